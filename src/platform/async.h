@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+
+// Where errors nobody caught end up: the app installs the global error dialog here.
+namespace UncaughtErrors {
+using Handler = std::function<void(const QString& message, const QString& details)>;
+void setHandler(Handler handler);
+// Reports the exception in flight (call from a catch block) or the given pointer.
+void report(std::exception_ptr error);
+void report(const QString& message, const QString& details = QString());
+// The text and the details of any exception, for presenting.
+QString messageOf(std::exception_ptr error);
+QString detailsOf(std::exception_ptr error);
+} // namespace UncaughtErrors
+
+// Runs a task without waiting for it; anything it throws goes to the uncaught-error handler.
+void spawn(QCoro::Task<void> task);

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// Ordered: request bodies keep the key order the back-end expects, and the store file stays readable.
+using Json = nlohmann::ordered_json;
+
+// A record read met a value of the wrong kind, or missed a required one.
+class JsonTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace json {
+
+inline std::string key(const char* k) { return std::string(k); }
+
+inline Json parse(const QByteArray& bytes) { return Json::parse(bytes.constBegin(), bytes.constEnd()); }
+inline Json parse(const QString& text) { return parse(text.toUtf8()); }
+inline QByteArray dump(const Json& value) { return QByteArray::fromStdString(value.dump()); }
+
+inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
+inline std::string fromQString(const QString& s) { return s.toStdString(); }
+inline Json str(const QString& s) { return Json(s.toStdString()); }
+inline Json optStr(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
+template <typename T>
+Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
+
+[[noreturn]] inline void fail(const char* k, const char* expected)
+{
+    throw JsonTypeError(std::string("campo \"") + k + "\": esperado " + expected);
+}
+
+inline const Json& requireObject(const Json& j, const char* what = "registro")
+{
+    if (!j.is_object())
+        throw JsonTypeError(std::string(what) + ": esperado um objeto JSON");
+    return j;
+}
+
+inline const Json& requireArray(const Json& j, const char* what = "lista")
+{
+    if (!j.is_array())
+        throw JsonTypeError(std::string(what) + ": esperada uma lista JSON");
+    return j;
+}
+
+// The value under a key, or nullptr when absent or null.
+inline const Json* find(const Json& j, const char* k)
+{
+    requireObject(j);
+    auto it = j.find(k);
+    if (it == j.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+// Integers only: a real such as 1.0 is a different kind and fails.
+inline std::optional<qint64> optInt(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        fail(k, "inteiro");
+    return v->get<qint64>();
+}
+
+// Reals only: an integer literal such as 0 is a different kind and fails.
+inline std::optional<double> optReal(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_float())
+        fail(k, "número real");
+    return v->get<double>();
+}
+
+// Any JSON number, integer or real.
+inline std::optional<double> optNumber(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        fail(k, "número");
+    return v->get<double>();
+}
+
+inline std::optional<QString> optString(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(k, "texto");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+inline std::optional<bool> optBool(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        fail(k, "booleano");
+    return v->get<bool>();
+}
+
+inline std::optional<Json> optObject(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_object())
+        fail(k, "objeto");
+    return *v;
+}
+
+inline std::optional<Json> optArray(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_array())
+        fail(k, "lista");
+    return *v;
+}
+
+template <typename T>
+T required(std::optional<T> v, const char* k)
+{
+    if (!v)
+        throw JsonTypeError(std::string("campo \"") + k + "\" obrigatório ausente");
+    return std::move(*v);
+}
+
+inline qint64 reqInt(const Json& j, const char* k) { return required(optInt(j, k), k); }
+inline double reqReal(const Json& j, const char* k) { return required(optReal(j, k), k); }
+inline QString reqString(const Json& j, const char* k) { return required(optString(j, k), k); }
+inline bool reqBool(const Json& j, const char* k) { return required(optBool(j, k), k); }
+
+// Reads every element of a list with a record reader; one bad element fails the whole list.
+template <typename Reader>
+auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(list))>
+{
+    requireArray(list);
+    std::vector<decltype(reader(list))> out;
+    out.reserve(list.size());
+    for (const auto& element : list)
+        out.push_back(reader(requireObject(element)));
+    return out;
+}
+
+} // namespace json

@@ -1,0 +1,145 @@
+#include "platform/local_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+LocalStore& LocalStore::instance()
+{
+    static LocalStore store;
+    return store;
+}
+
+bool LocalStore::open(const QString& filePath)
+{
+    m_error.clear();
+    m_quarantined.clear();
+    m_data = Json::object();
+    m_path = filePath;
+    if (m_path.isEmpty()) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        m_path = dir + QStringLiteral("/store.json");
+    }
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath());
+        m_open = false;
+        return false;
+    }
+    QFile file(m_path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("Não foi possível ler %1: %2").arg(m_path, file.errorString());
+            m_open = false;
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        file.close();
+        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            // Keep the unreadable file for inspection instead of silently starting empty over it.
+            m_quarantined = m_path + QStringLiteral(".corrupt-")
+                + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+            if (!QFile::rename(m_path, m_quarantined)) {
+                m_error = QStringLiteral("O arquivo %1 está corrompido e não pôde ser separado").arg(m_path);
+                m_quarantined.clear();
+                m_open = false;
+                return false;
+            }
+            m_error = QStringLiteral("O arquivo %1 estava corrompido e foi guardado como %2").arg(m_path, m_quarantined);
+        } else {
+            m_data = std::move(parsed);
+        }
+    }
+    m_open = true;
+    return true;
+}
+
+bool LocalStore::isOpen() const { return m_open; }
+QString LocalStore::filePath() const { return m_path; }
+QString LocalStore::errorString() const { return m_error; }
+QString LocalStore::quarantinedPath() const { return m_quarantined; }
+
+std::optional<Json> LocalStore::get(const QString& key) const
+{
+    auto it = m_data.find(key.toStdString());
+    if (it == m_data.end())
+        return std::nullopt;
+    return *it;
+}
+
+bool LocalStore::contains(const QString& key) const { return m_data.contains(key.toStdString()); }
+
+Json LocalStore::value(const QString& key, const Json& fallback) const
+{
+    auto v = get(key);
+    return v ? *v : fallback;
+}
+
+void LocalStore::set(const QString& key, const Json& value)
+{
+    const std::string k = key.toStdString();
+    std::optional<Json> previous;
+    if (auto it = m_data.find(k); it != m_data.end())
+        previous = *it;
+    m_data[k] = value;
+    try {
+        persist();
+    } catch (...) {
+        // The file still holds the old state: keep memory in step with it.
+        if (previous)
+            m_data[k] = *previous;
+        else
+            m_data.erase(k);
+        throw;
+    }
+    Q_EMIT changed(key);
+}
+
+void LocalStore::remove(const QString& key)
+{
+    const std::string k = key.toStdString();
+    auto it = m_data.find(k);
+    if (it == m_data.end())
+        return;
+    Json previous = *it;
+    m_data.erase(it);
+    try {
+        persist();
+    } catch (...) {
+        m_data[k] = previous;
+        throw;
+    }
+    Q_EMIT changed(key);
+}
+
+std::function<void()> LocalStore::listen(const QString& key, QObject* context, std::function<void()> callback)
+{
+    auto connection = connect(this, &LocalStore::changed, context, [key, callback = std::move(callback)](const QString& k) {
+        if (k == key)
+            callback();
+    });
+    return [connection] { QObject::disconnect(connection); };
+}
+
+void LocalStore::resetForTests(const QString& filePath)
+{
+    QFile::remove(filePath);
+    open(filePath);
+}
+
+void LocalStore::persist()
+{
+    if (!m_open)
+        throw StoreWriteError("o armazenamento local não está aberto");
+    // QSaveFile writes a temporary file and renames it over the old one: a crash never leaves a torn file.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+    const std::string text = m_data.dump(2);
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The one persisted key-value object of the client (sign-in state and a few preferences).
+// Every handle is the same instance, so a write through one is seen by all readers.
+class LocalStore : public QObject {
+    Q_OBJECT
+
+public:
+    static LocalStore& instance();
+
+    // Loads the file (default: the per-user app-data folder). False when it cannot be opened;
+    // a file that does not parse is moved aside and reported in errorString(), never emptied silently.
+    bool open(const QString& filePath = QString());
+    bool isOpen() const;
+    QString filePath() const;
+    QString errorString() const;
+    // A file that did not parse was kept under this name (empty when none).
+    QString quarantinedPath() const;
+
+    // nullopt: the key is absent. A present null is a Json null.
+    std::optional<Json> get(const QString& key) const;
+    bool contains(const QString& key) const;
+    Json value(const QString& key, const Json& fallback = Json(nullptr)) const;
+
+    // Each write replaces the file atomically; throws StoreWriteError when it cannot.
+    void set(const QString& key, const Json& value);
+    void remove(const QString& key);
+
+    // Calls back on every write or removal of one key; the returned function removes the listener.
+    std::function<void()> listen(const QString& key, QObject* context, std::function<void()> callback);
+
+    // Tests only: forget everything in memory and on disk.
+    void resetForTests(const QString& filePath);
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    LocalStore() = default;
+    void persist();
+
+    Json m_data = Json::object();
+    QString m_path;
+    QString m_error;
+    QString m_quarantined;
+    bool m_open = false;
+};
+
+class StoreWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,260 @@
+#include "services/api_core.h"
+
+#include "platform/local_store.h"
+#include "platform/secure_store.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <memory>
+
+QString ApiCore::api;
+
+bool ApiReply::statusIn(std::initializer_list<int> accepted) const
+{
+    for (int s : accepted)
+        if (s == status)
+            return true;
+    return false;
+}
+
+QString ApiReply::text() const
+{
+    QByteArray charset;
+    for (QByteArray part : contentType.split(';')) {
+        part = part.trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            charset = part.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromLatin1(body);
+}
+
+Json ApiReply::json() const
+{
+    try {
+        return json::parse(text());
+    } catch (const Json::parse_error& e) {
+        throw ApiError(ApiError::Kind::Parse, QString::fromUtf8(e.what()), status);
+    }
+}
+
+const Headers& ApiCore::headers()
+{
+    static const Headers preSignIn{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+        {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
+        {QStringLiteral("X-Unit-Id"), QStringLiteral("1")},
+    };
+    return preSignIn;
+}
+
+namespace {
+
+QString storedText(const std::optional<Json>& value)
+{
+    if (!value || value->is_null())
+        return QStringLiteral("null");
+    if (value->is_string())
+        return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(value->dump());
+}
+
+} // namespace
+
+QCoro::Task<Headers> ApiCore::authHeader()
+{
+    const QString unitId = storedText(LocalStore::instance().get(QStringLiteral("unitId")));
+    const std::optional<QString> token = co_await SecureStore::read(QString::fromLatin1(SecureStore::tokenKey));
+    co_return Headers{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+        {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
+        {QStringLiteral("X-Unit-Id"), unitId},
+        {QStringLiteral("Authorization"), token.value_or(QStringLiteral("null"))},
+    };
+}
+
+QString ApiCore::id(qint64 value) { return QString::number(value); }
+
+QString ApiCore::checkedId(const QString& value)
+{
+    bool digits = !value.isEmpty();
+    for (QChar c : value)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        throw ApiError(ApiError::Kind::InvalidInput, QStringLiteral("Identificador inválido: \"%1\"").arg(value));
+    return value;
+}
+
+QString ApiCore::encodeQuery(const Query& query)
+{
+    // QUrlQuery would leave "+" raw, which servers read as a space: encode every value ourselves.
+    QString out;
+    for (const auto& [key, value] : query) {
+        if (!out.isEmpty())
+            out += QLatin1Char('&');
+        out += QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
+            + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    return out;
+}
+
+QCoro::Task<ApiReply> ApiCore::sendAuthorized(ApiRequest request)
+{
+    Headers h = co_await authHeader();
+    co_return co_await send(std::move(request), std::move(h));
+}
+
+QCoro::Task<ApiReply> ApiCore::send(ApiRequest request, Headers headers)
+{
+    if (api.isEmpty())
+        throw ApiError(ApiError::Kind::NotConfigured, QString());
+
+    QString address = api + request.path;
+    if (!request.query.empty())
+        address += QLatin1Char('?') + encodeQuery(request.query);
+    const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(api));
+
+    QNetworkRequest netRequest(url);
+    QByteArray payload;
+    if (request.body)
+        payload = json::dump(*request.body);
+    for (const auto& [name, value] : headers) {
+        QByteArray v = value.toUtf8();
+        if (request.body && name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+            v = "application/json; charset=utf-8";
+        netRequest.setRawHeader(name.toUtf8(), v);
+    }
+
+    // A fresh client per request, gone once its reply has arrived.
+    auto manager = std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)>(
+        new QNetworkAccessManager(), [](QNetworkAccessManager* m) { m->deleteLater(); });
+    QNetworkReply* reply = nullptr;
+    if (request.method == "GET" && !request.body)
+        reply = manager->get(netRequest);
+    else
+        reply = manager->sendCustomRequest(netRequest, request.method, payload);
+
+    bool timedOut = false;
+    std::unique_ptr<QTimer> limit;
+    if (request.timeout.count() > 0) {
+        // The transfer timeout of QNetworkRequest only measures silence; this bounds the whole request.
+        limit = std::make_unique<QTimer>();
+        limit->setSingleShot(true);
+        QObject::connect(limit.get(), &QTimer::timeout, reply, [reply, &timedOut] {
+            timedOut = true;
+            reply->abort();
+        });
+        limit->start(request.timeout);
+    }
+
+    co_await qCoro(reply).waitForFinished();
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    limit.reset();
+
+    if (timedOut)
+        throw ApiError(ApiError::Kind::Timeout, QStringLiteral("O servidor não respondeu a tempo."));
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw ApiError::transport(reply->error(), reply->errorString());
+
+    ApiReply out;
+    out.status = status.toInt();
+    out.body = reply->readAll();
+    out.contentType = reply->rawHeader("Content-Type");
+    co_return out;
+}
+
+ApiError ApiCore::failure(const ApiReply& reply, FailForm form, const QString& fixedText)
+{
+    const Json body = reply.json();
+    auto present = [&body](const char* key) -> const Json* {
+        if (!body.is_object())
+            return nullptr;
+        auto it = body.find(key);
+        return it == body.end() || it->is_null() ? nullptr : &*it;
+    };
+    const auto generic = [&reply] {
+        return ApiError(ApiError::Kind::Generic,
+            QStringLiteral("O servidor recusou a operação (status %1).").arg(reply.status), reply.status);
+    };
+
+    switch (form) {
+    case FailForm::Messages:
+        if (const Json* v = present("messages"))
+            return ApiError::backendValue(*v, reply.status);
+        return generic();
+    case FailForm::MessagesElseErrors:
+        if (const Json* v = present("messages"))
+            return ApiError::backendValue(*v, reply.status);
+        if (const Json* v = present("errors"))
+            return ApiError::backendValue(*v, reply.status);
+        return generic();
+    case FailForm::ErrorsElseMessagesElseText:
+        if (const Json* v = present("errors"))
+            return ApiError::backendValue(*v, reply.status);
+        if (const Json* v = present("messages"))
+            return ApiError::backendValue(*v, reply.status);
+        return ApiError(ApiError::Kind::FixedText, fixedText, reply.status);
+    case FailForm::MessagesElseText:
+        if (const Json* v = present("messages"))
+            return ApiError::backendValue(*v, reply.status);
+        return ApiError(ApiError::Kind::FixedText, fixedText, reply.status);
+    case FailForm::Message:
+        if (const Json* v = present("message"))
+            return ApiError::backendValue(*v, reply.status);
+        return generic();
+    }
+    return generic();
+}
+
+namespace {
+[[noreturn]] void wrongShape(const QString& what)
+{
+    throw ApiError(ApiError::Kind::Type, what);
+}
+} // namespace
+
+const Json& ApiCore::listUnder(const Json& reply, const char* key)
+{
+    if (!reply.is_object() || !reply.contains(key) || !reply[key].is_array())
+        wrongShape(QStringLiteral("esperada uma lista em \"%1\"").arg(QLatin1String(key)));
+    return reply[key];
+}
+
+const Json& ApiCore::bareList(const Json& reply)
+{
+    if (!reply.is_array())
+        wrongShape(QStringLiteral("esperada uma lista"));
+    return reply;
+}
+
+const Json& ApiCore::objectUnder(const Json& reply, const char* key)
+{
+    if (!reply.is_object() || !reply.contains(key) || !reply[key].is_object())
+        wrongShape(QStringLiteral("esperado um objeto em \"%1\"").arg(QLatin1String(key)));
+    return reply[key];
+}
+
+const Json& ApiCore::wholeObject(const Json& reply)
+{
+    if (!reply.is_object())
+        wrongShape(QStringLiteral("esperado um objeto"));
+    return reply;
+}

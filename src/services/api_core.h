@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/json.h"
+#include "services/api_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Ordered name/value lists: header and query order stay as the operation builds them.
+using Headers = std::vector<std::pair<QString, QString>>;
+using Query = std::vector<std::pair<QString, QString>>;
+
+struct ApiReply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    bool statusIn(std::initializer_list<int> accepted) const;
+    // Decoded by the charset of the Content-Type, Latin-1 when none is named.
+    QString text() const;
+    // Throws ApiError(Parse) when the text is not JSON.
+    Json json() const;
+};
+
+struct ApiRequest {
+    QByteArray method = "GET";
+    QString path;               // appended to ApiCore::api; begins with "/"
+    Query query;                // every value percent-encoded; nothing sent when empty
+    std::optional<Json> body;   // sent as UTF-8 JSON
+    std::chrono::milliseconds timeout{0}; // whole-request limit; 0 is none
+};
+
+// What every back-end operation shares: base URL, header sets, sending, reading and failing.
+class ApiCore {
+public:
+    // The base URL ("https://host/api/v1"); empty until start-up or the login screen sets it.
+    static QString api;
+
+    // Sent only by the two sign-in operations.
+    static const Headers& headers();
+    // Read anew on every call: the stored unit id and the token, "null" for what is not stored.
+    static QCoro::Task<Headers> authHeader();
+
+    // Sends one request on a fresh client. A 4xx/5xx is a reply; only transport failures throw.
+    static QCoro::Task<ApiReply> send(ApiRequest request, Headers headers);
+    static QCoro::Task<ApiReply> sendAuthorized(ApiRequest request);
+
+    // An id as it goes into a path: plain decimal.
+    static QString id(qint64 value);
+    // An id handed over as text: only digits may reach a path.
+    static QString checkedId(const QString& value);
+    static QString encodeQuery(const Query& query);
+
+    // Failure forms: how a refused reply becomes the raised value.
+    enum class FailForm {
+        Messages,                    // "messages" as sent, else a generic error
+        MessagesElseErrors,          // "messages", else "errors", else a generic error
+        ErrorsElseMessagesElseText,  // "errors", else "messages", else the fixed text
+        MessagesElseText,            // "messages", else the fixed text
+        Message,                     // "message" as sent, else a generic error
+    };
+    static ApiError failure(const ApiReply& reply, FailForm form, const QString& fixedText = QString());
+
+    // Result shapes; each throws ApiError(Type) on a reply of another shape.
+    static const Json& listUnder(const Json& reply, const char* key);
+    static const Json& bareList(const Json& reply);
+    static const Json& objectUnder(const Json& reply, const char* key);
+    static const Json& wholeObject(const Json& reply);
+
+    // Runs a record reader, turning its kind errors into ApiError(Type).
+    template <typename F>
+    static auto readRecords(F&& reader) -> decltype(reader())
+    {
+        try {
+            return reader();
+        } catch (const JsonTypeError& e) {
+            throw ApiError(ApiError::Kind::Type, QString::fromUtf8(e.what()));
+        } catch (const Json::exception& e) {
+            throw ApiError(ApiError::Kind::Type, QString::fromUtf8(e.what()));
+        }
+    }
+};

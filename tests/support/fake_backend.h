@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QHttpServer;
+
+// A scripted back-end on 127.0.0.1 (free port): canned replies per method and path, and a log of
+// every request it received. Tests drive ApiService against it over real HTTP.
+class FakeBackend : public QObject {
+    Q_OBJECT
+
+public:
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json; charset=utf-8"}};
+        int delayMs = 0;
+        bool hang = false; // never answers
+    };
+
+    struct Request {
+        QByteArray method;
+        QString path;                                  // without the /api/v1 prefix
+        std::vector<std::pair<QString, QString>> query; // decoded, in order
+        QHash<QByteArray, QByteArray> headers;          // names lower-cased
+        QByteArray body;
+        std::optional<Json> json;                        // the body parsed, when it is JSON
+
+        QString queryValue(const QString& key) const;
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    };
+
+    explicit FakeBackend(QObject* parent = nullptr);
+    ~FakeBackend() override;
+
+    // Listens on 127.0.0.1 and a free port; false when it cannot.
+    bool start();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>/api/v1": what ApiService::api is set to.
+    QString apiUrl() const;
+    QString rootUrl() const;
+
+    // The reply to `method path` (path without /api/v1; the query is not part of the match).
+    void on(const QByteArray& method, const QString& path, Reply reply);
+    void onJson(const QByteArray& method, const QString& path, int status, const Json& body);
+    void onText(const QByteArray& method, const QString& path, int status, const QByteArray& body,
+        const QByteArray& contentType);
+
+    const QList<Request>& requests() const { return m_requests; }
+    // The requests to one method and path, in order.
+    QList<Request> requestsTo(const QByteArray& method, const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+    void reset();
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    std::unique_ptr<QHttpServer> m_server;
+    quint16 m_port = 0;
+    QHash<QString, Reply> m_replies;
+    QList<Request> m_requests;
+};
