@@ -31,7 +31,15 @@ struct ApiReply {
 };
 
 struct ApiRequest {
-    QByteArray method = "GET";
+    ApiRequest(QByteArray method_, QString path_, Query query_ = {}, std::optional<Json> body_ = std::nullopt)
+        : method(std::move(method_))
+        , path(std::move(path_))
+        , query(std::move(query_))
+        , body(std::move(body_))
+    {
+    }
+
+    QByteArray method;
     QString path;               // appended to ApiCore::api; begins with "/"
     Query query;                // every value percent-encoded; nothing sent when empty
     std::optional<Json> body;   // sent as UTF-8 JSON

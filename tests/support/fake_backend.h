@@ -22,6 +22,12 @@ class FakeBackend : public QObject {
 
 public:
     struct Reply {
+        Reply(int status_ = 200, QByteArray body_ = QByteArray())
+            : status(status_)
+            , body(std::move(body_))
+        {
+        }
+
         int status = 200;
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json; charset=utf-8"}};
@@ -71,4 +77,5 @@ private:
     quint16 m_port = 0;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
+    std::vector<std::shared_ptr<class QHttpServerResponder>> m_hanging; // held so they never answer
 };

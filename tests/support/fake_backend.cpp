@@ -1,0 +1,141 @@
+#include "fake_backend.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString prefix = QStringLiteral("/api/v1");
+
+QString key(const QByteArray& method, const QString& path) { return QString::fromLatin1(method) + QLatin1Char(' ') + path; }
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<QHttpServerRequest::Method>();
+    return QByteArray(meta.valueToKey(int(method))).toUpper();
+}
+
+QHttpServerResponder::StatusCode statusCode(int status) { return static_cast<QHttpServerResponder::StatusCode>(status); }
+
+} // namespace
+
+QString FakeBackend::Request::queryValue(const QString& k) const
+{
+    for (const auto& [name, value] : query)
+        if (name == k)
+            return value;
+    return QString();
+}
+
+FakeBackend::FakeBackend(QObject* parent)
+    : QObject(parent)
+    , m_server(std::make_unique<QHttpServer>())
+{
+    m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        Request recorded;
+        recorded.method = methodName(request.method());
+        QString path = request.url().path();
+        if (path.startsWith(prefix))
+            path = path.mid(prefix.size());
+        recorded.path = path;
+        // Split the raw query ourselves: "+" must stay a plus, as the client encoded it.
+        const QString rawQuery = request.url().query(QUrl::FullyEncoded);
+        if (!rawQuery.isEmpty()) {
+            for (const QString& pair : rawQuery.split(QLatin1Char('&'))) {
+                const qsizetype eq = pair.indexOf(QLatin1Char('='));
+                const QString name = eq < 0 ? pair : pair.left(eq);
+                const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
+                recorded.query.emplace_back(QUrl::fromPercentEncoding(name.toLatin1()),
+                    QUrl::fromPercentEncoding(value.toLatin1()));
+            }
+        }
+        for (const auto& [name, value] : request.headers())
+            recorded.headers.insert(name.toLower(), value);
+        recorded.body = request.body();
+        if (!recorded.body.isEmpty()) {
+            Json parsed = Json::parse(recorded.body.constBegin(), recorded.body.constEnd(), nullptr, false);
+            if (!parsed.is_discarded())
+                recorded.json = std::move(parsed);
+        }
+        m_requests.append(recorded);
+
+        Reply reply;
+        auto it = m_replies.constFind(key(recorded.method, recorded.path));
+        if (it != m_replies.constEnd())
+            reply = *it;
+        else
+            reply = Reply{404, R"({"messages":"rota não configurada no servidor de teste"})"};
+
+        Q_EMIT requestReceived();
+        if (reply.hang) {
+            m_hanging.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+            return;
+        }
+        auto respond = [reply](QHttpServerResponder& r) {
+            r.writeStatusLine(statusCode(reply.status));
+            for (const auto& [name, value] : reply.headers)
+                r.writeHeader(name, value);
+            r.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+            r.writeBody(reply.body);
+        };
+        if (reply.delayMs <= 0) {
+            respond(responder);
+            return;
+        }
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QTimer::singleShot(reply.delayMs, this, [held, respond] { respond(*held); });
+    });
+}
+
+FakeBackend::~FakeBackend() = default;
+
+bool FakeBackend::start()
+{
+    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    return m_port != 0;
+}
+
+quint16 FakeBackend::port() const { return m_port; }
+
+QString FakeBackend::rootUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+QString FakeBackend::apiUrl() const { return rootUrl() + prefix; }
+
+void FakeBackend::on(const QByteArray& method, const QString& path, Reply reply)
+{
+    m_replies.insert(key(method, path), std::move(reply));
+}
+
+void FakeBackend::onJson(const QByteArray& method, const QString& path, int status, const Json& body)
+{
+    on(method, path, Reply{status, json::dump(body)});
+}
+
+void FakeBackend::onText(
+    const QByteArray& method, const QString& path, int status, const QByteArray& body, const QByteArray& contentType)
+{
+    Reply reply{status, body};
+    reply.headers = {{"Content-Type", contentType}};
+    on(method, path, reply);
+}
+
+QList<FakeBackend::Request> FakeBackend::requestsTo(const QByteArray& method, const QString& path) const
+{
+    QList<Request> out;
+    for (const Request& r : m_requests)
+        if (r.method == method && r.path == path)
+            out.append(r);
+    return out;
+}
+
+void FakeBackend::reset()
+{
+    m_replies.clear();
+    m_requests.clear();
+    m_hanging.clear();
+}

@@ -1,0 +1,307 @@
+#include "services/api_service.h"
+#include "test_helpers.h"
+
+#include <QTcpServer>
+
+class TestApiCore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void preSignInHeadersAreFixed();
+    void authHeaderReadsStoreAndTokenAnew_data();
+    void authHeaderReadsStoreAndTokenAnew();
+    void replyTextFollowsCharset_data();
+    void replyTextFollowsCharset();
+    void bodyKeepsKeyOrderRealsAndUtf8();
+    void bodylessRequestKeepsPlainContentType();
+    void queryValuesArriveWhole();
+    void idsInPathsAreDecimalOrRefused();
+    void failureForms_data();
+    void failureForms();
+    void nonJsonErrorBodyIsParseError();
+    void statusIsJudgedNotTransport();
+    void transportErrorPassesThrough();
+    void unsetBaseUrlFailsClearly();
+    void wholeRequestLimitAborts();
+    void resultShapes();
+
+private:
+    std::unique_ptr<BackendFixture> m_fx;
+};
+
+void TestApiCore::init() { m_fx = std::make_unique<BackendFixture>(); }
+void TestApiCore::cleanup() { m_fx.reset(); }
+
+static QString headerValue(const Headers& headers, const QString& name)
+{
+    for (const auto& [n, v] : headers)
+        if (n == name)
+            return v;
+    return QStringLiteral("<absent>");
+}
+
+void TestApiCore::preSignInHeadersAreFixed()
+{
+    m_fx->setToken(QStringLiteral("tok"));
+    LocalStore::instance().set(QStringLiteral("unitId"), 12);
+    const Headers& h = ApiService::headers();
+    QCOMPARE(h.size(), size_t(3));
+    QCOMPARE(h[0], std::make_pair(QStringLiteral("Content-Type"), QStringLiteral("application/json")));
+    QCOMPARE(h[1], std::make_pair(QStringLiteral("X-Origin"), QStringLiteral("KIVO")));
+    QCOMPARE(h[2], std::make_pair(QStringLiteral("X-Unit-Id"), QStringLiteral("1")));
+}
+
+void TestApiCore::authHeaderReadsStoreAndTokenAnew_data()
+{
+    QTest::addColumn<QString>("storedUnit"); // JSON text, or empty for absent
+    QTest::addColumn<QString>("token");      // empty for none
+    QTest::addColumn<QString>("unitHeader");
+    QTest::addColumn<QString>("authHeader");
+    QTest::newRow("nothing stored") << QString() << QString() << "null" << "null";
+    QTest::newRow("stored null unit") << "null" << QString() << "null" << "null";
+    QTest::newRow("integer unit and token") << "12" << "abc.def" << "12" << "abc.def";
+    QTest::newRow("text unit") << "\"7\"" << "t" << "7" << "t";
+}
+
+void TestApiCore::authHeaderReadsStoreAndTokenAnew()
+{
+    QFETCH(QString, storedUnit);
+    QFETCH(QString, token);
+    QFETCH(QString, unitHeader);
+    QFETCH(QString, authHeader);
+    if (!storedUnit.isEmpty())
+        LocalStore::instance().set(QStringLiteral("unitId"), json::parse(storedUnit));
+    if (!token.isEmpty())
+        m_fx->setToken(token);
+
+    m_fx->backend.onJson("GET", QStringLiteral("/ping"), 200, Json::object());
+    await(ApiService::sendAuthorized({"GET", QStringLiteral("/ping")}));
+    const auto sent = m_fx->backend.requests().last();
+    QCOMPARE(sent.header("X-Unit-Id"), unitHeader.toUtf8());
+    QCOMPARE(sent.header("Authorization"), authHeader.toUtf8());
+    QCOMPARE(sent.header("X-Origin"), QByteArray("KIVO"));
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
+
+    // Nothing is cached: the next call sees a new unit.
+    LocalStore::instance().set(QStringLiteral("unitId"), 99);
+    const Headers again = await(ApiService::authHeader());
+    QCOMPARE(headerValue(again, QStringLiteral("X-Unit-Id")), QStringLiteral("99"));
+    QCOMPARE(again.size(), size_t(4));
+    QCOMPARE(again[3].first, QStringLiteral("Authorization"));
+}
+
+void TestApiCore::replyTextFollowsCharset_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("latin-1 without charset") << QByteArray("{\"n\":\"Jos\xe9\"}") << QByteArray("application/json")
+                                            << QStringLiteral("José");
+    QTest::newRow("utf-8 named") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
+                                 << QByteArray("application/json; charset=utf-8") << QStringLiteral("José");
+    QTest::newRow("quoted charset") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
+                                    << QByteArray("application/json; charset=\"UTF-8\"") << QStringLiteral("José");
+}
+
+void TestApiCore::replyTextFollowsCharset()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, expected);
+    m_fx->backend.onText("GET", QStringLiteral("/name"), 200, body, contentType);
+    const ApiReply reply = await(ApiService::sendAuthorized({"GET", QStringLiteral("/name")}));
+    QCOMPARE(json::reqString(reply.json(), "n"), expected);
+}
+
+void TestApiCore::bodyKeepsKeyOrderRealsAndUtf8()
+{
+    m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, Json::object());
+    Json body = Json::object();
+    body["sale"]["total"] = 10.0;
+    body["sale"]["customer_id"] = 5;
+    body["sale"]["note"] = "Ação";
+    ApiRequest request{"POST", QStringLiteral("/sales")};
+    request.body = body;
+    await(ApiService::sendAuthorized(request));
+    const auto sent = m_fx->backend.requests().last();
+    QCOMPARE(sent.body, QByteArray("{\"sale\":{\"total\":10.0,\"customer_id\":5,\"note\":\"A\xc3\xa7\xc3\xa3o\"}}"));
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+}
+
+void TestApiCore::bodylessRequestKeepsPlainContentType()
+{
+    m_fx->backend.onJson("DELETE", QStringLiteral("/x/1"), 200, Json::object());
+    await(ApiService::sendAuthorized({"DELETE", QStringLiteral("/x/1")}));
+    const auto sent = m_fx->backend.requests().last();
+    QCOMPARE(sent.method, QByteArray("DELETE"));
+    QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
+    QVERIFY(sent.body.isEmpty());
+}
+
+void TestApiCore::queryValuesArriveWhole()
+{
+    m_fx->backend.onJson("GET", QStringLiteral("/customers"), 200, Json::object());
+    ApiRequest request{"GET", QStringLiteral("/customers")};
+    request.query = {{QStringLiteral("search"), QStringLiteral("a&b #c+d é")}, {QStringLiteral("page"), QStringLiteral("2")}};
+    await(ApiService::sendAuthorized(request));
+    const auto sent = m_fx->backend.requests().last();
+    QCOMPARE(sent.path, QStringLiteral("/customers"));
+    QCOMPARE(sent.query.size(), size_t(2));
+    QCOMPARE(sent.queryValue(QStringLiteral("search")), QStringLiteral("a&b #c+d é"));
+    QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("2"));
+}
+
+void TestApiCore::idsInPathsAreDecimalOrRefused()
+{
+    QCOMPARE(ApiService::id(1234567890123), QStringLiteral("1234567890123"));
+    QCOMPARE(ApiService::checkedId(QStringLiteral("42")), QStringLiteral("42"));
+    for (const QString& bad : {QStringLiteral(""), QStringLiteral("4/../x"), QStringLiteral("1?a=b"), QStringLiteral("-1"),
+             QStringLiteral("12 "), QStringLiteral("١٢")}) {
+        try {
+            ApiService::checkedId(bad);
+            QFAIL(qPrintable(QStringLiteral("accepted %1").arg(bad)));
+        } catch (const ApiError& e) {
+            QCOMPARE(e.kind(), ApiError::Kind::InvalidInput);
+        }
+    }
+}
+
+void TestApiCore::failureForms_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value"); // the raised value as JSON text, or the free text
+
+    using F = ApiCore::FailForm;
+    using K = ApiError::Kind;
+    QTest::newRow("messages text") << int(F::Messages) << QByteArray(R"({"messages":"Sem saldo"})") << int(K::BackendValue)
+                                   << R"("Sem saldo")";
+    QTest::newRow("messages list stays a list") << int(F::Messages) << QByteArray(R"({"messages":["a","b"]})")
+                                                << int(K::BackendValue) << R"(["a","b"])";
+    QTest::newRow("messages map stays a map") << int(F::Messages) << QByteArray(R"({"messages":{"email":["inválido"]}})")
+                                              << int(K::BackendValue) << R"({"email":["inválido"]})";
+    QTest::newRow("no messages is generic") << int(F::Messages) << QByteArray(R"({"error":"x"})") << int(K::Generic) << "";
+    QTest::newRow("null messages is generic") << int(F::Messages) << QByteArray(R"({"messages":null})") << int(K::Generic) << "";
+    QTest::newRow("errors when no messages") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":["e"]})")
+                                             << int(K::BackendValue) << R"(["e"])";
+    QTest::newRow("messages before errors") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":"e","messages":"m"})")
+                                            << int(K::BackendValue) << R"("m")";
+    QTest::newRow("errors before messages") << int(F::ErrorsElseMessagesElseText)
+                                            << QByteArray(R"({"messages":"m","errors":"e"})") << int(K::BackendValue) << R"("e")";
+    QTest::newRow("fixed text when neither") << int(F::ErrorsElseMessagesElseText) << QByteArray(R"({})")
+                                             << int(K::FixedText) << "Falha ao atualizar comanda";
+    QTest::newRow("messages else text") << int(F::MessagesElseText) << QByteArray(R"([])") << int(K::FixedText)
+                                        << "Falha ao atualizar comanda";
+    QTest::newRow("message key") << int(F::Message) << QByteArray(R"({"message":"Rejeição 539"})") << int(K::BackendValue)
+                                 << R"("Rejeição 539")";
+}
+
+void TestApiCore::failureForms()
+{
+    QFETCH(int, form);
+    QFETCH(QByteArray, body);
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    ApiReply reply{422, body, "application/json; charset=utf-8"};
+    const ApiError e = ApiCore::failure(reply, ApiCore::FailForm(form), QStringLiteral("Falha ao atualizar comanda"));
+    QCOMPARE(int(e.kind()), kind);
+    QCOMPARE(e.status(), 422);
+    if (e.kind() == ApiError::Kind::BackendValue)
+        QCOMPARE(e.value(), json::parse(value));
+    else if (e.kind() == ApiError::Kind::FixedText)
+        QCOMPARE(e.displayText(), value);
+    else
+        QVERIFY(!e.displayText().isEmpty());
+}
+
+void TestApiCore::nonJsonErrorBodyIsParseError()
+{
+    for (const QByteArray& body : {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray()}) {
+        ApiReply reply{502, body, "text/html"};
+        try {
+            (void)ApiCore::failure(reply, ApiCore::FailForm::Messages);
+            QFAIL("no error raised");
+        } catch (const ApiError& e) {
+            QCOMPARE(e.kind(), ApiError::Kind::Parse);
+        }
+    }
+}
+
+void TestApiCore::statusIsJudgedNotTransport()
+{
+    m_fx->backend.onJson("GET", QStringLiteral("/created"), 201, Json::object());
+    m_fx->backend.onJson("GET", QStringLiteral("/broken"), 500, {{"messages", "boom"}});
+    const ApiReply created = await(ApiService::sendAuthorized({"GET", QStringLiteral("/created")}));
+    QCOMPARE(created.status, 201);
+    QVERIFY(!created.statusIn({200}));
+    QVERIFY(created.statusIn({200, 201}));
+    const ApiReply broken = await(ApiService::sendAuthorized({"GET", QStringLiteral("/broken")}));
+    QCOMPARE(broken.status, 500);
+    QCOMPARE(ApiCore::failure(broken, ApiCore::FailForm::Messages).displayText(), QStringLiteral("boom"));
+}
+
+void TestApiCore::transportErrorPassesThrough()
+{
+    // A port nobody listens on: the HTTP client's own error, unchanged.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    ApiCore::api = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port);
+    const auto error = awaitError(ApiService::sendAuthorized({"GET", QStringLiteral("/items")}));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Transport);
+    QCOMPARE(error->networkError(), QNetworkReply::ConnectionRefusedError);
+}
+
+void TestApiCore::unsetBaseUrlFailsClearly()
+{
+    ApiCore::api.clear();
+    const auto error = awaitError(ApiService::sendAuthorized({"GET", QStringLiteral("/items")}));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::NotConfigured);
+    QVERIFY(error->displayText().contains(QStringLiteral("servidor")));
+    QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestApiCore::wholeRequestLimitAborts()
+{
+    FakeBackend::Reply slow{200, "{}"};
+    slow.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/slow"), slow);
+    ApiRequest request{"POST", QStringLiteral("/slow")};
+    request.timeout = std::chrono::milliseconds(200);
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = awaitError(ApiService::sendAuthorized(request));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Timeout);
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestApiCore::resultShapes()
+{
+    const Json reply = json::parse(QByteArray(R"({"items":[1],"sale":{"id":1},"bad":3})"));
+    QCOMPARE(ApiCore::listUnder(reply, "items").size(), size_t(1));
+    QCOMPARE(ApiCore::objectUnder(reply, "sale")["id"].get<int>(), 1);
+    auto kindOf = [](auto f) {
+        try {
+            f();
+        } catch (const ApiError& e) {
+            return e.kind();
+        }
+        return ApiError::Kind::Generic;
+    };
+    QCOMPARE(kindOf([&] { ApiCore::listUnder(reply, "missing"); }), ApiError::Kind::Type);
+    QCOMPARE(kindOf([&] { ApiCore::listUnder(reply, "sale"); }), ApiError::Kind::Type);
+    QCOMPARE(kindOf([&] { ApiCore::bareList(reply); }), ApiError::Kind::Type);
+    QCOMPARE(kindOf([&] { ApiCore::objectUnder(reply, "bad"); }), ApiError::Kind::Type);
+    QCOMPARE(kindOf([&] { ApiCore::readRecords([&] { return json::reqInt(reply, "sale"); }); }), ApiError::Kind::Type);
+}
+
+QTEST_GUILESS_MAIN(TestApiCore)
+#include "tst_api_core.moc"
