@@ -1,0 +1,61 @@
+#include "app/helpers/permissions_helper.h"
+
+#include "platform/local_store.h"
+
+#include <optional>
+
+namespace {
+
+struct AccessCache {
+    std::optional<Json> accesses;
+    bool listening = false;
+    std::function<void()> stopListening;
+};
+
+AccessCache& cache()
+{
+    static AccessCache c;
+    return c;
+}
+
+void ensureListening()
+{
+    AccessCache& c = cache();
+    if (c.listening)
+        return;
+    c.listening = true;
+    // A new "accesses" (sign-in, operator switch, unit change) takes effect at the next check.
+    c.stopListening = LocalStore::instance().listen(
+        QStringLiteral("accesses"), &LocalStore::instance(), [] { cache().accesses.reset(); });
+}
+
+const Json& loadAccesses()
+{
+    static const Json none = Json::object();
+    AccessCache& c = cache();
+    if (c.accesses)
+        return *c.accesses;
+    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("accesses"));
+    if (!stored || !stored->is_object())
+        return none; // nothing cached: the next check reads the store again
+    c.accesses = *stored;
+    return *c.accesses;
+}
+
+} // namespace
+
+bool PermissionsHelper::hasAccess(const QString& right)
+{
+    ensureListening();
+    const Json& accesses = loadAccesses();
+    auto it = accesses.find(right.toStdString());
+    return it != accesses.end() && it->is_boolean() && it->get<bool>();
+}
+
+void PermissionsHelper::resetForTests()
+{
+    AccessCache& c = cache();
+    if (c.stopListening)
+        c.stopListening();
+    c = AccessCache{};
+}

@@ -1,0 +1,177 @@
+#include "services/api_catalogue.h"
+
+#include "services/api_core.h"
+
+namespace {
+
+using Form = ApiCore::FailForm;
+
+QCoro::Task<Json> getJson(QString path, Query query = {}, Form form = Form::Messages)
+{
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("GET", path, std::move(query)));
+    if (reply.status != 200)
+        throw ApiCore::failure(reply, form);
+    co_return reply.json();
+}
+
+QCoro::Task<bool> postTrue(QString path, Json body)
+{
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("POST", path, {}, std::move(body)));
+    if (reply.status != 200)
+        throw ApiCore::failure(reply, Form::Messages);
+    co_return true;
+}
+
+template <typename Reader>
+auto recordsUnder(const Json& reply, const char* key, Reader reader)
+{
+    return ApiCore::readRecords([&] { return reader(ApiCore::listUnder(reply, key)); });
+}
+
+QCoro::Task<bool> customerExists(QString path, QString key, QString value)
+{
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("GET", path, {{key, value}}));
+    if (reply.status != 200)
+        co_return false;
+    const Json body = reply.json();
+    co_return body.is_object() && body.contains("customer_exists") && body["customer_exists"] == Json(true);
+}
+
+QCoro::Task<Json> saveCustomer(QByteArray method, QString path, Json body)
+{
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest(method, path, {}, std::move(body)));
+    if (reply.status != 200)
+        throw ApiCore::failure(reply, Form::MessagesElseErrors);
+    // The saved customer is read back by the id the back-end answered with, also on an update.
+    const qint64 id = ApiCore::readRecords([&] { return json::reqInt(ApiCore::wholeObject(reply.json()), "id"); });
+    co_return co_await CatalogueOperations::getCustomerById(id);
+}
+
+} // namespace
+
+Json CustomerFields::toBody() const
+{
+    Json customer = Json::object();
+    customer["name"] = json::str(name);
+    customer["phone"] = json::str(phone);
+    customer["email"] = json::str(email);
+    customer["zip"] = json::str(zip);
+    customer["address"] = json::str(address);
+    customer["city"] = json::str(city);
+    customer["country"] = json::str(country);
+    customer["state"] = json::str(state);
+    customer["neirborhood"] = json::str(neirborhood);
+    customer["number"] = json::opt(number);
+    customer["gender"] = json::str(gender);
+    customer["birthdate"] = json::str(birthdate);
+    customer["complement"] = json::str(complement);
+    customer["federal_tax_id"] = json::str(federalTaxId);
+    customer["channel_id"] = json::str(channelId);
+    customer["note"] = json::str(note);
+    Json body = Json::object();
+    body["customer"] = std::move(customer);
+    return body;
+}
+
+QCoro::Task<std::vector<ItemP>> CatalogueOperations::getItens()
+{
+    const Json reply = co_await getJson(QStringLiteral("/items"));
+    co_return recordsUnder(reply, "items", itenspFromJsonArray);
+}
+
+QCoro::Task<std::vector<Service>> CatalogueOperations::getServices()
+{
+    const Json reply = co_await getJson(QStringLiteral("/services"));
+    co_return recordsUnder(reply, "services", servicesFromJsonArray);
+}
+
+QCoro::Task<std::vector<Product>> CatalogueOperations::getProducts()
+{
+    const Json reply = co_await getJson(QStringLiteral("/products"));
+    co_return recordsUnder(reply, "products", productsFromJsonArray);
+}
+
+QCoro::Task<std::vector<Mymaterial>> CatalogueOperations::getMymaterials()
+{
+    const Json reply = co_await getJson(QStringLiteral("/materials"));
+    co_return recordsUnder(reply, "materials", mymaterialsFromJsonArray);
+}
+
+QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity)
+{
+    Json material = Json::object();
+    material["name"] = json::str(name);
+    material["initial_quantity"] = initialQuantity;
+    material["minimum_quantity"] = minimumQuantity;
+    co_return co_await postTrue(QStringLiteral("/materials"), Json{{"material", material}});
+}
+
+QCoro::Task<bool> CatalogueOperations::postAdjusts(
+    qint64 itemId, QString itemType, QString reason, QString operation, QString quantity)
+{
+    Json adjust = Json::object();
+    adjust["item_id"] = itemId;
+    adjust["item_type"] = json::str(itemType);
+    adjust["reason"] = json::str(reason);
+    adjust["operation"] = json::str(operation);
+    adjust["quantity"] = json::str(quantity);
+    co_return co_await postTrue(QStringLiteral("/adjusts"), Json{{"adjust", adjust}});
+}
+
+QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
+{
+    const Json reply = co_await getJson(QStringLiteral("/users/employees"));
+    co_return recordsUnder(reply, "users", professionalsFromJsonArray);
+}
+
+QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
+{
+    const Json reply = co_await getJson(QStringLiteral("/customers"), {{QStringLiteral("search"), search}});
+    co_return ApiCore::listUnder(reply, "customers");
+}
+
+QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
+{
+    const Json reply = co_await getJson(QStringLiteral("/customers/") + ApiCore::id(id));
+    co_return ApiCore::objectUnder(reply, "customer");
+}
+
+QCoro::Task<Json> CatalogueOperations::postCustumers(CustomerFields customer)
+{
+    co_return co_await saveCustomer("POST", QStringLiteral("/customers"), customer.toBody());
+}
+
+QCoro::Task<Json> CatalogueOperations::updateCustomers(QString id, CustomerFields customer)
+{
+    const QString path = QStringLiteral("/customers/") + ApiCore::checkedId(id);
+    co_return co_await saveCustomer("PUT", path, customer.toBody());
+}
+
+QCoro::Task<bool> CatalogueOperations::checkPhoneExists(QString phone)
+{
+    co_return co_await customerExists(QStringLiteral("/customers/check_phone"), QStringLiteral("phone"), phone);
+}
+
+QCoro::Task<bool> CatalogueOperations::checkFederalTaxIdExists(QString federalTaxId)
+{
+    co_return co_await customerExists(
+        QStringLiteral("/customers/check_federal_tax_id"), QStringLiteral("federal_tax_id"), federalTaxId);
+}
+
+QCoro::Task<std::vector<Channel>> CatalogueOperations::getChannels()
+{
+    const Json reply = co_await getJson(QStringLiteral("/channels"));
+    co_return recordsUnder(reply, "channels", channelsFromJsonArray);
+}
+
+QCoro::Task<std::vector<Payment>> CatalogueOperations::getPayment()
+{
+    const Json reply = co_await getJson(QStringLiteral("/payment_methods"));
+    co_return recordsUnder(reply, "payment_methods", paymentFromJsonArray);
+}
+
+QCoro::Task<std::vector<Credit>> CatalogueOperations::getCredit()
+{
+    const Json reply = co_await getJson(QStringLiteral("/credit_card_flags"));
+    co_return ApiCore::readRecords([&] { return creditFromJsonArray(ApiCore::bareList(reply)); });
+}

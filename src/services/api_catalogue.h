@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include "app/models/channels.h"
+#include "app/models/credit.h"
+#include "app/models/itens.h"
+#include "app/models/mymaterial.h"
+#include "app/models/payments_methods.h"
+#include "app/models/product.h"
+#include "app/models/professional.h"
+#include "app/models/services.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+// The sixteen customer values, in the order the back-end's customer body lists them.
+struct CustomerFields {
+    QString name;
+    QString phone;
+    QString email;
+    QString zip;
+    QString address;
+    QString city;
+    QString country;
+    QString state;
+    QString neirborhood;
+    std::optional<qint64> number;
+    QString gender;
+    QString birthdate;
+    QString complement;
+    QString federalTaxId;
+    QString channelId;
+    QString note;
+
+    Json toBody() const;
+};
+
+// The unit's catalogue, its people and the reference lists.
+class CatalogueOperations {
+public:
+    static QCoro::Task<std::vector<ItemP>> getItens();
+    static QCoro::Task<std::vector<Service>> getServices();
+    static QCoro::Task<std::vector<Product>> getProducts();
+    static QCoro::Task<std::vector<Mymaterial>> getMymaterials();
+    static QCoro::Task<bool> postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity);
+    static QCoro::Task<bool> postAdjusts(qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
+    static QCoro::Task<std::vector<Professional>> getProfessionals();
+    // Customers come back as the back-end's objects, not as records.
+    static QCoro::Task<Json> getCustomers(QString search);
+    static QCoro::Task<Json> getCustomerById(qint64 id);
+    static QCoro::Task<Json> postCustumers(CustomerFields customer);
+    static QCoro::Task<Json> updateCustomers(QString id, CustomerFields customer);
+    static QCoro::Task<bool> checkPhoneExists(QString phone);
+    static QCoro::Task<bool> checkFederalTaxIdExists(QString federalTaxId);
+    static QCoro::Task<std::vector<Channel>> getChannels();
+    static QCoro::Task<std::vector<Payment>> getPayment();
+    static QCoro::Task<std::vector<Credit>> getCredit();
+};
