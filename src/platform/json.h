@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Ordered: request bodies keep the key order the back-end expects, and the store file stays readable.
 using Json = nlohmann::ordered_json;
@@ -160,5 +162,51 @@ auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(li
         out.push_back(reader(requireObject(element)));
     return out;
 }
+
+// --- Numbers that the back-end may send as text ---
+
+// A decimal text with a point ("12.5", "3"); nullopt when it is not a finite number.
+inline std::optional<double> parseDecimal(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok); // C locale: a point, no group separators
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A real that may arrive as numeric text or as an integer: the text must read as a number, the integer is widened.
+inline std::optional<double> optRealOrNumericText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    if (v->is_string()) {
+        if (auto parsed = parseDecimal(QString::fromStdString(v->get<std::string>())))
+            return parsed;
+        fail(k, "texto numérico");
+    }
+    fail(k, "número ou texto numérico");
+}
+
+// A whole number sent as text ("42"); a text that is not one reads as absent, any other kind fails.
+inline std::optional<qint64> optIntFromText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(k, "texto");
+    bool ok = false;
+    const qint64 value = QString::fromStdString(v->get<std::string>()).toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The shortest text that reads back to the same real; a whole number keeps its point (10.0).
+inline QString realText(double value) { return QString::fromStdString(Json(value).dump()); }
 
 } // namespace json

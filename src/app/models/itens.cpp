@@ -1,0 +1,75 @@
+#include "app/models/itens.h"
+
+namespace {
+
+// A price may come as text or as a real; an integer is refused like any other kind.
+std::optional<QString> readAmount(const Json& object, const char* k)
+{
+    const Json* v = json::find(object, k);
+    if (!v)
+        return std::nullopt;
+    if (v->is_string())
+        return QString::fromStdString(v->get<std::string>());
+    if (v->is_number_float())
+        return json::realText(v->get<double>());
+    json::fail(k, "texto ou número real");
+}
+
+std::optional<std::vector<Json>> readComponents(const Json& object)
+{
+    const auto list = json::optArray(object, "items");
+    if (!list)
+        return std::nullopt;
+    std::vector<Json> components;
+    components.reserve(list->size());
+    for (const auto& component : *list)
+        components.push_back(json::requireObject(component, "componente do combo"));
+    return components;
+}
+
+} // namespace
+
+ItemP ItemP::fromJson(const Json& object)
+{
+    json::requireObject(object, "item");
+    ItemP item;
+    item.id = json::optInt(object, "id");
+    item.courtesyId = json::optInt(object, "courtesy_id");
+    item.available = json::optRealOrNumericText(object, "available");
+    item.name = json::optString(object, "name");
+    item.originId = json::optString(object, "origin_id");
+    item.amount = readAmount(object, "amount");
+    item.photoUrl = json::optString(object, "photo_url");
+    item.cfop = json::optString(object, "cfop");
+    item.ncm = json::optString(object, "ncm");
+    item.csosnId = json::optString(object, "csosn_id");
+    item.pisId = json::optString(object, "pis_id");
+    item.cofinsId = json::optString(object, "cofins_id");
+    item.itemType = json::optString(object, "item_type");
+    item.measurementId = json::optString(object, "measurement_id");
+    item.items = readComponents(object);
+    return item;
+}
+
+Json ItemP::toJson() const
+{
+    Json out = Json::object();
+    out["id"] = json::opt(id);
+    out["available"] = json::opt(available);
+    out["name"] = json::optStr(name);
+    out["amount"] = json::optStr(amount);
+    out["origin_id"] = json::optStr(originId);
+    out["photo_url"] = json::optStr(photoUrl);
+    out["ncm"] = json::optStr(ncm);
+    out["cfop"] = json::optStr(cfop);
+    out["measurement_id"] = json::optStr(measurementId);
+    out["csosn_id"] = json::optStr(csosnId);
+    out["pis_id"] = json::optStr(pisId);
+    out["cofins_id"] = json::optStr(cofinsId);
+    out["item_type"] = json::optStr(itemType);
+    out["items"] = items ? Json(*items) : Json(nullptr);
+    out["courtesy_id"] = json::opt(courtesyId);
+    return out;
+}
+
+std::vector<ItemP> itenspFromJsonArray(const Json& list) { return json::readList(list, ItemP::fromJson); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// An entry of the unified catalogue: a product, a service or a combo of items.
+struct ItemP {
+    std::optional<qint64> id;
+    // The item that stands for this one when it is given as a courtesy.
+    std::optional<qint64> courtesyId;
+    // Sent as numeric text, integer or real; held as a real.
+    std::optional<double> available;
+    std::optional<QString> name;
+    std::optional<QString> originId;
+    // The unit price as text: a real sent by the back-end becomes its shortest text ("10.0").
+    std::optional<QString> amount;
+    std::optional<QString> photoUrl;
+    std::optional<QString> cfop;
+    std::optional<QString> ncm;
+    std::optional<QString> csosnId;
+    std::optional<QString> pisId;
+    std::optional<QString> cofinsId;
+    std::optional<QString> itemType; // "Product", "Service" or "Combo"
+    std::optional<QString> measurementId;
+    // A combo's component objects as sent; absent when the key is missing or null.
+    std::optional<std::vector<Json>> items;
+
+    static ItemP fromJson(const Json& object);
+    Json toJson() const;
+};
+
+std::vector<ItemP> itenspFromJsonArray(const Json& list);

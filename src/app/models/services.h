@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A service of the catalogue, as the service picker lists it.
+struct Service {
+    std::optional<qint64> id;
+    std::optional<qint64> available; // integer only
+    std::optional<qint64> courtesyId;
+    std::optional<QString> name;
+    std::optional<QString> amount; // price, text only
+    std::optional<QString> originId;
+    std::optional<QString> photoUrl;
+    std::optional<QString> cfop;
+    std::optional<QString> ncm;
+    std::optional<QString> csosnId;
+    std::optional<QString> pisId;
+    std::optional<QString> cofinsId;
+    std::optional<QString> measurementId;
+
+    static Service fromJson(const Json& object);
+    Json toJson() const;
+};
+
+std::vector<Service> servicesFromJsonArray(const Json& list);
