@@ -8,7 +8,7 @@ using Form = ApiCore::FailForm;
 
 QCoro::Task<Json> getJson(QString path, Query query = {}, Form form = Form::Messages)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("GET", path, std::move(query)));
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(path, std::move(query)));
     if (reply.status != 200)
         throw ApiCore::failure(reply, form);
     co_return reply.json();
@@ -16,7 +16,7 @@ QCoro::Task<Json> getJson(QString path, Query query = {}, Form form = Form::Mess
 
 QCoro::Task<bool> postTrue(QString path, Json body)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("POST", path, {}, std::move(body)));
+    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::post(path, std::move(body)));
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
     co_return true;
@@ -28,18 +28,28 @@ auto recordsUnder(const Json& reply, const char* key, Reader reader)
     return ApiCore::readRecords([&] { return reader(ApiCore::listUnder(reply, key)); });
 }
 
-QCoro::Task<bool> customerExists(QString path, QString key, QString value)
+// Only the boolean true counts; any other value, or a refused request, is false.
+bool existsIn(const ApiReply& reply)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest("GET", path, {{key, value}}));
     if (reply.status != 200)
-        co_return false;
+        return false;
     const Json body = reply.json();
-    co_return body.is_object() && body.contains("customer_exists") && body["customer_exists"] == Json(true);
+    if (!body.is_object())
+        return false;
+    auto it = body.find("customer_exists");
+    return it != body.end() && it->is_boolean() && it->get<bool>();
 }
 
-QCoro::Task<Json> saveCustomer(QByteArray method, QString path, Json body)
+QCoro::Task<bool> customerExists(QString path, QString key, QString value)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest(method, path, {}, std::move(body)));
+    ApiRequest request = ApiRequest::get(std::move(path), Query{{key, value}});
+    const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
+    co_return existsIn(reply);
+}
+
+QCoro::Task<Json> saveCustomer(ApiRequest request)
+{
+    const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::MessagesElseErrors);
     // The saved customer is read back by the id the back-end answered with, also on an update.
@@ -103,7 +113,9 @@ QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initia
     material["name"] = json::str(name);
     material["initial_quantity"] = initialQuantity;
     material["minimum_quantity"] = minimumQuantity;
-    co_return co_await postTrue(QStringLiteral("/materials"), Json{{"material", material}});
+    Json body = Json::object();
+    body["material"] = std::move(material);
+    co_return co_await postTrue(QStringLiteral("/materials"), std::move(body));
 }
 
 QCoro::Task<bool> CatalogueOperations::postAdjusts(
@@ -115,7 +127,9 @@ QCoro::Task<bool> CatalogueOperations::postAdjusts(
     adjust["reason"] = json::str(reason);
     adjust["operation"] = json::str(operation);
     adjust["quantity"] = json::str(quantity);
-    co_return co_await postTrue(QStringLiteral("/adjusts"), Json{{"adjust", adjust}});
+    Json body = Json::object();
+    body["adjust"] = std::move(adjust);
+    co_return co_await postTrue(QStringLiteral("/adjusts"), std::move(body));
 }
 
 QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
@@ -126,7 +140,8 @@ QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
 
 QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
 {
-    const Json reply = co_await getJson(QStringLiteral("/customers"), {{QStringLiteral("search"), search}});
+    Query query{{QStringLiteral("search"), search}};
+    const Json reply = co_await getJson(QStringLiteral("/customers"), std::move(query));
     co_return ApiCore::listUnder(reply, "customers");
 }
 
@@ -138,13 +153,13 @@ QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
 
 QCoro::Task<Json> CatalogueOperations::postCustumers(CustomerFields customer)
 {
-    co_return co_await saveCustomer("POST", QStringLiteral("/customers"), customer.toBody());
+    co_return co_await saveCustomer(ApiRequest::post(QStringLiteral("/customers"), customer.toBody()));
 }
 
 QCoro::Task<Json> CatalogueOperations::updateCustomers(QString id, CustomerFields customer)
 {
     const QString path = QStringLiteral("/customers/") + ApiCore::checkedId(id);
-    co_return co_await saveCustomer("PUT", path, customer.toBody());
+    co_return co_await saveCustomer(ApiRequest::put(path, customer.toBody()));
 }
 
 QCoro::Task<bool> CatalogueOperations::checkPhoneExists(QString phone)

@@ -39,6 +39,16 @@ struct ApiRequest {
     {
     }
 
+    // Plain functions, so coroutines never hold a string-literal temporary (GCC 12 miscompiles those).
+    static ApiRequest get(QString path, Query query = {}) { return ApiRequest("GET", std::move(path), std::move(query)); }
+    static ApiRequest post(QString path, Json body) { return ApiRequest("POST", std::move(path), {}, std::move(body)); }
+    static ApiRequest put(QString path, Json body) { return ApiRequest("PUT", std::move(path), {}, std::move(body)); }
+    static ApiRequest patch(QString path, Json body) { return ApiRequest("PATCH", std::move(path), {}, std::move(body)); }
+    static ApiRequest del(QString path, std::optional<Json> body = std::nullopt)
+    {
+        return ApiRequest("DELETE", std::move(path), {}, std::move(body));
+    }
+
     QByteArray method;
     QString path;               // appended to ApiCore::api; begins with "/"
     Query query;                // every value percent-encoded; nothing sent when empty

@@ -46,7 +46,7 @@ QCoro::Task<ApiReply> postSignIn(QString email, QString password)
     Json body = Json::object();
     body["email"] = json::str(email);
     body["password"] = json::str(password);
-    co_return co_await ApiCore::send(ApiRequest("POST", QStringLiteral("/users/signin"), {}, std::move(body)),
+    co_return co_await ApiCore::send(ApiRequest::post(QStringLiteral("/users/signin"), std::move(body)),
         ApiCore::headers());
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<bool> SessionOperations::postChangeUnit(qint64 unitId)
     Json body = Json::object();
     body["unit_id"] = unitId;
     const ApiReply reply
-        = co_await ApiCore::sendAuthorized(ApiRequest("POST", QStringLiteral("/users/change_unit"), {}, std::move(body)));
+        = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/users/change_unit"), std::move(body)));
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
     const Json parsed = reply.json();
@@ -176,7 +176,7 @@ QCoro::Task<bool> SessionOperations::changePassword(QString currentPassword, QSt
     Json body = Json::object();
     body["user"] = std::move(user);
     const ApiReply reply = co_await ApiCore::sendAuthorized(
-        ApiRequest("POST", QStringLiteral("/users/change_password"), {}, std::move(body)));
+        ApiRequest::post(QStringLiteral("/users/change_password"), std::move(body)));
     if (reply.status != 200)
         co_return false;
     const Json parsed = reply.json();
@@ -188,7 +188,7 @@ QCoro::Task<bool> SessionOperations::forgetPassword(QString email)
     Json body = Json::object();
     body["email"] = json::str(email);
     const ApiReply reply = co_await ApiCore::sendAuthorized(
-        ApiRequest("POST", QStringLiteral("/users/forget_password"), {}, std::move(body)));
+        ApiRequest::post(QStringLiteral("/users/forget_password"), std::move(body)));
     if (reply.status == 200)
         co_return true;
     const Json parsed = reply.json();

@@ -3,6 +3,33 @@
 
 #include <QSignalSpy>
 
+
+class TestApiSession : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void signinStoresTheSessionInOrder();
+    void signinWithoutUnitsStoresNull();
+    void refusedSigninChangesNothing_data();
+    void refusedSigninChangesNothing();
+    void signinFailingAfterTheTokenRemovesIt();
+    void signinOperatorMovesOnlyTheOperatorKeys();
+    void refusedOperatorSwitchKeepsTheSession();
+    void changeUnitRewritesUnitKeysOnly();
+    void refusedChangeUnitRaisesMessages();
+    void changePassword_data();
+    void changePassword();
+    void forgetPassword_data();
+    void forgetPassword();
+
+private:
+    void seedEarlierSession();
+    std::unique_ptr<BackendFixture> m_fx;
+};
+
 namespace {
 
 Json signInReply()
@@ -39,32 +66,6 @@ void recordConsole(QtMsgType, const QMessageLogContext&, const QString& message)
 
 } // namespace
 
-class TestApiSession : public QObject {
-    Q_OBJECT
-
-private Q_SLOTS:
-    void init();
-    void cleanup();
-
-    void signinStoresTheSessionInOrder();
-    void signinWithoutUnitsStoresNull();
-    void refusedSigninChangesNothing_data();
-    void refusedSigninChangesNothing();
-    void signinFailingAfterTheTokenRemovesIt();
-    void signinOperatorMovesOnlyTheOperatorKeys();
-    void refusedOperatorSwitchKeepsTheSession();
-    void changeUnitRewritesUnitKeysOnly();
-    void refusedChangeUnitRaisesMessages();
-    void changePassword_data();
-    void changePassword();
-    void forgetPassword_data();
-    void forgetPassword();
-
-private:
-    void seedEarlierSession();
-    std::unique_ptr<BackendFixture> m_fx;
-};
-
 void TestApiSession::init() { m_fx = std::make_unique<BackendFixture>(); }
 void TestApiSession::cleanup() { m_fx.reset(); }
 
@@ -82,7 +83,8 @@ void TestApiSession::signinStoresTheSessionInOrder()
     m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply());
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
     QStringList written;
-    connect(&LocalStore::instance(), &LocalStore::changed, this, [&written](const QString& key) { written << key; });
+    QObject scope;
+    connect(&LocalStore::instance(), &LocalStore::changed, &scope, [&written](const QString& key) { written << key; });
     consoleLines().clear();
     const auto previousHandler = qInstallMessageHandler(recordConsole);
 
@@ -253,7 +255,8 @@ void TestApiSession::changeUnitRewritesUnitKeysOnly()
         json::parse(QByteArray(R"({"unit":{"id":6,"name":"Sul","pickup_category_id":99,"csc_token":"SECRET-2"},
                                    "accesses":{"reports":true}})")));
     QStringList written;
-    connect(&LocalStore::instance(), &LocalStore::changed, this, [&written](const QString& key) { written << key; });
+    QObject scope;
+    connect(&LocalStore::instance(), &LocalStore::changed, &scope, [&written](const QString& key) { written << key; });
     QVERIFY(await(ApiService::postChangeUnit(6)));
 
     const auto sent = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit")).first();
