@@ -41,8 +41,12 @@ bool LocalStore::open(const QString& filePath)
         Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             // Keep the unreadable file for inspection instead of silently starting empty over it.
-            m_quarantined = m_path + QStringLiteral(".corrupt-")
+            const QString stem = m_path + QStringLiteral(".corrupt-")
                 + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+            // A second bad file within the same second must not stop the start-up.
+            m_quarantined = stem;
+            for (int n = 1; QFileInfo::exists(m_quarantined); ++n)
+                m_quarantined = stem + QLatin1Char('-') + QString::number(n);
             if (!QFile::rename(m_path, m_quarantined)) {
                 m_error = QStringLiteral("O arquivo %1 está corrompido e não pôde ser separado").arg(m_path);
                 m_quarantined.clear();
@@ -81,19 +85,14 @@ Json LocalStore::value(const QString& key, const Json& fallback) const
 
 void LocalStore::set(const QString& key, const Json& value)
 {
-    const std::string k = key.toStdString();
-    std::optional<Json> previous;
-    if (auto it = m_data.find(k); it != m_data.end())
-        previous = *it;
-    m_data[k] = value;
+    // The store is small: a copy is the simplest way to restore it exactly, key order included.
+    Json previous = m_data;
+    m_data[key.toStdString()] = value;
     try {
         persist();
     } catch (...) {
         // The file still holds the old state: keep memory in step with it.
-        if (previous)
-            m_data[k] = *previous;
-        else
-            m_data.erase(k);
+        m_data = std::move(previous);
         throw;
     }
     Q_EMIT changed(key);
@@ -102,15 +101,14 @@ void LocalStore::set(const QString& key, const Json& value)
 void LocalStore::remove(const QString& key)
 {
     const std::string k = key.toStdString();
-    auto it = m_data.find(k);
-    if (it == m_data.end())
+    if (!m_data.contains(k))
         return;
-    Json previous = *it;
-    m_data.erase(it);
+    Json previous = m_data;
+    m_data.erase(k);
     try {
         persist();
     } catch (...) {
-        m_data[k] = previous;
+        m_data = std::move(previous);
         throw;
     }
     Q_EMIT changed(key);
@@ -118,10 +116,12 @@ void LocalStore::remove(const QString& key)
 
 std::function<void()> LocalStore::listen(const QString& key, QObject* context, std::function<void()> callback)
 {
-    auto connection = connect(this, &LocalStore::changed, context, [key, callback = std::move(callback)](const QString& k) {
-        if (k == key)
-            callback();
-    });
+    // Without a context the listener lives as long as the store, until it is removed.
+    auto connection = connect(this, &LocalStore::changed, context ? context : this,
+        [key, callback = std::move(callback)](const QString& k) {
+            if (k == key)
+                callback();
+        });
     return [connection] { QObject::disconnect(connection); };
 }
 
@@ -139,7 +139,13 @@ void LocalStore::persist()
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
-    const std::string text = m_data.dump(2);
+    std::string text;
+    try {
+        text = m_data.dump(2);
+    } catch (const Json::exception& e) {
+        // A text that is not UTF-8 cannot be written as JSON.
+        throw StoreWriteError(std::string("Não foi possível gravar o armazenamento local: ") + e.what());
+    }
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
         throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
 }

@@ -34,7 +34,8 @@ public:
     void set(const QString& key, const Json& value);
     void remove(const QString& key);
 
-    // Calls back on every write or removal of one key; the returned function removes the listener.
+    // Calls back on every write or removal of one key, while context lives (no context: while the store
+    // does); the returned function removes the listener.
     std::function<void()> listen(const QString& key, QObject* context, std::function<void()> callback);
 
     // Tests only: forget everything in memory and on disk.

@@ -1,0 +1,3 @@
+#include "platform/app_info.h"
+
+QString AppInfo::version() { return QStringLiteral(BRISANEL_VERSION); }

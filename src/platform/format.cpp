@@ -1,0 +1,80 @@
+#include "platform/format.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Whole cents, rounded half away from zero; anything that is not a finite amount counts as 0.
+qint64 toCents(double amount)
+{
+    if (!std::isfinite(amount))
+        return 0;
+    return std::llround(amount * 100.0);
+}
+
+QString groupThousands(const QString& digits)
+{
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    const qsizetype first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out += digits.left(first);
+    for (qsizetype i = first; i < digits.size(); i += 3)
+        out += QLatin1Char('.') + digits.mid(i, 3);
+    return out;
+}
+
+} // namespace
+
+QString Format::money(double amount)
+{
+    const qint64 cents = toCents(amount);
+    const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    const QString whole = groupThousands(QString::number(magnitude / 100));
+    const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return (cents < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + whole + QLatin1Char(',') + fraction;
+}
+
+QString Format::date(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString Format::dateTime(const QDateTime& dateTime)
+{
+    return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+}
+
+QString Format::typedMoney(const QString& input)
+{
+    QString digits;
+    digits.reserve(input.size() + 1);
+    for (QChar c : input) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    if (digits.size() >= 2)
+        digits.insert(digits.size() - 2, QLatin1Char(','));
+    return digits;
+}
+
+double Format::readTypedMoney(const QString& text)
+{
+    QString number = text.trimmed();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    // "nan" and "inf" parse, but are no amount anyone typed.
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString Format::moneyField(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0.0;
+    QString text = QString::number(amount, 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}

@@ -1,0 +1,144 @@
+#include "platform/format.h"
+
+#include <QtTest>
+
+#include <limits>
+
+class TestFormat : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void money_data();
+    void money();
+    void dates();
+    void typedMoney_data();
+    void typedMoney();
+    void readTypedMoney_data();
+    void readTypedMoney();
+    void moneyField_data();
+    void moneyField();
+    void programTextsReadBackExactly();
+};
+
+void TestFormat::money_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "R$ 0,00";
+    QTest::newRow("cents") << 0.05 << "R$ 0,05";
+    QTest::newRow("one decimal") << 12.5 << "R$ 12,50";
+    QTest::newRow("no grouping below a thousand") << 999.99 << "R$ 999,99";
+    QTest::newRow("thousands") << 1234.56 << "R$ 1.234,56";
+    QTest::newRow("millions") << 1234567.8 << "R$ 1.234.567,80";
+    QTest::newRow("exact thousand") << 1000.0 << "R$ 1.000,00";
+    QTest::newRow("negative") << -1.0 << "-R$ 1,00";
+    QTest::newRow("negative thousands") << -1234.5 << "-R$ 1.234,50";
+    QTest::newRow("rounds half up") << 2.675000001 << "R$ 2,68";
+    QTest::newRow("rounds below half down") << 0.004 << "R$ 0,00";
+    QTest::newRow("sum of reals rounds to cents") << (0.1 + 0.2) << "R$ 0,30";
+    QTest::newRow("tiny negative is no negative zero") << -0.001 << "R$ 0,00";
+    QTest::newRow("not a number counts as zero") << std::numeric_limits<double>::quiet_NaN() << "R$ 0,00";
+}
+
+void TestFormat::money()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(Format::money(amount), text);
+    // A plain space, never the no-break space of some locale data.
+    QVERIFY(!Format::money(amount).contains(QChar(0x00A0)));
+}
+
+void TestFormat::dates()
+{
+    QCOMPARE(Format::date(QDate(2024, 3, 7)), QStringLiteral("07/03/2024"));
+    QCOMPARE(Format::date(QDate()), QString());
+    QCOMPARE(Format::dateTime(QDateTime(QDate(2024, 12, 31), QTime(9, 5, 59))), QStringLiteral("31/12/2024 09:05"));
+    QCOMPARE(Format::dateTime(QDateTime(QDate(2024, 1, 2), QTime(23, 0))), QStringLiteral("02/01/2024 23:00"));
+    QCOMPARE(Format::dateTime(QDateTime()), QString());
+}
+
+void TestFormat::typedMoney_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one digit stays") << "1" << "1";
+    QTest::newRow("two digits begin with the comma") << "12" << ",12";
+    QTest::newRow("third digit") << ",123" << "1,23";
+    QTest::newRow("fourth digit") << "1,234" << "12,34";
+    QTest::newRow("backspace to three") << "12,3" << "1,23";
+    QTest::newRow("backspace to two") << "1,2" << ",12";
+    QTest::newRow("backspace to one") << ",1" << "1";
+    QTest::newRow("deleted comma comes back") << "1234" << "12,34";
+    QTest::newRow("zeros") << "00" << ",00";
+    QTest::newRow("leading zeros stay") << ",005" << "0,05";
+    QTest::newRow("pasted currency") << "R$ 1.234,56" << "1234,56";
+    QTest::newRow("letters only") << "abc" << "";
+    QTest::newRow("minus and point dropped") << "-1.5a0" << "1,50";
+    QTest::newRow("no length limit, no grouping") << "123456789" << "1234567,89";
+    QTest::newRow("non-ASCII digits dropped") << QStringLiteral("1\u0662\u00B23") << ",13";
+}
+
+void TestFormat::typedMoney()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QCOMPARE(Format::typedMoney(input), text);
+}
+
+void TestFormat::readTypedMoney_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("single digit is whole reais") << "5" << 5.0;
+    QTest::newRow("leading comma") << ",50" << 0.5;
+    QTest::newRow("cents") << "5,00" << 5.0;
+    QTest::newRow("leading zero") << "0,05" << 0.05;
+    QTest::newRow("large") << "12345,67" << 12345.67;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("white space around") << "  7,25 " << 7.25;
+    QTest::newRow("unreadable") << "abc" << 0.0;
+    QTest::newRow("two commas unreadable") << "1,2,3" << 0.0;
+    QTest::newRow("not a number text") << "nan" << 0.0;
+    QTest::newRow("infinity text") << "inf" << 0.0;
+}
+
+void TestFormat::readTypedMoney()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(Format::readTypedMoney(text), value);
+}
+
+void TestFormat::moneyField_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 150.0 << "150,00";
+    QTest::newRow("zero") << 0.0 << "0,00";
+    QTest::newRow("cents") << 0.05 << "0,05";
+    QTest::newRow("no grouping") << 1234.5 << "1234,50";
+    QTest::newRow("rounded to two") << 10.006 << "10,01";
+    QTest::newRow("negative zero") << -0.0 << "0,00";
+}
+
+void TestFormat::moneyField()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(Format::moneyField(amount), text);
+}
+
+void TestFormat::programTextsReadBackExactly()
+{
+    for (double amount : {0.0, 0.05, 150.0, 1234.5, 99.99}) {
+        const QString field = Format::moneyField(amount);
+        QCOMPARE(Format::readTypedMoney(field), amount);
+        // What the program writes is already what the typing rule would make of its digits.
+        QCOMPARE(Format::typedMoney(field), field);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFormat)
+#include "tst_format.moc"

@@ -1,0 +1,41 @@
+#include "platform/secure_store.h"
+
+#include <QtTest>
+
+class TestSecureStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writeReadRemove();
+};
+
+void TestSecureStore::initTestCase()
+{
+    // CTest picks the in-process backend; never touch the real keychain from a test.
+    if (!SecureStore::usesMemoryBackend())
+        QSKIP("BRISANEL_SECRET_STORE=memory is not set");
+    SecureStore::clearMemoryForTests();
+}
+
+void TestSecureStore::writeReadRemove()
+{
+    const QString key = QString::fromLatin1(SecureStore::tokenKey);
+    QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::nullopt);
+
+    QCoro::waitFor(SecureStore::write(key, QStringLiteral("tok-1")));
+    QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::optional<QString>(QStringLiteral("tok-1")));
+    QCoro::waitFor(SecureStore::write(key, QStringLiteral("tok-2")));
+    QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::optional<QString>(QStringLiteral("tok-2")));
+    // An empty token is still a stored value, not an absent one.
+    QCoro::waitFor(SecureStore::write(QStringLiteral("other"), QString()));
+    QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("other"))), std::optional<QString>(QString()));
+
+    QCoro::waitFor(SecureStore::remove(key));
+    QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::nullopt);
+    QCoro::waitFor(SecureStore::remove(key)); // removing what is gone is no error
+    QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("other"))), std::optional<QString>(QString()));
+}
+
+QTEST_GUILESS_MAIN(TestSecureStore)
+#include "tst_secure_store.moc"
