@@ -5,7 +5,13 @@
 const std::vector<AppPage>& AppPages::routes()
 {
     static const std::vector<AppPage> pages{
-        {QStringLiteral("/"), [] { return static_cast<QWidget*>(new QLabel(QStringLiteral("Brisanel PDV"))); }},
+        {QStringLiteral("/"),
+         [] {
+             auto* page = new QLabel(QStringLiteral("Brisanel PDV"));
+             page->setObjectName(QStringLiteral("loginPage"));
+             page->setAlignment(Qt::AlignCenter);
+             return static_cast<QWidget*>(page);
+         }},
     };
     return pages;
 }

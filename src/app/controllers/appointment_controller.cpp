@@ -1,0 +1,1 @@
+#include "app/controllers/appointment_controller.h"

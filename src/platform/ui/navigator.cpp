@@ -1,0 +1,211 @@
+#include "platform/ui/navigator.h"
+
+#include "app/routes/app_pages.h"
+#include "platform/ui/root_window.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+void discardPage(QWidget* page)
+{
+    page->hide();
+    page->deleteLater();
+}
+
+QWidget* buildSnackbar(const QString& title, const QString& message, const SnackbarStyle& style)
+{
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("snackbar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QFrame#snackbar { background: %1; border-radius: 8px; }"
+                                      "QFrame#snackbar QLabel { color: %2; background: transparent; }")
+                           .arg(style.color.name(QColor::HexArgb), style.textColor.name(QColor::HexArgb)));
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(4);
+    if (!title.isEmpty()) {
+        auto* titleLabel = new QLabel(title, bar);
+        titleLabel->setObjectName(QStringLiteral("snackbarTitleLabel"));
+        QFont font = titleLabel->font();
+        font.setBold(true);
+        titleLabel->setFont(font);
+        titleLabel->setWordWrap(true);
+        layout->addWidget(titleLabel);
+    }
+    auto* messageLabel = new QLabel(message, bar);
+    messageLabel->setObjectName(QStringLiteral("snackbarMessageLabel"));
+    messageLabel->setWordWrap(true);
+    layout->addWidget(messageLabel);
+    return bar;
+}
+} // namespace
+
+Navigator& Navigator::instance()
+{
+    static Navigator navigator;
+    return navigator;
+}
+
+void Navigator::setRoot(RootWindow* root) { m_root = root; }
+RootWindow* Navigator::root() const { return m_root.data(); }
+
+OverlayHost* Navigator::host() const { return m_root ? m_root->overlays() : nullptr; }
+
+void Navigator::push(QWidget* page)
+{
+    if (!m_root) {
+        delete page;
+        return;
+    }
+    QStackedWidget* stack = m_root->routes();
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+}
+
+void Navigator::replace(QWidget* page)
+{
+    if (!m_root) {
+        delete page;
+        return;
+    }
+    QStackedWidget* stack = m_root->routes();
+    QWidget* old = stack->currentWidget();
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    if (old) {
+        stack->removeWidget(old);
+        discardPage(old);
+    }
+}
+
+void Navigator::replaceAll(QWidget* page)
+{
+    if (!m_root) {
+        delete page;
+        return;
+    }
+    for (OverlayLayer* layer : layers()) {
+        if (layer->kind() == LayerKind::Dialog || layer->kind() == LayerKind::SidePanel)
+            layer->close();
+    }
+    QStackedWidget* stack = m_root->routes();
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    while (stack->count() > 1) {
+        QWidget* old = stack->widget(0);
+        stack->removeWidget(old);
+        discardPage(old);
+    }
+}
+
+bool Navigator::back()
+{
+    if (!m_root || m_root->routes()->count() < 2)
+        return false;
+    QStackedWidget* stack = m_root->routes();
+    QWidget* top = stack->widget(stack->count() - 1);
+    stack->setCurrentIndex(stack->count() - 2);
+    stack->removeWidget(top);
+    discardPage(top);
+    return true;
+}
+
+QWidget* Navigator::currentPage() const { return m_root ? m_root->routes()->currentWidget() : nullptr; }
+int Navigator::pageCount() const { return m_root ? m_root->routes()->count() : 0; }
+
+QWidget* Navigator::routeNamed(const QString& name)
+{
+    for (const AppPage& page : AppPages::routes()) {
+        if (page.name == name)
+            return page.build();
+    }
+    return nullptr;
+}
+
+OverlayLayer* Navigator::showDialog(QWidget* content, const DialogOptions& options)
+{
+    if (!host()) {
+        delete content;
+        return nullptr;
+    }
+    return host()->open(LayerKind::Dialog, content, options);
+}
+
+QCoro::Task<QVariant> Navigator::execDialog(QWidget* content, DialogOptions options)
+{
+    co_return co_await closedResult(showDialog(content, options));
+}
+
+QCoro::Task<QVariant> Navigator::closedResult(OverlayLayer* layer)
+{
+    QPointer<OverlayLayer> guard(layer);
+    if (!guard || guard->isClosed())
+        co_return QVariant();
+    co_return co_await qCoro(guard.data(), &OverlayLayer::closed);
+}
+
+bool Navigator::isDialogOpen() const { return host() && host()->topmost(LayerKind::Dialog); }
+
+void Navigator::closeDialog(const QVariant& result)
+{
+    if (OverlayLayer* dialog = host() ? host()->topmost(LayerKind::Dialog) : nullptr)
+        dialog->close(result);
+}
+
+OverlayLayer* Navigator::showOverlay(QWidget* content, const DialogOptions& options)
+{
+    if (!host()) {
+        delete content;
+        return nullptr;
+    }
+    return host()->open(LayerKind::Overlay, content, options);
+}
+
+OverlayLayer* Navigator::showSnackbar(const QString& title, const QString& message, const SnackbarStyle& style)
+{
+    if (!host())
+        return nullptr;
+    closeSnackbar();
+    OverlayLayer* layer =
+        host()->openSnackbar(buildSnackbar(title, message, style), style.position == SnackbarStyle::Position::Top);
+    if (style.durationMs > 0) {
+        QPointer<OverlayLayer> guard(layer);
+        QTimer::singleShot(style.durationMs, layer, [guard] {
+            if (guard)
+                guard->close();
+        });
+    }
+    return layer;
+}
+
+bool Navigator::isSnackbarOpen() const { return host() && host()->topmost(LayerKind::Snackbar); }
+
+void Navigator::closeSnackbar()
+{
+    if (!host())
+        return;
+    for (OverlayLayer* layer : host()->layers(LayerKind::Snackbar))
+        layer->close();
+}
+
+void Navigator::closeSnackbarAndDialog()
+{
+    closeSnackbar();
+    closeDialog();
+}
+
+OverlayLayer* Navigator::showSidePanel(QWidget* content, double widthFraction, const DialogOptions& options)
+{
+    if (!host()) {
+        delete content;
+        return nullptr;
+    }
+    return host()->openSidePanel(content, widthFraction, options);
+}
+
+QList<OverlayLayer*> Navigator::layers() const { return host() ? host()->layers() : QList<OverlayLayer*>(); }

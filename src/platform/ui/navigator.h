@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/overlay_host.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+class RootWindow;
+
+struct SnackbarStyle {
+    enum class Position { Top, Bottom };
+    QColor color = QColor(0x32, 0x32, 0x32);
+    QColor textColor = Qt::white;
+    Position position = Position::Bottom;
+    int durationMs = 3000;
+};
+
+// Routes, dialogs, snackbars and side panels of the root window, reachable from anywhere without a view
+// at hand. With no root window every call does nothing (and deletes any widget handed over).
+class Navigator : public QObject {
+    Q_OBJECT
+
+public:
+    static Navigator& instance();
+
+    void setRoot(RootWindow* root);
+    RootWindow* root() const;
+    bool hasRoot() const { return root() != nullptr; }
+
+    // Routes. The navigator owns every page handed to it; a page taken off the stack is deleted later,
+    // so a page may replace itself from its own slot.
+    void push(QWidget* page);
+    void replace(QWidget* page);
+    // Also closes the dialogs and side panels that belonged to the old routes; overlays and snackbars stay.
+    void replaceAll(QWidget* page);
+    // False when there is nothing to go back to.
+    bool back();
+    QWidget* currentPage() const;
+    int pageCount() const;
+    // A new page for a named route of the route table; nullptr for an unknown name.
+    static QWidget* routeNamed(const QString& name);
+
+    // Dialogs (counted by isDialogOpen) and overlays (the error card kind, above all dialogs).
+    OverlayLayer* showDialog(QWidget* content, const DialogOptions& options = DialogOptions());
+    QCoro::Task<QVariant> execDialog(QWidget* content, DialogOptions options = DialogOptions());
+    bool isDialogOpen() const;
+    // Closes the topmost dialog opened through the navigator.
+    void closeDialog(const QVariant& result = QVariant());
+    OverlayLayer* showOverlay(QWidget* content, const DialogOptions& options = DialogOptions());
+
+    // One snackbar at a time: a new one replaces the one showing.
+    OverlayLayer* showSnackbar(const QString& title, const QString& message,
+                               const SnackbarStyle& style = SnackbarStyle());
+    bool isSnackbarOpen() const;
+    void closeSnackbar();
+    void closeSnackbarAndDialog();
+
+    OverlayLayer* showSidePanel(QWidget* content, double widthFraction = 0.6,
+                                const DialogOptions& options = DialogOptions());
+
+    QList<OverlayLayer*> layers() const;
+    // Completes with the layer's result when it closes; at once with an empty value when it is gone.
+    static QCoro::Task<QVariant> closedResult(OverlayLayer* layer);
+
+private:
+    Navigator() = default;
+    OverlayHost* host() const;
+
+    QPointer<RootWindow> m_root;
+};

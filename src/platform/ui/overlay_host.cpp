@@ -1,0 +1,347 @@
+#include "platform/ui/overlay_host.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int dialogMargin = 24;
+constexpr int snackbarMargin = 12;
+} // namespace
+
+OverlayLayer::OverlayLayer(OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_kind(kind)
+    , m_content(content)
+    , m_options(options)
+    , m_previousFocus(QApplication::focusWidget())
+{
+    switch (kind) {
+    case LayerKind::Dialog:
+        setObjectName(QStringLiteral("dialogLayer"));
+        break;
+    case LayerKind::Overlay:
+        setObjectName(QStringLiteral("overlayLayer"));
+        break;
+    case LayerKind::SidePanel:
+        setObjectName(QStringLiteral("sidePanelLayer"));
+        break;
+    case LayerKind::Snackbar:
+        setObjectName(QStringLiteral("snackbarLayer"));
+        break;
+    }
+    if (hasBarrier()) {
+        // Clicks on the barrier pull the focus here, so keys never reach the screen underneath.
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    content->setParent(this);
+    if (kind == LayerKind::Dialog || kind == LayerKind::Overlay) {
+        auto* layout = new QGridLayout(this);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        layout->setContentsMargins(dialogMargin, dialogMargin, dialogMargin, dialogMargin);
+        layout->addWidget(content, 0, 0, Qt::AlignCenter);
+    } else if (kind == LayerKind::Snackbar) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+    content->show();
+}
+
+OverlayLayer* OverlayLayer::containing(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* layer = qobject_cast<OverlayLayer*>(w))
+            return layer;
+    }
+    return nullptr;
+}
+
+void OverlayLayer::close(const QVariant& result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_slide)
+        m_slide->stop();
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == this;
+    hide();
+    if (m_host)
+        m_host->forget(this);
+    if (hasBarrier() && m_host) {
+        // The keyboard belongs to the modal layer now on top, else back where it was before this one opened.
+        QWidget* focused = QApplication::focusWidget();
+        if (OverlayLayer* below = m_host->topmostModal()) {
+            if (!below->isAncestorOf(focused) && focused != below)
+                below->focusFirst();
+        } else if ((hadFocus || !focused) && m_previousFocus && m_previousFocus->isVisible()) {
+            m_previousFocus->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    Q_EMIT closed(result);
+    deleteLater();
+}
+
+void OverlayLayer::paintEvent(QPaintEvent*)
+{
+    if (!hasBarrier())
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), m_options.barrierColor);
+}
+
+void OverlayLayer::mousePressEvent(QMouseEvent* event)
+{
+    if (!hasBarrier()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // Presses on the content that nothing in it took bubble up here too; only the barrier itself counts.
+    event->accept();
+    const bool onContent = m_content && m_content->geometry().contains(event->position().toPoint());
+    if (!onContent && m_options.barrierDismissible)
+        close();
+}
+
+void OverlayLayer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_host && m_host->handleEscape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OverlayLayer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_kind == LayerKind::SidePanel)
+        placeSidePanel();
+}
+
+void OverlayLayer::closeEvent(QCloseEvent* event)
+{
+    // QWidget::close() on a layer must still do the bookkeeping.
+    event->accept();
+    close();
+}
+
+QList<QWidget*> OverlayLayer::focusChain() const
+{
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    }
+    return chain;
+}
+
+void OverlayLayer::focusFirst()
+{
+    // Content that names where the focus belongs (a dialog's main button) gets its way.
+    if (m_content && m_content->focusProxy() && m_content->focusProxy()->isEnabled()) {
+        m_content->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        setFocus(Qt::OtherFocusReason);
+    else
+        chain.first()->setFocus(Qt::OtherFocusReason);
+}
+
+bool OverlayLayer::focusNextPrevChild(bool next)
+{
+    if (!hasBarrier())
+        return QWidget::focusNextPrevChild(next);
+    // Tab cycles inside the layer; the screen underneath is out of reach while it is open.
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    qsizetype target = 0;
+    if (at < 0)
+        target = next ? 0 : chain.size() - 1;
+    else
+        target = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void OverlayLayer::setSidePanelFraction(double fraction)
+{
+    m_panelFraction = std::clamp(fraction, 0.05, 1.0);
+    m_slide = new QVariantAnimation(this);
+    m_slide->setStartValue(1.0);
+    m_slide->setEndValue(0.0);
+    m_slide->setDuration(220);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_slideOffset = int(std::lround(value.toDouble() * width() * m_panelFraction));
+        placeSidePanel();
+    });
+    m_slideOffset = int(std::lround(width() * m_panelFraction));
+}
+
+void OverlayLayer::placeSidePanel()
+{
+    if (!m_content)
+        return;
+    const int panelWidth = int(std::lround(width() * m_panelFraction));
+    m_content->setGeometry(width() - panelWidth + m_slideOffset, 0, panelWidth, height());
+}
+
+OverlayHost::OverlayHost(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+OverlayLayer* OverlayHost::open(LayerKind kind, QWidget* content, const DialogOptions& options)
+{
+    auto* layer = new OverlayLayer(this, kind, content, options, m_window);
+    m_layers.append(layer);
+    place(layer);
+    restack();
+    layer->show();
+    if (layer->hasBarrier())
+        layer->focusFirst();
+    return layer;
+}
+
+OverlayLayer* OverlayHost::openSidePanel(QWidget* content, double widthFraction, const DialogOptions& options)
+{
+    auto* layer = new OverlayLayer(this, LayerKind::SidePanel, content, options, m_window);
+    m_layers.append(layer);
+    place(layer);
+    layer->setSidePanelFraction(widthFraction);
+    layer->placeSidePanel();
+    restack();
+    layer->show();
+    layer->focusFirst();
+    layer->m_slide->start();
+    return layer;
+}
+
+OverlayLayer* OverlayHost::openSnackbar(QWidget* content, bool atTop)
+{
+    auto* layer = new OverlayLayer(this, LayerKind::Snackbar, content, DialogOptions{false, false, Qt::transparent},
+                                   m_window);
+    layer->m_atTop = atTop;
+    m_layers.append(layer);
+    place(layer);
+    restack();
+    layer->show();
+    return layer;
+}
+
+QList<OverlayLayer*> OverlayHost::layers() const
+{
+    QList<OverlayLayer*> open;
+    for (const auto& layer : m_layers) {
+        if (layer && !layer->isClosed())
+            open.append(layer.data());
+    }
+    // Stacking order, which is the order of the tiers, then the order of opening.
+    std::stable_sort(open.begin(), open.end(), [](OverlayLayer* a, OverlayLayer* b) {
+        auto tier = [](LayerKind k) { return k == LayerKind::Overlay ? 2 : k == LayerKind::Snackbar ? 1 : 0; };
+        return tier(a->kind()) < tier(b->kind());
+    });
+    return open;
+}
+
+QList<OverlayLayer*> OverlayHost::layers(LayerKind kind) const
+{
+    QList<OverlayLayer*> matching;
+    for (OverlayLayer* layer : layers()) {
+        if (layer->kind() == kind)
+            matching.append(layer);
+    }
+    return matching;
+}
+
+OverlayLayer* OverlayHost::topmost(LayerKind kind) const
+{
+    const QList<OverlayLayer*> matching = layers(kind);
+    return matching.isEmpty() ? nullptr : matching.last();
+}
+
+OverlayLayer* OverlayHost::topmostModal() const
+{
+    const QList<OverlayLayer*> open = layers();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if ((*it)->hasBarrier())
+            return *it;
+    }
+    return nullptr;
+}
+
+bool OverlayHost::handleEscape()
+{
+    OverlayLayer* top = topmostModal();
+    if (!top)
+        return false;
+    if (top->options().escDismissible)
+        top->close();
+    return true;
+}
+
+void OverlayHost::relayout()
+{
+    for (OverlayLayer* layer : layers())
+        place(layer);
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Resize) {
+            relayout();
+        } else if (event->type() == QEvent::KeyPress) {
+            // Esc pressed while the focus sits outside every layer (the screen underneath kept it).
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && handleEscape())
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OverlayHost::place(OverlayLayer* layer)
+{
+    const QRect area = m_window->rect();
+    if (layer->kind() != LayerKind::Snackbar) {
+        layer->setGeometry(area);
+        return;
+    }
+    const int width = std::max(0, area.width() - 2 * snackbarMargin);
+    QLayout* layout = layer->layout();
+    const int height = layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
+    const int y = layer->m_atTop ? snackbarMargin : area.height() - height - snackbarMargin;
+    layer->setGeometry(snackbarMargin, y, width, height);
+}
+
+void OverlayHost::restack()
+{
+    for (OverlayLayer* layer : layers())
+        layer->raise();
+}
+
+void OverlayHost::forget(OverlayLayer* layer)
+{
+    m_layers.removeIf([layer](const QPointer<OverlayLayer>& p) { return !p || p == layer; });
+    restack();
+}

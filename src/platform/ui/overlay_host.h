@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QVariantAnimation;
+class OverlayHost;
+
+// What a layer is; it decides where the content sits and how the layer stacks.
+enum class LayerKind {
+    Dialog,    // centred, over a barrier; counted by Navigator::isDialogOpen()
+    SidePanel, // anchored right, full height, over a barrier
+    Snackbar,  // a strip at the top or bottom edge; no barrier, the screen below stays usable
+    Overlay,   // centred over a barrier, always above dialogs and snackbars (the error card)
+};
+
+struct DialogOptions {
+    bool barrierDismissible = true; // a tap on the barrier closes the layer
+    bool escDismissible = true;     // Esc closes the layer while it is the topmost modal one
+    QColor barrierColor = QColor(0, 0, 0, 138);
+};
+
+// One modal thing inside the main window: a child widget covering the window (or a strip for snackbars),
+// never a top-level window, so stacking is ours to decide and everything works offscreen.
+class OverlayLayer : public QWidget {
+    Q_OBJECT
+
+public:
+    LayerKind kind() const { return m_kind; }
+    QWidget* content() const { return m_content; }
+    const DialogOptions& options() const { return m_options; }
+    bool isClosed() const { return m_closed; }
+    bool hasBarrier() const { return m_kind != LayerKind::Snackbar; }
+
+    // The layer a widget sits in, or nullptr.
+    static OverlayLayer* containing(const QWidget* widget);
+
+    // Closes once; later calls do nothing. The layer deletes itself (and its content) afterwards.
+    void close(const QVariant& result = QVariant());
+
+Q_SIGNALS:
+    void closed(const QVariant& result);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class OverlayHost;
+    OverlayLayer(OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options, QWidget* parent);
+    void setSidePanelFraction(double fraction);
+    void placeSidePanel();
+    void focusFirst();
+    QList<QWidget*> focusChain() const;
+
+    QPointer<OverlayHost> m_host;
+    LayerKind m_kind;
+    QPointer<QWidget> m_content;
+    DialogOptions m_options;
+    QPointer<QWidget> m_previousFocus;
+    double m_panelFraction = 0.6;
+    int m_slideOffset = 0;
+    bool m_atTop = false;
+    QVariantAnimation* m_slide = nullptr;
+    bool m_closed = false;
+};
+
+// Keeps the layers of one window sized with it and stacked: dialogs and side panels in the order they
+// opened, snackbars above them, overlays above everything.
+class OverlayHost : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OverlayHost(QWidget* window);
+
+    OverlayLayer* open(LayerKind kind, QWidget* content, const DialogOptions& options = DialogOptions());
+    OverlayLayer* openSidePanel(QWidget* content, double widthFraction, const DialogOptions& options);
+    OverlayLayer* openSnackbar(QWidget* content, bool atTop);
+
+    // Open layers, bottom to top.
+    QList<OverlayLayer*> layers() const;
+    QList<OverlayLayer*> layers(LayerKind kind) const;
+    OverlayLayer* topmost(LayerKind kind) const;
+    // The topmost layer that has a barrier (what Esc and the keyboard belong to).
+    OverlayLayer* topmostModal() const;
+
+    // Closes the topmost modal layer when it allows Esc; true when a modal layer took the key.
+    bool handleEscape();
+    void relayout();
+
+    QWidget* window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class OverlayLayer;
+    void place(OverlayLayer* layer);
+    void restack();
+    void forget(OverlayLayer* layer);
+
+    QWidget* m_window;
+    QList<QPointer<OverlayLayer>> m_layers;
+};

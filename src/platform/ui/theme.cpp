@@ -1,0 +1,61 @@
+#include "platform/ui/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace {
+QString css(const QColor& c)
+{
+    return c.alpha() == 255 ? c.name(QColor::HexRgb)
+                            : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QPalette lightPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, Theme::background);
+    p.setColor(QPalette::WindowText, Theme::onSurface);
+    p.setColor(QPalette::Base, Theme::surface);
+    p.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+    p.setColor(QPalette::Text, Theme::onSurface);
+    p.setColor(QPalette::Button, Theme::surface);
+    p.setColor(QPalette::ButtonText, Theme::onSurface);
+    p.setColor(QPalette::BrightText, Theme::onError);
+    p.setColor(QPalette::Highlight, Theme::selection);
+    p.setColor(QPalette::HighlightedText, Theme::onSurface);
+    p.setColor(QPalette::Link, Theme::primary);
+    p.setColor(QPalette::LinkVisited, Theme::primary);
+    p.setColor(QPalette::ToolTipBase, Theme::surface);
+    p.setColor(QPalette::ToolTipText, Theme::onSurface);
+    p.setColor(QPalette::PlaceholderText, Theme::disabled);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, Theme::disabled);
+    return p;
+}
+} // namespace
+
+QString Theme::styleSheet()
+{
+    // Outlined fields: black border, a thicker near-black one when focused (padding shrinks so text stays put).
+    return QStringLiteral(
+               "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
+               " border: 1px solid %1; border-radius: 4px; padding: 7px 9px; background: %3;"
+               " selection-background-color: %4; selection-color: %5; }"
+               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
+               " border: 2px solid %2; padding: 6px 8px; }"
+               "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled,"
+               " QComboBox:disabled { border-color: %6; color: %6; }")
+        .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled));
+}
+
+void Theme::apply(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setPalette(lightPalette());
+    QFont font = app.font();
+    font.setPixelSize(14);
+    app.setFont(font);
+    app.setStyleSheet(styleSheet());
+}

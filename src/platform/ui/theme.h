@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QApplication;
+
+// The one look of the application: light, brand colour 0xFF00374B. Screens read colours from here.
+namespace Theme {
+inline const QColor primary = QColor::fromRgba(0xFF00374B);
+inline const QColor onPrimary = Qt::black;
+inline const QColor secondary = Qt::white;
+inline const QColor onSecondary = Qt::black;
+inline const QColor error = QColor::fromRgba(0xFFF44336);
+inline const QColor onError = Qt::white;
+inline const QColor surface = Qt::white;
+inline const QColor onSurface = Qt::black;
+inline const QColor background = Qt::white;
+inline const QColor onBackground = QColor::fromRgba(0x45838383);
+inline const QColor lightPrimary = QColor(86, 157, 201);
+inline const QColor disabled = QColor(153, 153, 153);
+inline const QColor inputBorder = Qt::black;
+inline const QColor inputFocusedBorder = QColor::fromRgba(0xFF000305);
+inline const QColor cursor = Qt::black;
+inline const QColor selection = QColor::fromRgba(0xFFEEEEEE);
+// Behind modal layers: black at 54 %.
+inline const QColor barrier = QColor(0, 0, 0, 138);
+inline const QColor text87 = QColor(0, 0, 0, 222);
+
+// Fusion, the light palette, the base font and the shared style sheet, applied to the whole application.
+void apply(QApplication& app);
+QString styleSheet();
+} // namespace Theme
