@@ -23,3 +23,18 @@ QString detailsOf(std::exception_ptr error);
 
 // Runs a task without waiting for it; anything it throws goes to the uncaught-error handler.
 void spawn(QCoro::Task<void> task);
+
+namespace detail {
+template <typename T>
+QCoro::Task<void> discardResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+} // namespace detail
+
+// The same for a task whose result nobody needs.
+template <typename T>
+void spawn(QCoro::Task<T> task)
+{
+    spawn(detail::discardResult(std::move(task)));
+}

@@ -1,0 +1,118 @@
+#include "app/controllers/application_controller.h"
+
+#include "app/routes/pages.h"
+#include "platform/async.h"
+#include "platform/local_store.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "services/api_service.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+std::optional<qint64> storedInt(const char* key)
+{
+    const std::optional<Json> v = LocalStore::instance().get(QString::fromLatin1(key));
+    if (!v || !v->is_number_integer())
+        return std::nullopt;
+    return v->get<qint64>();
+}
+
+void showUnitChangeFailed()
+{
+    auto* card = new DialogCard(QStringLiteral("Erro"));
+    card->setObjectName(QStringLiteral("unitChangeErrorDialog"));
+    card->body()->addWidget(selectableText(QStringLiteral("Não foi selecionar a unidade! Tente novamente!")));
+    QPushButton* close = card->addButton(QStringLiteral("Fechar"), QStringLiteral("unitChangeErrorCloseButton"));
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    if (layer)
+        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+}
+
+} // namespace
+
+ApplicationController::ApplicationController(QObject* parent)
+    : QObject(parent)
+{
+}
+
+std::optional<std::vector<Unit>> ApplicationController::getUnits()
+{
+    if (m_units)
+        return m_units;
+    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("units"));
+    if (!stored || stored->is_null())
+        return std::nullopt;
+    m_units = unitsFromJsonArray(*stored);
+    return m_units;
+}
+
+std::optional<qint64> ApplicationController::getUnitId()
+{
+    if (!m_unitId)
+        m_unitId = storedInt("unitId");
+    return m_unitId;
+}
+
+void ApplicationController::setUnitId(qint64 id)
+{
+    LocalStore::instance().set(QStringLiteral("unitId"), id);
+    m_unitId = id;
+}
+
+std::optional<std::vector<Professional>> ApplicationController::getOperators()
+{
+    if (m_operators)
+        return m_operators;
+    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("professionals"));
+    if (!stored || stored->is_null())
+        return std::nullopt;
+    m_operators = professionalsFromJsonArray(*stored);
+    return m_operators;
+}
+
+std::optional<qint64> ApplicationController::getOperatorId()
+{
+    if (!m_operatorId)
+        m_operatorId = storedInt("operatorId");
+    return m_operatorId;
+}
+
+void ApplicationController::setOperatorId(qint64 id)
+{
+    LocalStore::instance().set(QStringLiteral("operatorId"), id);
+    m_operatorId = id;
+}
+
+void ApplicationController::setLoading(bool loading)
+{
+    if (!hasLoadingFlag())
+        return;
+    m_loading = loading;
+}
+
+void ApplicationController::changeUnit(qint64 unitId) { spawn(changeUnitTask(unitId)); }
+
+QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
+{
+    QPointer self{this};
+    setLoading(true);
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await ApiService::postChangeUnit(unitId);
+    } catch (...) {
+        ok = false; // the back-end's own text is not shown here
+    }
+    if (ok)
+        Navigator::instance().replaceAll(Pages::home(0));
+    else
+        showUnitChangeFailed();
+    if (self) {
+        self->setLoading(false);
+        Q_EMIT self->changed();
+    }
+    co_return ok;
+}
