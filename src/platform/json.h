@@ -138,6 +138,103 @@ inline std::optional<Json> optArray(const Json& j, const char* k)
     return *v;
 }
 
+// A text read as a number with a decimal point ("12.5"); none for anything else. Infinity and NaN do not count.
+inline std::optional<double> parseDecimal(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok); // C locale: "," is not a decimal point
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The text form of any value: a text as it is, a number as its decimal text, anything else as written in JSON.
+inline QString textForm(const Json& v)
+{
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>());
+    return QString::fromStdString(v.dump());
+}
+
+// Any value held as its text form; none when absent or null.
+inline std::optional<QString> optAnyText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    return textForm(*v);
+}
+
+// A text that must read as a number; none when absent or null.
+inline std::optional<double> optNumericText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(k, "texto numérico");
+    auto value = parseDecimal(textForm(*v));
+    if (!value)
+        fail(k, "texto numérico");
+    return value;
+}
+
+// A text read as a number; a text that does not read gives none as well.
+inline std::optional<double> optLenientNumericText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        fail(k, "texto numérico");
+    return parseDecimal(textForm(*v));
+}
+
+// A JSON number or a text that reads as one; none when absent or null.
+inline std::optional<double> optNumberOrNumericText(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number())
+        return v->get<double>();
+    return optNumericText(j, k);
+}
+
+// Any value whose text form reads as a number (12.5 or "12.5"); 0 when absent or null.
+inline double amount(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        return 0.0;
+    if (v->is_number())
+        return v->get<double>();
+    auto value = parseDecimal(textForm(*v));
+    if (!value)
+        fail(k, "valor numérico");
+    return *value;
+}
+
+// A required list whose elements must all be objects, copied as they are.
+inline std::vector<Json> reqObjectList(const Json& j, const char* k)
+{
+    const Json* v = find(j, k);
+    if (!v)
+        throw JsonTypeError(std::string("campo \"") + k + "\" obrigatório ausente");
+    if (!v->is_array())
+        fail(k, "lista");
+    std::vector<Json> out;
+    out.reserve(v->size());
+    for (const auto& element : *v) {
+        if (!element.is_object())
+            fail(k, "lista de objetos");
+        out.push_back(element);
+    }
+    return out;
+}
+
+inline Json array(const std::vector<Json>& elements) { return Json(elements); }
+
 template <typename T>
 T required(std::optional<T> v, const char* k)
 {

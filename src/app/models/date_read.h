@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The two ways the back-end's date-times are read, and how date-times are written back.
+namespace dates {
+
+// ISO-8601: a date, optionally a time (with a fraction) and a zone designator ("Z", "+03", "-0300", "-03:00").
+// With a designator the text names an instant, held converted to local time; without one it is local time.
+std::optional<QDateTime> parseIso(const QString& text);
+
+// "yyyy-MM-ddTHH:mm:ss.SSS": the fraction is required; the zone designator and whatever follows it are ignored,
+// so the result is the local date and time exactly as written.
+std::optional<QDateTime> parsePattern(const QString& text);
+
+// "yyyy-MM-dd" as the start of that local day; anything after the day is ignored.
+std::optional<QDateTime> parsePatternDate(const QString& text);
+
+// Readers over a record's key: absent or null gives none; a value that is not such a text fails the read.
+std::optional<QDateTime> optIso(const Json& j, const char* k);
+std::optional<QDateTime> optPattern(const Json& j, const char* k);
+std::optional<QDateTime> optPatternDate(const Json& j, const char* k);
+
+// "2024-05-10T16:45:10.250Z": the instant in UTC with milliseconds.
+QString toUtcIsoMs(const QDateTime& dateTime);
+// "2024-05-10T13:45:10.250": the local date and time with milliseconds and no zone mark.
+QString toLocalIsoMs(const QDateTime& dateTime);
+
+// A held date-time as a record writer gives it: ISO-8601 with milliseconds and its offset, null when absent.
+Json toJson(const std::optional<QDateTime>& dateTime);
+
+} // namespace dates
