@@ -262,17 +262,6 @@ auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(li
 
 // --- Numbers that the back-end may send as text ---
 
-// A decimal text with a point ("12.5", "3"); nullopt when it is not a finite number.
-inline std::optional<double> parseDecimal(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok); // C locale: a point, no group separators
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// A real that may arrive as numeric text or as an integer: the text must read as a number, the integer is widened.
 inline std::optional<double> optRealOrNumericText(const Json& j, const char* k)
 {
     const Json* v = find(j, k);
