@@ -75,9 +75,7 @@ QWidget* buildDialog(const QString& message, const QString& stack)
 
     QLabel* text = selectableText(message);
     text->setObjectName(QStringLiteral("errorMessageLabel"));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, Theme::text87);
-    text->setPalette(palette);
+    text->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, %1); background: transparent;").arg(Theme::text87.alpha()));
     auto* scroll = new FittedScrollArea(text, card->bodyWidthLimit());
     scroll->setObjectName(QStringLiteral("errorMessageScrollArea"));
     card->body()->addWidget(scroll, 1);
