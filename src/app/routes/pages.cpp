@@ -1,5 +1,7 @@
 #include "app/routes/pages.h"
 
+#include "app/views/home_page.h"
+
 #include <QLabel>
 
 namespace {
@@ -19,6 +21,6 @@ QWidget* Pages::login()
     return page;
 }
 
-QWidget* Pages::home(int index) { return plainScreen(QStringLiteral("Início %1").arg(index)); }
+QWidget* Pages::home(int index) { return new HomePage(index); }
 
 QWidget* Pages::forgetPassword() { return plainScreen(QStringLiteral("Esqueceu a senha?")); }
