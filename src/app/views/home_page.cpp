@@ -340,7 +340,7 @@ void HomePage::buildDrawer()
 
     section(addEntry(K::Entry, Icon::Cart, QStringLiteral("Nova Venda"), QStringLiteral("drawerNewSaleItem")), 0,
         QString(), Offline::Acts);
-    Entry& sales = addEntry(K::Entry, Icon::Receipt, QStringLiteral("Vendas"), QStringLiteral("drawerSalesItem"));
+    Entry& sales = addEntry(K::Entry, Icon::Bag, QStringLiteral("Vendas"), QStringLiteral("drawerSalesItem"));
     section(sales, 1, QStringLiteral("sales"), Offline::Dimmed);
     sales.item->setGreyWhenDimmed(true);
     Entry& orders = addEntry(K::Entry, Icon::Clipboard, QStringLiteral("Comandas"), QStringLiteral("drawerOrdersItem"));
@@ -362,7 +362,7 @@ void HomePage::buildDrawer()
     section(entries, 4, QString(), Offline::Disabled);
     entries.enableRight = QStringLiteral("entries");
     Entry& cashiers = addEntry(
-        K::Child, Icon::Money, QStringLiteral("Caixas"), QStringLiteral("drawerCashiersItem"), financeGroup);
+        K::Child, Icon::Register, QStringLiteral("Caixas"), QStringLiteral("drawerCashiersItem"), financeGroup);
     section(cashiers, 5, QString(), Offline::Disabled);
     cashiers.enableRight = QStringLiteral("cashiers");
 

@@ -153,6 +153,31 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(6.5, 14.5), QPointF(12, 9));
         p.drawLine(QPointF(12, 9), QPointF(17.5, 14.5));
         break;
+    case Icon::ChevronLeft:
+        p.drawLine(QPointF(14.5, 6.5), QPointF(9, 12));
+        p.drawLine(QPointF(9, 12), QPointF(14.5, 17.5));
+        break;
+    case Icon::ChevronRight:
+        p.drawLine(QPointF(9.5, 6.5), QPointF(15, 12));
+        p.drawLine(QPointF(15, 12), QPointF(9.5, 17.5));
+        break;
+    case Icon::Bag: {
+        QPainterPath bag;
+        bag.moveTo(5, 8);
+        bag.lineTo(19, 8);
+        bag.lineTo(18, 21);
+        bag.lineTo(6, 21);
+        bag.closeSubpath();
+        p.drawPath(bag);
+        p.drawArc(QRectF(8.5, 3, 7, 8), 0, 180 * 16);
+        break;
+    }
+    case Icon::Register:
+        p.drawRoundedRect(QRectF(3, 13, 18, 7.5), 1.5, 1.5);
+        p.drawLine(QPointF(9, 16.75), QPointF(15, 16.75));
+        p.drawRoundedRect(QRectF(6, 4, 12, 6), 1, 1);
+        p.drawLine(QPointF(12, 10), QPointF(12, 13));
+        break;
     case Icon::Eye:
     case Icon::EyeOff: {
         QPainterPath eye;
