@@ -1,6 +1,7 @@
 #include "app/routes/pages.h"
 
 #include "app/views/home_page.h"
+#include "app/views/login_page.h"
 
 #include <QLabel>
 
@@ -14,12 +15,7 @@ QWidget* plainScreen(const QString& title)
 }
 } // namespace
 
-QWidget* Pages::login()
-{
-    QWidget* page = plainScreen(QStringLiteral("Brisanel PDV"));
-    page->setObjectName(QStringLiteral("loginPage"));
-    return page;
-}
+QWidget* Pages::login() { return new LoginPage; }
 
 QWidget* Pages::home(int index) { return new HomePage(index); }
 
