@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 #include <QtTest>
@@ -517,6 +518,11 @@ void TestHomePage::signOutRemovesOnlyTheTokenAndShowsLogin()
     click(home, QStringLiteral("Sair"));
     QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("loginPage"));
     QCOMPARE(Navigator::instance().pageCount(), 1);
+    // A new login form: both fields empty.
+    for (const char* field : {"loginUserLineEdit", "loginPasswordLineEdit"}) {
+        auto* edit = Navigator::instance().currentPage()->findChild<QLineEdit*>(QString::fromLatin1(field));
+        QVERIFY2(edit && edit->text().isEmpty(), field);
+    }
     QVERIFY(!m_fixture->token().has_value());
     for (const QString& key : keys)
         QCOMPARE(LocalStore::instance().value(key), Json(key.toStdString() + "-value"));

@@ -108,7 +108,7 @@ private:
     static bool onHome()
     {
         QWidget* current = Navigator::instance().currentPage();
-        return current && current->objectName() == QStringLiteral("placeholderScreen");
+        return current && current->objectName() == QStringLiteral("homePage");
     }
 
     std::unique_ptr<BackendFixture> m_fx;

@@ -10,6 +10,8 @@
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
 
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,13 +32,25 @@
 
 namespace {
 
-using Icon = LineIcons::Icon;
+using Icon = AppIcons::Icon;
 
 constexpr int drawerWidth = 304;
 constexpr int appBarHeight = 56;
 const QColor selectedColor(17, 88, 113);
 const QColor defaultBarColor(66, 118, 160);
 const QColor iconGrey(0x44, 0x47, 0x4E);
+constexpr double networkLogoHeight = 44.8;
+constexpr double assetLogoHeight = 39.2;
+
+const QString assetLogoPath = QStringLiteral(":/assets/images/logo-white.svg");
+
+// The asset logo at the given height, as wide as its proportions make it.
+QPixmap assetLogo(double height, qreal dpr)
+{
+    const QSizeF natural = QSvgRenderer(assetLogoPath).defaultSize();
+    const double width = natural.isEmpty() ? height : height * natural.width() / natural.height();
+    return SvgImage::fromResource(assetLogoPath, QSize(int(std::lround(width)), int(std::lround(height))), dpr);
+}
 
 // The dark layer behind the open drawer; a press on it closes the drawer.
 class Scrim : public QWidget {
@@ -84,7 +99,7 @@ double linear(double channel)
 
 // ---- HomeDrawerItem ----
 
-HomeDrawerItem::HomeDrawerItem(Kind kind, LineIcons::Icon icon, const QString& text, QWidget* parent)
+HomeDrawerItem::HomeDrawerItem(Kind kind, AppIcons::Icon icon, const QString& text, QWidget* parent)
     : QAbstractButton(parent)
     , m_kind(kind)
     , m_icon(icon)
@@ -166,13 +181,13 @@ void HomeDrawerItem::paintEvent(QPaintEvent*)
     const QRectF iconRect(indent, (height() - iconSize) / 2.0, iconSize, iconSize);
     QColor iconColor = !isEnabled() ? Theme::disabled : (m_selected ? selectedColor : iconGrey);
     p.setOpacity(iconOpacity());
-    LineIcons::paint(p, iconRect, m_icon, iconColor);
+    AppIcons::paint(p, iconRect, m_icon, iconColor);
 
     const qreal textLeft = iconRect.right() + 18;
     qreal textRight = width() - 20;
     if (m_kind == Kind::Group) {
         const QRectF chevron(width() - 44, (height() - 20) / 2.0, 20, 20);
-        LineIcons::paint(p, chevron, m_expanded ? Icon::ChevronUp : Icon::ChevronDown, iconColor);
+        AppIcons::paint(p, chevron, m_expanded ? Icon::ChevronUp : Icon::ChevronDown, iconColor);
         textRight = chevron.left() - 8;
     }
 
@@ -286,7 +301,7 @@ QWidget* HomePage::buildAppBar()
     return m_appBar;
 }
 
-HomePage::Entry& HomePage::addEntry(HomeDrawerItem::Kind kind, LineIcons::Icon icon, const QString& text,
+HomePage::Entry& HomePage::addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text,
     const QString& name, HomeDrawerItem* group)
 {
     auto* item = new HomeDrawerItem(kind, icon, text, m_drawer);
@@ -493,13 +508,37 @@ void HomePage::refreshAppBar()
                                            "QToolButton#homeMenuButton:hover { background: rgba(127,127,127,60); }")
                                 .arg(bar.name(QColor::HexArgb)));
     m_appBar->setProperty("barColor", bar);
-    m_menuButton->setIcon(LineIcons::icon(Icon::Menu, icons, 24));
+    m_menuButton->setIcon(AppIcons::icon(Icon::Menu, icons, 24));
     m_menuButton->setProperty("iconColor", icons);
 
     const QString logoUrl = unit && unit->logoUrl ? *unit->logoUrl : QString();
+    showLogo(logoUrl);
+}
+
+void HomePage::showLogo(const QString& logoUrl)
+{
+    if (m_logo->property("logoUrl").toString() == logoUrl && !m_logo->pixmap().isNull())
+        return;
     m_logo->setProperty("logoUrl", logoUrl);
-    m_logo->setText(QStringLiteral("Brisanel PDV"));
-    m_logo->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(icons.name()));
+    const qreal dpr = devicePixelRatioF();
+    auto showAsset = [logo = m_logo, dpr] { logo->setPixmap(assetLogo(assetLogoHeight, dpr)); };
+    if (logoUrl.isEmpty()) {
+        showAsset();
+        return;
+    }
+    m_logo->setPixmap(QPixmap());
+    QPointer<QLabel> logo(m_logo);
+    NetworkImageLoader::instance().load(logoUrl, m_logo, [logo, logoUrl, dpr, showAsset](const QPixmap& picture) {
+        if (!logo || logo->property("logoUrl").toString() != logoUrl)
+            return; // a newer unit's logo was asked for meanwhile
+        if (picture.isNull()) {
+            showAsset(); // an address that cannot be loaded still shows the brand
+            return;
+        }
+        QPixmap scaled = picture.scaledToHeight(int(std::lround(networkLogoHeight * dpr)), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        logo->setPixmap(scaled);
+    });
 }
 
 void HomePage::refreshDrawer()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/line_icons.h"
+#include "app/widgets/app_icons.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -24,7 +24,7 @@ class HomeDrawerItem : public QAbstractButton {
 public:
     enum class Kind { Entry, Group, Child };
 
-    HomeDrawerItem(Kind kind, LineIcons::Icon icon, const QString& text, QWidget* parent = nullptr);
+    HomeDrawerItem(Kind kind, AppIcons::Icon icon, const QString& text, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     // Half opacity; a dimmed entry that selects a section does nothing.
@@ -54,7 +54,7 @@ protected:
 
 private:
     Kind m_kind;
-    LineIcons::Icon m_icon;
+    AppIcons::Icon m_icon;
     bool m_dimmed = false;
     bool m_selected = false;
     bool m_greyWhenDimmed = false;
@@ -116,10 +116,11 @@ private:
 
     QWidget* buildAppBar();
     void buildDrawer();
-    Entry& addEntry(HomeDrawerItem::Kind kind, LineIcons::Icon icon, const QString& text, const QString& name,
+    Entry& addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text, const QString& name,
         HomeDrawerItem* group = nullptr);
     void placeDrawer();
     void refreshAppBar();
+    void showLogo(const QString& logoUrl);
     void refreshDrawer();
     void tap(const Entry& entry);
     void showSection(int index);

@@ -1,6 +1,6 @@
 #include "app/widgets/date_picker.h"
 
-#include "app/widgets/line_icons.h"
+#include "app/widgets/app_icons.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
@@ -87,11 +87,11 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent)
     m_calendar->setHeaderTextFormat(dayNames);
     if (auto* prev = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {
         prev->setToolTip(QStringLiteral("Mês anterior"));
-        prev->setIcon(LineIcons::icon(LineIcons::Icon::ChevronLeft, Theme::primary, 20));
+        prev->setIcon(AppIcons::icon(AppIcons::Icon::ChevronLeft, Theme::primary, 20));
     }
     if (auto* next = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
         next->setToolTip(QStringLiteral("Próximo mês"));
-        next->setIcon(LineIcons::icon(LineIcons::Icon::ChevronRight, Theme::primary, 20));
+        next->setIcon(AppIcons::icon(AppIcons::Icon::ChevronRight, Theme::primary, 20));
     }
     QDate start = initial.isValid() ? initial : QDate::currentDate();
     start = std::clamp(start, firstDate(), lastDate());

@@ -1,6 +1,6 @@
 #include "app/widgets/filter_box.h"
 
-#include "app/widgets/line_icons.h"
+#include "app/widgets/app_icons.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -50,7 +50,7 @@ void FilterBox::addOrnament(QFrame* box, QHBoxLayout* row)
 {
     auto* icon = new QLabel(box);
     icon->setObjectName(QStringLiteral("filterCalendarIcon"));
-    icon->setPixmap(LineIcons::pixmap(LineIcons::Icon::Calendar, QColor(0x1F, 0x1F, 0x1F), 20));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, QColor(0x1F, 0x1F, 0x1F), 20));
     row->addSpacing(4);
     row->addWidget(icon);
 }

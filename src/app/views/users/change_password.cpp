@@ -1,6 +1,6 @@
 #include "app/views/users/change_password.h"
 
-#include "app/widgets/line_icons.h"
+#include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -131,7 +131,7 @@ QWidget* ChangePasswordModal::buildHeader()
     row->setSpacing(10);
 
     auto* icon = new QLabel(header);
-    icon->setPixmap(LineIcons::pixmap(LineIcons::Icon::Lock, Qt::white, 22));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Lock, Qt::white, 22));
     row->addWidget(icon);
 
     auto* title = new QLabel(QStringLiteral("Alterar Senha"), header);
@@ -141,7 +141,7 @@ QWidget* ChangePasswordModal::buildHeader()
 
     m_closeButton = new QToolButton(header);
     m_closeButton->setObjectName(QStringLiteral("changePasswordCloseButton"));
-    m_closeButton->setIcon(LineIcons::icon(LineIcons::Icon::Close, Qt::white, 20));
+    m_closeButton->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
@@ -168,10 +168,10 @@ QWidget* ChangePasswordModal::buildField(Field& field, const QString& label, con
     field.edit = new QLineEdit(box);
     field.edit->setObjectName(name + QStringLiteral("LineEdit"));
     field.edit->setEchoMode(QLineEdit::Password);
-    field.edit->addAction(LineIcons::icon(LineIcons::Icon::Lock, QColor(0x6B, 0x72, 0x80), 18),
+    field.edit->addAction(AppIcons::icon(AppIcons::Icon::Lock, QColor(0x6B, 0x72, 0x80), 18),
         QLineEdit::LeadingPosition);
     field.visibility = field.edit->addAction(
-        LineIcons::icon(LineIcons::Icon::Eye, QColor(0x6B, 0x72, 0x80), 18), QLineEdit::TrailingPosition);
+        AppIcons::icon(AppIcons::Icon::Eye, QColor(0x6B, 0x72, 0x80), 18), QLineEdit::TrailingPosition);
     field.visibility->setObjectName(name + QStringLiteral("VisibilityAction"));
     field.visibility->setToolTip(QStringLiteral("Mostrar senha"));
     Field* f = &field;
@@ -212,7 +212,7 @@ QWidget* ChangePasswordModal::buildFooter()
     m_confirmButton->setObjectName(QStringLiteral("changePasswordConfirmButton"));
     m_confirmButton->setCursor(Qt::PointingHandCursor);
     m_confirmButton->setMinimumHeight(42);
-    m_confirmButton->setIcon(LineIcons::icon(LineIcons::Icon::Check, Qt::white, 18));
+    m_confirmButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_confirmButton->setIconSize(QSize(16, 16));
     m_confirmButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                   " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
@@ -284,7 +284,7 @@ void ChangePasswordModal::toggleVisibility(Field& field)
     field.shown = !field.shown;
     field.edit->setEchoMode(field.shown ? QLineEdit::Normal : QLineEdit::Password);
     // An open eye offers to show the text; a crossed-out one to hide it again.
-    field.visibility->setIcon(LineIcons::icon(field.shown ? LineIcons::Icon::EyeOff : LineIcons::Icon::Eye,
+    field.visibility->setIcon(AppIcons::icon(field.shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye,
         QColor(0x6B, 0x72, 0x80), 18));
     field.visibility->setToolTip(field.shown ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
 }
@@ -316,7 +316,7 @@ void ChangePasswordModal::setSaving(bool saving)
         m_spinner->start();
     } else {
         m_spinner->stop();
-        m_confirmButton->setIcon(LineIcons::icon(LineIcons::Icon::Check, Qt::white, 18));
+        m_confirmButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     }
 }
 
@@ -386,7 +386,7 @@ void ChangePasswordModal::showError(const QString& message)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto* icon = new QLabel(alert);
-    icon->setPixmap(LineIcons::pixmap(LineIcons::Icon::Error, errorRed, 24));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, errorRed, 24));
     titleRow->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Erro"), alert);
     title->setObjectName(QStringLiteral("changePasswordErrorTitleLabel"));

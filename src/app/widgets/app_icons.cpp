@@ -1,11 +1,11 @@
-#include "app/widgets/line_icons.h"
+#include "app/widgets/app_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-using LineIcons::Icon;
+using AppIcons::Icon;
 
 // Every icon is drawn on a 24 x 24 grid with a 2-unit round stroke.
 void draw(QPainter& p, Icon icon, const QColor& color)
@@ -216,7 +216,7 @@ void draw(QPainter& p, Icon icon, const QColor& color)
 
 } // namespace
 
-void LineIcons::paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color)
+void AppIcons::paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -226,7 +226,7 @@ void LineIcons::paint(QPainter& painter, const QRectF& rect, Icon icon, const QC
     painter.restore();
 }
 
-QPixmap LineIcons::pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio)
+QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio)
 {
     QPixmap pm(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
@@ -236,7 +236,7 @@ QPixmap LineIcons::pixmap(Icon icon, const QColor& color, int size, qreal device
     return pm;
 }
 
-QIcon LineIcons::icon(Icon icon, const QColor& color, int size)
+QIcon AppIcons::icon(Icon icon, const QColor& color, int size)
 {
     QIcon result;
     result.addPixmap(pixmap(icon, color, size), QIcon::Normal);

@@ -8,7 +8,7 @@
 class QPainter;
 
 // The app's own small outline icons, drawn with the painter in any colour (no icon font needed).
-namespace LineIcons {
+namespace AppIcons {
 enum class Icon {
     Menu,
     Cart,
@@ -43,4 +43,4 @@ enum class Icon {
 void paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);
 QPixmap pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 2.0);
 QIcon icon(Icon icon, const QColor& color, int size = 24);
-} // namespace LineIcons
+} // namespace AppIcons
