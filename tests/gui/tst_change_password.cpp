@@ -89,6 +89,8 @@ void TestChangePassword::init()
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->setToken(QStringLiteral("tok-9"));
     m_root = GuiHelpers::showRoot();
+    // The login screen on route "/" sets the configured address again; the fake back-end's wins.
+    ApiCore::api = m_fixture->backend.apiUrl();
 }
 
 void TestChangePassword::cleanup()

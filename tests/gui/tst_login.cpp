@@ -392,9 +392,7 @@ void TestLogin::forgotPasswordReplacesTheRoute()
 {
     QTest::mouseClick(child<QPushButton>("forgotPasswordButton"), Qt::LeftButton);
     QCOMPARE(Navigator::instance().pageCount(), 1);
-    auto* shown = qobject_cast<QLabel*>(Navigator::instance().currentPage());
-    QVERIFY(shown);
-    QCOMPARE(shown->text(), QStringLiteral("Esqueceu a senha?"));
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("forgetPasswordPage"));
     QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
 }
 

@@ -36,11 +36,9 @@ void ForgetPasswordController::submit() { spawn(submitTask()); }
 
 QCoro::Task<void> ForgetPasswordController::submitTask()
 {
-    m_emailError = validateEmail(m_email);
-    if (!m_emailError.isEmpty()) {
-        Q_EMIT changed();
+    const bool valid = m_validateForm ? m_validateForm() : validateEmail(m_email).isEmpty();
+    if (!valid)
         co_return;
-    }
     QPointer self{this};
     setLoading(true);
     Q_EMIT changed();

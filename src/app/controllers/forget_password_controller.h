@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 // The forgotten-password form: the typed e-mail, its validation and the request for a new password.
 // Registered in the controller registry while its form is shown.
 class ForgetPasswordController : public ApplicationController {
@@ -16,9 +18,10 @@ public:
 
     QString email() const { return m_email; }
     void setEmail(const QString& email) { m_email = email; }
-    // The message under the field after the last validation; empty when it passed.
-    QString emailError() const { return m_emailError; }
 
+    // The form's validation: the view shows the messages under its fields and answers whether all passed.
+    // Without one, the e-mail text is checked here.
+    void setFormValidator(std::function<bool()> validator) { m_validateForm = std::move(validator); }
     static QString validateEmail(const QString& email);
 
     // Validates and starts the request; returns at once. Enter in the field calls it whatever the flag.
@@ -35,5 +38,5 @@ private:
     static void showRefused();
 
     QString m_email;
-    QString m_emailError;
+    std::function<bool()> m_validateForm;
 };

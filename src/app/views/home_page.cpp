@@ -3,6 +3,7 @@
 #include "app/helpers/permissions_helper.h"
 #include "app/models/unit.h"
 #include "app/routes/pages.h"
+#include "app/views/footer.h"
 #include "app/views/home_sections.h"
 #include "app/views/users/change_password.h"
 #include "platform/async.h"
@@ -248,6 +249,7 @@ HomePage::HomePage(int index, QWidget* parent)
     m_footerSlot->setObjectName(QStringLiteral("homeFooterSlot"));
     auto* footerLayout = new QVBoxLayout(m_footerSlot);
     footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->addWidget(new CustomFooter(m_footerSlot));
     layout->addWidget(m_footerSlot);
 
     buildDrawer();
