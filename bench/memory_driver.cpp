@@ -1,5 +1,6 @@
 // Idle resident memory of the signed-in home page (every right, fake back-end) against a bare Qt window,
 // measured alternately in the same run. Usage: memory-driver APP BARE [runs] [settle-ms]
+// BRISANEL_MEMORY_DETAIL=1 also prints the login screen's figure and the anonymous/file-backed split.
 #include "platform/json.h"
 #include "support/automation_client.h"
 #include "support/fake_backend.h"
@@ -40,6 +41,22 @@ long residentKiB(qint64 pid)
     return 0;
 }
 
+// Resident anonymous and file-backed KiB from /proc/PID/smaps_rollup, for the detail line.
+QString residentSplit(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return QString();
+    QString out;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        for (const char* key : {"Rss:", "Pss:", "Anonymous:", "Private_Dirty:"}) {
+            if (line.startsWith(key))
+                out += QString::fromLatin1(line.simplified()) + QStringLiteral("  ");
+        }
+    }
+    return out;
+}
+
 // Lets the program settle while this process keeps serving the fake back-end.
 void idle(int ms)
 {
@@ -64,8 +81,13 @@ long measureApp(const QString& program, int settleMs)
         std::fprintf(stderr, "%s\n", qPrintable(app.error()));
         return 0;
     }
-    const bool signedIn = app.ok(QStringLiteral("wait loginPage"))
-        && app.ok(QStringLiteral("type loginUserLineEdit ana@x.com"))
+    if (!app.ok(QStringLiteral("wait loginPage")))
+        return 0;
+    if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL")) {
+        idle(settleMs);
+        std::printf("  login screen: %s\n", qPrintable(residentSplit(app.pid())));
+    }
+    const bool signedIn = app.ok(QStringLiteral("type loginUserLineEdit ana@x.com"))
         && app.ok(QStringLiteral("type loginPasswordLineEdit s3nha")) && app.ok(QStringLiteral("click loginSubmitButton"))
         && app.ok(QStringLiteral("wait homePage"));
     if (!signedIn) {
@@ -74,6 +96,8 @@ long measureApp(const QString& program, int settleMs)
     }
     idle(settleMs);
     const long kib = residentKiB(app.pid());
+    if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL"))
+        std::printf("  home page:    %s\n", qPrintable(residentSplit(app.pid())));
     app.stop();
     return kib;
 }
@@ -99,6 +123,8 @@ long measureBare(const QString& program, int settleMs)
     }
     idle(settleMs);
     const long kib = residentKiB(bare.processId());
+    if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL"))
+        std::printf("  bare window:  %s\n", qPrintable(residentSplit(bare.processId())));
     bare.kill();
     bare.waitForFinished(3000);
     return kib;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -78,6 +79,15 @@ protected:
 private:
     std::function<void()> m_onPress;
 };
+
+// Plain palette fills: cheaper than a style sheet per widget, and nothing here needs more.
+void fillWith(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
 
 std::optional<Unit> storedUnit()
 {
@@ -231,8 +241,7 @@ HomePage::HomePage(int index, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("HomePage { background: white; }"));
+    fillWith(this, Qt::white);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +291,6 @@ QWidget* HomePage::buildAppBar()
     m_appBar = new QFrame(this);
     m_appBar->setObjectName(QStringLiteral("homeAppBar"));
     m_appBar->setFixedHeight(appBarHeight);
-    m_appBar->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(m_appBar);
     row->setContentsMargins(8, 0, 16, 0);
     row->setSpacing(12);
@@ -293,6 +301,8 @@ QWidget* HomePage::buildAppBar()
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setFixedSize(40, 40);
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                                               "QToolButton:hover { background: rgba(127,127,127,60); }"));
     connect(m_menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
     row->addWidget(m_menuButton);
 
@@ -326,8 +336,7 @@ void HomePage::buildDrawer()
 
     m_drawer = new QFrame(this);
     m_drawer->setObjectName(QStringLiteral("homeDrawer"));
-    m_drawer->setAttribute(Qt::WA_StyledBackground);
-    m_drawer->setStyleSheet(QStringLiteral("QFrame#homeDrawer { background: white; }"));
+    fillWith(m_drawer, Qt::white);
     m_drawer->hide();
 
     auto* outer = new QVBoxLayout(m_drawer);
@@ -339,7 +348,7 @@ void HomePage::buildDrawer()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("homeDrawerList"));
-    list->setStyleSheet(QStringLiteral("QWidget#homeDrawerList { background: white; }"));
+    fillWith(list, Qt::white);
     m_drawerLayout = new QVBoxLayout(list);
     m_drawerLayout->setContentsMargins(0, 12, 0, 12);
     m_drawerLayout->setSpacing(0);
@@ -505,10 +514,7 @@ void HomePage::refreshAppBar()
     const std::optional<Unit> unit = storedUnit();
     const QColor bar = primaryColorFrom(unit && unit->primaryColor ? *unit->primaryColor : QString());
     const QColor icons = iconColorFor(bar);
-    m_appBar->setStyleSheet(QStringLiteral("QFrame#homeAppBar { background: %1; }"
-                                           "QToolButton#homeMenuButton { border: none; border-radius: 20px; }"
-                                           "QToolButton#homeMenuButton:hover { background: rgba(127,127,127,60); }")
-                                .arg(bar.name(QColor::HexArgb)));
+    fillWith(m_appBar, bar);
     m_appBar->setProperty("barColor", bar);
     m_menuButton->setIcon(AppIcons::icon(Icon::Menu, icons, 24));
     m_menuButton->setProperty("iconColor", icons);

@@ -37,7 +37,13 @@ QWidget* placeholder(const Section& section)
     auto* title = new QLabel(QString::fromUtf8(section.title), view);
     title->setObjectName(QStringLiteral("sectionTitleLabel"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: #00374B;"));
+    QFont font = title->font();
+    font.setPixelSize(22);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFF00374B));
+    title->setPalette(palette);
     layout->addWidget(title);
     return view;
 }
