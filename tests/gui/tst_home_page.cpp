@@ -5,12 +5,14 @@
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void reselectingKeepsTheViewAndSwitchingDropsIt();
     void appBarColourFromTheUnit_data();
     void appBarColourFromTheUnit();
+    void appBarLogo_data();
+    void appBarLogo();
     void iconColourByLuminance_data();
     void iconColourByLuminance();
     void changePasswordOpensOnlyOnline();
@@ -463,6 +467,48 @@ void TestHomePage::appBarColourFromTheUnit()
     QCOMPARE(home->findChild<QToolButton*>(QStringLiteral("homeMenuButton"))->property("iconColor").value<QColor>(),
         icons);
     QCOMPARE(appBar->grab().toImage().pixelColor(appBar->width() - 4, appBar->height() / 2), bar);
+}
+
+void TestHomePage::appBarLogo_data()
+{
+    QTest::addColumn<QString>("path"); // served by the fake back-end; empty: no logo address stored
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("height");
+    QTest::newRow("no logo: the brand logo") << QString() << 200 << 39;
+    QTest::newRow("unit logo from the network") << QStringLiteral("/logo.png") << 200 << 45;
+    QTest::newRow("logo that cannot be had: the brand logo") << QStringLiteral("/missing.png") << 404 << 39;
+}
+
+void TestHomePage::appBarLogo()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(int, height);
+    QTemporaryDir cache;
+    NetworkImageLoader::instance().clearMemoryForTests(cache.path());
+    QImage picture(120, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    FakeBackend::Reply reply(status, status == 200 ? png : QByteArray("no"));
+    reply.headers = {{"Content-Type", status == 200 ? "image/png" : "text/plain"}};
+    m_fixture->backend.on("GET", path, reply);
+
+    Json unit = Json::object();
+    unit["id"] = 7;
+    unit["logo_url"] = path.isEmpty() ? std::string() : QString(m_fixture->backend.rootUrl() + path).toStdString();
+    LocalStore::instance().set(QStringLiteral("unit"), unit);
+    writeAccesses(Json::object());
+    HomePage* home = openHome(0);
+    auto* logo = home->findChild<QLabel*>(QStringLiteral("homeLogoLabel"));
+    QTRY_VERIFY(!logo->pixmap().isNull());
+    const QPixmap shown = logo->pixmap();
+    QCOMPARE(qRound(shown.height() / shown.devicePixelRatio()), height);
+    if (height == 45) // the unit's own picture, in its proportions
+        QCOMPARE(qRound(shown.width() / shown.devicePixelRatio()), 90);
+    NetworkImageLoader::instance().clearMemoryForTests();
 }
 
 void TestHomePage::iconColourByLuminance_data()
