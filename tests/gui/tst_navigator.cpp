@@ -204,7 +204,7 @@ void TestNavigator::snackbarClosesAfterItsDurationAndLeavesScreenUsable()
     QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("snackbarTitleLabel"))->text(), QStringLiteral("Sem permissão"));
     QVERIFY(bar->geometry().top() < 50);
     QVERIFY2(!bar->geometry().contains(m_root->rect().center()), "no barrier over the screen");
-    QCOMPARE(atCentre(), nav.currentPage());
+    QVERIFY(atCentre() == nav.currentPage() || nav.currentPage()->isAncestorOf(atCentre()));
 
     // A second snackbar replaces the first.
     nav.showSnackbar(QString(), QStringLiteral("outra"), style);

@@ -1,5 +1,7 @@
 #include "app/routes/pages.h"
 
+#include "app/views/login_page.h"
+
 #include <QLabel>
 
 namespace {
@@ -12,12 +14,7 @@ QWidget* plainScreen(const QString& title)
 }
 } // namespace
 
-QWidget* Pages::login()
-{
-    QWidget* page = plainScreen(QStringLiteral("Brisanel PDV"));
-    page->setObjectName(QStringLiteral("loginPage"));
-    return page;
-}
+QWidget* Pages::login() { return new LoginPage; }
 
 QWidget* Pages::home(int index) { return plainScreen(QStringLiteral("Início %1").arg(index)); }
 

@@ -1,0 +1,113 @@
+#include "app/controllers/login_controller.h"
+
+#include "app/controllers/application_controller.h"
+#include "app/routes/pages.h"
+#include "app/services/error_dialog_service.h"
+#include "platform/async.h"
+#include "platform/secure_store.h"
+#include "platform/ui/navigator.h"
+#include "services/api_service.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+// What the card adds to "Email e/ou senha inválido": only a missing server address, which no
+// password can fix; every other failure stays as the login reports it.
+QString detailsFor(const std::optional<ApiError>& error)
+{
+    if (error && error->kind() == ApiError::Kind::NotConfigured)
+        return error->displayText();
+    return QString();
+}
+
+// A failed submit must not leave a half-signed-in state behind: no token, whoever wrote it.
+QCoro::Task<void> dropSession()
+{
+    try {
+        co_await ApiService::signout();
+    } catch (...) {
+    }
+    bool removed = true;
+    try {
+        co_await SecureStore::remove(QString::fromLatin1(SecureStore::tokenKey));
+    } catch (...) {
+        removed = false;
+    }
+    if (!removed)
+        qWarning("O token da sessão não pôde ser removido após a falha do login.");
+}
+
+} // namespace
+
+LoginController::LoginController(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool LoginController::validate()
+{
+    m_userError = m_user.isEmpty() ? QStringLiteral("Informe o usuário") : QString();
+    m_passwordError = m_password.isEmpty() ? QStringLiteral("Informe a senha") : QString();
+    Q_EMIT validated();
+    return m_userError.isEmpty() && m_passwordError.isEmpty();
+}
+
+void LoginController::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged(loading);
+}
+
+void LoginController::submit() { spawn(submitTask()); }
+
+QCoro::Task<bool> LoginController::submitTask()
+{
+    // Enter in the password field arrives here too: one sign-in at a time.
+    if (m_loading || !validate())
+        co_return false;
+    QPointer self{this};
+    setLoading(true);
+    const QString user = m_user;
+    const QString password = m_password;
+
+    bool ok = false;
+    std::optional<ApiError> failure;
+    try {
+        co_await ApiService::signin(user, password);
+        ok = true;
+    } catch (const ApiError& e) {
+        failure = e;
+    } catch (...) {
+    }
+
+    // The outcome belongs to the login screen; gone, it only takes the token away on failure.
+    if (ok && self) {
+        try {
+            ApplicationController application;
+            const std::vector<Unit> units = application.getUnits().value_or(std::vector<Unit>());
+            if (units.size() < 2)
+                Navigator::instance().replaceAll(Pages::home(0));
+            else if (self->m_chooseUnit)
+                self->m_chooseUnit(units);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        if (self)
+            ErrorDialogService::show(QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"),
+                                     detailsFor(failure));
+        co_await dropSession();
+    }
+    if (self)
+        self->setLoading(false);
+    co_return true;
+}
+
+void LoginController::goToForgetPassword() { Navigator::instance().replace(Pages::forgetPassword()); }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class BusySpinner;
+class LoginController;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The left half of the login screen: the brand on a gradient of the brand blues.
+class LoginBrandPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoginBrandPanel(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The first screen: sign-in form beside the brand panel. It sets the back-end address again each time it
+// is built, and keeps its LoginController registered for as long as it lives.
+class LoginPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LoginPage(QWidget* parent = nullptr);
+    ~LoginPage() override;
+
+    LoginController* controller() const;
+    bool isPasswordShown() const { return m_passwordShown; }
+
+private:
+    QWidget* buildForm();
+    QLineEdit* buildField(const QString& objectName, const QString& placeholder, int icon);
+    QLabel* buildErrorLabel(const QString& objectName);
+    void setPasswordShown(bool shown);
+    void showValidation();
+    void showLoading(bool loading);
+
+    QPointer<LoginController> m_controller;
+    bool m_passwordShown = false;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLabel* m_userError = nullptr;
+    QLabel* m_passwordError = nullptr;
+    QAction* m_togglePassword = nullptr;
+    QPushButton* m_submit = nullptr;
+    BusySpinner* m_submitSpinner = nullptr;
+};

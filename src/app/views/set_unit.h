@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/models/unit.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class ApplicationController;
+class BusySpinner;
+class QStackedWidget;
+class QVariantAnimation;
+class QLabel;
+class QGraphicsDropShadowEffect;
+
+// How a unit reads on its card.
+namespace UnitChoice {
+// "#RRGGBB" gives that opaque colour; anything else, absent or empty included, the brand colour.
+QColor unitColor(const std::optional<QString>& primaryColor);
+// 14 digits (bare or punctuated) as "##.###.###/####-##"; any other count as stored; absent or empty gives "".
+QString formatCnpj(const std::optional<QString>& federalTaxId);
+// "1 unidade disponível", "2 unidades disponíveis".
+QString countLine(int count);
+// The first character of the name upper-cased, "?" without a name.
+QString initialOf(const std::optional<QString>& name);
+// The name on the card: "Unidade" when absent, as stored otherwise (an empty name shows nothing).
+QString displayName(const std::optional<QString>& name);
+// The card selected when the dialog opens: the unit with the stored id, else the first; -1 for no units.
+int initialSelection(const std::vector<Unit>& units, std::optional<qint64> storedUnitId);
+} // namespace UnitChoice
+
+// The round badge of a unit: its logo, or its initial while there is none.
+class UnitAvatar : public QWidget {
+    Q_OBJECT
+
+public:
+    UnitAvatar(const Unit& unit, const QColor& color, QWidget* parent = nullptr);
+
+    bool showsLogo() const { return !m_logo.isNull(); }
+    QString initial() const { return m_initial; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+    QString m_initial;
+    QPixmap m_logo;
+};
+
+// One unit to choose: avatar, name, CNPJ and state; tinted in the unit's colour while selected.
+class UnitCard : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    UnitCard(const Unit& unit, QWidget* parent = nullptr);
+
+    const Unit& unit() const { return m_unit; }
+    QColor color() const { return m_color; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected, bool animate = true);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyProgress(double progress);
+
+    Unit m_unit;
+    QColor m_color;
+    bool m_selected = false;
+    double m_progress = 0.0; // 0 neutral, 1 selected
+    QLabel* m_name;
+    QLabel* m_check;
+    QVariantAnimation* m_animation;
+    QGraphicsDropShadowEffect* m_shadow;
+};
+
+// The dialog in which a user of several units picks the one to work in. A tap on a card stores the
+// unit id, starts the change of unit on the registered ApplicationController and closes the dialog;
+// only the first tap counts. Show it with Navigator::showDialog.
+class UnitSelectionDialog : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit UnitSelectionDialog(std::vector<Unit> units, QWidget* parent = nullptr);
+
+    int selectedIndex() const { return m_selected; }
+    bool isBusy() const { return m_busy; }
+    QList<UnitCard*> cards() const { return m_cards; }
+
+    // What a tap on a card does; false when the dialog was already busy.
+    bool choose(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<Unit> m_units;
+    QList<UnitCard*> m_cards;
+    int m_selected = -1;
+    bool m_busy = false;
+    QPointer<ApplicationController> m_controller;
+    QStackedWidget* m_body;
+    BusySpinner* m_spinner;
+    QWidget* m_header = nullptr;
+};

@@ -1,0 +1,402 @@
+#include "app/controllers/application_controller.h"
+#include "app/controllers/login_controller.h"
+#include "app/routes/pages.h"
+#include "app/views/login_page.h"
+#include "app/views/set_unit.h"
+#include "platform/app_info.h"
+#include "platform/app_settings.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "services/api_service.h"
+#include "support/gui_helpers.h"
+#include "test_helpers.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using GuiHelpers::layersWith;
+
+namespace {
+
+Json unitObject(qint64 id, const char* name)
+{
+    Json unit = Json::object();
+    unit["id"] = id;
+    unit["name"] = name;
+    unit["primary_color"] = "#112233";
+    unit["sale_category_id"] = 10;
+    unit["pickup_category_id"] = 11;
+    unit["complement_category_id"] = 12;
+    return unit;
+}
+
+// A sign-in reply for a user of `unitCount` units (the "units" key left out for -1).
+Json signInReply(int unitCount)
+{
+    Json reply = Json::object();
+    reply["result"] = "success";
+    reply["auth_token"] = "tok-123";
+    reply["id"] = 7;
+    reply["name"] = "Ana";
+    reply["avatar_url"] = nullptr;
+    if (unitCount >= 0) {
+        Json units = Json::array();
+        for (int i = 0; i < unitCount; ++i)
+            units.push_back(unitObject(5 + i, i == 0 ? "Centro" : "Sul"));
+        reply["units"] = units;
+    }
+    reply["unit"] = unitObject(5, "Centro");
+    reply["accesses"] = Json::object();
+    reply["accesses"]["sales"] = true;
+    return reply;
+}
+
+Json employeesReply()
+{
+    return json::parse(QByteArray(R"({"users": [{"id": 7, "name": "Ana", "profile": "OPERATOR"}]})"));
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void showsBothPanelsWithTheirTexts();
+    void emptyFieldsAreRefusedWithoutARequest_data();
+    void emptyFieldsAreRefusedWithoutARequest();
+    void goodSignInSendsTheSignInThenTheEmployeesAndGoesHome_data();
+    void goodSignInSendsTheSignInThenTheEmployeesAndGoesHome();
+    void twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce();
+    void dismissedUnitChoiceLeavesTheLoginUsable();
+    void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data();
+    void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
+    void missingServerAddressIsNamedOnTheCard();
+    void enterWhileSigningInStartsNoSecondSignIn();
+    void passwordEyeFlipsTheEchoMode();
+    void baseUrlIsSetAgainOnEveryVisit();
+    void forgotPasswordReplacesTheRoute();
+
+private:
+    LoginPage* page() const { return qobject_cast<LoginPage*>(Navigator::instance().currentPage()); }
+    template <class T>
+    T* child(const char* name) const
+    {
+        T* found = page() ? page()->findChild<T*>(QLatin1String(name)) : nullptr;
+        if (!found)
+            qWarning("no %s on the login screen", name);
+        return found;
+    }
+    void type(const QString& user, const QString& password)
+    {
+        QTest::keyClicks(child<QLineEdit>("loginUserLineEdit"), user);
+        QTest::keyClicks(child<QLineEdit>("loginPasswordLineEdit"), password);
+    }
+    void clickEntrar() { QTest::mouseClick(child<QPushButton>("loginSubmitButton"), Qt::LeftButton); }
+    void serveSignIn(int unitCount)
+    {
+        m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply(unitCount));
+        m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
+    }
+    static bool onHome()
+    {
+        QWidget* current = Navigator::instance().currentPage();
+        return current && current->objectName() == QStringLiteral("placeholderScreen");
+    }
+
+    std::unique_ptr<BackendFixture> m_fx;
+    QPointer<RootWindow> m_root;
+};
+
+void TestLogin::init()
+{
+    m_fx = std::make_unique<BackendFixture>();
+    AppSettings::current().apiUrl = m_fx->backend.apiUrl();
+    m_root = GuiHelpers::showRoot();
+    QVERIFY(page());
+}
+
+void TestLogin::cleanup()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fx.reset();
+}
+
+void TestLogin::showsBothPanelsWithTheirTexts()
+{
+    QCOMPARE(child<QLabel>("loginBrandTitleLabel")->text(), QStringLiteral("Brisanel PDV"));
+    QCOMPARE(child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
+    QVERIFY(!child<QLabel>("loginLogoLabel")->pixmap().isNull());
+    QCOMPARE(child<QLabel>("loginVersionLabel")->text(), QStringLiteral("v") + AppInfo::version());
+    QVERIFY(child<QLabel>("loginVersionLabel")->isVisible());
+    QCOMPARE(child<QLabel>("loginHeadingLabel")->text(), QStringLiteral("Bem-vindo de volta"));
+    QCOMPARE(child<QLabel>("loginSubtitleLabel")->text(), QStringLiteral("Entre com suas credenciais para continuar"));
+    QCOMPARE(child<QLabel>("loginUserCaptionLabel")->text(), QStringLiteral("Usuário"));
+    QCOMPARE(child<QLabel>("loginPasswordCaptionLabel")->text(), QStringLiteral("Senha"));
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->placeholderText(), QStringLiteral("••••••••"));
+    QCOMPARE(child<QPushButton>("loginSubmitButton")->text(), QStringLiteral("ENTRAR"));
+    QCOMPARE(child<QPushButton>("loginSubmitButton")->height(), 52);
+    QCOMPARE(child<QPushButton>("forgotPasswordButton")->text(), QStringLiteral("Esqueceu a senha?"));
+
+    // 45 : 55, and the form no wider than 420.
+    const int brand = child<QWidget>("loginBrandPanel")->width();
+    const int form = child<QWidget>("loginFormPanel")->width();
+    QVERIFY2(qAbs(brand * 55 - form * 45) <= 55 * 2, qPrintable(QStringLiteral("%1 : %2").arg(brand).arg(form)));
+    QVERIFY(child<QWidget>("loginForm")->width() <= 420);
+    QTRY_VERIFY(child<QLineEdit>("loginUserLineEdit")->hasFocus());
+    QVERIFY(ControllerRegistry::instance().find<LoginController>() == page()->controller());
+}
+
+void TestLogin::emptyFieldsAreRefusedWithoutARequest_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("userError");
+    QTest::addColumn<QString>("passwordError");
+    QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Informe o usuário")
+                                << QStringLiteral("Informe a senha");
+    QTest::newRow("no password") << QStringLiteral("ana") << QString() << QString() << QStringLiteral("Informe a senha");
+    QTest::newRow("no user") << QString() << QStringLiteral("x") << QStringLiteral("Informe o usuário") << QString();
+}
+
+void TestLogin::emptyFieldsAreRefusedWithoutARequest()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, userError);
+    QFETCH(QString, passwordError);
+    type(user, password);
+    QVERIFY2(!child<QLabel>("loginUserErrorLabel")->isVisible(), "nothing is checked while typing");
+    clickEntrar();
+    QCOMPARE(child<QLabel>("loginUserErrorLabel")->isVisible(), !userError.isEmpty());
+    QCOMPARE(child<QLabel>("loginPasswordErrorLabel")->isVisible(), !passwordError.isEmpty());
+    if (!userError.isEmpty())
+        QCOMPARE(child<QLabel>("loginUserErrorLabel")->text(), userError);
+    if (!passwordError.isEmpty())
+        QCOMPARE(child<QLabel>("loginPasswordErrorLabel")->text(), passwordError);
+    QCOMPARE(child<QLineEdit>("loginUserLineEdit")->property("invalid").toBool(), !userError.isEmpty());
+    QVERIFY(!page()->controller()->isLoading());
+    QTest::qWait(50);
+    QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestLogin::goodSignInSendsTheSignInThenTheEmployeesAndGoesHome_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::newRow("one unit") << 1;
+    QTest::newRow("empty unit list") << 0;
+    QTest::newRow("no unit list") << -1;
+}
+
+void TestLogin::goodSignInSendsTheSignInThenTheEmployeesAndGoesHome()
+{
+    QFETCH(int, units);
+    serveSignIn(units);
+    // Spaces are content: sent as typed, never trimmed.
+    type(QStringLiteral(" ana@x.com"), QStringLiteral("s3nha "));
+    clickEntrar();
+    QTRY_VERIFY(onHome());
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+
+    const auto& requests = m_fx->backend.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].method, QByteArray("POST"));
+    QCOMPARE(requests[0].path, QStringLiteral("/users/signin"));
+    QCOMPARE(requests[0].body, QByteArray(R"({"email":" ana@x.com","password":"s3nha "})"));
+    QCOMPARE(requests[0].header("X-Unit-Id"), QByteArray("1"));
+    QCOMPARE(requests[0].header("X-Origin"), QByteArray("KIVO"));
+    QVERIFY(requests[0].header("Content-Type").startsWith("application/json"));
+    QVERIFY(!requests[0].headers.contains("authorization"));
+    QCOMPARE(requests[1].method, QByteArray("GET"));
+    QCOMPARE(requests[1].path, QStringLiteral("/users/employees"));
+    QCOMPARE(requests[1].header("Authorization"), QByteArray("tok-123"));
+    QCOMPARE(requests[1].header("X-Unit-Id"), QByteArray("5"));
+    QCOMPARE(m_fx->token(), std::optional<QString>(QStringLiteral("tok-123")));
+    QVERIFY(layersWith(QStringLiteral("unitSelectionDialog")).isEmpty());
+    // The form went with the screen, and its controller with it.
+    QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
+}
+
+void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
+{
+    serveSignIn(2);
+    Json changed = Json::object();
+    changed["unit"] = unitObject(6, "Sul");
+    changed["accesses"] = Json::object();
+    m_fx->backend.onJson("POST", QStringLiteral("/users/change_unit"), 200, changed);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
+    QWidget* dialog = layersWith(QStringLiteral("unitSelectionDialog")).first()->content();
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogTitleLabel"))->text(), QStringLiteral("Selecione a unidade"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(), QStringLiteral("2 unidades disponíveis"));
+    QVERIFY2(page(), "the dialog sits over the login screen");
+    QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+
+    auto* south = dialog->findChild<UnitCard*>(QStringLiteral("unitCard1"));
+    QPointer<UnitCard> centre = dialog->findChild<UnitCard*>(QStringLiteral("unitCard0"));
+    QVERIFY(centre->isSelected());
+    m_fx->backend.clearRequests();
+    QTest::mouseClick(south, Qt::LeftButton);
+    if (centre)
+        centre->click(); // a second, quick tap
+    QTRY_VERIFY(onHome());
+    QTest::qWait(50);
+    const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("6"));
+    QCOMPARE(changes.first().header("Authorization"), QByteArray("tok-123"));
+    QCOMPARE(changes.first().body, QByteArray(R"({"unit_id":6})"));
+    QCOMPARE(m_fx->backend.requests().size(), 1);
+    QVERIFY(layersWith(QStringLiteral("unitSelectionDialog")).isEmpty());
+}
+
+void TestLogin::dismissedUnitChoiceLeavesTheLoginUsable()
+{
+    serveSignIn(2);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
+    GuiHelpers::clickBarrier(layersWith(QStringLiteral("unitSelectionDialog")).first());
+    QVERIFY(layersWith().isEmpty());
+    QVERIFY(page());
+    QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QLineEdit>("loginUserLineEdit")->text(), QStringLiteral("ana@x.com"));
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit")).size(), 0);
+
+    // Signing in again works as the first time.
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 2);
+}
+
+void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("earlierToken");
+    QTest::newRow("refused with 401") << QStringLiteral("refused") << false;
+    QTest::newRow("refused, earlier session's token") << QStringLiteral("refused") << true;
+    QTest::newRow("employees fail after the token") << QStringLiteral("employees") << false;
+    QTest::newRow("no connection") << QStringLiteral("network") << false;
+}
+
+void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, earlierToken);
+    if (earlierToken)
+        m_fx->setToken(QStringLiteral("old-token"));
+    if (failure == QLatin1String("refused")) {
+        m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401,
+                             json::parse(QByteArray(R"({"result":"error","messages":"Credenciais inválidas"})")));
+    } else if (failure == QLatin1String("employees")) {
+        m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply(1));
+        m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, json::parse(QByteArray(R"({"messages":"x"})")));
+    } else {
+        // Nothing listens on port 1 of this machine.
+        AppSettings::current().apiUrl = QStringLiteral("http://127.0.0.1:1/api/v1");
+        Navigator::instance().replaceAll(Pages::login());
+    }
+    type(QStringLiteral("ana@x.com"), QStringLiteral("errada"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
+             QStringLiteral("Email e/ou senha inválido"));
+    QVERIFY(!card->findChild<QWidget*>(QStringLiteral("errorCardDetailsBox")));
+
+    QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QPushButton>("loginSubmitButton")->text(), QStringLiteral("ENTRAR"));
+    QCOMPARE(child<QLineEdit>("loginUserLineEdit")->text(), QStringLiteral("ana@x.com"));
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->text(), QStringLiteral("errada"));
+    // Used to keep the earlier session's token, or the one written before the employees failed.
+    QCOMPARE(m_fx->token(), std::optional<QString>());
+    QVERIFY(page());
+}
+
+void TestLogin::missingServerAddressIsNamedOnTheCard()
+{
+    AppSettings::current().apiUrl.clear();
+    Navigator::instance().replaceAll(Pages::login());
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(),
+             QStringLiteral("O endereço do servidor não está configurado."));
+    QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestLogin::enterWhileSigningInStartsNoSecondSignIn()
+{
+    FakeBackend::Reply slow(200, QByteArray::fromStdString(signInReply(1).dump()));
+    slow.delayMs = 400;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), slow);
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    auto* password = child<QLineEdit>("loginPasswordLineEdit");
+    auto* submit = child<QPushButton>("loginSubmitButton");
+    QTest::keyClick(password, Qt::Key_Return);
+    QVERIFY(page()->controller()->isLoading());
+    QVERIFY(!submit->isEnabled());
+    QVERIFY(submit->text().isEmpty());
+    QVERIFY(submit->findChild<BusySpinner*>()->isVisible());
+    QTest::qWait(100);
+    QTest::keyClick(password, Qt::Key_Return);
+    QTest::keyClick(password, Qt::Key_Enter);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QTRY_VERIFY(onHome());
+    QTest::qWait(100);
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+}
+
+void TestLogin::passwordEyeFlipsTheEchoMode()
+{
+    auto* password = child<QLineEdit>("loginPasswordLineEdit");
+    auto* eye = password->findChild<QAction*>(QStringLiteral("actionTogglePassword"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    eye->trigger();
+    QCOMPARE(password->echoMode(), QLineEdit::Normal);
+    QVERIFY(page()->isPasswordShown());
+    eye->trigger();
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+}
+
+void TestLogin::baseUrlIsSetAgainOnEveryVisit()
+{
+    QCOMPARE(ApiService::api, m_fx->backend.apiUrl());
+    ApiService::api = QStringLiteral("https://outro.example/api/v1");
+    AppSettings::current().apiUrl = QStringLiteral("https://pdv.example/api/v1");
+    Navigator::instance().replaceAll(Pages::home(0));
+    Navigator::instance().replaceAll(Pages::login());
+    QCOMPARE(ApiService::api, QStringLiteral("https://pdv.example/api/v1"));
+    // Each visit starts with empty fields and a controller of its own, which the earlier screen, deleted
+    // after the new one was built, does not take away.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(page()->controller());
+    QVERIFY(child<QLineEdit>("loginUserLineEdit")->text().isEmpty());
+    QVERIFY(ControllerRegistry::instance().find<LoginController>() == page()->controller());
+}
+
+void TestLogin::forgotPasswordReplacesTheRoute()
+{
+    QTest::mouseClick(child<QPushButton>("forgotPasswordButton"), Qt::LeftButton);
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    auto* shown = qobject_cast<QLabel*>(Navigator::instance().currentPage());
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), QStringLiteral("Esqueceu a senha?"));
+    QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
