@@ -1,0 +1,3 @@
+#include "app/widgets/shapes_painter.h"
+
+void ShapesPainter::paint(QPainter&, const QSize&) const {}
