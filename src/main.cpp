@@ -1,6 +1,7 @@
 #include "app/brisanel_application.h"
 #include "app/controllers/appointment_controller.h"
 #include "app/services/api_pointer.h"
+#include "app/services/automation.h"
 #include "app/services/global_error_dialog.h"
 #include "app/services/startup_notices.h"
 #include "platform/app_settings.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[])
     Navigator::instance().replaceAll(Navigator::routeNamed(QStringLiteral("/")));
     WindowControl(&root).resizeAndCenter(WindowControl::minimumSize);
     root.show();
+    Automation::startIfAsked();
 
     // Only once the first window is up: nothing slow may delay it.
     QTimer::singleShot(0, &root, [recovered] {

@@ -152,7 +152,7 @@ void TestApplicationController::changeUnitGoesHomeOnSuccess()
     bool loadingSeen = false;
     connect(&controller, &ApplicationController::changed, this, [&] { loadingSeen = loadingSeen || controller.isLoading(); });
     QVERIFY(await(controller.changeUnitTask(6)));
-    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("placeholderScreen"));
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
     QCOMPARE(changed.count(), 2);
     QVERIFY(loadingSeen);
     QVERIFY(!controller.isLoading());

@@ -108,7 +108,7 @@ private:
     static bool onHome()
     {
         QWidget* current = Navigator::instance().currentPage();
-        return current && current->objectName() == QStringLiteral("placeholderScreen");
+        return current && current->objectName() == QStringLiteral("homePage");
     }
 
     std::unique_ptr<BackendFixture> m_fx;
@@ -392,9 +392,7 @@ void TestLogin::forgotPasswordReplacesTheRoute()
 {
     QTest::mouseClick(child<QPushButton>("forgotPasswordButton"), Qt::LeftButton);
     QCOMPARE(Navigator::instance().pageCount(), 1);
-    auto* shown = qobject_cast<QLabel*>(Navigator::instance().currentPage());
-    QVERIFY(shown);
-    QCOMPARE(shown->text(), QStringLiteral("Esqueceu a senha?"));
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("forgetPasswordPage"));
     QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
 }
 

@@ -261,7 +261,7 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
     if (other)
         other->click();
 
-    QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("placeholderScreen"));
+    QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
     QTest::qWait(50);
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);

@@ -38,10 +38,10 @@ Q_SIGNALS:
 protected:
     // Controllers with a loading flag of their own (the forgotten-password form) take it here.
     virtual bool hasLoadingFlag() const { return false; }
-
-private:
+    // Sets the flag where the controller has one; listeners are told by the caller.
     void setLoading(bool loading);
 
+private:
     std::optional<std::vector<Unit>> m_units;
     std::optional<std::vector<Professional>> m_operators;
     std::optional<qint64> m_unitId;

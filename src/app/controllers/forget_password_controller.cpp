@@ -1,0 +1,75 @@
+#include "app/controllers/forget_password_controller.h"
+
+#include "app/routes/pages.h"
+#include "platform/async.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "services/api_service.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+void showMessage(const QString& title, const QString& text, const QString& button, const QString& name)
+{
+    auto* card = new DialogCard(title);
+    card->setObjectName(name);
+    card->body()->addWidget(selectableText(text));
+    QPushButton* close = card->addButton(button, name + QStringLiteral("CloseButton"));
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    if (layer)
+        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+}
+} // namespace
+
+ForgetPasswordController::ForgetPasswordController(QObject* parent)
+    : ApplicationController(parent)
+{
+}
+
+QString ForgetPasswordController::validateEmail(const QString& email)
+{
+    return email.isEmpty() ? QStringLiteral("Campo obrigatório") : QString();
+}
+
+void ForgetPasswordController::submit() { spawn(submitTask()); }
+
+QCoro::Task<void> ForgetPasswordController::submitTask()
+{
+    const bool valid = m_validateForm ? m_validateForm() : validateEmail(m_email).isEmpty();
+    if (!valid)
+        co_return;
+    QPointer self{this};
+    setLoading(true);
+    Q_EMIT changed();
+    bool sent = false;
+    try {
+        // Sent as typed: the back-end decides what counts as an address.
+        sent = co_await ApiService::forgetPassword(m_email);
+    } catch (...) {
+        sent = false; // whatever the reason, the operator reads the same refusal
+    }
+    if (!self)
+        co_return; // the screen was left meanwhile
+    if (sent)
+        showSent();
+    else
+        showRefused();
+    setLoading(false);
+    Q_EMIT changed();
+}
+
+void ForgetPasswordController::goToLogin() { Navigator::instance().replace(Pages::login()); }
+
+void ForgetPasswordController::showSent()
+{
+    showMessage(QStringLiteral("Email enviado"),
+        QStringLiteral("Você receberá no seu email as instruções para gerar uma nova senha"), QStringLiteral("Ok"),
+        QStringLiteral("forgetPasswordSentDialog"));
+}
+
+void ForgetPasswordController::showRefused()
+{
+    showMessage(QStringLiteral("Email inválido"), QStringLiteral("Email não encontrado na nossa base de dados"),
+        QStringLiteral("Fechar"), QStringLiteral("forgetPasswordRefusedDialog"));
+}

@@ -1,0 +1,245 @@
+#include "app/widgets/app_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+using AppIcons::Icon;
+
+// Every icon is drawn on a 24 x 24 grid with a 2-unit round stroke.
+void draw(QPainter& p, Icon icon, const QColor& color)
+{
+    QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case Icon::Menu:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+        break;
+    case Icon::Cart: {
+        QPainterPath path;
+        path.moveTo(2.5, 4);
+        path.lineTo(5, 4);
+        path.lineTo(7.5, 15);
+        path.lineTo(18.5, 15);
+        path.lineTo(20.5, 7.5);
+        path.lineTo(6, 7.5);
+        p.drawPath(path);
+        p.drawEllipse(QPointF(9, 19), 1.5, 1.5);
+        p.drawEllipse(QPointF(17, 19), 1.5, 1.5);
+        break;
+    }
+    case Icon::Receipt: {
+        QPainterPath path;
+        path.moveTo(6, 3);
+        path.lineTo(18, 3);
+        path.lineTo(18, 21);
+        path.lineTo(16, 19.5);
+        path.lineTo(14, 21);
+        path.lineTo(12, 19.5);
+        path.lineTo(10, 21);
+        path.lineTo(8, 19.5);
+        path.lineTo(6, 21);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(9, 8), QPointF(15, 8));
+        p.drawLine(QPointF(9, 12), QPointF(15, 12));
+        p.drawLine(QPointF(9, 16), QPointF(13, 16));
+        break;
+    }
+    case Icon::Clipboard:
+        p.drawRoundedRect(QRectF(5, 4.5, 14, 17), 2, 2);
+        p.drawRoundedRect(QRectF(9, 2.5, 6, 4), 1, 1);
+        p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+        p.drawLine(QPointF(8.5, 15), QPointF(15.5, 15));
+        break;
+    case Icon::People:
+        p.drawEllipse(QPointF(9, 8), 3.2, 3.2);
+        p.drawArc(QRectF(3, 14, 12, 10), 0, 180 * 16);
+        p.drawEllipse(QPointF(16.5, 9), 2.5, 2.5);
+        p.drawArc(QRectF(14, 15, 8, 8), 0, 150 * 16);
+        break;
+    case Icon::Calendar:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        break;
+    case Icon::Money:
+        p.drawRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+        p.drawEllipse(QPointF(12, 12), 2.8, 2.8);
+        p.drawLine(QPointF(6, 9.5), QPointF(6, 14.5));
+        p.drawLine(QPointF(18, 9.5), QPointF(18, 14.5));
+        break;
+    case Icon::Storage:
+        p.drawRoundedRect(QRectF(3.5, 4, 17, 5), 1, 1);
+        p.drawRoundedRect(QRectF(3.5, 9.5, 17, 5), 1, 1);
+        p.drawRoundedRect(QRectF(3.5, 15, 17, 5), 1, 1);
+        p.drawLine(QPointF(7, 6.5), QPointF(9, 6.5));
+        p.drawLine(QPointF(7, 12), QPointF(9, 12));
+        p.drawLine(QPointF(7, 17.5), QPointF(9, 17.5));
+        break;
+    case Icon::Box: {
+        QPainterPath path;
+        path.moveTo(12, 3);
+        path.lineTo(20, 7);
+        path.lineTo(20, 17);
+        path.lineTo(12, 21);
+        path.lineTo(4, 17);
+        path.lineTo(4, 7);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(4, 7), QPointF(12, 11));
+        p.drawLine(QPointF(20, 7), QPointF(12, 11));
+        p.drawLine(QPointF(12, 11), QPointF(12, 21));
+        break;
+    }
+    case Icon::Tag: {
+        QPainterPath path;
+        path.moveTo(3, 4.5);
+        path.lineTo(3, 11);
+        path.lineTo(13, 21);
+        path.lineTo(21, 13);
+        path.lineTo(11, 3);
+        path.lineTo(4.5, 3);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawEllipse(QPointF(7.5, 7.5), 1.3, 1.3);
+        break;
+    }
+    case Icon::Chart:
+        p.drawLine(QPointF(4, 20), QPointF(20, 20));
+        p.drawLine(QPointF(7, 20), QPointF(7, 12));
+        p.drawLine(QPointF(12, 20), QPointF(12, 5));
+        p.drawLine(QPointF(17, 20), QPointF(17, 9));
+        break;
+    case Icon::List:
+        for (qreal y : {6.0, 12.0, 18.0}) {
+            p.drawPoint(QPointF(4.5, y));
+            p.drawLine(QPointF(8.5, y), QPointF(20, y));
+        }
+        break;
+    case Icon::Person:
+        p.drawEllipse(QPointF(12, 8), 4, 4);
+        p.drawArc(QRectF(4.5, 14.5, 15, 12), 0, 180 * 16);
+        break;
+    case Icon::Lock:
+        p.drawRoundedRect(QRectF(5, 10.5, 14, 10.5), 2, 2);
+        p.drawArc(QRectF(8, 3.5, 8, 10), 0, 180 * 16);
+        p.drawLine(QPointF(8, 8.5), QPointF(8, 10.5));
+        p.drawLine(QPointF(16, 8.5), QPointF(16, 10.5));
+        p.drawLine(QPointF(12, 14.5), QPointF(12, 17));
+        break;
+    case Icon::Exit: {
+        QPainterPath door;
+        door.moveTo(13, 4);
+        door.lineTo(5, 4);
+        door.lineTo(5, 20);
+        door.lineTo(13, 20);
+        p.drawPath(door);
+        p.drawLine(QPointF(10, 12), QPointF(20.5, 12));
+        p.drawLine(QPointF(17, 8.5), QPointF(20.5, 12));
+        p.drawLine(QPointF(17, 15.5), QPointF(20.5, 12));
+        break;
+    }
+    case Icon::ChevronDown:
+        p.drawLine(QPointF(6.5, 9.5), QPointF(12, 15));
+        p.drawLine(QPointF(12, 15), QPointF(17.5, 9.5));
+        break;
+    case Icon::ChevronUp:
+        p.drawLine(QPointF(6.5, 14.5), QPointF(12, 9));
+        p.drawLine(QPointF(12, 9), QPointF(17.5, 14.5));
+        break;
+    case Icon::ChevronLeft:
+        p.drawLine(QPointF(14.5, 6.5), QPointF(9, 12));
+        p.drawLine(QPointF(9, 12), QPointF(14.5, 17.5));
+        break;
+    case Icon::ChevronRight:
+        p.drawLine(QPointF(9.5, 6.5), QPointF(15, 12));
+        p.drawLine(QPointF(15, 12), QPointF(9.5, 17.5));
+        break;
+    case Icon::Bag: {
+        QPainterPath bag;
+        bag.moveTo(5, 8);
+        bag.lineTo(19, 8);
+        bag.lineTo(18, 21);
+        bag.lineTo(6, 21);
+        bag.closeSubpath();
+        p.drawPath(bag);
+        p.drawArc(QRectF(8.5, 3, 7, 8), 0, 180 * 16);
+        break;
+    }
+    case Icon::Register:
+        p.drawRoundedRect(QRectF(3, 13, 18, 7.5), 1.5, 1.5);
+        p.drawLine(QPointF(9, 16.75), QPointF(15, 16.75));
+        p.drawRoundedRect(QRectF(6, 4, 12, 6), 1, 1);
+        p.drawLine(QPointF(12, 10), QPointF(12, 13));
+        break;
+    case Icon::Eye:
+    case Icon::EyeOff: {
+        QPainterPath eye;
+        eye.moveTo(2.5, 12);
+        eye.quadTo(12, 2.5, 21.5, 12);
+        eye.quadTo(12, 21.5, 2.5, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        if (icon == Icon::EyeOff)
+            p.drawLine(QPointF(4, 20), QPointF(20, 4));
+        break;
+    }
+    case Icon::Check:
+        p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
+        p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
+        break;
+    case Icon::Close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Icon::Error:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 10, 10);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.drawPoint(QPointF(12, 16.8));
+        break;
+    case Icon::ArrowBack:
+        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
+        p.drawLine(QPointF(10.5, 6), QPointF(4.5, 12));
+        p.drawLine(QPointF(10.5, 18), QPointF(4.5, 12));
+        break;
+    }
+}
+
+} // namespace
+
+void AppIcons::paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
+    draw(painter, icon, color);
+    painter.restore();
+}
+
+QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio)
+{
+    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    paint(painter, QRectF(0, 0, size, size), icon, color);
+    return pm;
+}
+
+QIcon AppIcons::icon(Icon icon, const QColor& color, int size)
+{
+    QIcon result;
+    result.addPixmap(pixmap(icon, color, size), QIcon::Normal);
+    result.addPixmap(pixmap(icon, color, size), QIcon::Active);
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QRectF>
+
+class QPainter;
+
+// The app's own small outline icons, drawn with the painter in any colour (no icon font needed).
+namespace AppIcons {
+enum class Icon {
+    Menu,
+    Cart,
+    Receipt,
+    Clipboard,
+    People,
+    Calendar,
+    Money,
+    Storage,
+    Box,
+    Tag,
+    Chart,
+    List,
+    Person,
+    Lock,
+    Exit,
+    ChevronDown,
+    ChevronUp,
+    ChevronLeft,
+    ChevronRight,
+    Bag,
+    Register,
+    Eye,
+    EyeOff,
+    Check,
+    Close,
+    Error,
+    ArrowBack,
+};
+
+// Draws the icon scaled into rect.
+void paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);
+QPixmap pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+QIcon icon(Icon icon, const QColor& color, int size = 24);
+} // namespace AppIcons

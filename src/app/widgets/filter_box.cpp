@@ -1,0 +1,58 @@
+#include "app/widgets/filter_box.h"
+
+#include "app/widgets/app_icons.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+QHBoxLayout* FilterBox::setUp(QFrame* box, const QString& label)
+{
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral(
+        "QFrame#%1 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
+        "QFrame#%1 QLabel { border: none; }"
+        "QFrame#%1 QPushButton { border: none; background: transparent; color: #1F1F1F; font-size: 14px;"
+        " padding: 6px 8px; border-radius: 4px; }"
+        "QFrame#%1 QPushButton:hover { background: #ECEFF1; }")
+                           .arg(box->objectName()));
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 2, 10, 2);
+    row->setSpacing(2);
+    auto* caption = new QLabel(label, box);
+    caption->setObjectName(QStringLiteral("filterLabel"));
+    caption->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    row->addWidget(caption);
+    row->addSpacing(6);
+    return row;
+}
+
+QPushButton* FilterBox::dateButton(QFrame* box, const QString& objectName)
+{
+    auto* button = new QPushButton(box);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    return button;
+}
+
+QLabel* FilterBox::separator(QFrame* box)
+{
+    auto* dash = new QLabel(QStringLiteral("-"), box);
+    dash->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return dash;
+}
+
+void FilterBox::addOrnament(QFrame* box, QHBoxLayout* row)
+{
+    auto* icon = new QLabel(box);
+    icon->setObjectName(QStringLiteral("filterCalendarIcon"));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, QColor(0x1F, 0x1F, 0x1F), 20));
+    row->addSpacing(4);
+    row->addWidget(icon);
+}
+
+QString FilterBox::dateText(const QDateTime& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }

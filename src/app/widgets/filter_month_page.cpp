@@ -1,0 +1,47 @@
+#include "app/widgets/filter_month_page.h"
+
+#include "app/widgets/date_picker.h"
+#include "app/widgets/filter_box.h"
+#include "platform/async.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace FilterMonthPage {
+
+FilterDate::FilterDate(const QString& label, const QDateTime& date, OnChange onChange, QWidget* parent)
+    : QFrame(parent)
+    , m_start(date)
+    , m_onChange(std::move(onChange))
+{
+    setObjectName(QStringLiteral("filterSingleDate"));
+    QHBoxLayout* row = FilterBox::setUp(this, label);
+    m_button = FilterBox::dateButton(this, QStringLiteral("filterDateButton"));
+    row->addWidget(m_button);
+    FilterBox::addOrnament(this, row);
+    connect(m_button, &QPushButton::clicked, this, [this] { spawn(pick()); });
+    showDate();
+}
+
+void FilterDate::showDate() { m_button->setText(FilterBox::dateText(m_start)); }
+
+QCoro::Task<void> FilterDate::pick()
+{
+    if (m_picking)
+        co_return;
+    m_picking = true;
+    QPointer self{this};
+    const std::optional<QDate> picked = co_await DatePickerCard::pick(m_start.date());
+    if (!self)
+        co_return;
+    m_picking = false;
+    if (!picked)
+        co_return;
+    m_start = QDateTime(*picked, QTime(0, 0));
+    showDate();
+    if (m_onChange)
+        m_onChange(m_start, m_start);
+}
+
+} // namespace FilterMonthPage

@@ -1,0 +1,536 @@
+#include "app/helpers/permissions_helper.h"
+#include "app/views/home_page.h"
+#include "app/views/users/change_password.h"
+#include "platform/connectivity.h"
+#include "platform/local_store.h"
+#include "platform/secure_store.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using GuiHelpers::layersWith;
+
+namespace {
+
+Json everyRight()
+{
+    Json a = Json::object();
+    for (const char* right :
+        {"sales", "customers", "appointments", "entries", "cashiers", "stock", "reports", "tab_permission"})
+        a[right] = true;
+    return a;
+}
+
+void writeAccesses(const Json& accesses) { LocalStore::instance().set(QStringLiteral("accesses"), accesses); }
+
+const QStringList allEntries{QStringLiteral("Nova Venda"), QStringLiteral("Vendas"), QStringLiteral("Comandas"),
+    QStringLiteral("Clientes"), QStringLiteral("Agendamentos"), QStringLiteral("Financeiro"),
+    QStringLiteral("Lançamentos"), QStringLiteral("Caixas"), QStringLiteral("Estoque"), QStringLiteral("Insumos"),
+    QStringLiteral("Produtos"), QStringLiteral("Relatórios"), QStringLiteral("Por Profissional"),
+    QStringLiteral("Por Item"), QStringLiteral("Meu Perfil"), QStringLiteral("Alterar Senha"), QStringLiteral("Sair")};
+
+const QStringList minimalEntries{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"),
+    QStringLiteral("Lançamentos"), QStringLiteral("Caixas"), QStringLiteral("Meu Perfil"),
+    QStringLiteral("Alterar Senha"), QStringLiteral("Sair")};
+
+} // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void drawerFollowsTheRights_data();
+    void drawerFollowsTheRights();
+    void groupsStartClosedAndOpenOnTap();
+    void newRightsChangeTheDrawerWithoutReopening();
+    void offlineDimsTheEntriesThePartsSay();
+    void offlineOnlyCountingEntriesStillWork();
+    void sectionByIndex_data();
+    void sectionByIndex();
+    void initialSectionWithoutItsRightFallsBackToTheCounter_data();
+    void initialSectionWithoutItsRightFallsBackToTheCounter();
+    void rightsLostWhileShowingLeaveTheSection();
+    void deniedTapKeepsTheSection();
+    void reselectingKeepsTheViewAndSwitchingDropsIt();
+    void appBarColourFromTheUnit_data();
+    void appBarColourFromTheUnit();
+    void iconColourByLuminance_data();
+    void iconColourByLuminance();
+    void changePasswordOpensOnlyOnline();
+    void signOutRemovesOnlyTheTokenAndShowsLogin();
+
+private:
+    HomePage* openHome(int index)
+    {
+        Navigator::instance().replaceAll(new HomePage(index));
+        auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
+        if (home)
+            home->openDrawer();
+        return home;
+    }
+    static HomeDrawerItem* item(HomePage* home, const QString& text)
+    {
+        for (auto* i : home->findChildren<HomeDrawerItem*>()) {
+            if (i->text() == text)
+                return i;
+        }
+        return nullptr;
+    }
+    // The entries a user sees, top to bottom.
+    static QList<HomeDrawerItem*> visibleItems(HomePage* home)
+    {
+        QWidget* drawer = home->findChild<QWidget*>(QStringLiteral("homeDrawer"));
+        QList<HomeDrawerItem*> shown;
+        for (auto* i : home->findChildren<HomeDrawerItem*>()) {
+            if (i->isVisibleTo(drawer))
+                shown.append(i);
+        }
+        std::sort(shown.begin(), shown.end(), [drawer](QWidget* a, QWidget* b) {
+            return a->mapTo(drawer, QPoint()).y() < b->mapTo(drawer, QPoint()).y();
+        });
+        return shown;
+    }
+    static QStringList titles(const QList<HomeDrawerItem*>& items)
+    {
+        QStringList out;
+        for (auto* i : items)
+            out.append(i->text());
+        return out;
+    }
+    static void expandAll(HomePage* home)
+    {
+        for (auto* i : home->findChildren<HomeDrawerItem*>()) {
+            if (i->kind() == HomeDrawerItem::Kind::Group && i->isVisibleTo(home) && !i->isExpanded())
+                QTest::mouseClick(i, Qt::LeftButton);
+        }
+    }
+    static void click(HomePage* home, const QString& text)
+    {
+        if (!home->isDrawerOpen())
+            home->openDrawer();
+        HomeDrawerItem* i = item(home, text);
+        QVERIFY2(i, qPrintable(text));
+        if (i->kind() == HomeDrawerItem::Kind::Child && !i->isVisible()) {
+            for (auto* g : home->findChildren<HomeDrawerItem*>()) {
+                if (g->kind() == HomeDrawerItem::Kind::Group && !g->isExpanded())
+                    QTest::mouseClick(g, Qt::LeftButton);
+            }
+        }
+        QVERIFY2(i->isVisible(), qPrintable(text));
+        QTest::mouseClick(i, Qt::LeftButton);
+    }
+    static QString sectionName(HomePage* home) { return home->sectionView() ? home->sectionView()->objectName() : QString(); }
+    static QString snackbarText()
+    {
+        const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
+        if (bars.isEmpty())
+            return QString();
+        auto* label = bars.last()->findChild<QLabel*>(QStringLiteral("snackbarMessageLabel"));
+        return label ? label->text() : QString();
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestHomePage::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    PermissionsHelper::resetForTests();
+    Connectivity::instance().setOverrideForTests(true);
+    m_root = GuiHelpers::showRoot();
+}
+
+void TestHomePage::cleanup()
+{
+    delete m_root;
+    Connectivity::instance().setOverrideForTests(std::nullopt);
+    m_fixture.reset();
+}
+
+void TestHomePage::drawerFollowsTheRights_data()
+{
+    QTest::addColumn<QByteArray>("accesses");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("disabled");
+
+    const QStringList bothFinance{QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
+    QTest::newRow("no rights") << QByteArray("{}") << minimalEntries << bothFinance;
+    QTest::newRow("every right") << QByteArray(everyRight().dump().c_str()) << allEntries << QStringList();
+    // A stored value that is not a map denies everything, like the rights check does.
+    QTest::newRow("accesses a list") << QByteArray(R"(["sales", "stock"])") << minimalEntries << bothFinance;
+    QTest::newRow("accesses a text") << QByteArray(R"("sales")") << minimalEntries << bothFinance;
+    QTest::newRow("accesses absent") << QByteArray() << minimalEntries << bothFinance;
+    QTest::newRow("rights as text and number")
+        << QByteArray(R"({"sales": "true", "stock": 1, "entries": "yes"})") << minimalEntries << bothFinance;
+    QTest::newRow("stock and cashiers only") << QByteArray(R"({"stock": true, "cashiers": true})")
+                                             << QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"),
+                                                    QStringLiteral("Lançamentos"), QStringLiteral("Caixas"),
+                                                    QStringLiteral("Estoque"), QStringLiteral("Insumos"),
+                                                    QStringLiteral("Produtos"), QStringLiteral("Meu Perfil"),
+                                                    QStringLiteral("Alterar Senha"), QStringLiteral("Sair")}
+                                             << QStringList{QStringLiteral("Lançamentos")};
+}
+
+void TestHomePage::drawerFollowsTheRights()
+{
+    QFETCH(QByteArray, accesses);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, disabled);
+    if (!accesses.isEmpty())
+        writeAccesses(Json::parse(accesses.toStdString()));
+    HomePage* home = openHome(0);
+    QVERIFY(home);
+    expandAll(home);
+
+    const QList<HomeDrawerItem*> items = visibleItems(home);
+    QCOMPARE(titles(items), shown);
+    QStringList actualDisabled;
+    for (auto* i : items) {
+        if (!i->isEnabled())
+            actualDisabled.append(i->text());
+        QVERIFY2(!i->isDimmed(), qPrintable(i->text()));
+    }
+    QCOMPARE(actualDisabled, disabled);
+    // A missing right fades the finance entry's title, online too.
+    for (const QString& title : {QStringLiteral("Lançamentos"), QStringLiteral("Caixas")})
+        QCOMPARE(item(home, title)->isTitleFaded(), disabled.contains(title));
+}
+
+void TestHomePage::groupsStartClosedAndOpenOnTap()
+{
+    writeAccesses(Json::object());
+    HomePage* home = openHome(0);
+    QCOMPARE(titles(visibleItems(home)),
+        (QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
+            QStringLiteral("Sair")}));
+    QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
+    QCOMPARE(titles(visibleItems(home)),
+        (QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
+            QStringLiteral("Alterar Senha"), QStringLiteral("Sair")}));
+    QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
+    QVERIFY(!titles(visibleItems(home)).contains(QStringLiteral("Alterar Senha")));
+    QVERIFY(home->isDrawerOpen());
+}
+
+void TestHomePage::newRightsChangeTheDrawerWithoutReopening()
+{
+    writeAccesses(Json::object());
+    HomePage* home = openHome(0);
+    expandAll(home);
+    QCOMPARE(titles(visibleItems(home)), minimalEntries);
+
+    // An operator switch at the counter writes the new operator's rights.
+    writeAccesses(everyRight());
+    QTRY_VERIFY(titles(visibleItems(home)).contains(QStringLiteral("Vendas")));
+    expandAll(home);
+    QCOMPARE(titles(visibleItems(home)), allEntries);
+    QVERIFY(item(home, QStringLiteral("Lançamentos"))->isEnabled());
+
+    writeAccesses(Json::object());
+    QTRY_COMPARE(titles(visibleItems(home)), minimalEntries);
+    QVERIFY(!item(home, QStringLiteral("Caixas"))->isEnabled());
+}
+
+void TestHomePage::offlineDimsTheEntriesThePartsSay()
+{
+    writeAccesses(everyRight());
+    HomePage* home = openHome(0);
+    expandAll(home);
+    Connectivity::instance().setOverrideForTests(false);
+    QVERIFY(!home->isOnline());
+
+    const QStringList dimmed{QStringLiteral("Vendas"), QStringLiteral("Comandas"), QStringLiteral("Clientes"),
+        QStringLiteral("Agendamentos"), QStringLiteral("Financeiro"), QStringLiteral("Relatórios"),
+        QStringLiteral("Por Profissional"), QStringLiteral("Por Item"), QStringLiteral("Meu Perfil")};
+    const QStringList disabled{QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
+    for (HomeDrawerItem* i : visibleItems(home)) {
+        QCOMPARE(i->isDimmed(), dimmed.contains(i->text()));
+        QCOMPARE(i->isEnabled(), !disabled.contains(i->text()));
+        QCOMPARE(i->titleOpacity(), dimmed.contains(i->text()) ? 0.5 : 1.0);
+    }
+    QCOMPARE(item(home, QStringLiteral("Lançamentos"))->textColor(), Theme::disabled);
+    // Three dimmed entries also turn grey; the schedule keeps its black text.
+    QCOMPARE(item(home, QStringLiteral("Vendas"))->textColor(), QColor(Qt::gray));
+    QCOMPARE(item(home, QStringLiteral("Clientes"))->textColor(), QColor(Qt::gray));
+    QCOMPARE(item(home, QStringLiteral("Agendamentos"))->textColor(), Theme::text87);
+
+    // Back online, everything is as before.
+    Connectivity::instance().setOverrideForTests(true);
+    for (HomeDrawerItem* i : visibleItems(home)) {
+        QVERIFY2(!i->isDimmed() && i->isEnabled(), qPrintable(i->text()));
+    }
+}
+
+void TestHomePage::offlineOnlyCountingEntriesStillWork()
+{
+    writeAccesses(everyRight());
+    HomePage* home = openHome(0);
+    Connectivity::instance().setOverrideForTests(false);
+
+    struct Tap {
+        QString entry;
+        QString sectionAfter;
+    };
+    const QList<Tap> taps{
+        {QStringLiteral("Vendas"), QStringLiteral("section_SalesPage")},
+        {QStringLiteral("Insumos"), QStringLiteral("section_Mymaterials")},
+        {QStringLiteral("Comandas"), QStringLiteral("section_Mymaterials")},
+        {QStringLiteral("Lançamentos"), QStringLiteral("section_Mymaterials")},
+        {QStringLiteral("Produtos"), QStringLiteral("section_Products")},
+        {QStringLiteral("Por Item"), QStringLiteral("section_Products")},
+        {QStringLiteral("Nova Venda"), QStringLiteral("section_SalesPage")},
+    };
+    for (const Tap& tap : taps) {
+        click(home, tap.entry);
+        QCOMPARE(sectionName(home), tap.sectionAfter);
+    }
+
+    // A dimmed group header still opens and closes.
+    HomeDrawerItem* reports = item(home, QStringLiteral("Relatórios"));
+    const bool wasOpen = reports->isExpanded();
+    QTest::mouseClick(reports, Qt::LeftButton);
+    QCOMPARE(reports->isExpanded(), !wasOpen);
+
+    // "Alterar Senha" only closes the drawer while offline.
+    click(home, QStringLiteral("Alterar Senha"));
+    QVERIFY(!home->isDrawerOpen());
+    QVERIFY(layersWith(QStringLiteral("changePasswordModal")).isEmpty());
+}
+
+void TestHomePage::sectionByIndex_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("title");
+    const QList<std::pair<const char*, const char*>> sections{{"SalesPage", "Nova Venda"}, {"SalesShow", "Vendas"},
+        {"CustomerShow", "Clientes"}, {"ScheduleScreen", "Agendamentos"}, {"Entry", "Lançamentos"},
+        {"Cashiers", "Caixas"}, {"Mymaterials", "Insumos"}, {"Products", "Produtos"}, {"Sales", "Por Profissional"},
+        {"Item", "Por Item"}, {"OrdersPage", "Comandas"}};
+    for (int i = 0; i < int(sections.size()); ++i) {
+        QTest::addRow("%d", i) << i << QStringLiteral("section_") + QString::fromLatin1(sections[i].first)
+                               << QString::fromUtf8(sections[i].second);
+    }
+    QTest::newRow("11") << 11 << QStringLiteral("section_ChangePassword") << QString();
+    QTest::newRow("-1") << -1 << QStringLiteral("section_ChangePassword") << QString();
+}
+
+void TestHomePage::sectionByIndex()
+{
+    QFETCH(int, index);
+    QFETCH(QString, view);
+    QFETCH(QString, title);
+    writeAccesses(everyRight());
+    HomePage* home = openHome(index);
+    QCOMPARE(home->selectedIndex(), index);
+    QCOMPARE(sectionName(home), view);
+    QVERIFY(snackbarText().isEmpty());
+    if (!title.isEmpty()) {
+        QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
+        // The drawer marks the entry of the section shown.
+        QVERIFY(item(home, title)->isSelected());
+    } else {
+        // In the body there is no dialog to close.
+        auto* modal = home->sectionView()->findChild<ChangePasswordModal*>();
+        QVERIFY(modal);
+        QCOMPARE(modal->mode(), ChangePasswordModal::Mode::Body);
+        QVERIFY(!modal->findChild<QWidget*>(QStringLiteral("changePasswordCloseButton"))->isVisibleTo(modal));
+        QVERIFY(!modal->findChild<QWidget*>(QStringLiteral("changePasswordCancelButton"))->isVisibleTo(modal));
+        QVERIFY(modal->findChild<QWidget*>(QStringLiteral("changePasswordConfirmButton"))->isVisibleTo(modal));
+    }
+}
+
+void TestHomePage::initialSectionWithoutItsRightFallsBackToTheCounter_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("sales list without sales") << 1 << QStringLiteral("sales");
+    QTest::newRow("entries without entries") << 4 << QStringLiteral("entries");
+    QTest::newRow("tabs without tab_permission") << 10 << QStringLiteral("tab_permission");
+    QTest::newRow("products without stock") << 7 << QStringLiteral("stock");
+}
+
+void TestHomePage::initialSectionWithoutItsRightFallsBackToTheCounter()
+{
+    QFETCH(int, index);
+    QFETCH(QString, missing);
+    Json accesses = everyRight();
+    accesses.erase(missing.toStdString());
+    writeAccesses(accesses);
+
+    // The open-register dialog's "Cancelar" opens the sales list like this, whatever the rights.
+    HomePage* home = openHome(index);
+    QCOMPARE(home->selectedIndex(), 0);
+    QCOMPARE(sectionName(home), QStringLiteral("section_SalesPage"));
+    QCOMPARE(snackbarText(), QString::fromUtf8(HomePage::deniedText));
+    const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
+    QVERIFY(bars.last()->content()->styleSheet().contains(QColor(Qt::red).name(QColor::HexArgb)));
+}
+
+void TestHomePage::rightsLostWhileShowingLeaveTheSection()
+{
+    writeAccesses(everyRight());
+    HomePage* home = openHome(1);
+    QCOMPARE(sectionName(home), QStringLiteral("section_SalesShow"));
+
+    Json accesses = everyRight();
+    accesses.erase("sales");
+    writeAccesses(accesses);
+    QTRY_COMPARE(sectionName(home), QStringLiteral("section_SalesPage"));
+    QCOMPARE(snackbarText(), QString::fromUtf8(HomePage::deniedText));
+    QVERIFY(!item(home, QStringLiteral("Vendas"))->isVisibleTo(home));
+
+    // A section that keeps its right stays put; a value that is not a map takes every right away.
+    home->onItemTapped(2);
+    Navigator::instance().closeSnackbar();
+    writeAccesses(accesses);
+    QTest::qWait(20);
+    QCOMPARE(sectionName(home), QStringLiteral("section_CustomerShow"));
+    writeAccesses(Json("customers"));
+    QTRY_COMPARE(sectionName(home), QStringLiteral("section_SalesPage"));
+}
+
+void TestHomePage::deniedTapKeepsTheSection()
+{
+    writeAccesses(Json::parse(R"({"stock": true})"));
+    HomePage* home = openHome(6);
+    QCOMPARE(sectionName(home), QStringLiteral("section_Mymaterials"));
+    home->onItemTapped(8);
+    QCOMPARE(sectionName(home), QStringLiteral("section_Mymaterials"));
+    QCOMPARE(snackbarText(), QString::fromUtf8(HomePage::deniedText));
+    // Unguarded indexes need no right.
+    home->onItemTapped(12);
+    QCOMPARE(sectionName(home), QStringLiteral("section_ChangePassword"));
+}
+
+void TestHomePage::reselectingKeepsTheViewAndSwitchingDropsIt()
+{
+    writeAccesses(everyRight());
+    HomePage* home = openHome(0);
+    QPointer<QWidget> counter = home->sectionView();
+    click(home, QStringLiteral("Nova Venda"));
+    QCOMPARE(home->sectionView(), counter.data());
+    QVERIFY(!home->isDrawerOpen());
+
+    click(home, QStringLiteral("Clientes"));
+    QCOMPARE(sectionName(home), QStringLiteral("section_CustomerShow"));
+    QTRY_VERIFY(!counter);
+    QVERIFY(item(home, QStringLiteral("Clientes"))->isSelected());
+    QVERIFY(!item(home, QStringLiteral("Nova Venda"))->isSelected());
+}
+
+void TestHomePage::appBarColourFromTheUnit_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QColor>("bar");
+    QTest::addColumn<QColor>("icons");
+    const QColor fallback(66, 118, 160);
+    QTest::newRow("#RRGGBB") << QStringLiteral("#1A2B3C") << QColor::fromRgba(0xFF1A2B3C) << QColor(Qt::white);
+    QTest::newRow("light colour") << QStringLiteral("#FFEE58") << QColor::fromRgba(0xFFFFEE58) << QColor(Qt::black);
+    QTest::newRow("empty") << QString() << fallback << QColor(Qt::white);
+    QTest::newRow("no number") << QStringLiteral("azul") << fallback << QColor(Qt::white);
+    QTest::newRow("not hexadecimal") << QStringLiteral("#12ZZ56") << fallback << QColor(Qt::white);
+}
+
+void TestHomePage::appBarColourFromTheUnit()
+{
+    QFETCH(QString, stored);
+    QFETCH(QColor, bar);
+    QFETCH(QColor, icons);
+    Json unit = Json::object();
+    unit["id"] = 7;
+    unit["name"] = "Centro";
+    unit["primary_color"] = stored.toStdString();
+    LocalStore::instance().set(QStringLiteral("unit"), unit);
+    writeAccesses(Json::object());
+    HomePage* home = openHome(0);
+    QWidget* appBar = home->findChild<QWidget*>(QStringLiteral("homeAppBar"));
+    QCOMPARE(appBar->property("barColor").value<QColor>(), bar);
+    QCOMPARE(home->findChild<QToolButton*>(QStringLiteral("homeMenuButton"))->property("iconColor").value<QColor>(),
+        icons);
+    QCOMPARE(appBar->grab().toImage().pixelColor(appBar->width() - 4, appBar->height() / 2), bar);
+}
+
+void TestHomePage::iconColourByLuminance_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("icons");
+    // Grey 117 lies just below a relative luminance of 0.179, grey 118 just above.
+    QTest::newRow("grey 117") << QColor(117, 117, 117) << QColor(Qt::white);
+    QTest::newRow("grey 118") << QColor(118, 118, 118) << QColor(Qt::black);
+    QTest::newRow("brand") << QColor::fromRgba(0xFF00374B) << QColor(Qt::white);
+    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("pure red") << QColor(255, 0, 0) << QColor(Qt::black);
+    QTest::newRow("pure blue") << QColor(0, 0, 255) << QColor(Qt::white);
+}
+
+void TestHomePage::iconColourByLuminance()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, icons);
+    QCOMPARE(HomePage::iconColorFor(background), icons);
+}
+
+void TestHomePage::changePasswordOpensOnlyOnline()
+{
+    writeAccesses(Json::object());
+    HomePage* home = openHome(0);
+    click(home, QStringLiteral("Alterar Senha"));
+    QVERIFY(!home->isDrawerOpen());
+    const QList<OverlayLayer*> dialogs = layersWith(QStringLiteral("changePasswordModal"));
+    QCOMPARE(dialogs.size(), 1);
+    auto* modal = qobject_cast<ChangePasswordModal*>(dialogs.first()->content());
+    QCOMPARE(modal->mode(), ChangePasswordModal::Mode::Dialog);
+    QVERIFY(modal->findChild<QWidget*>(QStringLiteral("changePasswordCancelButton"))->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), modal->findChild<QWidget*>(QStringLiteral("currentPasswordLineEdit")));
+}
+
+void TestHomePage::signOutRemovesOnlyTheTokenAndShowsLogin()
+{
+    const QStringList keys{QStringLiteral("userId"), QStringLiteral("unitId"), QStringLiteral("units"),
+        QStringLiteral("unit"), QStringLiteral("operatorId"), QStringLiteral("operatorName"),
+        QStringLiteral("operatorPhoto"), QStringLiteral("professionals"), QStringLiteral("primaryColor"),
+        QStringLiteral("secondaryColor"), QStringLiteral("saleCategoryID"), QStringLiteral("pickupID"),
+        QStringLiteral("complementID"), QStringLiteral("cashierID"), QStringLiteral("sales_source_tab_id")};
+    for (const QString& key : keys)
+        LocalStore::instance().set(key, Json(key.toStdString() + "-value"));
+    writeAccesses(everyRight());
+    m_fixture->setToken(QStringLiteral("tok-123"));
+    // "Sair" works offline too.
+    Connectivity::instance().setOverrideForTests(false);
+
+    HomePage* home = openHome(3);
+    QTRY_VERIFY(m_root->isMaximized());
+    click(home, QStringLiteral("Sair"));
+    QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("loginPage"));
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    // A new login form: both fields empty.
+    for (const char* field : {"loginUserLineEdit", "loginPasswordLineEdit"}) {
+        auto* edit = Navigator::instance().currentPage()->findChild<QLineEdit*>(QString::fromLatin1(field));
+        QVERIFY2(edit && edit->text().isEmpty(), field);
+    }
+    QVERIFY(!m_fixture->token().has_value());
+    for (const QString& key : keys)
+        QCOMPARE(LocalStore::instance().value(key), Json(key.toStdString() + "-value"));
+    QCOMPARE(LocalStore::instance().value(QStringLiteral("accesses")), everyRight());
+    // 800 x 800 was asked for; the minimum window size holds.
+    QVERIFY(!m_root->isMaximized());
+    QCOMPARE(m_root->size(), QSize(1400, 800));
+}
+
+QTEST_MAIN(TestHomePage)
+#include "tst_home_page.moc"
