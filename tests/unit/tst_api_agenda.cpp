@@ -4,24 +4,6 @@
 
 namespace {
 
-QStringList& consoleLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void recordConsole(QtMsgType, const QMessageLogContext&, const QString& message) { consoleLines() << message; }
-
-struct ConsoleCapture {
-    ConsoleCapture()
-    {
-        consoleLines().clear();
-        previous = qInstallMessageHandler(recordConsole);
-    }
-    ~ConsoleCapture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous = nullptr;
-};
-
 QDateTime utcAt(int y, int mo, int d, int h, int mi, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, 0, ms), Qt::UTC);
@@ -143,9 +125,9 @@ void TestApiAgenda::scheduleBlocksListAndConsole()
         const auto blocks = await(ApiService::getScheduleBlocks());
         QCOMPARE(blocks.size(), size_t(1));
         QCOMPARE(blocks[0].id, qint64(4));
-        QVERIFY(consoleLines().contains(QStringLiteral("STATUS BLOQUEIOS: 200")));
-        QVERIFY(consoleLines().contains(QStringLiteral("BODY BLOQUEIOS: ") + QString::fromUtf8(blockList)));
-        QVERIFY(!consoleLines().join(QLatin1Char('\n')).contains(QStringLiteral("tok")));
+        QVERIFY(ConsoleCapture::lines().contains(QStringLiteral("STATUS BLOQUEIOS: 200")));
+        QVERIFY(ConsoleCapture::lines().contains(QStringLiteral("BODY BLOQUEIOS: ") + QString::fromUtf8(blockList)));
+        QVERIFY(!ConsoleCapture::lines().join(QLatin1Char('\n')).contains(QStringLiteral("tok")));
     }
 
     // A refusal names only the status, whatever the body says.
@@ -254,12 +236,12 @@ void TestApiAgenda::updateBlockBodyAndConsole()
     QCOMPARE(m_fx->backend.requests().first().body,
         QByteArray(R"({"appointment_block":{"professional_id":0,"started_at":"2024-05-01T12:00:00.000Z",)"
                    R"("ended_at":"2024-05-02T12:00:00.000Z","reason":"[BLOCK] férias","all_day":true}})"));
-    QVERIFY(consoleLines().contains(QStringLiteral("UPDATE BLOCK STATUS: 204")));
-    QVERIFY(consoleLines().contains(QStringLiteral("UPDATE BLOCK BODY: ")));
+    QVERIFY(ConsoleCapture::lines().contains(QStringLiteral("UPDATE BLOCK STATUS: 204")));
+    QVERIFY(ConsoleCapture::lines().contains(QStringLiteral("UPDATE BLOCK BODY: ")));
 
     m_fx->backend.onJson("PATCH", QStringLiteral("/appointments/4/update_block"), 200, {{"id", 4}});
     await(ApiService::updateBlock(4, utcAt(2024, 5, 1, 12, 0), utcAt(2024, 5, 2, 12, 0), 6, QString(), false));
-    QVERIFY(consoleLines().contains(QStringLiteral(R"(UPDATE BLOCK BODY: {"id":4})")));
+    QVERIFY(ConsoleCapture::lines().contains(QStringLiteral(R"(UPDATE BLOCK BODY: {"id":4})")));
 }
 
 void TestApiAgenda::deleteBlockIdAndSuccess()

@@ -6,26 +6,6 @@
 
 namespace {
 
-QStringList& consoleLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void recordConsole(QtMsgType, const QMessageLogContext&, const QString& message) { consoleLines() << message; }
-
-// Collects what the operations write to the console while it lives.
-struct ConsoleCapture {
-    ConsoleCapture()
-    {
-        consoleLines().clear();
-        previous = qInstallMessageHandler(recordConsole);
-    }
-    ~ConsoleCapture() { qInstallMessageHandler(previous); }
-    QString all() const { return consoleLines().join(QLatin1Char('\n')); }
-    QtMessageHandler previous = nullptr;
-};
-
 QDateTime localAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
