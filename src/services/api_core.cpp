@@ -120,15 +120,20 @@ QCoro::Task<ApiReply> ApiCore::sendAuthorized(ApiRequest request)
 
 QCoro::Task<ApiReply> ApiCore::send(ApiRequest request, Headers headers)
 {
-    if (api.isEmpty())
+    co_return co_await sendTo(api, std::move(request), std::move(headers));
+}
+
+QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers headers)
+{
+    if (base.isEmpty())
         throw ApiError(ApiError::Kind::NotConfigured, QString());
 
-    QString address = api + request.path;
+    QString address = base + request.path;
     if (!request.query.empty())
         address += QLatin1Char('?') + encodeQuery(request.query);
     const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(api));
+        throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(base));
 
     QNetworkRequest netRequest(url);
     QByteArray payload;

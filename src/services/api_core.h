@@ -70,6 +70,8 @@ public:
     // Sends one request on a fresh client. A 4xx/5xx is a reply; only transport failures throw.
     static QCoro::Task<ApiReply> send(ApiRequest request, Headers headers);
     static QCoro::Task<ApiReply> sendAuthorized(ApiRequest request);
+    // The same against another service: `base` ("https://host") takes the place of api.
+    static QCoro::Task<ApiReply> sendTo(QString base, ApiRequest request, Headers headers);
 
     // An id as it goes into a path: plain decimal.
     static QString id(qint64 value);

@@ -80,6 +80,30 @@ std::optional<ApiError> awaitError(QCoro::Task<T>&& task)
     return std::nullopt;
 }
 
+// Collects what the code under test writes to the console while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(record);
+    }
+    ~ConsoleCapture() { qInstallMessageHandler(m_previous); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+    QString all() const { return lines().join(QLatin1Char('\n')); }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
+    QtMessageHandler m_previous = nullptr;
+};
+
 // A fresh fake back-end, an empty store file in a temporary folder and an empty token store.
 class BackendFixture {
 public:

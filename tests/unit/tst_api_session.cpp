@@ -56,14 +56,6 @@ Json employeesReply()
     ]})"));
 }
 
-QStringList& consoleLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void recordConsole(QtMsgType, const QMessageLogContext&, const QString& message) { consoleLines() << message; }
-
 } // namespace
 
 void TestApiSession::init() { m_fx = std::make_unique<BackendFixture>(); }
@@ -85,11 +77,10 @@ void TestApiSession::signinStoresTheSessionInOrder()
     QStringList written;
     QObject scope;
     connect(&LocalStore::instance(), &LocalStore::changed, &scope, [&written](const QString& key) { written << key; });
-    consoleLines().clear();
-    const auto previousHandler = qInstallMessageHandler(recordConsole);
-
+    std::optional<ConsoleCapture> console;
+    console.emplace();
     const bool ok = await(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha +&")));
-    qInstallMessageHandler(previousHandler);
+    console.reset();
     QVERIFY(ok);
 
     const auto signInRequests = m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin"));
@@ -132,7 +123,7 @@ void TestApiSession::signinStoresTheSessionInOrder()
     const QString file = m_fx->storeFileText();
     for (const char* secret : {"tok-123", "SECRET", "s3nha"}) {
         QVERIFY2(!file.contains(QLatin1String(secret)), secret);
-        for (const QString& line : consoleLines())
+        for (const QString& line : ConsoleCapture::lines())
             QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
     }
 }

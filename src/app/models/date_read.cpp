@@ -134,6 +134,22 @@ QString toLocalIsoMs(const QDateTime& dateTime)
     return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+QString toDefaultText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    if (dateTime.timeSpec() == Qt::UTC)
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
+    return dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString toIsoText(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    return dateTime.timeSpec() == Qt::UTC ? toUtcIsoMs(dateTime) : toLocalIsoMs(dateTime);
+}
+
 Json toJson(const std::optional<QDateTime>& dateTime)
 {
     if (!dateTime || !dateTime->isValid())

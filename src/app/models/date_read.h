@@ -31,6 +31,12 @@ QString toUtcIsoMs(const QDateTime& dateTime);
 // "2024-05-10T13:45:10.250": the local date and time with milliseconds and no zone mark.
 QString toLocalIsoMs(const QDateTime& dateTime);
 
+// "2024-05-01 09:30:00.000": the text form that query values and a few bodies carry; "Z" follows for a UTC value,
+// any other value is written in local time. Empty for an invalid date-time.
+QString toDefaultText(const QDateTime& dateTime);
+// "2024-05-01T09:30:00.000", with "Z" for a UTC value; other values in local time, with no offset.
+QString toIsoText(const QDateTime& dateTime);
+
 // A held date-time as a record writer gives it: ISO-8601 with milliseconds and its offset, null when absent.
 Json toJson(const std::optional<QDateTime>& dateTime);
 

@@ -1,0 +1,125 @@
+#include "platform/app_settings.h"
+#include "services/search_cep.h"
+#include "test_helpers.h"
+
+class TestSearchCep : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void looksUpWithoutHeaders_data();
+    void looksUpWithoutHeaders();
+    void onlyPostalCodesAreSent_data();
+    void onlyPostalCodesAreSent();
+    void replyFailures_data();
+    void replyFailures();
+    void unsetHostFailsClearly();
+
+private:
+    std::unique_ptr<BackendFixture> m_fx;
+    QString m_savedHost;
+};
+
+void TestSearchCep::init()
+{
+    m_fx = std::make_unique<BackendFixture>();
+    m_fx->setToken(QStringLiteral("tok"));
+    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_savedHost = AppSettings::current().cepHost;
+    AppSettings::current().cepHost = m_fx->backend.rootUrl();
+}
+
+void TestSearchCep::cleanup()
+{
+    AppSettings::current().cepHost = m_savedHost;
+    m_fx.reset();
+}
+
+void TestSearchCep::looksUpWithoutHeaders_data()
+{
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("digits") << "01001000"
+                            << "/ws/01001000/json/";
+    QTest::newRow("as the form's mask shows it") << "01001-000"
+                                                 << "/ws/01001-000/json/";
+}
+
+void TestSearchCep::looksUpWithoutHeaders()
+{
+    QFETCH(QString, cep);
+    QFETCH(QString, path);
+    const Json address{{"cep", "01001-000"}, {"logradouro", "Praça da Sé"}, {"bairro", "Sé"},
+        {"localidade", "São Paulo"}, {"uf", "SP"}};
+    m_fx->backend.onJson("GET", path, 200, address);
+    QCOMPARE(await(buscarCep(cep)), address);
+    const auto sent = m_fx->backend.requests();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().path, path);
+    QVERIFY(sent.first().query.empty());
+    for (const QByteArray& name :
+        {QByteArray("authorization"), QByteArray("x-unit-id"), QByteArray("x-origin"), QByteArray("content-type")})
+        QVERIFY2(!sent.first().headers.contains(name), name.constData());
+}
+
+void TestSearchCep::onlyPostalCodesAreSent_data()
+{
+    QTest::addColumn<QString>("cep");
+    QTest::newRow("empty") << "";
+    QTest::newRow("seven digits") << "0100100";
+    QTest::newRow("nine digits") << "010010001";
+    QTest::newRow("letters") << "0100100a";
+    QTest::newRow("blank inside") << "01001 000";
+    QTest::newRow("path text") << "../../x";
+    QTest::newRow("query text") << "01001000?x=1";
+    QTest::newRow("hyphen elsewhere") << "0100-1000";
+}
+
+void TestSearchCep::onlyPostalCodesAreSent()
+{
+    QFETCH(QString, cep);
+    const auto error = awaitError(buscarCep(cep));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::InvalidInput);
+    QVERIFY(error->displayText().contains(QStringLiteral("CEP")));
+    QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestSearchCep::replyFailures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("kind");
+    using K = ApiError::Kind;
+    QTest::newRow("400 is not read") << 400 << QByteArray("<html>Bad Request</html>") << int(K::FixedText);
+    QTest::newRow("404 with JSON") << 404 << QByteArray(R"({"erro":true})") << int(K::FixedText);
+    QTest::newRow("200 that is not JSON") << 200 << QByteArray("<html></html>") << int(K::Parse);
+    QTest::newRow("200 list is a type error") << 200 << QByteArray("[]") << int(K::Type);
+}
+
+void TestSearchCep::replyFailures()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, kind);
+    m_fx->backend.on("GET", QStringLiteral("/ws/01001000/json/"), FakeBackend::Reply(status, body));
+    const auto error = awaitError(buscarCep(QStringLiteral("01001000")));
+    QVERIFY(error);
+    QCOMPARE(int(error->kind()), kind);
+    if (error->kind() == ApiError::Kind::FixedText)
+        QCOMPARE(error->displayText(), QStringLiteral("Erro ao buscar CEP"));
+}
+
+void TestSearchCep::unsetHostFailsClearly()
+{
+    AppSettings::current().cepHost.clear();
+    const auto error = awaitError(buscarCep(QStringLiteral("01001000")));
+    QVERIFY(error);
+    QVERIFY(error->displayText().contains(QStringLiteral("CEP")));
+    QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSearchCep)
+#include "tst_search_cep.moc"
