@@ -1,4 +1,5 @@
 #include "app/models/itens.h"
+#include "json_test_helpers.h"
 #include "app/models/mymaterial.h"
 #include "app/models/product.h"
 #include "app/models/services.h"
@@ -30,25 +31,6 @@ private Q_SLOTS:
 namespace {
 
 Json parseText(const QString& text) { return json::parse(text); }
-
-template <typename Read>
-bool reads(Read read)
-{
-    try {
-        read();
-        return true;
-    } catch (const JsonTypeError&) {
-        return false;
-    }
-}
-
-QStringList keysOf(const Json& object)
-{
-    QStringList keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
 
 } // namespace
 

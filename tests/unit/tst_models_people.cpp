@@ -1,4 +1,5 @@
 #include "app/models/categories.h"
+#include "json_test_helpers.h"
 #include "app/models/channels.h"
 #include "app/models/credit.h"
 #include "app/models/customers.h"
@@ -27,25 +28,6 @@ private Q_SLOTS:
 namespace {
 
 Json parseText(const QString& text) { return json::parse(text); }
-
-template <typename Read>
-bool reads(Read read)
-{
-    try {
-        read();
-        return true;
-    } catch (const JsonTypeError&) {
-        return false;
-    }
-}
-
-QStringList keysOf(const Json& object)
-{
-    QStringList keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/models/unit.h"
+#include "json_test_helpers.h"
 
 #include <QtTest>
 
@@ -21,14 +22,6 @@ private Q_SLOTS:
 namespace {
 
 Json parseText(const char* text) { return json::parse(QByteArray(text)); }
-
-QStringList keysOf(const Json& object)
-{
-    QStringList keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys << QString::fromStdString(it.key());
-    return keys;
-}
 
 const char* const kFullUnit = R"({
     "id": 3, "env_id": 2, "name": "Brisanel Centro", "sat_sign_ac": "SIGN-SECRET",
