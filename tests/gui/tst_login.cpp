@@ -9,6 +9,7 @@
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/svg_image.h"
 #include "services/api_service.h"
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
@@ -134,7 +135,7 @@ void TestLogin::showsBothPanelsWithTheirTexts()
 {
     QCOMPARE(child<QLabel>("loginBrandTitleLabel")->text(), QStringLiteral("Brisanel PDV"));
     QCOMPARE(child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
-    QVERIFY(!child<QLabel>("loginLogoLabel")->pixmap().isNull());
+    QVERIFY(!child<SvgPicture>("loginLogo")->picture().isNull());
     QCOMPARE(child<QLabel>("loginVersionLabel")->text(), QStringLiteral("v") + AppInfo::version());
     QVERIFY(child<QLabel>("loginVersionLabel")->isVisible());
     QCOMPARE(child<QLabel>("loginHeadingLabel")->text(), QStringLiteral("Bem-vindo de volta"));

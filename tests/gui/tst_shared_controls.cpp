@@ -1,3 +1,4 @@
+#include "app/widgets/app_icons.h"
 #include "app/widgets/bri_button.h"
 #include "app/widgets/brisanel_submit_button.h"
 #include "app/widgets/brisanel_text_form_field.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void textFieldShowsTheValidatorsMessageOnValidate();
     void textFieldSubmitsTheTextOnEnter();
     void textFieldTakesFocusWhenFirstShown();
+    void iconIsDrawnAtTheAskedPixelRatioInOneColour_data();
+    void iconIsDrawnAtTheAskedPixelRatioInOneColour();
 };
 
 void TestSharedControls::initTestCase()
@@ -212,6 +215,35 @@ void TestSharedControls::textFieldTakesFocusWhenFirstShown()
     layout->addWidget(later);
     later->show();
     QTRY_VERIFY(later->lineEdit()->hasFocus());
+}
+
+void TestSharedControls::iconIsDrawnAtTheAskedPixelRatioInOneColour_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("normal, 1x") << int(QIcon::Normal) << 1.0;
+    QTest::newRow("normal, 2x") << int(QIcon::Normal) << 2.0;
+    // A disabled decoration (the fields' leading icons) must not come out greyed.
+    QTest::newRow("disabled, 2x") << int(QIcon::Disabled) << 2.0;
+    QTest::newRow("active, 1.5x") << int(QIcon::Active) << 1.5;
+}
+
+void TestSharedControls::iconIsDrawnAtTheAskedPixelRatioInOneColour()
+{
+    QFETCH(int, mode);
+    QFETCH(qreal, ratio);
+    const QColor red(200, 30, 30);
+    const QIcon icon = AppIcons::icon(AppIcons::Icon::Error, red, 20);
+    QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(20, 20));
+
+    const QPixmap shown = icon.pixmap(QSize(20, 20), ratio, QIcon::Mode(mode));
+    QCOMPARE(shown.size(), QSize(20, 20) * ratio);
+    QCOMPARE(shown.devicePixelRatio(), ratio);
+    const QImage image = shown.toImage();
+    // The filled disc of the error icon, just off its centre line; the corners stay clear.
+    const QColor inside = image.pixelColor(int(image.width() * 0.3), image.height() / 2);
+    QVERIFY2(near(inside, red, 8), qPrintable(describe(inside)));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 }
 
 QTEST_MAIN(TestSharedControls)

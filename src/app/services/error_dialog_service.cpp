@@ -1,8 +1,8 @@
 #include "app/services/error_dialog_service.h"
 
+#include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ QWidget* buildCard(const QString& message, const QString& title, const QString& 
     heading->setSpacing(8);
     auto* icon = new QLabel(card);
     icon->setObjectName(QStringLiteral("errorCardIcon"));
-    icon->setPixmap(LineIcons::pixmap(LineIcons::Kind::Error, Theme::error, 28));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, Theme::error, 28));
     icon->setFixedSize(28, 28);
     heading->addWidget(icon, 0, Qt::AlignTop);
     auto* titleLabel = new QLabel(title, card);

@@ -57,11 +57,8 @@ ForgetPasswordPage::ForgetPasswordPage(QWidget* parent)
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->addStretch(1);
 
-    auto* logo = new QLabel(centre);
-    logo->setObjectName(QStringLiteral("forgetPasswordLogoLabel"));
-    logo->setPixmap(SvgImage::fromResource(QStringLiteral(":/assets/images/logo.svg"), QSize(logoWidth, logoWidth),
-        devicePixelRatioF()));
-    logo->setFixedSize(logoWidth, logoWidth);
+    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo.svg"), QSize(logoWidth, logoWidth), centre);
+    logo->setObjectName(QStringLiteral("forgetPasswordLogo"));
     centreLayout->addWidget(logo, 0, Qt::AlignHCenter);
     centreLayout->addSpacing(20);
 

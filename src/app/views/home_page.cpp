@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,7 +48,7 @@ const QString assetLogoPath = QStringLiteral(":/assets/images/logo-white.svg");
 // The asset logo at the given height, as wide as its proportions make it.
 QPixmap assetLogo(double height, qreal dpr)
 {
-    const QSizeF natural = QSvgRenderer(assetLogoPath).defaultSize();
+    const QSizeF natural = SvgImage::naturalSize(assetLogoPath);
     const double width = natural.isEmpty() ? height : height * natural.width() / natural.height();
     return SvgImage::fromResource(assetLogoPath, QSize(int(std::lround(width)), int(std::lround(height))), dpr);
 }

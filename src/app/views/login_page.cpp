@@ -1,6 +1,7 @@
 #include "app/views/login_page.h"
 
 #include "app/controllers/login_controller.h"
+#include "app/widgets/app_icons.h"
 #include "app/views/set_unit.h"
 #include "platform/app_info.h"
 #include "platform/app_settings.h"
@@ -63,11 +64,8 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    auto* logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("loginLogoLabel"));
-    logo->setPixmap(SvgImage::fromResource(QStringLiteral(":/assets/images/logo-white.svg"), QSize(logoWidth, logoWidth),
-                                           2.0));
-    logo->setFixedSize(logoWidth, logoWidth);
+    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(logoWidth, logoWidth), this);
+    logo->setObjectName(QStringLiteral("loginLogo"));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
 
@@ -152,21 +150,22 @@ LoginPage::LoginPage(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Every widget is made in its final parent: moving a built tree under a styled one restyles all of it.
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("loginFormCentre"));
     centre->setAttribute(Qt::WA_StyledBackground);
     centre->setStyleSheet(QStringLiteral("QWidget#loginFormCentre { background: white; }"));
+    scroll->setWidget(centre);
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(formSideMargin, 40, formSideMargin, 40);
     centreLayout->addStretch(1);
     // As wide as it may be up to its limit, centred in what is left.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(buildForm(), 100);
+    row->addWidget(buildForm(centre), 100);
     row->addStretch(1);
     centreLayout->addLayout(row);
     centreLayout->addStretch(1);
-    scroll->setWidget(centre);
     panelLayout->addWidget(scroll);
     layout->addWidget(formPanel);
 
@@ -190,9 +189,9 @@ LoginPage::~LoginPage()
 
 LoginController* LoginPage::controller() const { return m_controller.data(); }
 
-QWidget* LoginPage::buildForm()
+QWidget* LoginPage::buildForm(QWidget* parent)
 {
-    auto* form = new QWidget;
+    auto* form = new QWidget(parent);
     form->setObjectName(QStringLiteral("loginForm"));
     form->setMaximumWidth(formMaxWidth);
     form->setMinimumWidth(300);
@@ -212,9 +211,9 @@ QWidget* LoginPage::buildForm()
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_user = buildField(QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"),
-                        int(LineIcons::Kind::Person));
+                        int(AppIcons::Icon::Person), form);
     layout->addWidget(m_user);
-    m_userError = buildErrorLabel(QStringLiteral("loginUserErrorLabel"));
+    m_userError = buildErrorLabel(QStringLiteral("loginUserErrorLabel"), form);
     layout->addWidget(m_userError);
     layout->addSpacing(20);
 
@@ -222,13 +221,13 @@ QWidget* LoginPage::buildForm()
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_password = buildField(QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"),
-                            int(LineIcons::Kind::Lock));
+                            int(AppIcons::Icon::Lock), form);
     m_togglePassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_togglePassword->setObjectName(QStringLiteral("actionTogglePassword"));
     connect(m_togglePassword, &QAction::triggered, this, [this] { setPasswordShown(!m_passwordShown); });
     setPasswordShown(false);
     layout->addWidget(m_password);
-    m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"));
+    m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
     layout->addWidget(m_passwordError);
     layout->addSpacing(32);
 
@@ -269,21 +268,21 @@ QWidget* LoginPage::buildForm()
     return form;
 }
 
-QLineEdit* LoginPage::buildField(const QString& objectName, const QString& placeholder, int icon)
+QLineEdit* LoginPage::buildField(const QString& objectName, const QString& placeholder, int icon, QWidget* parent)
 {
-    auto* field = new QLineEdit;
+    auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(48);
     field->setStyleSheet(fieldStyle());
-    QAction* lead = field->addAction(LineIcons::icon(LineIcons::Kind(icon), iconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(AppIcons::Icon(icon), iconGrey, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }
 
-QLabel* LoginPage::buildErrorLabel(const QString& objectName)
+QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
 {
-    QLabel* label = text(QString(), objectName, 12, false, Theme::error.name(), nullptr);
+    QLabel* label = text(QString(), objectName, 12, false, Theme::error.name(), parent);
     label->setContentsMargins(12, 6, 0, 0);
     label->hide();
     return label;
@@ -294,7 +293,7 @@ void LoginPage::setPasswordShown(bool shown)
     m_passwordShown = shown;
     m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     // Open eye while hidden (tap to show), crossed eye while shown.
-    m_togglePassword->setIcon(LineIcons::icon(shown ? LineIcons::Kind::EyeOff : LineIcons::Kind::Eye, iconGrey, 20));
+    m_togglePassword->setIcon(AppIcons::icon(shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye, iconGrey, 20));
     m_togglePassword->setToolTip(shown ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
 }
 

@@ -34,9 +34,9 @@ public:
     bool isPasswordShown() const { return m_passwordShown; }
 
 private:
-    QWidget* buildForm();
-    QLineEdit* buildField(const QString& objectName, const QString& placeholder, int icon);
-    QLabel* buildErrorLabel(const QString& objectName);
+    QWidget* buildForm(QWidget* parent);
+    QLineEdit* buildField(const QString& objectName, const QString& placeholder, int icon, QWidget* parent);
+    QLabel* buildErrorLabel(const QString& objectName, QWidget* parent);
     void setPasswordShown(bool shown);
     void showValidation();
     void showLoading(bool loading);

@@ -1,12 +1,12 @@
 #include "app/views/set_unit.h"
 
 #include "app/controllers/application_controller.h"
+#include "app/widgets/app_icons.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
-#include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -236,7 +236,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         auto* pin = new QLabel(this);
-        pin->setPixmap(LineIcons::pixmap(LineIcons::Kind::LocationPin, QColor(0x9E, 0x9E, 0x9E), 13));
+        pin->setPixmap(AppIcons::pixmap(AppIcons::Icon::LocationPin, QColor(0x9E, 0x9E, 0x9E), 13));
         pin->setFixedSize(13, 13);
         row->addWidget(pin);
         auto* state = new QLabel(*unit.stateName, this);
@@ -255,7 +255,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     layout->addWidget(textBox, 1, Qt::AlignVCenter);
 
     m_check->setObjectName(QStringLiteral("unitCheckIcon"));
-    m_check->setPixmap(LineIcons::pixmap(LineIcons::Kind::CheckCircle, m_color, checkSize));
+    m_check->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, m_color, checkSize));
     m_check->setFixedSize(checkSize, checkSize);
     m_check->setVisible(false);
     // Keeps its place while hidden, so a selection moves no text.

@@ -1,5 +1,6 @@
 #include "app/widgets/app_icons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -194,6 +195,24 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(5, 12.5), QPointF(10, 17.5));
         p.drawLine(QPointF(10, 17.5), QPointF(19.5, 7));
         break;
+    case Icon::CheckCircle:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 10, 10);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(7.5, 12.5), QPointF(10.5, 15.5));
+        p.drawLine(QPointF(10.5, 15.5), QPointF(16.5, 9));
+        break;
+    case Icon::LocationPin: {
+        QPainterPath pin;
+        pin.moveTo(12, 21);
+        pin.cubicTo(9, 18.2, 5.5, 14.2, 5.5, 10);
+        pin.arcTo(QRectF(5.5, 3.5, 13, 13), 180, -180);
+        pin.cubicTo(18.5, 14.2, 15, 18.2, 12, 21);
+        p.drawPath(pin);
+        p.drawEllipse(QPointF(12, 10), 2.3, 2.3);
+        break;
+    }
     case Icon::Close:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
@@ -236,10 +255,65 @@ QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal deviceP
     return pm;
 }
 
+namespace {
+
+// Nothing is drawn until the icon is shown, and then only at the pixel size asked for.
+class PaintedIconEngine final : public QIconEngine
+{
+public:
+    PaintedIconEngine(Icon icon, const QColor& color, int size)
+        : m_icon(icon)
+        , m_color(color)
+        , m_size(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        AppIcons::paint(*painter, QRectF(rect), m_icon, m_color);
+    }
+
+    // QIcon asks in device pixels and sets the pixel ratio itself.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (size.isEmpty())
+            return QPixmap();
+        if (m_cached.size() != size)
+            m_cached = render(size);
+        return m_cached;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(qMin(size.width(), size.height()), m_size);
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_size, m_size)}; }
+    QString key() const override { return QStringLiteral("AppIcons"); }
+    QIconEngine* clone() const override { return new PaintedIconEngine(*this); }
+
+private:
+    QPixmap render(const QSize& size) const
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter painter(&pm);
+        const int side = qMin(size.width(), size.height());
+        AppIcons::paint(painter, QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side), m_icon,
+                        m_color);
+        return pm;
+    }
+
+    Icon m_icon;
+    QColor m_color;
+    int m_size;
+    QPixmap m_cached;
+};
+
+} // namespace
+
 QIcon AppIcons::icon(Icon icon, const QColor& color, int size)
 {
-    QIcon result;
-    result.addPixmap(pixmap(icon, color, size), QIcon::Normal);
-    result.addPixmap(pixmap(icon, color, size), QIcon::Active);
-    return result;
+    return QIcon(new PaintedIconEngine(icon, color, size));
 }

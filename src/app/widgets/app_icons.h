@@ -34,6 +34,8 @@ enum class Icon {
     Eye,
     EyeOff,
     Check,
+    CheckCircle,
+    LocationPin,
     Close,
     Error,
     ArrowBack,
@@ -42,5 +44,7 @@ enum class Icon {
 // Draws the icon scaled into rect.
 void paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);
 QPixmap pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+// Drawn when shown, at the size and pixel ratio it is shown at, and in the same colour in every state:
+// a decoration that is not clickable must not look greyed out. The size is the one it reports.
 QIcon icon(Icon icon, const QColor& color, int size = 24);
 } // namespace AppIcons

@@ -56,6 +56,8 @@ RootWindow* Navigator::root() const { return m_root.data(); }
 
 OverlayHost* Navigator::host() const { return m_root ? m_root->overlays() : nullptr; }
 
+QWidget* Navigator::pageParent() const { return m_root ? m_root->routes() : nullptr; }
+
 void Navigator::push(QWidget* page)
 {
     if (!m_root) {

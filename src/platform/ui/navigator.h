@@ -42,6 +42,9 @@ public:
     bool back();
     QWidget* currentPage() const;
     int pageCount() const;
+    // The parent to build a page in (nullptr without a root). A page built there is styled once; one built
+    // elsewhere is styled again, whole, when it is put on the stack.
+    QWidget* pageParent() const;
     // A new page for a named route of the route table; nullptr for an unknown name.
     static QWidget* routeNamed(const QString& name);
 

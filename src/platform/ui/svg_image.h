@@ -1,23 +1,34 @@
 #pragma once
 
-#include <QByteArray>
-#include <QColor>
-#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 // Vector artwork drawn at the size it is shown at, sharp on high-density screens.
 namespace SvgImage {
 // A compiled-in image (":/assets/images/logo.svg"), scaled to fit the size; null when it cannot be read.
 QPixmap fromResource(const QString& path, const QSize& size, qreal devicePixelRatio = 1.0);
-QPixmap fromData(const QByteArray& svg, const QSize& size, qreal devicePixelRatio = 1.0);
+// The size the artwork declares; empty when it declares none or cannot be read.
+QSize naturalSize(const QString& path);
 } // namespace SvgImage
 
-// Small line icons in the given colour.
-namespace LineIcons {
-enum class Kind { Person, Lock, Eye, EyeOff, Error, CheckCircle, LocationPin };
-QByteArray svg(Kind kind, const QColor& color);
-QPixmap pixmap(Kind kind, const QColor& color, int size, qreal devicePixelRatio = 2.0);
-QIcon icon(Kind kind, const QColor& color, int size = 20);
-} // namespace LineIcons
+// A compiled-in image at a fixed size, decoded when it is first painted rather than when its screen is built,
+// and again only when the screen's pixel ratio changes.
+class SvgPicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SvgPicture(const QString& resourcePath, const QSize& size, QWidget* parent = nullptr);
+
+    // The image as drawn at the widget's current pixel ratio; null when the resource cannot be read.
+    QPixmap picture() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_path;
+    mutable QPixmap m_picture;
+};
