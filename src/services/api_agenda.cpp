@@ -11,22 +11,6 @@ using Form = ApiCore::FailForm;
 
 const QString blockTag = QStringLiteral("[BLOCK] ");
 
-QCoro::Task<Json> getJson(QString path)
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(std::move(path)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    co_return reply.json();
-}
-
-QCoro::Task<bool> sendForTrue(ApiRequest request)
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    co_return true;
-}
-
 Json appointmentBody(const std::optional<qint64>& professionalId, const std::optional<QString>& note,
     const std::optional<qint64>& customerId, const QString& status, const std::optional<qint64>& serviceId,
     const QDateTime& start, const QDateTime& end)
@@ -93,7 +77,7 @@ ApiError deleteBlockFailure(const ApiReply& reply)
 
 QCoro::Task<std::vector<AppoitmentModel>> AgendaOperations::getAppointments()
 {
-    const Json reply = co_await getJson(QStringLiteral("/appointments"));
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/appointments"));
     co_return ApiCore::readRecords(
         [&] { return appointementsFromJsonArray(ApiCore::listUnder(reply, "appointments")); });
 }
@@ -102,7 +86,7 @@ QCoro::Task<bool> AgendaOperations::postAppointment(std::optional<qint64> profes
     std::optional<qint64> customerId, std::optional<qint64> serviceId, QDateTime start, QDateTime end)
 {
     Json body = appointmentBody(professionalId, note, customerId, QStringLiteral("SCHEDULED"), serviceId, start, end);
-    co_return co_await sendForTrue(ApiRequest::post(QStringLiteral("/appointments"), std::move(body)));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::post(QStringLiteral("/appointments"), std::move(body)));
 }
 
 QCoro::Task<bool> AgendaOperations::updateAppointment(QString appointmentId, std::optional<qint64> professionalId,
@@ -111,13 +95,13 @@ QCoro::Task<bool> AgendaOperations::updateAppointment(QString appointmentId, std
 {
     const QString path = QStringLiteral("/appointments/") + ApiCore::checkedId(appointmentId);
     Json body = appointmentBody(professionalId, note, customerId, status, serviceId, start, end);
-    co_return co_await sendForTrue(ApiRequest::put(path, std::move(body)));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::put(path, std::move(body)));
 }
 
 QCoro::Task<std::vector<AppoitmentModel>> AgendaOperations::getHistoryAppointment(qint64 appointmentId)
 {
     const Json reply
-        = co_await getJson(QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
+        = co_await ApiCore::getJson(QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
     co_return ApiCore::readRecords([&] { return appointementsFromJsonArray(ApiCore::bareList(reply)); });
 }
 

@@ -10,27 +10,6 @@ using Form = ApiCore::FailForm;
 
 QString cashierPath(qint64 cashierId) { return QStringLiteral("/cashiers/") + ApiCore::id(cashierId); }
 
-QCoro::Task<Json> getJson(QString path, Query query = {})
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(std::move(path), std::move(query)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    co_return reply.json();
-}
-
-QCoro::Task<bool> sendForTrue(ApiRequest request)
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    co_return true;
-}
-
-template <typename Reader> auto recordsUnder(const Json& reply, const char* key, Reader reader)
-{
-    return ApiCore::readRecords([&] { return reader(ApiCore::listUnder(reply, key)); });
-}
-
 // The whole reply as one record, handed over as a list of one.
 template <typename Record> std::vector<Record> oneRecord(const Json& reply)
 {
@@ -56,8 +35,8 @@ Query periodQuery(const QDateTime& startDate, const QDateTime& endDate)
 
 QCoro::Task<std::vector<Cashier>> CashierOperations::getCashiers()
 {
-    const Json reply = co_await getJson(QStringLiteral("/cashiers"));
-    co_return recordsUnder(reply, "cashiers", cashiersFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/cashiers"));
+    co_return ApiCore::recordsUnder(reply, "cashiers", cashiersFromJsonArray);
 }
 
 QCoro::Task<std::vector<CheckCashier>> CashierOperations::checkCashier()
@@ -70,19 +49,19 @@ QCoro::Task<std::vector<CheckCashier>> CashierOperations::checkCashier()
 
 QCoro::Task<std::vector<ShowCashier>> CashierOperations::showCashier(qint64 cashierId)
 {
-    const Json reply = co_await getJson(cashierPath(cashierId));
+    const Json reply = co_await ApiCore::getJson(cashierPath(cashierId));
     co_return oneRecord<ShowCashier>(reply);
 }
 
 QCoro::Task<std::vector<PositionCashier>> CashierOperations::getCashierPosition(qint64 cashierId)
 {
-    const Json reply = co_await getJson(cashierPath(cashierId) + QStringLiteral("/position"));
+    const Json reply = co_await ApiCore::getJson(cashierPath(cashierId) + QStringLiteral("/position"));
     co_return oneRecord<PositionCashier>(reply);
 }
 
 QCoro::Task<std::vector<EntriesCashier>> CashierOperations::getEntries(qint64 cashierId)
 {
-    const Json reply = co_await getJson(cashierPath(cashierId) + QStringLiteral("/entries"));
+    const Json reply = co_await ApiCore::getJson(cashierPath(cashierId) + QStringLiteral("/entries"));
     co_return ApiCore::readRecords([&] { return entriesCashierFromJsonArray(ApiCore::bareList(reply)); });
 }
 
@@ -92,7 +71,7 @@ QCoro::Task<bool> CashierOperations::postNewCashier(double startAmount)
     cashier["start_amount"] = startAmount;
     Json body = Json::object();
     body["cashier"] = std::move(cashier);
-    co_return co_await sendForTrue(ApiRequest::post(QStringLiteral("/cashiers"), std::move(body)));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::post(QStringLiteral("/cashiers"), std::move(body)));
 }
 
 QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString note, double deposit)
@@ -101,7 +80,7 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
     body["id"] = cashierId;
     body["note"] = json::str(note);
     body["deposit"] = deposit;
-    co_await sendForTrue(ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/close"), std::move(body)));
+    co_await ApiCore::sendForTrue(ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/close"), std::move(body)));
     // The key stays, with no value: nothing is open any more.
     try {
         LocalStore::instance().set(QStringLiteral("cashierID"), Json(nullptr));
@@ -113,7 +92,7 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
 
 QCoro::Task<bool> CashierOperations::postReopenCashier(qint64 cashierId)
 {
-    co_return co_await sendForTrue(requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
+    co_return co_await ApiCore::sendForTrue(requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
 }
 
 QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double startAmount)
@@ -121,15 +100,15 @@ QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double
     Json body = Json::object();
     body["id"] = cashierId;
     body["start_amount"] = startAmount;
-    co_return co_await sendForTrue(
+    co_return co_await ApiCore::sendForTrue(
         ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/change_start_amount"), std::move(body)));
 }
 
 QCoro::Task<std::vector<Entries>> CashierOperations::getEntriesIndex(QDateTime date)
 {
     Query query = dateQuery(date);
-    const Json reply = co_await getJson(QStringLiteral("/entries"), std::move(query));
-    co_return recordsUnder(reply, "entries", entriesFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/entries"), std::move(query));
+    co_return ApiCore::recordsUnder(reply, "entries", entriesFromJsonArray);
 }
 
 QCoro::Task<bool> CashierOperations::postEntries(
@@ -146,7 +125,7 @@ QCoro::Task<bool> CashierOperations::postEntries(
     entry["payment_method_name"] = "Dinheiro";
     Json body = Json::object();
     body["entry"] = std::move(entry);
-    co_return co_await sendForTrue(ApiRequest::post(QStringLiteral("/entries"), std::move(body)));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::post(QStringLiteral("/entries"), std::move(body)));
 }
 
 QCoro::Task<bool> CashierOperations::cancelEntry(qint64 entryId)
@@ -160,22 +139,22 @@ QCoro::Task<bool> CashierOperations::cancelEntry(qint64 entryId)
 
 QCoro::Task<std::vector<Categorie>> CashierOperations::getCategories()
 {
-    const Json reply = co_await getJson(QStringLiteral("/categories"));
-    co_return recordsUnder(reply, "categories", categoriesFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/categories"));
+    co_return ApiCore::recordsUnder(reply, "categories", categoriesFromJsonArray);
 }
 
 QCoro::Task<std::vector<SalePerProfessional>> CashierOperations::getSalesPerProfessional(
     QDateTime startDate, QDateTime endDate)
 {
     Query query = periodQuery(startDate, endDate);
-    const Json reply = co_await getJson(QStringLiteral("/reports/sales_per_professional"), std::move(query));
-    co_return recordsUnder(reply, "professionals", salesProfissionalFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/reports/sales_per_professional"), std::move(query));
+    co_return ApiCore::recordsUnder(reply, "professionals", salesProfissionalFromJsonArray);
 }
 
 QCoro::Task<std::vector<ItemPerProfessional>> CashierOperations::getItemsPerProfessional(
     QDateTime startDate, QDateTime endDate)
 {
     Query query = periodQuery(startDate, endDate);
-    const Json reply = co_await getJson(QStringLiteral("/reports/items_per_professional"), std::move(query));
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/reports/items_per_professional"), std::move(query));
     co_return oneRecord<ItemPerProfessional>(reply);
 }

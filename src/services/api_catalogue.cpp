@@ -6,28 +6,6 @@ namespace {
 
 using Form = ApiCore::FailForm;
 
-QCoro::Task<Json> getJson(QString path, Query query = {}, Form form = Form::Messages)
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(path, std::move(query)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, form);
-    co_return reply.json();
-}
-
-QCoro::Task<bool> postTrue(QString path, Json body)
-{
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::post(path, std::move(body)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    co_return true;
-}
-
-template <typename Reader>
-auto recordsUnder(const Json& reply, const char* key, Reader reader)
-{
-    return ApiCore::readRecords([&] { return reader(ApiCore::listUnder(reply, key)); });
-}
-
 // Only the boolean true counts; any other value, or a refused request, is false.
 bool existsIn(const ApiReply& reply)
 {
@@ -85,26 +63,26 @@ Json CustomerFields::toBody() const
 
 QCoro::Task<std::vector<ItemP>> CatalogueOperations::getItens()
 {
-    const Json reply = co_await getJson(QStringLiteral("/items"));
-    co_return recordsUnder(reply, "items", itenspFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/items"));
+    co_return ApiCore::recordsUnder(reply, "items", itenspFromJsonArray);
 }
 
 QCoro::Task<std::vector<Service>> CatalogueOperations::getServices()
 {
-    const Json reply = co_await getJson(QStringLiteral("/services"));
-    co_return recordsUnder(reply, "services", servicesFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/services"));
+    co_return ApiCore::recordsUnder(reply, "services", servicesFromJsonArray);
 }
 
 QCoro::Task<std::vector<Product>> CatalogueOperations::getProducts()
 {
-    const Json reply = co_await getJson(QStringLiteral("/products"));
-    co_return recordsUnder(reply, "products", productsFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/products"));
+    co_return ApiCore::recordsUnder(reply, "products", productsFromJsonArray);
 }
 
 QCoro::Task<std::vector<Mymaterial>> CatalogueOperations::getMymaterials()
 {
-    const Json reply = co_await getJson(QStringLiteral("/materials"));
-    co_return recordsUnder(reply, "materials", mymaterialsFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/materials"));
+    co_return ApiCore::recordsUnder(reply, "materials", mymaterialsFromJsonArray);
 }
 
 QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity)
@@ -115,7 +93,7 @@ QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initia
     material["minimum_quantity"] = minimumQuantity;
     Json body = Json::object();
     body["material"] = std::move(material);
-    co_return co_await postTrue(QStringLiteral("/materials"), std::move(body));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::post(QStringLiteral("/materials"), std::move(body)));
 }
 
 QCoro::Task<bool> CatalogueOperations::postAdjusts(
@@ -129,25 +107,25 @@ QCoro::Task<bool> CatalogueOperations::postAdjusts(
     adjust["quantity"] = json::str(quantity);
     Json body = Json::object();
     body["adjust"] = std::move(adjust);
-    co_return co_await postTrue(QStringLiteral("/adjusts"), std::move(body));
+    co_return co_await ApiCore::sendForTrue(ApiRequest::post(QStringLiteral("/adjusts"), std::move(body)));
 }
 
 QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
 {
-    const Json reply = co_await getJson(QStringLiteral("/users/employees"));
-    co_return recordsUnder(reply, "users", professionalsFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/users/employees"));
+    co_return ApiCore::recordsUnder(reply, "users", professionalsFromJsonArray);
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
 {
     Query query{{QStringLiteral("search"), search}};
-    const Json reply = co_await getJson(QStringLiteral("/customers"), std::move(query));
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/customers"), std::move(query));
     co_return ApiCore::listUnder(reply, "customers");
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
 {
-    const Json reply = co_await getJson(QStringLiteral("/customers/") + ApiCore::id(id));
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/customers/") + ApiCore::id(id));
     co_return ApiCore::objectUnder(reply, "customer");
 }
 
@@ -175,18 +153,18 @@ QCoro::Task<bool> CatalogueOperations::checkFederalTaxIdExists(QString federalTa
 
 QCoro::Task<std::vector<Channel>> CatalogueOperations::getChannels()
 {
-    const Json reply = co_await getJson(QStringLiteral("/channels"));
-    co_return recordsUnder(reply, "channels", channelsFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/channels"));
+    co_return ApiCore::recordsUnder(reply, "channels", channelsFromJsonArray);
 }
 
 QCoro::Task<std::vector<Payment>> CatalogueOperations::getPayment()
 {
-    const Json reply = co_await getJson(QStringLiteral("/payment_methods"));
-    co_return recordsUnder(reply, "payment_methods", paymentFromJsonArray);
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/payment_methods"));
+    co_return ApiCore::recordsUnder(reply, "payment_methods", paymentFromJsonArray);
 }
 
 QCoro::Task<std::vector<Credit>> CatalogueOperations::getCredit()
 {
-    const Json reply = co_await getJson(QStringLiteral("/credit_card_flags"));
+    const Json reply = co_await ApiCore::getJson(QStringLiteral("/credit_card_flags"));
     co_return ApiCore::readRecords([&] { return creditFromJsonArray(ApiCore::bareList(reply)); });
 }

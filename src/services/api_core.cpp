@@ -118,6 +118,22 @@ QCoro::Task<ApiReply> ApiCore::sendAuthorized(ApiRequest request)
     co_return co_await send(std::move(request), std::move(h));
 }
 
+QCoro::Task<Json> ApiCore::getJson(QString path, Query query, FailForm form)
+{
+    const ApiReply reply = co_await sendAuthorized(ApiRequest::get(std::move(path), std::move(query)));
+    if (reply.status != 200)
+        throw failure(reply, form);
+    co_return reply.json();
+}
+
+QCoro::Task<bool> ApiCore::sendForTrue(ApiRequest request)
+{
+    const ApiReply reply = co_await sendAuthorized(std::move(request));
+    if (reply.status != 200)
+        throw failure(reply, FailForm::Messages);
+    co_return true;
+}
+
 QCoro::Task<ApiReply> ApiCore::send(ApiRequest request, Headers headers)
 {
     co_return co_await sendTo(api, std::move(request), std::move(headers));

@@ -95,6 +95,11 @@ public:
     static const Json& objectUnder(const Json& reply, const char* key);
     static const Json& wholeObject(const Json& reply);
 
+    // Authorized requests that only a 200 answers: the reply as JSON, or true. Anything else raises the
+    // failure of the given form.
+    static QCoro::Task<Json> getJson(QString path, Query query = {}, FailForm form = FailForm::Messages);
+    static QCoro::Task<bool> sendForTrue(ApiRequest request);
+
     // Runs a record reader, turning its kind errors into ApiError(Type).
     template <typename F>
     static auto readRecords(F&& reader) -> decltype(reader())
@@ -106,5 +111,11 @@ public:
         } catch (const Json::exception& e) {
             throw ApiError(ApiError::Kind::Type, QString::fromUtf8(e.what()));
         }
+    }
+    // The records of the list under `key`, read by `reader`.
+    template <typename Reader>
+    static auto recordsUnder(const Json& reply, const char* key, Reader reader)
+    {
+        return readRecords([&] { return reader(listUnder(reply, key)); });
     }
 };

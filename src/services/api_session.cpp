@@ -7,9 +7,19 @@
 #include "services/api_catalogue.h"
 #include "services/api_core.h"
 
+// The sign-in reply, checked whole before anything is written. Not in the unnamed namespace: a coroutine
+// frame holds one, and a frame may not have a field of internal linkage when this file is built in a batch.
+namespace session_detail {
+struct SignedIn {
+    QString token;
+    Json reply;
+};
+} // namespace session_detail
+
 namespace {
 
 using Form = ApiCore::FailForm;
+using session_detail::SignedIn;
 
 const QString tokenKey = QString::fromLatin1(SecureStore::tokenKey);
 
@@ -20,11 +30,6 @@ Json raw(const Json& object, const char* key)
     return it == object.end() ? Json(nullptr) : *it;
 }
 
-// The sign-in reply, checked whole before anything is written.
-struct SignedIn {
-    QString token;
-    Json reply;
-};
 
 // A sign-in counts only with a 2xx status, a "result" other than "error", a token and an integer id:
 // a gateway's error page must never overwrite the session with nulls.

@@ -16,7 +16,7 @@
 namespace {
 constexpr int maxWidth = 600;
 constexpr int maxHeight = 400;
-constexpr int detailsMaxHeight = 250;
+constexpr int dialogDetailsMaxHeight = 250;
 
 QWidget* buildDetails(const QString& stack, int widthLimit, QWidget* parent)
 {
@@ -43,7 +43,7 @@ QWidget* buildDetails(const QString& stack, int widthLimit, QWidget* parent)
     body->setAttribute(Qt::WA_StyledBackground);
     body->setStyleSheet(QStringLiteral("QFrame#errorDetailsBody { background: #F5F5F5; border: 1px solid #9E9E9E;"
                                        " border-radius: 6px; }"));
-    body->setMaximumHeight(detailsMaxHeight);
+    body->setMaximumHeight(dialogDetailsMaxHeight);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(8, 8, 8, 8);
     QLabel* text = selectableText(stack);

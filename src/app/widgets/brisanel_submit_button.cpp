@@ -4,8 +4,8 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int boxWidth = 600;
-constexpr int boxHeight = 35;
+constexpr int buttonMaxWidth = 600;
+constexpr int buttonHeight = 35;
 constexpr qreal radius = 2.0;
 // Room below the face for the elevation shadow.
 constexpr int shadowDepth = 2;
@@ -19,7 +19,7 @@ BrisanelSubmitButton::BrisanelSubmitButton(std::function<void()> action, const Q
     , m_textColor(textColor)
 {
     setObjectName(QStringLiteral("brisanelSubmitButton"));
-    setMaximumSize(boxWidth, boxHeight);
+    setMaximumSize(buttonMaxWidth, buttonHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -42,11 +42,11 @@ void BrisanelSubmitButton::setAction(std::function<void()> action)
     update();
 }
 
-QSize BrisanelSubmitButton::sizeHint() const { return {boxWidth, boxHeight}; }
+QSize BrisanelSubmitButton::sizeHint() const { return {buttonMaxWidth, buttonHeight}; }
 
 QSize BrisanelSubmitButton::minimumSizeHint() const
 {
-    return {qMin(boxWidth, fontMetrics().horizontalAdvance(text()) + 16), boxHeight};
+    return {qMin(buttonMaxWidth, fontMetrics().horizontalAdvance(text()) + 16), buttonHeight};
 }
 
 void BrisanelSubmitButton::paintEvent(QPaintEvent*)

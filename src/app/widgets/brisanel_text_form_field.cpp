@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int boxWidth = 600;
-constexpr int boxHeight = 45;
+constexpr int fieldMaxWidth = 600;
+constexpr int fieldHeight = 45;
 // Half a floating label sits above the outline, so the outline starts this far down the box.
 constexpr int labelOverhang = 7;
 constexpr int contentPadding = 12;
@@ -121,11 +121,11 @@ BrisanelTextFormField::BrisanelTextFormField(const QString& label, QLineEdit* ed
     , m_errorLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("brisanelTextFormField"));
-    setMaximumWidth(boxWidth);
+    setMaximumWidth(fieldMaxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    m_box->setFixedHeight(boxHeight);
-    m_box->setMaximumWidth(boxWidth);
+    m_box->setFixedHeight(fieldHeight);
+    m_box->setMaximumWidth(fieldMaxWidth);
     auto* boxLayout = new QHBoxLayout(m_box);
     boxLayout->setContentsMargins(contentPadding, labelOverhang, contentPadding, 0);
     if (m_edit->objectName().isEmpty())
@@ -176,7 +176,7 @@ bool BrisanelTextFormField::validate()
 QSize BrisanelTextFormField::sizeHint() const
 {
     QSize hint = QWidget::sizeHint();
-    hint.setWidth(boxWidth);
+    hint.setWidth(fieldMaxWidth);
     return hint;
 }
 

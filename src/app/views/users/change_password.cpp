@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int cardRadius = 20;
-constexpr int cardWidth = 420;
+constexpr int modalWidth = 420;
 const QColor gradientStart = QColor::fromRgba(0xFF002535);
 const QColor errorRed = QColor::fromRgba(0xFFDC2626);
 const QColor successGreen = QColor::fromRgba(0xFF16A34A);
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-QString fieldStyle()
+QString passwordFieldStyle()
 {
     return QStringLiteral("QLineEdit { border: 1px solid #C9CED4; border-radius: 10px; padding: 0 6px;"
                           " background: white; min-height: 40px; }"
@@ -84,7 +84,7 @@ ChangePasswordModal::ChangePasswordModal(Mode mode, QWidget* parent)
     setObjectName(QStringLiteral("changePasswordModal"));
     setAttribute(Qt::WA_StyledBackground, false);
     setMinimumWidth(320);
-    setMaximumWidth(cardWidth);
+    setMaximumWidth(modalWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto* layout = new QVBoxLayout(this);
@@ -94,7 +94,7 @@ ChangePasswordModal::ChangePasswordModal(Mode mode, QWidget* parent)
 
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("changePasswordForm"));
-    form->setStyleSheet(fieldStyle());
+    form->setStyleSheet(passwordFieldStyle());
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(24, 20, 24, 8);
     formLayout->setSpacing(14);
