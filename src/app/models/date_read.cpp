@@ -91,37 +91,34 @@ std::optional<QDateTime> parsePatternDate(const QString& text)
     return date.startOfDay();
 }
 
-std::optional<QDateTime> optIso(const Json& j, const char* k)
+namespace {
+// An absent key reads as empty; a present one must be text the parser accepts.
+std::optional<QDateTime> optRead(const Json& j, const char* k, std::optional<QDateTime> (*parse)(const QString&),
+                                 const char* expected)
 {
     const Json* v = json::find(j, k);
     if (!v)
         return std::nullopt;
-    auto value = parseIso(textAt(k, *v));
+    auto value = parse(textAt(k, *v));
     if (!value)
-        json::fail(k, "data e hora ISO-8601");
+        json::fail(k, expected);
     return value;
+}
+} // namespace
+
+std::optional<QDateTime> optIso(const Json& j, const char* k)
+{
+    return optRead(j, k, parseIso, "data e hora ISO-8601");
 }
 
 std::optional<QDateTime> optPattern(const Json& j, const char* k)
 {
-    const Json* v = json::find(j, k);
-    if (!v)
-        return std::nullopt;
-    auto value = parsePattern(textAt(k, *v));
-    if (!value)
-        json::fail(k, "data e hora no formato yyyy-MM-ddTHH:mm:ss.SSS");
-    return value;
+    return optRead(j, k, parsePattern, "data e hora no formato yyyy-MM-ddTHH:mm:ss.SSS");
 }
 
 std::optional<QDateTime> optPatternDate(const Json& j, const char* k)
 {
-    const Json* v = json::find(j, k);
-    if (!v)
-        return std::nullopt;
-    auto value = parsePatternDate(textAt(k, *v));
-    if (!value)
-        json::fail(k, "data no formato yyyy-MM-dd");
-    return value;
+    return optRead(j, k, parsePatternDate, "data no formato yyyy-MM-dd");
 }
 
 QString toUtcIsoMs(const QDateTime& dateTime)
