@@ -118,11 +118,11 @@ QCoro::Task<ApiReply> ApiCore::sendAuthorized(ApiRequest request)
     co_return co_await send(std::move(request), std::move(h));
 }
 
-QCoro::Task<Json> ApiCore::getJson(QString path, Query query, FailForm form)
+QCoro::Task<Json> ApiCore::getJson(QString path, Query query, FailForm form, QString fixedText)
 {
     const ApiReply reply = co_await sendAuthorized(ApiRequest::get(std::move(path), std::move(query)));
     if (reply.status != 200)
-        throw failure(reply, form);
+        throw failure(reply, form, fixedText);
     co_return reply.json();
 }
 

@@ -96,8 +96,9 @@ public:
     static const Json& wholeObject(const Json& reply);
 
     // Authorized requests that only a 200 answers: the reply as JSON, or true. Anything else raises the
-    // failure of the given form.
-    static QCoro::Task<Json> getJson(QString path, Query query = {}, FailForm form = FailForm::Messages);
+    // failure of the given form (with its fixed text, for the forms that have one).
+    static QCoro::Task<Json> getJson(QString path, Query query = {}, FailForm form = FailForm::Messages,
+                                     QString fixedText = QString());
     static QCoro::Task<bool> sendForTrue(ApiRequest request);
 
     // Runs a record reader, turning its kind errors into ApiError(Type).

@@ -136,12 +136,8 @@ void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLim
 QCoro::Task<SalesWithLength> SaleOperations::getSalesWithLength(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    ApiRequest request
-        = ApiRequest::get(QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
-    const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
-    const Json body = reply.json();
+    const Json body
+        = co_await ApiCore::getJson(QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
     SalesWithLength out;
     out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
     out.salesLength = salesLengthOf(body, qint64(out.sales.size()));

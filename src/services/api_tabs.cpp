@@ -77,11 +77,8 @@ Json tabItemBody(Json item)
 
 QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 {
-    Query query = tabsQuery(filter);
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(QStringLiteral("/tabs"), std::move(query)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::MessagesElseText, QStringLiteral("Falha ao carregar comandas"));
-    const Json body = reply.json();
+    const Json body = co_await ApiCore::getJson(QStringLiteral("/tabs"), tabsQuery(filter), Form::MessagesElseText,
+                                                QStringLiteral("Falha ao carregar comandas"));
     if (body.is_array())
         co_return body;
     if (body.is_object()) {
@@ -94,10 +91,9 @@ QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 
 QCoro::Task<Json> TabOperations::getTab(qint64 tabId)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(tabPath(tabId)));
-    if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::MessagesElseText, QStringLiteral("Falha ao carregar comanda"));
-    co_return objectOrWrapped(reply.json(), "tab");
+    const Json body = co_await ApiCore::getJson(tabPath(tabId), Query(), Form::MessagesElseText,
+                                                QStringLiteral("Falha ao carregar comanda"));
+    co_return objectOrWrapped(body, "tab");
 }
 
 QCoro::Task<Json> TabOperations::createTab(std::optional<qint64> customerId, std::optional<QString> note,

@@ -211,7 +211,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_user = buildField(QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"),
-                        int(AppIcons::Icon::Person), form);
+                        AppIcons::Icon::Person, form);
     layout->addWidget(m_user);
     m_userError = buildErrorLabel(QStringLiteral("loginUserErrorLabel"), form);
     layout->addWidget(m_userError);
@@ -221,7 +221,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_password = buildField(QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"),
-                            int(AppIcons::Icon::Lock), form);
+                            AppIcons::Icon::Lock, form);
     m_togglePassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_togglePassword->setObjectName(QStringLiteral("actionTogglePassword"));
     connect(m_togglePassword, &QAction::triggered, this, [this] { setPasswordShown(!m_passwordShown); });
@@ -268,14 +268,15 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     return form;
 }
 
-QLineEdit* LoginPage::buildField(const QString& objectName, const QString& placeholder, int icon, QWidget* parent)
+QLineEdit* LoginPage::buildField(const QString& objectName, const QString& placeholder, AppIcons::Icon icon,
+                                 QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(48);
     field->setStyleSheet(fieldStyle());
-    QAction* lead = field->addAction(AppIcons::icon(AppIcons::Icon(icon), iconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(icon, iconGrey, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/app_icons.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -35,7 +37,7 @@ public:
 
 private:
     QWidget* buildForm(QWidget* parent);
-    QLineEdit* buildField(const QString& objectName, const QString& placeholder, int icon, QWidget* parent);
+    QLineEdit* buildField(const QString& objectName, const QString& placeholder, AppIcons::Icon icon, QWidget* parent);
     QLabel* buildErrorLabel(const QString& objectName, QWidget* parent);
     void setPasswordShown(bool shown);
     void showValidation();

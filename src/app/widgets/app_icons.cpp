@@ -273,13 +273,15 @@ public:
         AppIcons::paint(*painter, QRectF(rect), m_icon, m_color);
     }
 
-    // QIcon asks in device pixels and sets the pixel ratio itself.
+    // QIcon asks in device pixels and sets the pixel ratio itself; a box that is not square gets the
+    // largest square that fits, as QIcon allows a pixmap smaller than asked.
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        if (size.isEmpty())
+        const int side = qMin(size.width(), size.height());
+        if (side <= 0)
             return QPixmap();
-        if (m_cached.size() != size)
-            m_cached = render(size);
+        if (m_cached.width() != side)
+            m_cached = AppIcons::pixmap(m_icon, m_color, side, 1.0);
         return m_cached;
     }
 
@@ -294,17 +296,6 @@ public:
     QIconEngine* clone() const override { return new PaintedIconEngine(*this); }
 
 private:
-    QPixmap render(const QSize& size) const
-    {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter painter(&pm);
-        const int side = qMin(size.width(), size.height());
-        AppIcons::paint(painter, QRectF((size.width() - side) / 2.0, (size.height() - side) / 2.0, side, side), m_icon,
-                        m_color);
-        return pm;
-    }
-
     Icon m_icon;
     QColor m_color;
     int m_size;
