@@ -125,6 +125,12 @@ public:
 
     std::optional<QString> token() { return await(SecureStore::read(QString::fromLatin1(SecureStore::tokenKey))); }
     void setToken(const QString& t) { await(SecureStore::write(QString::fromLatin1(SecureStore::tokenKey), t)); }
+    // What the authorized calls send: the token and the stored unit id.
+    void signIn(const QString& t, qint64 unitId)
+    {
+        setToken(t);
+        LocalStore::instance().set(QStringLiteral("unitId"), unitId);
+    }
 
     QTemporaryDir dir;
     QString storePath;

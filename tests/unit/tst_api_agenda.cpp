@@ -43,8 +43,7 @@ void TestApiAgenda::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 void TestApiAgenda::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
 }
 
 void TestApiAgenda::cleanup() { m_fx.reset(); }

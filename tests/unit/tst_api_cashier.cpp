@@ -105,8 +105,7 @@ void TestApiCashier::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 void TestApiCashier::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
 }
 
 void TestApiCashier::cleanup() { m_fx.reset(); }

@@ -51,8 +51,7 @@ private:
 void TestApiCatalogue::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
 }
 
 void TestApiCatalogue::cleanup() { m_fx.reset(); }

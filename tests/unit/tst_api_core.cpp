@@ -45,8 +45,7 @@ static QString headerValue(const Headers& headers, const QString& name)
 
 void TestApiCore::preSignInHeadersAreFixed()
 {
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 12);
+    m_fx->signIn(QStringLiteral("tok"), 12);
     const Headers& h = ApiService::headers();
     QCOMPARE(h.size(), size_t(3));
     QCOMPARE(h[0], std::make_pair(QStringLiteral("Content-Type"), QStringLiteral("application/json")));

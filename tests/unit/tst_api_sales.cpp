@@ -76,8 +76,7 @@ void TestApiSales::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 void TestApiSales::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
 }
 
 void TestApiSales::cleanup()

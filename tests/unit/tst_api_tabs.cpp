@@ -46,8 +46,7 @@ void TestApiTabs::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 void TestApiTabs::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
 }
 
 void TestApiTabs::cleanup() { m_fx.reset(); }

@@ -25,8 +25,7 @@ private:
 void TestSearchCep::init()
 {
     m_fx = std::make_unique<BackendFixture>();
-    m_fx->setToken(QStringLiteral("tok"));
-    LocalStore::instance().set(QStringLiteral("unitId"), 4);
+    m_fx->signIn(QStringLiteral("tok"), 4);
     m_savedHost = AppSettings::current().cepHost;
     AppSettings::current().cepHost = m_fx->backend.rootUrl();
 }
