@@ -1,16 +1,15 @@
 #include "app/views/login_page.h"
 
 #include "app/controllers/login_controller.h"
+#include "app/services/api_pointer.h"
 #include "app/widgets/app_icons.h"
 #include "app/views/set_unit.h"
 #include "platform/app_info.h"
-#include "platform/app_settings.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
-#include "services/api_service.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -116,7 +115,7 @@ LoginPage::LoginPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     // Start-up may not have set it yet, and "Sair" comes back here: set it on every visit.
-    ApiService::api = AppSettings::current().apiUrl;
+    loadApiPointer();
 
     m_controller = &ControllerRegistry::instance().put(std::make_unique<LoginController>());
     m_controller->setUnitChooser([](const std::vector<Unit>& units) {
