@@ -8,7 +8,11 @@
 // locale data or the spacing of the platform's currency format.
 namespace Format {
 
-// "R$ 1.234,56"; negative amounts as "-R$ 1,00".
+// Beyond this the cents no longer fit in a qint64.
+inline constexpr double maxMoney = 9.2e16;
+
+// "R$ 1.234,56"; negative amounts as "-R$ 1,00". Empty for an amount of maxMoney or more either way: no text
+// is better than a wrong one.
 QString money(double amount);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString date(const QDate& date);

@@ -38,8 +38,16 @@ bool LocalStore::open(const QString& filePath)
         }
         const QByteArray bytes = file.readAll();
         file.close();
-        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
+        Json parsed;
+        bool readable = true;
+        try {
+            parsed = json::parse(bytes);
+        } catch (const Json::exception&) {
+            readable = false;
+        } catch (const JsonDepthError&) {
+            readable = false;
+        }
+        if (!readable || !parsed.is_object()) {
             // Keep the unreadable file for inspection instead of silently starting empty over it.
             const QString stem = m_path + QStringLiteral(".corrupt-")
                 + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));

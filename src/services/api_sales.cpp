@@ -49,7 +49,7 @@ qint64 salesLengthOf(const Json& reply, qint64 pageSize)
 {
     const Json value = valueOf(reply, "sales_length");
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return json::int64Of(value).value_or(pageSize);
     if (value.is_number_float()) {
         const double whole = std::trunc(value.get<double>());
         if (std::isfinite(whole) && std::fabs(whole) < 9.0e18)

@@ -41,7 +41,7 @@ SignedIn checkSignInReply(const ApiReply& reply)
     if (refused)
         throw ApiCore::failure(reply, Form::Messages);
     const Json token = raw(body, "auth_token");
-    if (!token.is_string() || token.get<std::string>().empty() || !raw(body, "id").is_number_integer())
+    if (!token.is_string() || token.get<std::string>().empty() || !json::int64Of(raw(body, "id")))
         throw ApiCore::failure(reply, Form::Messages);
     return {QString::fromStdString(token.get<std::string>()), body};
 }

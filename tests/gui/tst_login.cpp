@@ -79,7 +79,9 @@ private Q_SLOTS:
     void dismissedUnitChoiceLeavesTheLoginUsable();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
-    void missingServerAddressIsNamedOnTheCard();
+    void unusableServerAddressIsNamedOnTheCard_data();
+    void unusableServerAddressIsNamedOnTheCard();
+    void silentBackendEndsInTheCardAndEntrarWorksAgain();
     void enterWhileSigningInStartsNoSecondSignIn();
     void passwordEyeFlipsTheEchoMode();
     void baseUrlIsSetAgainOnEveryVisit();
@@ -126,6 +128,7 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
@@ -324,18 +327,52 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     QVERIFY(page());
 }
 
-void TestLogin::missingServerAddressIsNamedOnTheCard()
+void TestLogin::unusableServerAddressIsNamedOnTheCard_data()
 {
-    AppSettings::current().apiUrl.clear();
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("none set") << QString() << QStringLiteral("O endereço do servidor não está configurado.");
+    // Used to send the password in clear text.
+    QTest::newRow("plain http to another machine")
+        << QStringLiteral("http://backend.example/api/v1")
+        << QStringLiteral("O endereço http://backend.example/api/v1 deve usar HTTPS.");
+}
+
+void TestLogin::unusableServerAddressIsNamedOnTheCard()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, details);
+    AppSettings::current().apiUrl = address;
     Navigator::instance().replaceAll(Pages::login());
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
-    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(),
-             QStringLiteral("O endereço do servidor não está configurado."));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(), details);
     QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestLogin::silentBackendEndsInTheCardAndEntrarWorksAgain()
+{
+    // Used to stay loading for ever, with ENTRAR dead until a restart.
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    FakeBackend::Reply silent;
+    silent.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), silent);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QVERIFY(page()->controller()->isLoading());
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
+    QTRY_VERIFY(!page()->controller()->isLoading());
+    QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->text(), QStringLiteral("s3nha"));
+
+    clickEntrar();
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 2);
 }
 
 void TestLogin::enterWhileSigningInStartsNoSecondSignIn()

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void initialSelection_data();
     void initialSelection();
     void cardsShowTheUnitsAndTheStoredSelection();
+    void markupInUnitTextsShowsAsTyped();
     void tapStoresTheIdBeforeTheChangeAndCountsOnce();
     void refusedChangeShowsErrorAndKeepsTheChosenId();
     void logoReplacesTheInitialWhenItLoads();
@@ -240,6 +241,20 @@ void TestUnitSelection::cardsShowTheUnitsAndTheStoredSelection()
     QCOMPARE(cards[1]->x() - cards[0]->x() - cards[0]->width(), 14);
     QVERIFY(cards[2]->y() > cards[0]->y());
     QVERIFY(dialog->width() <= 680 && dialog->height() <= 600);
+}
+
+void TestUnitSelection::markupInUnitTextsShowsAsTyped()
+{
+    const QString markup = QStringLiteral("<b>x</b>");
+    UnitSelectionDialog* dialog = open({unit(5, "<b>x</b>", "<b>x</b>", "<b>x</b>"), unit(6, "Sul")});
+    UnitCard* card = dialog->cards().at(0);
+    const auto* name = card->findChild<QLabel*>(QStringLiteral("unitNameLabel"));
+    QCOMPARE(name->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitStateLabel"))->text(), markup);
+    QVERIFY(GuiHelpers::labelsArePlain(dialog));
+    // The tooltip used to render the name's markup.
+    QCOMPARE(GuiHelpers::toolTipAsShown(name), markup);
 }
 
 void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()

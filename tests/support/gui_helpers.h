@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
 class RootWindow;
 
 namespace GuiHelpers {
@@ -14,4 +15,9 @@ RootWindow* showRoot();
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
 // A click on the barrier, in a corner far from any centred content.
 void clickBarrier(OverlayLayer* layer);
+// False, naming each one in a warning, when a label shown under root holds text that reads as markup
+// ("<b>x</b>") and is not plain text: back-end, store and user text must show as typed. QVERIFY it.
+bool labelsArePlain(const QWidget* root);
+// A widget's tooltip as the operator reads it, with any markup in it rendered.
+QString toolTipAsShown(const QWidget* widget);
 } // namespace GuiHelpers

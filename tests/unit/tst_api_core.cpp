@@ -1,7 +1,10 @@
+#include "platform/secure_address.h"
 #include "services/api_service.h"
 #include "test_helpers.h"
 
 #include <QTcpServer>
+
+Q_DECLARE_METATYPE(ApiError::Kind)
 
 class TestApiCore : public QObject {
     Q_OBJECT
@@ -22,10 +25,16 @@ private Q_SLOTS:
     void failureForms_data();
     void failureForms();
     void nonJsonErrorBodyIsParseError();
+    void numbersOutOfRangeFailTheRead_data();
+    void numbersOutOfRangeFailTheRead();
     void statusIsJudgedNotTransport();
     void transportErrorPassesThrough();
     void unsetBaseUrlFailsClearly();
+    void clearTextRemoteAddresses_data();
+    void clearTextRemoteAddresses();
+    void plainHttpToAnotherMachineIsRefused();
     void wholeRequestLimitAborts();
+    void silentBackendFailsAsALostConnection();
     void resultShapes();
 
 private:
@@ -33,7 +42,11 @@ private:
 };
 
 void TestApiCore::init() { m_fx = std::make_unique<BackendFixture>(); }
-void TestApiCore::cleanup() { m_fx.reset(); }
+void TestApiCore::cleanup()
+{
+    m_fx.reset();
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
+}
 
 static QString headerValue(const Headers& headers, const QString& name)
 {
@@ -219,7 +232,9 @@ void TestApiCore::failureForms()
 
 void TestApiCore::nonJsonErrorBodyIsParseError()
 {
-    for (const QByteArray& body : {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray()}) {
+    // A number beyond a double used to escape as the library's out_of_range.
+    for (const QByteArray& body : {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray(),
+             QByteArray(R"({"messages": 1e400})")}) {
         ApiReply reply{502, body, "text/html"};
         try {
             (void)ApiCore::failure(reply, ApiCore::FailForm::Messages);
@@ -228,6 +243,26 @@ void TestApiCore::nonJsonErrorBodyIsParseError()
             QCOMPARE(e.kind(), ApiError::Kind::Parse);
         }
     }
+}
+
+void TestApiCore::numbersOutOfRangeFailTheRead_data()
+{
+    QTest::addColumn<QByteArray>("cashier");
+    QTest::addColumn<ApiError::Kind>("kind");
+    QTest::newRow("real beyond a double") << QByteArray("1e400") << ApiError::Kind::Parse;
+    // Used to read as -1: "no register open".
+    QTest::newRow("integer beyond qint64") << QByteArray("18446744073709551615") << ApiError::Kind::Type;
+}
+
+void TestApiCore::numbersOutOfRangeFailTheRead()
+{
+    QFETCH(QByteArray, cashier);
+    QFETCH(ApiError::Kind, kind);
+    m_fx->backend.on("GET", QStringLiteral("/cashiers/check"),
+        {200, R"({"cashier": )" + cashier + R"(, "entries": [], "sales": []})"});
+    const auto error = awaitError(ApiService::checkCashier());
+    QVERIFY(error);
+    QCOMPARE(error->kind(), kind);
 }
 
 void TestApiCore::statusIsJudgedNotTransport()
@@ -267,6 +302,41 @@ void TestApiCore::unsetBaseUrlFailsClearly()
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
+void TestApiCore::clearTextRemoteAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("https") << "https://backend.example/api/v1" << false;
+    QTest::newRow("http to another machine") << "http://backend.example/api/v1" << true;
+    QTest::newRow("http to a private address") << "http://192.168.0.10:8080/api/v1" << true;
+    QTest::newRow("upper-case scheme") << "HTTP://backend.example/api/v1" << true;
+    QTest::newRow("a name that starts like localhost") << "http://localhost.example/api/v1" << true;
+    QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/api/v1" << false;
+    QTest::newRow("http to the loopback network") << "http://127.0.0.2/api/v1" << false;
+    QTest::newRow("http to ::1") << "http://[::1]:8080/api/v1" << false;
+    QTest::newRow("http to localhost") << "http://LocalHost/api/v1" << false;
+}
+
+void TestApiCore::clearTextRemoteAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, refused);
+    QCOMPARE(isClearTextRemote(QUrl(address)), refused);
+}
+
+void TestApiCore::plainHttpToAnotherMachineIsRefused()
+{
+    // Before anything is sent: the sign-in would carry the password, every other call the token.
+    ApiCore::api = QStringLiteral("http://192.0.2.1:1/api/v1");
+    const auto signIn = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
+    QVERIFY(signIn);
+    QCOMPARE(signIn->kind(), ApiError::Kind::NotConfigured);
+    QCOMPARE(signIn->displayText(), QStringLiteral("O endereço http://192.0.2.1:1/api/v1 deve usar HTTPS."));
+    const auto authorized = awaitError(ApiService::sendAuthorized({"GET", QStringLiteral("/items")}));
+    QVERIFY(authorized);
+    QCOMPARE(authorized->kind(), ApiError::Kind::NotConfigured);
+}
+
 void TestApiCore::wholeRequestLimitAborts()
 {
     FakeBackend::Reply slow{200, "{}"};
@@ -280,6 +350,19 @@ void TestApiCore::wholeRequestLimitAborts()
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Timeout);
     QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestApiCore::silentBackendFailsAsALostConnection()
+{
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    FakeBackend::Reply silent{200, "{}"};
+    silent.hang = true;
+    m_fx->backend.on("GET", QStringLiteral("/items"), silent);
+    const auto error = awaitError(ApiService::getItens());
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Transport);
+    QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
+    QCOMPARE(error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
 }
 
 void TestApiCore::resultShapes()

@@ -82,6 +82,7 @@ void TestApiSales::init()
 void TestApiSales::cleanup()
 {
     ApiService::setNfseTimeLimit(std::chrono::seconds(480));
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     m_fx.reset();
 }
 
@@ -348,6 +349,13 @@ void TestApiSales::nfseGivesUpAtItsLimit()
 
     // A reply inside the limit is not affected by it.
     slow.delayMs = 50;
+    m_fx->backend.on("POST", QStringLiteral("/sales/31/send_nfse"), slow);
+    QCOMPARE(await(ApiService::sendNfse(31)), Json({{"success", true}}));
+
+    // Nor by the silence limit of every other request: a long emission is silent by nature.
+    ApiService::setNfseTimeLimit(std::chrono::seconds(5));
+    ApiCore::inactivityLimit = std::chrono::milliseconds(100);
+    slow.delayMs = 400;
     m_fx->backend.on("POST", QStringLiteral("/sales/31/send_nfse"), slow);
     QCOMPARE(await(ApiService::sendNfse(31)), Json({{"success", true}}));
 }

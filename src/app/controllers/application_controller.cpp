@@ -15,9 +15,7 @@ namespace {
 std::optional<qint64> storedInt(const char* key)
 {
     const std::optional<Json> v = LocalStore::instance().get(QString::fromLatin1(key));
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    return v->get<qint64>();
+    return v ? json::int64Of(*v) : std::nullopt;
 }
 
 void showUnitChangeFailed()

@@ -26,6 +26,7 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
 
     m_title->setObjectName(QStringLiteral("dialogTitleLabel"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();

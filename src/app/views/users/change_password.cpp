@@ -180,6 +180,7 @@ QWidget* ChangePasswordModal::buildField(Field& field, const QString& label, con
 
     field.error = new QLabel(box);
     field.error->setObjectName(name + QStringLiteral("ErrorLabel"));
+    field.error->setTextFormat(Qt::PlainText);
     field.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(errorRed.name()));
     field.error->setWordWrap(true);
     field.error->hide();
@@ -396,6 +397,7 @@ void ChangePasswordModal::showError(const QString& message)
 
     auto* text = new QLabel(message, alert);
     text->setObjectName(QStringLiteral("changePasswordErrorMessageLabel"));
+    text->setTextFormat(Qt::PlainText); // the back-end's refusal, as sent
     text->setWordWrap(true);
     column->addWidget(text);
 
