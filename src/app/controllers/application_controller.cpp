@@ -3,6 +3,7 @@
 #include "app/routes/pages.h"
 #include "platform/async.h"
 #include "platform/local_store.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
@@ -104,7 +105,8 @@ QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
     try {
         ok = co_await ApiService::postChangeUnit(unitId);
     } catch (...) {
-        ok = false; // the back-end's own text is not shown here
+        Log::caught("Troca de unidade"); // the back-end's own text is not shown here
+        ok = false;
     }
     if (ok)
         Navigator::instance().replaceAll(Pages::home(0));

@@ -2,6 +2,7 @@
 
 #include "app/routes/pages.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
@@ -47,7 +48,8 @@ QCoro::Task<void> ForgetPasswordController::submitTask()
         // Sent as typed: the back-end decides what counts as an address.
         sent = co_await ApiService::forgetPassword(m_email);
     } catch (...) {
-        sent = false; // whatever the reason, the operator reads the same refusal
+        Log::caught("Pedido de nova senha"); // whatever the reason, the operator reads the same refusal
+        sent = false;
     }
     if (!self)
         co_return; // the screen was left meanwhile

@@ -1,6 +1,7 @@
 #include "app/services/global_error_dialog.h"
 
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -116,11 +117,13 @@ void GlobalErrorDialog::show(const QString& message, const QString& stack)
                     present(message, stack);
                 } catch (...) {
                     // Reporting this again would loop; the log is all that is left.
-                    qWarning().noquote() << "Não foi possível mostrar o erro:" << message;
+                    qCWarning(lcApp).noquote() << "Não foi possível mostrar o erro:" << message;
+                    Log::caught("Diálogo de erro");
                 }
             },
             Qt::QueuedConnection);
     } catch (...) {
+        Log::caught("Diálogo de erro não agendado");
     }
 }
 

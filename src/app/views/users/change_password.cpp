@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
@@ -346,6 +347,7 @@ QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString new
         ApiService api;
         changed = co_await api.changePassword(std::move(currentPassword), std::move(newPassword));
     } catch (...) {
+        Log::caught("Troca de senha");
         failed = true;
     }
     if (!self || !self->isStillShown())
