@@ -1,5 +1,7 @@
 #include "app/brisanel_application.h"
 #include "app/controllers/appointment_controller.h"
+#include "app/routes/app_pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/api_pointer.h"
 #include "app/services/automation.h"
 #include "app/services/global_error_dialog.h"
@@ -69,7 +71,8 @@ int main(int argc, char* argv[])
     ControllerRegistry::instance().put(std::make_unique<AppointmentController>());
 
     root.setWindowTitle(QStringLiteral("Brisanel PDV"));
-    Navigator::instance().replaceAll(Navigator::routeNamed(QStringLiteral("/")));
+    Navigator::instance().setRoutes(AppPages::routes());
+    Navigator::instance().replaceAllNamed(Routes::login);
     WindowControl(&root).resizeAndCenter(WindowControl::minimumSize);
     root.show();
     Automation::startIfAsked();

@@ -1,6 +1,6 @@
 #include "app/controllers/application_controller.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/async.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
@@ -109,7 +109,7 @@ QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
         ok = false;
     }
     if (ok)
-        Navigator::instance().replaceAll(Pages::home(0));
+        Navigator::instance().replaceAllNamed(Routes::home, 0);
     else
         showUnitChangeFailed();
     if (self) {

@@ -1,6 +1,6 @@
 #include "app/controllers/forget_password_controller.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/async.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
@@ -61,7 +61,7 @@ QCoro::Task<void> ForgetPasswordController::submitTask()
     Q_EMIT changed();
 }
 
-void ForgetPasswordController::goToLogin() { Navigator::instance().replace(Pages::login()); }
+void ForgetPasswordController::goToLogin() { Navigator::instance().replaceNamed(Routes::login); }
 
 void ForgetPasswordController::showSent()
 {

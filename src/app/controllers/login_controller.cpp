@@ -1,7 +1,7 @@
 #include "app/controllers/login_controller.h"
 
 #include "app/controllers/application_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/log.h"
@@ -91,7 +91,7 @@ QCoro::Task<bool> LoginController::submitTask()
             ApplicationController application;
             const std::vector<Unit> units = application.getUnits().value_or(std::vector<Unit>());
             if (units.size() < 2)
-                Navigator::instance().replaceAll(Pages::home(0));
+                Navigator::instance().replaceAllNamed(Routes::home, 0);
             else if (self->m_chooseUnit)
                 self->m_chooseUnit(units);
         } catch (...) {
@@ -110,4 +110,4 @@ QCoro::Task<bool> LoginController::submitTask()
     co_return true;
 }
 
-void LoginController::goToForgetPassword() { Navigator::instance().replace(Pages::forgetPassword()); }
+void LoginController::goToForgetPassword() { Navigator::instance().replaceNamed(Routes::forgetPassword); }

@@ -2,7 +2,7 @@
 
 #include "app/helpers/permissions_helper.h"
 #include "app/models/unit.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/views/footer.h"
 #include "app/views/home_sections.h"
 #include "app/views/users/change_password.h"
@@ -685,7 +685,7 @@ QCoro::Task<void> HomePage::signOut()
     }
     if (!self)
         co_return;
-    Navigator::instance().replaceAll(Pages::login());
+    Navigator::instance().replaceAllNamed(Routes::login);
 }
 
 void HomePage::showDenied()
