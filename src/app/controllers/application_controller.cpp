@@ -9,7 +9,6 @@
 #include "services/api_service.h"
 
 #include <QPointer>
-#include <QPushButton>
 
 namespace {
 
@@ -23,13 +22,9 @@ std::optional<qint64> storedInt(const char* key)
 
 void showUnitChangeFailed()
 {
-    auto* card = new DialogCard(QStringLiteral("Erro"));
-    card->setObjectName(QStringLiteral("unitChangeErrorDialog"));
-    card->body()->addWidget(selectableText(QStringLiteral("Não foi selecionar a unidade! Tente novamente!")));
-    QPushButton* close = card->addButton(QStringLiteral("Fechar"), QStringLiteral("unitChangeErrorCloseButton"));
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"),
+        QStringLiteral("Não foi selecionar a unidade! Tente novamente!"), QStringLiteral("Fechar"),
+        {QStringLiteral("unitChangeErrorDialog"), QString(), QStringLiteral("unitChangeErrorCloseButton")}));
 }
 
 } // namespace

@@ -8,18 +8,12 @@
 #include "services/api_service.h"
 
 #include <QPointer>
-#include <QPushButton>
 
 namespace {
 void showMessage(const QString& title, const QString& text, const QString& button, const QString& name)
 {
-    auto* card = new DialogCard(title);
-    card->setObjectName(name);
-    card->body()->addWidget(selectableText(text));
-    QPushButton* close = card->addButton(button, name + QStringLiteral("CloseButton"));
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    Navigator::instance().showDialog(
+        DialogCard::message(title, text, button, {name, QString(), name + QStringLiteral("CloseButton")}));
 }
 } // namespace
 
