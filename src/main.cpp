@@ -3,7 +3,9 @@
 #include "app/routes/app_pages.h"
 #include "app/routes/route_names.h"
 #include "app/services/api_pointer.h"
+#ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
+#endif
 #include "app/services/global_error_dialog.h"
 #include "app/services/startup_notices.h"
 #include "platform/app_settings.h"
@@ -75,7 +77,9 @@ int main(int argc, char* argv[])
     Navigator::instance().replaceAllNamed(Routes::login);
     WindowControl(&root).resizeAndCenter(WindowControl::minimumSize);
     root.show();
+#ifdef BRISANEL_AUTOMATION
     Automation::startIfAsked();
+#endif
 
     // Only once the first window is up: nothing slow may delay it.
     QTimer::singleShot(0, &root, [recovered] {
