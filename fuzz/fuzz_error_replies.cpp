@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QByteArray contentTypes[] = {"application/json", "application/json; charset=utf-8",
         "text/html; charset=\"iso-8859-1\"", "application/json; charset=bogus"};
     const QByteArray contentType = size ? contentTypes[data[0] % 4] : contentTypes[0];
-    const QByteArray body = size ? QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)) : QByteArray();
-    const ApiReply reply{500, body, contentType};
+    const QByteArray body
+        = size ? QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)) : QByteArray();
+    const ApiReply reply {500, body, contentType};
     using Form = ApiCore::FailForm;
     for (Form form : {Form::Messages, Form::MessagesElseErrors, Form::ErrorsElseMessagesElseText,
              Form::MessagesElseText, Form::Message}) {

@@ -24,8 +24,7 @@
 
 namespace {
 
-template <typename Reader>
-void tryList(const Json& reply, Reader reader)
+template <typename Reader> void tryList(const Json& reply, Reader reader)
 {
     try {
         for (const auto& record : ApiCore::readRecords([&] { return reader(ApiCore::bareList(reply)); }))
@@ -34,8 +33,7 @@ void tryList(const Json& reply, Reader reader)
     }
 }
 
-template <typename Record>
-void tryObject(const Json& reply)
+template <typename Record> void tryObject(const Json& reply)
 {
     try {
         const Record record = ApiCore::readRecords([&] { return Record::fromJson(ApiCore::wholeObject(reply)); });
@@ -48,7 +46,7 @@ void tryObject(const Json& reply)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const ApiReply reply{200, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), "application/json"};
+    const ApiReply reply {200, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), "application/json"};
     Json body;
     try {
         body = reply.json();

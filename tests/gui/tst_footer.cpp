@@ -93,8 +93,9 @@ void TestFooter::lineShowsTheStoredState_data()
         {"units", Json::array({1, 2})}, {"unitId", 3}} << QStringLiteral("Usuário: Operador não encontrado")
                                       << QStringLiteral("Unidade: ");
     // Used to be rendered: a heading resized the bar, an image tag made the program read local files.
-    QTest::newRow("markup in the names") << Json{{"professionals", Json::array({Json{{"id", 7}, {"name", "<b>x</b>"}}})},
-        {"operatorId", 7}, {"units", Json::array({Json{{"id", 3}, {"name", "<b>x</b>"}}})}, {"unitId", 3}}
+    const Json markup = Json::array({Json{{"id", 7}, {"name", "<b>x</b>"}}});
+    QTest::newRow("markup in the names") << Json{{"professionals", markup}, {"operatorId", 7},
+        {"units", Json::array({Json{{"id", 3}, {"name", "<b>x</b>"}}})}, {"unitId", 3}}
                                          << QStringLiteral("Usuário: <b>x</b>") << QStringLiteral("Unidade: <b>x</b>");
 }
 

@@ -365,7 +365,8 @@ void TestLogin::silentBackendEndsInTheCardAndEntrarWorksAgain()
     QVERIFY(page()->controller()->isLoading());
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
-    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(),
+        QStringLiteral("Login inválido"));
     QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
     QTRY_VERIFY(!page()->controller()->isLoading());
     QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());

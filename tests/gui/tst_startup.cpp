@@ -97,7 +97,8 @@ void TestStartup::secondInstanceSaysSoAndLeavesTheStoreAlone()
     QCOMPARE(app->exitCode(), 0);
     QCOMPARE(QString::fromUtf8(app->readAllStandardOutput()),
         QStringLiteral("message-shown: O Brisanel PDV já está aberto neste computador.\n"));
-    QCOMPARE(QDir(storeDir).entryList(QDir::Files), QStringList({QStringLiteral("brisanel-pdv.lock"), QStringLiteral("store.json")}));
+    QCOMPARE(QDir(storeDir).entryList(QDir::Files),
+        QStringList({QStringLiteral("brisanel-pdv.lock"), QStringLiteral("store.json")}));
     QFile file(storeDir + QStringLiteral("/store.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), storeFile);

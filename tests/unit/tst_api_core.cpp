@@ -362,7 +362,8 @@ void TestApiCore::silentBackendFailsAsALostConnection()
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Transport);
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
-    QCOMPARE(error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+    QCOMPARE(error->displayText(),
+        QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
 }
 
 void TestApiCore::resultShapes()

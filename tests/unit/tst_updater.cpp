@@ -123,9 +123,10 @@ void TestUpdater::newestRelease_data()
         return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
     };
     QTest::newRow("deep nesting within the limit")
-        << appcast(item(nested(250) + enclosure("1.8.0", "https://up.example/18"))) << "1.8.0" << "https://up.example/18";
-    QTest::newRow("nesting beyond the limit") << appcast(item(nested(300) + enclosure("1.8.0", "https://up.example/18")))
-                                              << "" << "";
+        << appcast(item(nested(250) + enclosure("1.8.0", "https://up.example/18"))) << "1.8.0"
+        << "https://up.example/18";
+    QTest::newRow("nesting beyond the limit")
+        << appcast(item(nested(300) + enclosure("1.8.0", "https://up.example/18"))) << "" << "";
 }
 
 void TestUpdater::newestRelease()
