@@ -350,7 +350,6 @@ QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString new
 
 void ChangePasswordModal::showError(const QString& message)
 {
-    field.error->setTextFormat(Qt::PlainText);
     ErrorDialogService::Card card;
     card.title = QStringLiteral("Erro");
     card.message = message;
