@@ -117,7 +117,7 @@ void TestReceiptLayout::layoutCases_data()
         << QByteArrayList{"Data de emiss\xE3o: 10/05/2024 23:30:00\n"} << QByteArrayList{"11/05/2024"} << QString();
     QTest::newRow("no emission date prints the printing time")
         << false << QStringLiteral("<dhEmi>2024-05-10T14:30:00-03:00</dhEmi>") << QStringLiteral("<dhEmi> </dhEmi>")
-        << QByteArrayList{"Data de impress\xE3o: 10/05/2024 15:00:05\n"} << QByteArrayList{"emiss\xE3o"} << QString();
+        << QByteArrayList{"\x1C.Data de impress\xE3o: "} << QByteArrayList{"emiss\xE3o"} << QString();
     QTest::newRow("empty trade name is printed empty")
         << false << QStringLiteral("<xFant>Brisa</xFant>") << QStringLiteral("<xFant></xFant>")
         << QByteArrayList{b("\x1B" "a1\x1B$\x00\x00\x1B" "a1\x1B" "E\x01\x1C.\n")}

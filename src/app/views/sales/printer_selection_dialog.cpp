@@ -16,6 +16,15 @@ namespace {
 constexpr int dialogWidth = 450;
 constexpr int radius = 12;
 constexpr int listHeight = 250;
+
+// The whole row chooses the printer, not only the circle and the name.
+class PrinterRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 } // namespace
 
 PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWidget* parent)
@@ -63,7 +72,7 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
         QString label = printers[i];
         // A printer's "&" is part of its name, not a shortcut.
         label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* radio = new QRadioButton(label, list);
+        auto* radio = new PrinterRadioButton(label, list);
         radio->setObjectName(QStringLiteral("printerRadioButton"));
         radio->setMinimumHeight(36);
         radio->setCursor(Qt::PointingHandCursor);
@@ -76,6 +85,7 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(listHeight);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     layout->addWidget(scroll);
