@@ -25,15 +25,16 @@ public:
     void open(const QString& name)
     {
         if (!m_spooler.openPrinter(name, &m_handle))
-            throw PrintFailure(QStringLiteral("OpenPrint error, status: 0, error: ") + QString::number(m_spooler.lastError()));
+            throw PrintFailure(
+                QStringLiteral("OpenPrint error, status: 0, error: ") + QString::number(m_spooler.lastError()));
         m_opened = true;
     }
 
     void startDocument()
     {
         if (m_spooler.startDocPrinter(m_handle, QStringLiteral("My document"), QStringLiteral("RAW")) == 0) {
-            throw PrintFailure(QStringLiteral("StartDocPrinter error, status: 0, error: ")
-                               + QString::number(m_spooler.lastError()));
+            throw PrintFailure(
+                QStringLiteral("StartDocPrinter error, status: 0, error: ") + QString::number(m_spooler.lastError()));
         }
         m_documentStarted = true;
     }
@@ -46,7 +47,7 @@ public:
         const int status = m_spooler.writePrinter(m_handle, bytes, &written);
         if (written != quint32(bytes.size())) {
             throw PrintFailure(QStringLiteral("WritePrinter error, status: ") + QString::number(status)
-                               + QStringLiteral(", error: ") + QString::number(m_spooler.lastError()));
+                + QStringLiteral(", error: ") + QString::number(m_spooler.lastError()));
         }
         return status != 0;
     }

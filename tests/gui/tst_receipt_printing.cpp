@@ -18,8 +18,7 @@ namespace {
 enum class Document { Nfce, Absent, Empty, Unreadable, NotPrintable };
 enum class Fault { None, OpenError, StartDocError, ShortWrite, PageStartFails };
 
-template <typename T>
-QCoro::Task<void> keep(QCoro::Task<T> task, std::optional<T>* result)
+template <typename T> QCoro::Task<void> keep(QCoro::Task<T> task, std::optional<T>* result)
 {
     *result = co_await std::move(task);
 }
@@ -41,8 +40,8 @@ Sale saleWith(Document document)
         sale.authorizationXml = QStringLiteral("<nfeProc><NFe>");
         break;
     case Document::NotPrintable:
-        sale.authorizationXml =
-            QString::fromUtf8(ReceiptFixtures::nfceXml).replace(QStringLiteral("Shampoo"), QStringLiteral("Shampoo €"));
+        sale.authorizationXml = QString::fromUtf8(ReceiptFixtures::nfceXml)
+                                    .replace(QStringLiteral("Shampoo"), QStringLiteral("Shampoo €"));
         break;
     }
     return sale;
@@ -101,59 +100,63 @@ void TestReceiptPrinting::printCfe_data()
     QTest::addColumn<Document>("document");
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QStringList>("answers"); // one per choice dialog: the printer to choose, "" to cancel
-    QTest::addColumn<QString>("printedOn");   // empty when nothing is printed
+    QTest::addColumn<QString>("printedOn"); // empty when nothing is printed
     QTest::addColumn<QString>("cardTitle");
     QTest::addColumn<QString>("cardMessage");
     QTest::addColumn<QString>("cardDetails");
     QTest::addColumn<QString>("snackbar"); // title and message
 
-    const QStringList two{QStringLiteral("HP LaserJet"), QStringLiteral("caixa_01")};
+    const QStringList two {QStringLiteral("HP LaserJet"), QStringLiteral("caixa_01")};
     const QString failed = QStringLiteral("Não foi possível imprimir o Cupom Fiscal.");
     const QString printError = QStringLiteral("Erro na impressão");
     const QString cancelled = QStringLiteral("Exception: Impressão cancelada pelo usuário");
     const QString success = QStringLiteral("|Cupom Fiscal impresso com sucesso");
 
-    QTest::newRow("Caixa-01 finds caixa_01") << two << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None
-                                             << QStringList{} << QStringLiteral("caixa_01") << QString() << QString()
-                                             << QString() << success;
+    QTest::newRow("Caixa-01 finds caixa_01")
+        << two << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None << QStringList {}
+        << QStringLiteral("caixa_01") << QString() << QString() << QString() << success;
     QTest::newRow("blank name asks once, then prints")
-        << two << QStringLiteral("  ") << Document::Nfce << Fault::None << QStringList{QStringLiteral("caixa_01")}
+        << two << QStringLiteral("  ") << Document::Nfce << Fault::None << QStringList {QStringLiteral("caixa_01")}
         << QStringLiteral("caixa_01") << QString() << QString() << QString() << success;
     QTest::newRow("no match asks, the choice is printed on")
-        << two << QStringLiteral("Balcão") << Document::Nfce << Fault::None << QStringList{QStringLiteral("HP LaserJet")}
-        << QStringLiteral("HP LaserJet") << QString() << QString() << QString() << success;
-    QTest::newRow("cancel") << two << QString() << Document::Nfce << Fault::None << QStringList{QString()} << QString()
+        << two << QStringLiteral("Balcão") << Document::Nfce << Fault::None
+        << QStringList {QStringLiteral("HP LaserJet")} << QStringLiteral("HP LaserJet") << QString() << QString()
+        << QString() << success;
+    QTest::newRow("cancel") << two << QString() << Document::Nfce << Fault::None << QStringList {QString()} << QString()
                             << printError << failed << cancelled << QString();
-    QTest::newRow("no printers") << QStringList{} << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None
-                                 << QStringList{} << QString() << printError << failed << cancelled
+    QTest::newRow("no printers") << QStringList {} << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None
+                                 << QStringList {} << QString() << printError << failed << cancelled
                                  << QStringLiteral("Impressoras|Nenhuma impressora encontrada no sistema");
     QTest::newRow("open error 1801") << two << QStringLiteral("caixa_01") << Document::Nfce << Fault::OpenError
-                                     << QStringList{} << QString() << printError << failed
-                                     << QStringLiteral("Exception: OpenPrint error, status: 0, error: 1801") << QString();
+                                     << QStringList {} << QString() << printError << failed
+                                     << QStringLiteral("Exception: OpenPrint error, status: 0, error: 1801")
+                                     << QString();
     QTest::newRow("StartDoc 0, error 5") << two << QStringLiteral("caixa_01") << Document::Nfce << Fault::StartDocError
-                                         << QStringList{} << QString() << printError << failed
+                                         << QStringList {} << QString() << printError << failed
                                          << QStringLiteral("Exception: StartDocPrinter error, status: 0, error: 5")
                                          << QString();
     QTest::newRow("short write") << two << QStringLiteral("caixa_01") << Document::Nfce << Fault::ShortWrite
-                                 << QStringList{} << QString() << printError << failed
+                                 << QStringList {} << QString() << printError << failed
                                  << QStringLiteral("Exception: WritePrinter error, status: 1, error: 28") << QString();
     QTest::newRow("failed page start") << two << QStringLiteral("caixa_01") << Document::Nfce << Fault::PageStartFails
-                                       << QStringList{} << QString() << printError << failed
-                                       << QStringLiteral("Exception: Falha ao imprimir na impressora: caixa_01") << QString();
+                                       << QStringList {} << QString() << printError << failed
+                                       << QStringLiteral("Exception: Falha ao imprimir na impressora: caixa_01")
+                                       << QString();
     QTest::newRow("receipt cannot be laid out")
-        << two << QStringLiteral("caixa_01") << Document::NotPrintable << Fault::None << QStringList{} << QString()
+        << two << QStringLiteral("caixa_01") << Document::NotPrintable << Fault::None << QStringList {} << QString()
         << printError << failed
-        << QStringLiteral("Exception: O cupom contém um caractere que a impressora não imprime: \"€\" (U+20AC).") << QString();
-    QTest::newRow("no XML") << two << QStringLiteral("caixa_01") << Document::Absent << Fault::None << QStringList{}
+        << QStringLiteral("Exception: O cupom contém um caractere que a impressora não imprime: \"€\" (U+20AC).")
+        << QString();
+    QTest::newRow("no XML") << two << QStringLiteral("caixa_01") << Document::Absent << Fault::None << QStringList {}
                             << QString() << QStringLiteral("XML não encontrado")
                             << QStringLiteral("Esta venda não possui XML autorizado para impressão.") << QString()
                             << QString();
-    QTest::newRow("empty XML") << two << QStringLiteral("caixa_01") << Document::Empty << Fault::None << QStringList{}
+    QTest::newRow("empty XML") << two << QStringLiteral("caixa_01") << Document::Empty << Fault::None << QStringList {}
                                << QString() << QStringLiteral("XML não encontrado")
                                << QStringLiteral("Esta venda não possui XML autorizado para impressão.") << QString()
                                << QString();
     QTest::newRow("unreadable XML") << two << QStringLiteral("caixa_01") << Document::Unreadable << Fault::None
-                                    << QStringList{} << QString() << QStringLiteral("Erro no XML")
+                                    << QStringList {} << QString() << QStringLiteral("Erro no XML")
                                     << QStringLiteral("Não foi possível interpretar o XML da nota fiscal.") << QString()
                                     << QString();
 }
@@ -203,8 +206,9 @@ void TestReceiptPrinting::printCfe()
         QVERIFY(m_spooler->jobs.isEmpty() || fault == Fault::ShortWrite || fault == Fault::PageStartFails);
     } else {
         QCOMPARE(m_spooler->jobs.size(), 1);
-        QCOMPARE(m_spooler->jobPrinters, QStringList{printedOn});
-        QCOMPARE(m_spooler->calls.filter(QStringLiteral("OpenPrinter")), QStringList{QStringLiteral("OpenPrinter ") + printedOn});
+        QCOMPARE(m_spooler->jobPrinters, QStringList {printedOn});
+        QCOMPARE(m_spooler->calls.filter(QStringLiteral("OpenPrinter")),
+            QStringList {QStringLiteral("OpenPrinter ") + printedOn});
         // The whole receipt, from its first ESC a 1 to the cut and the reset.
         QVERIFY(m_spooler->jobs.first().startsWith(QByteArray("\x1B\x61\x31\x1B\x24", 5)));
         QVERIFY(m_spooler->jobs.first().endsWith(QByteArray("\n\x1D\x56\x30\x1B\x40", 6)));
@@ -234,7 +238,8 @@ void TestReceiptPrinting::printCfe()
 
 void TestReceiptPrinting::choiceDialogAsksForAPrinter()
 {
-    m_spooler->printers = {QStringLiteral("EPSON TM-T20"), QStringLiteral("Balcão & Caixa"), QStringLiteral("caixa_01")};
+    m_spooler->printers
+        = {QStringLiteral("EPSON TM-T20"), QStringLiteral("Balcão & Caixa"), QStringLiteral("caixa_01")};
     std::optional<std::optional<QString>> chosen;
     QCoro::Task<void> running = keep(showPrinterSelectionDialog(), &chosen);
 
@@ -250,7 +255,8 @@ void TestReceiptPrinting::choiceDialogAsksForAPrinter()
         QVERIFY(!radio->isChecked());
     auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("printerConfirmButton"));
     QCOMPARE(confirm->text(), QStringLiteral("CONFIRMAR"));
-    QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("printerCancelButton"))->text(), QStringLiteral("CANCELAR"));
+    QCOMPARE(
+        dialog->findChild<QPushButton*>(QStringLiteral("printerCancelButton"))->text(), QStringLiteral("CANCELAR"));
     QVERIFY(!confirm->isEnabled());
     QTest::mouseClick(confirm, Qt::LeftButton);
     GuiHelpers::clickBarrier(layer);

@@ -48,8 +48,8 @@ int FakeSpoolerApi::writePrinter(Handle handle, const QByteArray& bytes, quint32
         *written = 0;
         return 0;
     }
-    const quint32 taken = shortWriteBy ? quint32(bytes.size()) - std::min(*shortWriteBy, quint32(bytes.size()))
-                                       : quint32(bytes.size());
+    const quint32 taken
+        = shortWriteBy ? quint32(bytes.size()) - std::min(*shortWriteBy, quint32(bytes.size())) : quint32(bytes.size());
     m_documents[handle] += bytes.left(taken);
     *written = taken;
     if (shortWriteBy || writeFails) {

@@ -3,8 +3,8 @@
 #include "platform/printing/spooler_api.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -25,8 +25,8 @@ public:
     std::optional<quint32> openError;
     std::optional<quint32> startDocError;
     bool startPageFails = false;
-    bool writeFails = false;                // the write reports failure, all bytes taken
-    std::optional<quint32> shortWriteBy;    // the spooler takes this many bytes fewer than given
+    bool writeFails = false; // the write reports failure, all bytes taken
+    std::optional<quint32> shortWriteBy; // the spooler takes this many bytes fewer than given
     quint32 writeErrorCode = 0;
 
     // "EnumPrinters", "OpenPrinter <name>", "StartDocPrinter <document> <type>", "StartPagePrinter",

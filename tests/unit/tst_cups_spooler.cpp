@@ -29,7 +29,7 @@ private:
     int runTool(const QString& tool, const QStringList& arguments, QByteArray* output = nullptr);
     QByteArray printAndCapture(const QByteArray& bytes, const QString& out);
 
-    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/cups-XXXXXX")};
+    QTemporaryDir m_dir {QDir::tempPath() + QStringLiteral("/cups-XXXXXX")};
     QProcess m_cupsd;
     QString m_socket;
 };
@@ -48,7 +48,7 @@ int TestCupsSpooler::runTool(const QString& tool, const QStringList& arguments, 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStandardPaths::findExecutable(tool, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")}),
-                  QStringList{QStringLiteral("-h"), m_socket} + arguments);
+        QStringList {QStringLiteral("-h"), m_socket} + arguments);
     if (!process.waitForFinished(10000))
         return -1;
     if (output)
@@ -58,7 +58,7 @@ int TestCupsSpooler::runTool(const QString& tool, const QStringList& arguments, 
 
 void TestCupsSpooler::initTestCase()
 {
-    const QStringList sbin{QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")};
+    const QStringList sbin {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")};
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), sbin);
     if (cupsd.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lpadmin"), sbin).isEmpty()
         || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon"))) {
@@ -77,37 +77,40 @@ void TestCupsSpooler::initTestCase()
 
     const QByteArray root = m_dir.path().toUtf8();
     QVERIFY(writeFile(QStringLiteral("cupsd.conf"),
-                      "Listen " + m_socket.toUtf8() + "\nListen 127.0.0.1:" + QByteArray::number(port)
-                          + "\nBrowsing Off\nErrorPolicy abort-job\nDefaultAuthType None\nLogLevel warn\n"
-                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                            "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"));
+        "Listen " + m_socket.toUtf8() + "\nListen 127.0.0.1:" + QByteArray::number(port)
+            + "\nBrowsing Off\nErrorPolicy abort-job\nDefaultAuthType None\nLogLevel warn\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"));
     QVERIFY(writeFile(QStringLiteral("cups-files.conf"),
-                      "ServerRoot " + root + "\nStateDir " + root + "/state\nCacheDir " + root + "/cache\nRequestRoot "
-                          + root + "/spool\nTempDir " + root + "/spool/tmp\nErrorLog " + root
-                          + "/log/error_log\nAccessLog " + root + "/log/access_log\nPageLog " + root
-                          + "/log/page_log\nPrintcap " + root + "/printcap\nServerBin " + root + "/bin\n"));
+        "ServerRoot " + root + "\nStateDir " + root + "/state\nCacheDir " + root + "/cache\nRequestRoot " + root
+            + "/spool\nTempDir " + root + "/spool/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root
+            + "/log/access_log\nPageLog " + root + "/log/page_log\nPrintcap " + root + "/printcap\nServerBin " + root
+            + "/bin\n"));
     // The device URI names the file; the job comes as a file argument or on stdin. Mode 0700: run as root.
     QVERIFY(writeFile(QStringLiteral("bin/backend/capture"),
-                      "#!/bin/sh\n"
-                      "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
-                      "out=\"${DEVICE_URI#capture:}\"\n"
-                      "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\" || exit 1; else cat > \"$out.part\" || exit 1; fi\n"
-                      "mv \"$out.part\" \"$out\" || exit 1\n",
-                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        "#!/bin/sh\n"
+        "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
+        "out=\"${DEVICE_URI#capture:}\"\n"
+        "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\" || exit 1; else cat > \"$out.part\" || exit 1; fi\n"
+        "mv \"$out.part\" \"$out\" || exit 1\n",
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
-                          path(QStringLiteral("cups-files.conf"))});
+    m_cupsd.start(cupsd,
+        {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
+            path(QStringLiteral("cups-files.conf"))});
     QVERIFY2(m_cupsd.waitForStarted(), qPrintable(m_cupsd.errorString()));
-    QTRY_VERIFY2_WITH_TIMEOUT(runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0, m_cupsd.readAll().constData(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0, m_cupsd.readAll().constData(), 10000);
 
     QByteArray output;
     QVERIFY2(runTool(QStringLiteral("lpadmin"),
-                     {QStringLiteral("-p"), QStringLiteral("escpos"), QStringLiteral("-E"), QStringLiteral("-v"),
-                      QStringLiteral("capture:") + path(QStringLiteral("out.bin")), QStringLiteral("-m"), QStringLiteral("raw")},
-                     &output)
-                 == 0,
-             output.constData());
+                 {QStringLiteral("-p"), QStringLiteral("escpos"), QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("capture:") + path(QStringLiteral("out.bin")), QStringLiteral("-m"),
+                     QStringLiteral("raw")},
+                 &output)
+            == 0,
+        output.constData());
     // libcups reads the server from here on its first call, which comes after this.
     qputenv("CUPS_SERVER", m_socket.toUtf8());
 }

@@ -101,7 +101,8 @@ void TestFiscalXml::readsACfe()
     QCOMPARE(model->additionalInfo, QStringLiteral("Obrigado"));
 
     // Without DescAcrEntr the discount is ICMSTot's; a malformed date builds no emission text.
-    QString plain = with(cfe(), QStringLiteral("<DescAcrEntr><vDescSubtot>1.00</vDescSubtot></DescAcrEntr>"), QString());
+    QString plain
+        = with(cfe(), QStringLiteral("<DescAcrEntr><vDescSubtot>1.00</vDescSubtot></DescAcrEntr>"), QString());
     plain = with(plain, QStringLiteral("<hEmi>093005</hEmi>"), QStringLiteral("<hEmi>9:30</hEmi>"));
     const std::optional<ReceiptModel> other = readFiscalXml(plain);
     QVERIFY(other);
@@ -113,7 +114,7 @@ void TestFiscalXml::lookupsFollowTheirPath()
 {
     QString xml = with(nfce(), QStringLiteral("<vDesc>0.00</vDesc>"), QStringLiteral("<vDesc>5.00</vDesc>"));
     xml = with(xml, QStringLiteral("<xNome>Brisa Salao Ltda</xNome>"),
-               QStringLiteral("<xNome>Brisa Salao Ltda</xNome><dest><CPF>999</CPF></dest>"));
+        QStringLiteral("<xNome>Brisa Salao Ltda</xNome><dest><CPF>999</CPF></dest>"));
     const std::optional<ReceiptModel> model = readFiscalXml(xml);
     QVERIFY(model);
     // ICMSTot/vDesc and imposto's vDesc are not the item's prod/vDesc.
@@ -130,13 +131,14 @@ void TestFiscalXml::repeatedItemsAndPaymentsKeepTheirOrder()
     const QString item = QStringLiteral("<det nItem=\"%1\"><prod><xProd>%2</xProd><qCom>1</qCom><vUnCom>1.00</vUnCom>"
                                         "<vProd>1.00</vProd></prod></det>");
     QString xml = with(nfce(), QStringLiteral("<total>"),
-                       item.arg(2).arg(QStringLiteral("Condicionador")) + item.arg(3).arg(QStringLiteral("Escova"))
-                           + QStringLiteral("<total>"));
+        item.arg(2).arg(QStringLiteral("Condicionador")) + item.arg(3).arg(QStringLiteral("Escova"))
+            + QStringLiteral("<total>"));
     xml = with(xml, QStringLiteral("</detPag>"),
-               QStringLiteral("</detPag><detPag><tPag>01</tPag><vPag>3.00</vPag></detPag><vTroco>0.50</vTroco>"));
+        QStringLiteral("</detPag><detPag><tPag>01</tPag><vPag>3.00</vPag></detPag><vTroco>0.50</vTroco>"));
     const std::optional<ReceiptModel> model = readFiscalXml(xml);
     QVERIFY(model);
-    QCOMPARE(descriptions(*model), (QStringList{QStringLiteral("Shampoo"), QStringLiteral("Condicionador"), QStringLiteral("Escova")}));
+    QCOMPARE(descriptions(*model),
+        (QStringList {QStringLiteral("Shampoo"), QStringLiteral("Condicionador"), QStringLiteral("Escova")}));
     QCOMPARE(model->payments.size(), size_t(2));
     QCOMPARE(model->payments[1].name, QStringLiteral("Dinheiro"));
     QCOMPARE(model->payments[1].value, QStringLiteral("3.00"));
@@ -145,15 +147,16 @@ void TestFiscalXml::repeatedItemsAndPaymentsKeepTheirOrder()
 
 void TestFiscalXml::absentIsToldFromEmpty()
 {
-    const std::optional<ReceiptModel> empty =
-        readFiscalXml(with(nfce(), QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant/>")));
+    const std::optional<ReceiptModel> empty
+        = readFiscalXml(with(nfce(), QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant/>")));
     QVERIFY(empty);
     QCOMPARE(empty->tradeName, QString(""));
-    const std::optional<ReceiptModel> absent = readFiscalXml(with(nfce(), QStringLiteral("<xFant>Brisa</xFant>"), QString()));
+    const std::optional<ReceiptModel> absent
+        = readFiscalXml(with(nfce(), QStringLiteral("<xFant>Brisa</xFant>"), QString()));
     QVERIFY(absent);
     QCOMPARE(absent->tradeName, std::nullopt);
-    const std::optional<ReceiptModel> noPayments =
-        readFiscalXml(with(nfce(), QStringLiteral("<pag><detPag><tPag>17</tPag><vPag>25.00</vPag></detPag></pag>"), QString()));
+    const std::optional<ReceiptModel> noPayments = readFiscalXml(
+        with(nfce(), QStringLiteral("<pag><detPag><tPag>17</tPag><vPag>25.00</vPag></detPag></pag>"), QString()));
     QVERIFY(noPayments);
     QVERIFY(!noPayments->hasPaymentGroup);
 }
@@ -180,14 +183,15 @@ void TestFiscalXml::documentsThatAreRefused_data()
     QTest::newRow("doctype") << QStringLiteral("<!DOCTYPE nfeProc>") + body;
     QTest::newRow("internal entity") << QStringLiteral("<!DOCTYPE nfeProc [<!ENTITY n \"Brisa\">]>")
             + with(body, QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant>&n;</xFant>"));
-    QTest::newRow("undeclared entity") << with(body, QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant>&n;</xFant>"));
+    QTest::newRow("undeclared entity") << with(
+        body, QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant>&n;</xFant>"));
     QTest::newRow("entity expansion bomb")
         << QStringLiteral("<!DOCTYPE nfeProc [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>")
             + with(body, QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant>&c;</xFant>"));
-    QTest::newRow("longer than the cap")
-        << with(body, QStringLiteral("<xFant>Brisa</xFant>"),
-                QStringLiteral("<xFant>") + QString(ReceiptRules::fiscalXmlMaxChars, QLatin1Char('x')) + QStringLiteral("</xFant>"));
+    QTest::newRow("longer than the cap") << with(body, QStringLiteral("<xFant>Brisa</xFant>"),
+        QStringLiteral("<xFant>") + QString(ReceiptRules::fiscalXmlMaxChars, QLatin1Char('x'))
+            + QStringLiteral("</xFant>"));
 }
 
 void TestFiscalXml::documentsThatAreRefused()
@@ -208,8 +212,8 @@ void TestFiscalXml::externalEntitiesAreNeverFetched()
         secret.write("segredo");
     }
     const QString url = QStringLiteral("http://127.0.0.1:%1/e.dtd").arg(server.serverPort());
-    const QString body = with(nfce().mid(nfce().indexOf(QStringLiteral("<nfeProc"))), QStringLiteral("<xFant>Brisa</xFant>"),
-                              QStringLiteral("<xFant>&file;&web;</xFant>"));
+    const QString body = with(nfce().mid(nfce().indexOf(QStringLiteral("<nfeProc"))),
+        QStringLiteral("<xFant>Brisa</xFant>"), QStringLiteral("<xFant>&file;&web;</xFant>"));
     const QString xml = QStringLiteral("<!DOCTYPE nfeProc SYSTEM \"%1\" [<!ENTITY file SYSTEM \"file://%2\">"
                                        "<!ENTITY web SYSTEM \"%1\"><!ENTITY %3 p SYSTEM \"%1\"> %3p;]>")
                             .arg(url, secretPath, QStringLiteral("%"))

@@ -9,8 +9,9 @@
 namespace {
 enum class Fault { None, OpenFails, StartDocFails, StartPageFails, WriteFails, ShortWrite };
 
-const QStringList opening{QStringLiteral("OpenPrinter caixa_01"), QStringLiteral("StartDocPrinter My document RAW")};
-const QStringList closing{QStringLiteral("EndPagePrinter"), QStringLiteral("EndDocPrinter"), QStringLiteral("ClosePrinter")};
+const QStringList opening {QStringLiteral("OpenPrinter caixa_01"), QStringLiteral("StartDocPrinter My document RAW")};
+const QStringList closing {
+    QStringLiteral("EndPagePrinter"), QStringLiteral("EndDocPrinter"), QStringLiteral("ClosePrinter")};
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -35,27 +36,28 @@ void TestRawPrinter::printLines_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QByteArrayList>("jobs");
 
-    const QStringList page{QStringLiteral("StartPagePrinter")};
+    const QStringList page {QStringLiteral("StartPagePrinter")};
     const QString write3 = QStringLiteral("WritePrinter 3");
-    QTest::newRow("one list") << 1 << Fault::None << opening + page + QStringList{write3} + closing << 1 << QString()
-                              << QByteArrayList{"abc"};
-    QTest::newRow("two lists, one document") << 2 << Fault::None
-                                             << opening + page + QStringList{write3, QStringLiteral("WritePrinter 2")} + closing
-                                             << 1 << QString() << QByteArrayList{"abcde"};
-    QTest::newRow("empty list") << 0 << Fault::None << QStringList{} << 0 << QString() << QByteArrayList{};
-    QTest::newRow("open fails") << 1 << Fault::OpenFails << QStringList{QStringLiteral("OpenPrinter caixa_01")} << -1
-                                << QStringLiteral("OpenPrint error, status: 0, error: 1801") << QByteArrayList{};
+    QTest::newRow("one list") << 1 << Fault::None << opening + page + QStringList {write3} + closing << 1 << QString()
+                              << QByteArrayList {"abc"};
+    QTest::newRow("two lists, one document")
+        << 2 << Fault::None << opening + page + QStringList {write3, QStringLiteral("WritePrinter 2")} + closing << 1
+        << QString() << QByteArrayList {"abcde"};
+    QTest::newRow("empty list") << 0 << Fault::None << QStringList {} << 0 << QString() << QByteArrayList {};
+    QTest::newRow("open fails") << 1 << Fault::OpenFails << QStringList {QStringLiteral("OpenPrinter caixa_01")} << -1
+                                << QStringLiteral("OpenPrint error, status: 0, error: 1801") << QByteArrayList {};
     // Used to leave the printer open.
-    QTest::newRow("document start fails") << 1 << Fault::StartDocFails << opening + QStringList{QStringLiteral("ClosePrinter")}
-                                          << -1 << QStringLiteral("StartDocPrinter error, status: 0, error: 5")
-                                          << QByteArrayList{};
+    QTest::newRow("document start fails")
+        << 1 << Fault::StartDocFails << opening + QStringList {QStringLiteral("ClosePrinter")} << -1
+        << QStringLiteral("StartDocPrinter error, status: 0, error: 5") << QByteArrayList {};
     QTest::newRow("page start fails") << 2 << Fault::StartPageFails << opening + page + closing << 0 << QString()
-                                      << QByteArrayList{""};
+                                      << QByteArrayList {""};
     QTest::newRow("write fails, later lists skipped")
-        << 2 << Fault::WriteFails << opening + page + QStringList{write3} + closing << 0 << QString() << QByteArrayList{"abc"};
+        << 2 << Fault::WriteFails << opening + page + QStringList {write3} + closing << 0 << QString()
+        << QByteArrayList {"abc"};
     // Used to leave the document open and the printer with it.
-    QTest::newRow("short write") << 2 << Fault::ShortWrite << opening + page + QStringList{write3} + closing << -1
-                                 << QStringLiteral("WritePrinter error, status: 1, error: 28") << QByteArrayList{"ab"};
+    QTest::newRow("short write") << 2 << Fault::ShortWrite << opening + page + QStringList {write3} + closing << -1
+                                 << QStringLiteral("WritePrinter error, status: 1, error: 28") << QByteArrayList {"ab"};
 }
 
 void TestRawPrinter::printLines()
@@ -90,7 +92,7 @@ void TestRawPrinter::printLines()
         break;
     }
 
-    const QList<QByteArray> lines = QList<QByteArray>{"abc", "de"}.mid(0, lists);
+    const QList<QByteArray> lines = QList<QByteArray> {"abc", "de"}.mid(0, lists);
     int outcome = -1;
     QString thrown;
     try {

@@ -15,11 +15,7 @@ using ReceiptFixtures::fromCommentedHex;
 QCoro::Task<std::optional<QString>> noChoice() { co_return std::nullopt; }
 
 // A byte literal that may hold NUL bytes.
-template <size_t N>
-QByteArray b(const char (&bytes)[N])
-{
-    return QByteArray(bytes, N - 1);
-}
+template <size_t N> QByteArray b(const char (&bytes)[N]) { return QByteArray(bytes, N - 1); }
 
 QString with(QString xml, const QString& from, const QString& to)
 {
@@ -42,8 +38,9 @@ QByteArray firstDifference(const QByteArray& actual, const QByteArray& expected)
     qsizetype i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
         ++i;
-    return "at byte " + QByteArray::number(i) + ": actual ..." + actual.mid(std::max<qsizetype>(0, i - 8), 24).toHex(' ')
-        + " expected ..." + expected.mid(std::max<qsizetype>(0, i - 8), 24).toHex(' ');
+    return "at byte " + QByteArray::number(i) + ": actual ..."
+        + actual.mid(std::max<qsizetype>(0, i - 8), 24).toHex(' ') + " expected ..."
+        + expected.mid(std::max<qsizetype>(0, i - 8), 24).toHex(' ');
 }
 } // namespace
 
@@ -86,7 +83,7 @@ void TestReceiptLayout::layoutCases_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QByteArrayList>("printed"); // each found in the receipt
     QTest::addColumn<QByteArrayList>("missing"); // none found in it
-    QTest::addColumn<QString>("failure");        // in the failure's message; empty when it prints
+    QTest::addColumn<QString>("failure"); // in the failure's message; empty when it prints
 
     const QString vOutro = QStringLiteral("<vOutro>0.00</vOutro>");
     const QString xProd = QStringLiteral("<xProd>Shampoo</xProd>");
@@ -95,89 +92,113 @@ void TestReceiptLayout::layoutCases_data()
     const QByteArray storeQr = QByteArray("\x1D\x28\x6B", 3);
 
     QTest::newRow("vOutro 0.0 prints") << false << vOutro << QStringLiteral("<vOutro>0.0</vOutro>")
-                                       << QByteArrayList{"ACRESCIMO\x1B$\xD7\x01\x1B" "a2\x1C.R$ 0,00\n"} << QByteArrayList{}
-                                       << QString();
-    QTest::newRow("vOutro 0.00 does not") << false << QString() << QString() << QByteArrayList{}
-                                          << QByteArrayList{"ACRESCIMO", "TROCO"} << QString();
-    QTest::newRow("vTroco 0 prints") << false << QStringLiteral("</detPag>") << QStringLiteral("</detPag><vTroco>0</vTroco>")
-                                     << QByteArrayList{"TROCO\x1B$\xD7\x01\x1B" "a2\x1C.R$ 0,00\n"} << QByteArrayList{}
-                                     << QString();
+                                       << QByteArrayList {"ACRESCIMO\x1B$\xD7\x01\x1B"
+                                                          "a2\x1C.R$ 0,00\n"}
+                                       << QByteArrayList {} << QString();
+    QTest::newRow("vOutro 0.00 does not")
+        << false << QString() << QString() << QByteArrayList {} << QByteArrayList {"ACRESCIMO", "TROCO"} << QString();
+    QTest::newRow("vTroco 0 prints") << false << QStringLiteral("</detPag>")
+                                     << QStringLiteral("</detPag><vTroco>0</vTroco>")
+                                     << QByteArrayList {"TROCO\x1B$\xD7\x01\x1B"
+                                                        "a2\x1C.R$ 0,00\n"}
+                                     << QByteArrayList {} << QString();
     QTest::newRow("long payment name is cut")
         << false << QStringLiteral("<tPag>17</tPag>") << QStringLiteral("<tPag>18</tPag>")
-        << QByteArrayList{"\x1C.Transfer\xEAncia banc\xE1ria,\x1B$"} << QByteArrayList{"Carteira"} << QString();
+        << QByteArrayList {"\x1C.Transfer\xEAncia banc\xE1ria,\x1B$"} << QByteArrayList {"Carteira"} << QString();
     QTest::newRow("unknown payment code prints no name")
         << false << QStringLiteral("<tPag>17</tPag>") << QStringLiteral("<tPag>42</tPag>")
-        << QByteArrayList{b("\x1B$\x00\x00\x1B" "a0\x1B" "E\x00\x1C.\x1B$\xCB\x01")} << QByteArrayList{"PIX"} << QString();
+        << QByteArrayList {b("\x1B$\x00\x00\x1B"
+                             "a0\x1B"
+                             "E\x00\x1C.\x1B$\xCB\x01")}
+        << QByteArrayList {"PIX"} << QString();
     QTest::newRow("CF-e date and SAT title")
         << true << QString() << QString()
-        << QByteArrayList{"Data de emiss\xE3o: 10/05/2024 09:30:05\n", "Nota Fiscal Eletronica - SAT \n"}
-        << QByteArrayList{"NFC-E"} << QString();
+        << QByteArrayList {"Data de emiss\xE3o: 10/05/2024 09:30:05\n", "Nota Fiscal Eletronica - SAT \n"}
+        << QByteArrayList {"NFC-E"} << QString();
     QTest::newRow("dhEmi in its own offset")
         << false << QStringLiteral("2024-05-10T14:30:00-03:00") << QStringLiteral("2024-05-10T23:30:00-03:00")
-        << QByteArrayList{"Data de emiss\xE3o: 10/05/2024 23:30:00\n"} << QByteArrayList{"11/05/2024"} << QString();
+        << QByteArrayList {"Data de emiss\xE3o: 10/05/2024 23:30:00\n"} << QByteArrayList {"11/05/2024"} << QString();
     QTest::newRow("no emission date prints the printing time")
         << false << QStringLiteral("<dhEmi>2024-05-10T14:30:00-03:00</dhEmi>") << QStringLiteral("<dhEmi> </dhEmi>")
-        << QByteArrayList{"\x1C.Data de impress\xE3o: "} << QByteArrayList{"emiss\xE3o"} << QString();
+        << QByteArrayList {"\x1C.Data de impress\xE3o: "} << QByteArrayList {"emiss\xE3o"} << QString();
     QTest::newRow("empty trade name is printed empty")
         << false << QStringLiteral("<xFant>Brisa</xFant>") << QStringLiteral("<xFant></xFant>")
-        << QByteArrayList{b("\x1B" "a1\x1B$\x00\x00\x1B" "a1\x1B" "E\x01\x1C.\n")}
-        << QByteArrayList{"Brisa Salao"} << QString();
+        << QByteArrayList {b("\x1B"
+                             "a1\x1B$\x00\x00\x1B"
+                             "a1\x1B"
+                             "E\x01\x1C.\n")}
+        << QByteArrayList {"Brisa Salao"} << QString();
     QTest::newRow("phone and complement")
         << false << QStringLiteral("<xBairro>") << QStringLiteral("<xCpl>Loja 3</xCpl><fone>1933334444</fone><xBairro>")
-        << QByteArrayList{"Rua A, 10 - Loja 3\n", "\x1C.Fone: 1933334444\n"} << QByteArrayList{} << QString();
+        << QByteArrayList {"Rua A, 10 - Loja 3\n", "\x1C.Fone: 1933334444\n"} << QByteArrayList {} << QString();
     QTest::newRow("consumer with a CNPJ is not informed")
         << false << QStringLiteral("<det ") << QStringLiteral("<dest><CNPJ>11222333000181</CNPJ></dest><det ")
-        << QByteArrayList{"consumidor: N\xE3o informado\n"} << QByteArrayList{"11222333000181"} << QString();
+        << QByteArrayList {"consumidor: N\xE3o informado\n"} << QByteArrayList {"11222333000181"} << QString();
     QTest::newRow("QR of 252 bytes") << false << qrCode << QString(252, QLatin1Char('q'))
-                                     << QByteArrayList{storeQr + b("\xFF\x00\x31\x50\x30") + QByteArray(252, 'q') + storeQr}
-                                     << QByteArrayList{} << QString();
+                                     << QByteArrayList {storeQr + b("\xFF\x00\x31\x50\x30") + QByteArray(252, 'q')
+                                            + storeQr}
+                                     << QByteArrayList {} << QString();
     QTest::newRow("QR of 300 bytes") << false << qrCode << QString(300, QLatin1Char('q'))
-                                     << QByteArrayList{storeQr + b("\x2F\x01\x31\x50\x30") + QByteArray(300, 'q') + storeQr}
-                                     << QByteArrayList{} << QString();
-    QTest::newRow("QR longer than the printer takes") << false << qrCode << QString(7090, QLatin1Char('q'))
-                                                      << QByteArrayList{} << QByteArrayList{} << QStringLiteral("QR Code");
-    QTest::newRow("CR in xProd prints as a space") << false << xProd << QStringLiteral("<xProd>Sham&#13;poo</xProd>")
-                                                   << QByteArrayList{"\x1C.Sham poo\x1B$"} << QByteArrayList{"\r"}
-                                                   << QString();
+                                     << QByteArrayList {storeQr + b("\x2F\x01\x31\x50\x30") + QByteArray(300, 'q')
+                                            + storeQr}
+                                     << QByteArrayList {} << QString();
+    QTest::newRow("QR longer than the printer takes")
+        << false << qrCode << QString(7090, QLatin1Char('q')) << QByteArrayList {} << QByteArrayList {}
+        << QStringLiteral("QR Code");
+    QTest::newRow("CR in xProd prints as a space")
+        << false << xProd << QStringLiteral("<xProd>Sham&#13;poo</xProd>") << QByteArrayList {"\x1C.Sham poo\x1B$"}
+        << QByteArrayList {"\r"} << QString();
     QTest::newRow("C1 control in xProd prints as a space")
-        << false << xProd << QStringLiteral("<xProd>Sham&#x9B;poo</xProd>") << QByteArrayList{"\x1C.Sham poo\x1B$"}
-        << QByteArrayList{"\x9B"} << QString();
+        << false << xProd << QStringLiteral("<xProd>Sham&#x9B;poo</xProd>") << QByteArrayList {"\x1C.Sham poo\x1B$"}
+        << QByteArrayList {"\x9B"} << QString();
     QTest::newRow("replaced punctuation") << false << xProd << QStringLiteral("<xProd>D’a»b•c</xProd>")
-                                          << QByteArrayList{"\x1C.D'a\"b.c\x1B$"} << QByteArrayList{} << QString();
+                                          << QByteArrayList {"\x1C.D'a\"b.c\x1B$"} << QByteArrayList {} << QString();
     QTest::newRow("R$ 12.345,67 prints whole")
         << false << QStringLiteral("<vNF>25.00</vNF>") << QStringLiteral("<vNF>12345.67</vNF>")
-        << QByteArrayList{"TOTAL\x1B$\x9D\x01\x1B" "a2\x1C.R$ 12.345,67\n"} << QByteArrayList{} << QString();
+        << QByteArrayList {"TOTAL\x1B$\x9D\x01\x1B"
+                           "a2\x1C.R$ 12.345,67\n"}
+        << QByteArrayList {} << QString();
     QTest::newRow("unit price too wide drops R$")
-        << false << vUnCom << QStringLiteral("<vUnCom>12345.67</vUnCom>") << QByteArrayList{"\x1C.12.345,67\x1B$"}
-        << QByteArrayList{"R$ 12.345,6"} << QString();
+        << false << vUnCom << QStringLiteral("<vUnCom>12345.67</vUnCom>") << QByteArrayList {"\x1C.12.345,67\x1B$"}
+        << QByteArrayList {"R$ 12.345,6"} << QString();
     QTest::newRow("discount of R$ 12,34 prints whole")
         << false << QStringLiteral("<vProd>25.00</vProd></prod>")
-        << QStringLiteral("<vProd>25.00</vProd><vDesc>12.34</vDesc></prod>") << QByteArrayList{"\x1C.12,34\x1B$"}
-        << QByteArrayList{"R$ 12,3"} << QString();
+        << QStringLiteral("<vProd>25.00</vProd><vDesc>12.34</vDesc></prod>") << QByteArrayList {"\x1C.12,34\x1B$"}
+        << QByteArrayList {"R$ 12,3"} << QString();
     QTest::newRow("values too wide take a second row")
         << false << QStringLiteral("<vProd>25.00</vProd></prod>")
         << QStringLiteral("<vProd>25.00</vProd><vDesc>12345.67</vDesc></prod>")
         // The description alone on the line, then the values centred in 3/3/3/3: 61, 159, 293 and 459 dots.
-        << QByteArrayList{b("\x1B$\x00\x00\x1B" "a0\x1B" "E\x00\x1C.Shampoo\n"),
-                          b("\x1B$\x3D\x00\x1B" "a1\x1C.2\x1B$\x9F\x00\x1C.R$ 12,50\x1B$\x25\x01\x1C.12.345,67"
-                            "\x1B$\xCB\x01\x1B" "a2\x1C.R$ 25,00\n")}
-        << QByteArrayList{} << QString();
+        << QByteArrayList {b("\x1B$\x00\x00\x1B"
+                             "a0\x1B"
+                             "E\x00\x1C.Shampoo\n"),
+               b("\x1B$\x3D\x00\x1B"
+                 "a1\x1C.2\x1B$\x9F\x00\x1C.R$ 12,50\x1B$\x25\x01\x1C.12.345,67"
+                 "\x1B$\xCB\x01\x1B"
+                 "a2\x1C.R$ 25,00\n")}
+        << QByteArrayList {} << QString();
     QTest::newRow("value too wide for any column")
-        << false << vUnCom << QStringLiteral("<vUnCom>123456789012.00</vUnCom>") << QByteArrayList{} << QByteArrayList{}
-        << QStringLiteral("não cabe");
-    QTest::newRow("quantity not a number") << false << QStringLiteral("<qCom>2.0000</qCom>") << QStringLiteral("<qCom>dois</qCom>")
-                                           << QByteArrayList{} << QByteArrayList{} << QStringLiteral("quantidade do item 1");
-    QTest::newRow("subtotal absent") << false << QStringLiteral("<ICMSTot><vProd>25.00</vProd>") << QStringLiteral("<ICMSTot>")
-                                     << QByteArrayList{} << QByteArrayList{} << QStringLiteral("subtotal");
-    QTest::newRow("payment value not a number") << false << QStringLiteral("<vPag>25.00</vPag>") << QStringLiteral("<vPag>inf</vPag>")
-                                                << QByteArrayList{} << QByteArrayList{} << QStringLiteral("pagamento 1");
-    QTest::newRow("euro sign") << false << xProd << QStringLiteral("<xProd>Shampoo €</xProd>") << QByteArrayList{}
-                               << QByteArrayList{} << QStringLiteral("U+20AC");
-    QTest::newRow("empty payment group")
-        << false << QStringLiteral("<pag><detPag><tPag>17</tPag><vPag>25.00</vPag></detPag></pag>") << QStringLiteral("<pag/>")
-        << QByteArrayList{} << QByteArrayList{} << QStringLiteral("grupo de pagamento");
-    QTest::newRow("unreadable emission date") << false << QStringLiteral("2024-05-10T14:30:00-03:00") << QStringLiteral("ontem")
-                                              << QByteArrayList{} << QByteArrayList{} << QStringLiteral("Data de emissão");
+        << false << vUnCom << QStringLiteral("<vUnCom>123456789012.00</vUnCom>") << QByteArrayList {}
+        << QByteArrayList {} << QStringLiteral("não cabe");
+    QTest::newRow("quantity not a number")
+        << false << QStringLiteral("<qCom>2.0000</qCom>") << QStringLiteral("<qCom>dois</qCom>") << QByteArrayList {}
+        << QByteArrayList {} << QStringLiteral("quantidade do item 1");
+    QTest::newRow("subtotal absent") << false << QStringLiteral("<ICMSTot><vProd>25.00</vProd>")
+                                     << QStringLiteral("<ICMSTot>") << QByteArrayList {} << QByteArrayList {}
+                                     << QStringLiteral("subtotal");
+    QTest::newRow("payment value not a number")
+        << false << QStringLiteral("<vPag>25.00</vPag>") << QStringLiteral("<vPag>inf</vPag>") << QByteArrayList {}
+        << QByteArrayList {} << QStringLiteral("pagamento 1");
+    QTest::newRow("euro sign") << false << xProd << QStringLiteral("<xProd>Shampoo €</xProd>") << QByteArrayList {}
+                               << QByteArrayList {} << QStringLiteral("U+20AC");
+    QTest::newRow("empty payment group") << false
+                                         << QStringLiteral(
+                                                "<pag><detPag><tPag>17</tPag><vPag>25.00</vPag></detPag></pag>")
+                                         << QStringLiteral("<pag/>") << QByteArrayList {} << QByteArrayList {}
+                                         << QStringLiteral("grupo de pagamento");
+    QTest::newRow("unreadable emission date")
+        << false << QStringLiteral("2024-05-10T14:30:00-03:00") << QStringLiteral("ontem") << QByteArrayList {}
+        << QByteArrayList {} << QStringLiteral("Data de emissão");
 }
 
 void TestReceiptLayout::layoutCases()
@@ -268,9 +289,13 @@ void TestReceiptLayout::columnCapacities()
 void TestReceiptLayout::rawBytesLeaveTheRememberedStyle()
 {
     EscPosBuilder builder;
-    builder.raw(QByteArray("\x1B" "a1", 3));
+    builder.raw(QByteArray("\x1B"
+                           "a1",
+        3));
     builder.text(QStringLiteral("x"), EscPosBuilder::Align::Center);
-    builder.raw(QByteArray("\x1B" "a0", 3));
+    builder.raw(QByteArray("\x1B"
+                           "a0",
+        3));
     builder.text(QStringLiteral("y"), EscPosBuilder::Align::Center);
     builder.reset();
     builder.text(QStringLiteral("z"), EscPosBuilder::Align::Center, true);
@@ -295,7 +320,8 @@ void TestReceiptLayout::masks_data()
     QTest::newRow("cep empty") << QString() << cep << QString();
     QTest::newRow("cep too long") << QStringLiteral("1301000099") << cep << QStringLiteral("13010-000");
     QTest::newRow("cnpj digits") << QStringLiteral("12345678000190") << cnpj << QStringLiteral("12.345.678/0001-90");
-    QTest::newRow("cnpj formatted") << QStringLiteral("12.345.678/0001-90") << cnpj << QStringLiteral("12.345.678/0001-90");
+    QTest::newRow("cnpj formatted") << QStringLiteral("12.345.678/0001-90") << cnpj
+                                    << QStringLiteral("12.345.678/0001-90");
     QTest::newRow("cnpj without digits") << QStringLiteral("abc") << cnpj << QStringLiteral("../-");
     QTest::newRow("cnpj short") << QStringLiteral("1234") << cnpj << QStringLiteral("12.34./-");
     QTest::newRow("no Arabic-Indic digits") << QStringLiteral("١٢٣") << cep << QStringLiteral("-");

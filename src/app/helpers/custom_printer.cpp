@@ -25,7 +25,7 @@ double number(const std::optional<QString>& value, const QString& what)
     const double read = value ? value->toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(read)) {
         throw PrintFailure(QStringLiteral("Valor inválido no documento fiscal (") + what + QStringLiteral("): ")
-                           + (value ? QStringLiteral("\"") + *value + QStringLiteral("\"") : QStringLiteral("ausente")));
+            + (value ? QStringLiteral("\"") + *value + QStringLiteral("\"") : QStringLiteral("ausente")));
     }
     return read;
 }
@@ -76,7 +76,8 @@ QString emissionDateTime(const QString& isoText)
         iso[10] = QLatin1Char('T');
     const QDateTime at = QDateTime::fromString(iso, Qt::ISODate);
     if (!at.isValid())
-        throw PrintFailure(QStringLiteral("Data de emissão inválida no documento fiscal: \"") + isoText + QStringLiteral("\""));
+        throw PrintFailure(
+            QStringLiteral("Data de emissão inválida no documento fiscal: \"") + isoText + QStringLiteral("\""));
     // Printed in the offset it was written with: the time at the till, not in UTC.
     return at.toString(dateTimePattern);
 }
@@ -100,15 +101,13 @@ void itemRows(EscPosBuilder& out, const ReceiptItem& item, const QString& label)
 
     const QString qtyText = quantity(qty);
     const std::optional<QString> unitText = fittedMoney(unit, EscPosBuilder::capacity(4, 3));
-    const std::optional<QString> discountText =
-        hasDiscount ? fittedMoney(discount, EscPosBuilder::capacity(7, 2)) : std::optional<QString>(noDiscount);
+    const std::optional<QString> discountText
+        = hasDiscount ? fittedMoney(discount, EscPosBuilder::capacity(7, 2)) : std::optional<QString>(noDiscount);
     const std::optional<QString> valueText = fittedMoney(value, EscPosBuilder::capacity(9, 3));
     if (qtyText.size() <= EscPosBuilder::capacity(3, 1) && unitText && discountText && valueText) {
-        out.row({{description, 3, Align::Left, false},
-                 {qtyText, 1, Align::Center, false},
-                 {*unitText, 3, Align::Center, false},
-                 {*discountText, 2, Align::Center, false},
-                 {*valueText, 3, Align::Right, false}});
+        out.row({{description, 3, Align::Left, false}, {qtyText, 1, Align::Center, false},
+            {*unitText, 3, Align::Center, false}, {*discountText, 2, Align::Center, false},
+            {*valueText, 3, Align::Right, false}});
         return;
     }
 
@@ -118,10 +117,10 @@ void itemRows(EscPosBuilder& out, const ReceiptItem& item, const QString& label)
         throw PrintFailure(tooWide(QStringLiteral("quantidade do item ") + label, qtyText));
     out.row({{description, 12, Align::Left, false}});
     out.row({{qtyText, 3, Align::Center, false},
-             {moneyIn(unit, room, QStringLiteral("valor unitário do item ") + label), 3, Align::Center, false},
-             {hasDiscount ? moneyIn(discount, room, QStringLiteral("desconto do item ") + label) : noDiscount, 3,
-              Align::Center, false},
-             {moneyIn(value, room, QStringLiteral("valor do item ") + label), 3, Align::Right, false}});
+        {moneyIn(unit, room, QStringLiteral("valor unitário do item ") + label), 3, Align::Center, false},
+        {hasDiscount ? moneyIn(discount, room, QStringLiteral("desconto do item ") + label) : noDiscount, 3,
+            Align::Center, false},
+        {moneyIn(value, room, QStringLiteral("valor do item ") + label), 3, Align::Right, false}});
 }
 
 void totalRow(EscPosBuilder& out, const QString& label, const QString& amount, bool bold)
@@ -154,9 +153,10 @@ QByteArray CustomPrinter::bufferDanfe(const ReceiptModel& model) const
         street += QStringLiteral(" - ") + *model.complement;
     out.text(street, Align::Center);
     out.text(text(model.neighborhood) + QStringLiteral(" - ") + text(model.city) + QLatin1Char('/') + text(model.state),
-             Align::Center);
-    out.text(QStringLiteral("CEP: ") + MaskUtils::formatCep(text(model.cep)) + QStringLiteral("  -  ") + text(model.country),
-             Align::Center);
+        Align::Center);
+    out.text(
+        QStringLiteral("CEP: ") + MaskUtils::formatCep(text(model.cep)) + QStringLiteral("  -  ") + text(model.country),
+        Align::Center);
     if (!text(model.phone).isEmpty())
         out.text(QStringLiteral("Fone: ") + *model.phone, Align::Center);
     out.raw(alignLeft);
@@ -164,7 +164,7 @@ QByteArray CustomPrinter::bufferDanfe(const ReceiptModel& model) const
 
     out.raw(alignCenter);
     out.text(cfe ? QStringLiteral("Nota Fiscal Eletronica - SAT ") : QStringLiteral("Nota Fiscal Eletronica - NFC-E "),
-             Align::Center, true);
+        Align::Center, true);
     out.raw(alignLeft);
     const QString cpf = text(model.consumerCpf);
     out.text(QStringLiteral("CPF/CNPJ do consumidor: ") + (cpf.isEmpty() ? QStringLiteral("Não informado") : cpf));
@@ -180,31 +180,30 @@ QByteArray CustomPrinter::bufferDanfe(const ReceiptModel& model) const
     out.text(QStringLiteral("Data: ") + now);
     out.rule();
 
-    out.row({{QStringLiteral("DESCRICAO"), 3, Align::Left, true},
-             {QStringLiteral("QTD"), 1, Align::Center, true},
-             {QStringLiteral("VLUN"), 3, Align::Center, true},
-             {QStringLiteral("DESC"), 2, Align::Center, true},
-             {QStringLiteral("VLTOT"), 3, Align::Right, true}});
+    out.row({{QStringLiteral("DESCRICAO"), 3, Align::Left, true}, {QStringLiteral("QTD"), 1, Align::Center, true},
+        {QStringLiteral("VLUN"), 3, Align::Center, true}, {QStringLiteral("DESC"), 2, Align::Center, true},
+        {QStringLiteral("VLTOT"), 3, Align::Right, true}});
     for (size_t i = 0; i < model.items.size(); ++i)
         itemRows(out, model.items[i], QString::number(i + 1));
     out.rule();
 
     totalRow(out, QStringLiteral("QTD DE ITENS"), quantity(double(model.items.size())), false);
-    totalRow(out, QStringLiteral("SUBTOTAL"), half(number(model.subtotal, QStringLiteral("subtotal")), QStringLiteral("subtotal")),
-             true);
+    totalRow(out, QStringLiteral("SUBTOTAL"),
+        half(number(model.subtotal, QStringLiteral("subtotal")), QStringLiteral("subtotal")), true);
     totalRow(out, QStringLiteral("DESCONTO"),
-             half(number(model.discount, QStringLiteral("desconto")), QStringLiteral("desconto")), false);
+        half(number(model.discount, QStringLiteral("desconto")), QStringLiteral("desconto")), false);
     // Compared as written: "0" and "0.0" are printed.
     const QString surcharge = model.surcharge.value_or(QStringLiteral("0.00"));
     if (surcharge != QLatin1String("0.00")) {
         totalRow(out, QStringLiteral("ACRESCIMO"),
-                 half(number(surcharge, QStringLiteral("acréscimo")), QStringLiteral("acréscimo")), false);
+            half(number(surcharge, QStringLiteral("acréscimo")), QStringLiteral("acréscimo")), false);
     }
     const QString change = model.change.value_or(QStringLiteral("0.00"));
     if (change != QLatin1String("0.00"))
-        totalRow(out, QStringLiteral("TROCO"), half(number(change, QStringLiteral("troco")), QStringLiteral("troco")), false);
-    totalRow(out, QStringLiteral("TOTAL"), half(number(model.amountPaid, QStringLiteral("total")), QStringLiteral("total")),
-             true);
+        totalRow(out, QStringLiteral("TROCO"), half(number(change, QStringLiteral("troco")), QStringLiteral("troco")),
+            false);
+    totalRow(out, QStringLiteral("TOTAL"),
+        half(number(model.amountPaid, QStringLiteral("total")), QStringLiteral("total")), true);
     out.rule();
 
     if (model.hasPaymentGroup) {

@@ -10,14 +10,14 @@ QCoro::Task<bool> CfePrintService::printCfe(Sale sale, QString wantedPrinterName
 {
     if (!sale.authorizationXml || sale.authorizationXml->isEmpty()) {
         ErrorDialogService::show(QStringLiteral("Esta venda não possui XML autorizado para impressão."),
-                                 QStringLiteral("XML não encontrado"));
+            QStringLiteral("XML não encontrado"));
         co_return false;
     }
     PrinterController controller(&showPrinterSelectionDialog);
     const std::optional<ReceiptModel> model = controller.parseXml(*sale.authorizationXml);
     if (!model) {
-        ErrorDialogService::show(QStringLiteral("Não foi possível interpretar o XML da nota fiscal."),
-                                 QStringLiteral("Erro no XML"));
+        ErrorDialogService::show(
+            QStringLiteral("Não foi possível interpretar o XML da nota fiscal."), QStringLiteral("Erro no XML"));
         co_return false;
     }
 
@@ -35,7 +35,7 @@ QCoro::Task<bool> CfePrintService::printCfe(Sale sale, QString wantedPrinterName
     }
     if (!printed) {
         ErrorDialogService::show(QStringLiteral("Não foi possível imprimir o Cupom Fiscal."),
-                                 QStringLiteral("Erro na impressão"), QStringLiteral("Exception: ") + failure);
+            QStringLiteral("Erro na impressão"), QStringLiteral("Exception: ") + failure);
         co_return false;
     }
 

@@ -83,7 +83,7 @@ quint32 CupsSpoolerApi::startDocPrinter(Handle handle, const QString& documentNa
     printer->jobId = jobId;
     const QByteArray format = dataType == QLatin1String("RAW") ? QByteArray(CUPS_FORMAT_RAW) : dataType.toUtf8();
     if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, printer->dest, printer->info, jobId, title.constData(),
-                              format.constData(), 0, nullptr, 1)
+            format.constData(), 0, nullptr, 1)
         != HTTP_STATUS_CONTINUE) {
         failWith(IPP_STATUS_ERROR_INTERNAL);
         cupsCancelDestJob(CUPS_HTTP_DEFAULT, printer->dest, jobId);

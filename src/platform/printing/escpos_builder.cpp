@@ -74,8 +74,7 @@ QByteArray EscPosBuilder::encode(const QString& text)
             c = U' ';
         if (c > 0xFF) {
             throw PrintFailure(QStringLiteral("O cupom contém um caractere que a impressora não imprime: \"")
-                               + QString::fromUcs4(&c, 1) + QStringLiteral("\" (") + codePointName(c)
-                               + QStringLiteral(")."));
+                + QString::fromUcs4(&c, 1) + QStringLiteral("\" (") + codePointName(c) + QStringLiteral(")."));
         }
         out += char(c);
     }

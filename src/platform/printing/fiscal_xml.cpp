@@ -140,32 +140,35 @@ std::optional<ReceiptModel> readFiscalXml(const QString& text)
                 const size_t below = depth - docStart; // elements below the document, this one included
                 if (below == 2 && group == QLatin1String("ide")) {
                     assign(name, chars,
-                           {{"nNF", &model.documentNumber}, {"nCFe", &model.documentNumber}, {"dhEmi", &model.dhEmi},
+                        {{"nNF", &model.documentNumber}, {"nCFe", &model.documentNumber}, {"dhEmi", &model.dhEmi},
                             {"dEmi", &dEmi}, {"hEmi", &hEmi}, {"assinaturaQRCODE", &signatureQr}});
                 } else if (below == 2 && group == QLatin1String("emit")) {
                     assign(name, chars, {{"xFant", &model.tradeName}, {"xNome", &model.name}, {"CNPJ", &model.cnpj}});
-                } else if (below == 3 && group == QLatin1String("emit") && path[depth - 2] == QLatin1String("enderEmit")) {
+                } else if (below == 3 && group == QLatin1String("emit")
+                    && path[depth - 2] == QLatin1String("enderEmit")) {
                     assign(name, chars,
-                           {{"xLgr", &model.street}, {"nro", &model.number}, {"xCpl", &model.complement},
+                        {{"xLgr", &model.street}, {"nro", &model.number}, {"xCpl", &model.complement},
                             {"xBairro", &model.neighborhood}, {"xMun", &model.city}, {"UF", &model.state},
                             {"CEP", &model.cep}, {"xPais", &model.country}, {"fone", &model.phone}});
                 } else if (below == 2 && group == QLatin1String("dest")) {
                     assign(name, chars, {{"CPF", &model.consumerCpf}});
                 } else if (below == 3 && group == QLatin1String("det") && path[depth - 2] == QLatin1String("prod")
-                           && !model.items.empty()) {
+                    && !model.items.empty()) {
                     ReceiptItem& item = model.items.back();
                     if (model.kind == ReceiptModel::Kind::CFe) {
                         assign(name, chars,
-                               {{"xProd", &item.description}, {"qCom", &item.quantity}, {"vUnCom", &item.unitPrice},
+                            {{"xProd", &item.description}, {"qCom", &item.quantity}, {"vUnCom", &item.unitPrice},
                                 {"vDesc", &item.discount}, {"vItem", &item.value}});
                     } else {
                         assign(name, chars,
-                               {{"xProd", &item.description}, {"qCom", &item.quantity}, {"vUnCom", &item.unitPrice},
+                            {{"xProd", &item.description}, {"qCom", &item.quantity}, {"vUnCom", &item.unitPrice},
                                 {"vDesc", &item.discount}, {"vProd", &item.value}});
                     }
-                } else if (below == 3 && group == QLatin1String("total") && path[depth - 2] == QLatin1String("ICMSTot")) {
-                    assign(name, chars, {{"vProd", &model.subtotal}, {"vDesc", &icmsDiscount}, {"vOutro", &model.surcharge},
-                                         {"vNF", &vNF}});
+                } else if (below == 3 && group == QLatin1String("total")
+                    && path[depth - 2] == QLatin1String("ICMSTot")) {
+                    assign(name, chars,
+                        {{"vProd", &model.subtotal}, {"vDesc", &icmsDiscount}, {"vOutro", &model.surcharge},
+                            {"vNF", &vNF}});
                 } else if (below == 2 && group == QLatin1String("total")) {
                     assign(name, chars, {{"vCFe", &vCFe}});
                 } else if (at(path, docStart, {"total", "DescAcrEntr", "vDescSubtot"})) {
@@ -173,8 +176,8 @@ std::optional<ReceiptModel> readFiscalXml(const QString& text)
                 } else if (below == 2 && (group == QLatin1String("pag") || group == QLatin1String("pgto"))) {
                     assign(name, chars, {{"vTroco", &model.change}});
                 } else if (below == 3 && !model.payments.empty()
-                           && (at(path, docStart, {"pag", "detPag", "tPag"}) || at(path, docStart, {"pag", "detPag", "vPag"})
-                               || at(path, docStart, {"pgto", "MP", "cMP"}) || at(path, docStart, {"pgto", "MP", "vMP"}))) {
+                    && (at(path, docStart, {"pag", "detPag", "tPag"}) || at(path, docStart, {"pag", "detPag", "vPag"})
+                        || at(path, docStart, {"pgto", "MP", "cMP"}) || at(path, docStart, {"pgto", "MP", "vMP"}))) {
                     if (name.startsWith(QLatin1Char('v')))
                         model.payments.back().value = chars;
                     else
@@ -183,7 +186,7 @@ std::optional<ReceiptModel> readFiscalXml(const QString& text)
                     model.additionalInfo = chars;
                 }
             } else if (at(path, 0, {"nfeProc", "NFe", "infNFeSupl", "qrCode"})
-                       || at(path, 0, {"NFe", "infNFeSupl", "qrCode"})) {
+                || at(path, 0, {"NFe", "infNFeSupl", "qrCode"})) {
                 nfceQr = chars;
             }
             if (depth == docStart)
@@ -207,7 +210,8 @@ std::optional<ReceiptModel> readFiscalXml(const QString& text)
     model.amountPaid = (cfe ? vCFe : vNF).value_or(QStringLiteral("0.00"));
     if (cfe && dEmi && hEmi && isDigits(*dEmi, 8) && isDigits(*hEmi, 6)) {
         model.cfeEmission = dEmi->mid(0, 4) + QLatin1Char('-') + dEmi->mid(4, 2) + QLatin1Char('-') + dEmi->mid(6, 2)
-            + QLatin1Char(' ') + hEmi->mid(0, 2) + QLatin1Char(':') + hEmi->mid(2, 2) + QLatin1Char(':') + hEmi->mid(4, 2);
+            + QLatin1Char(' ') + hEmi->mid(0, 2) + QLatin1Char(':') + hEmi->mid(2, 2) + QLatin1Char(':')
+            + hEmi->mid(4, 2);
     }
     if (cfe) {
         if (signatureQr)

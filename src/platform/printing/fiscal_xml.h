@@ -9,14 +9,14 @@
 // an absent element is nullopt, an empty one "".
 struct ReceiptItem {
     std::optional<QString> description; // prod/xProd
-    std::optional<QString> quantity;    // prod/qCom
-    std::optional<QString> unitPrice;   // prod/vUnCom
-    std::optional<QString> discount;    // prod/vDesc
-    std::optional<QString> value;       // CF-e prod/vItem, NFC-e prod/vProd
+    std::optional<QString> quantity; // prod/qCom
+    std::optional<QString> unitPrice; // prod/vUnCom
+    std::optional<QString> discount; // prod/vDesc
+    std::optional<QString> value; // CF-e prod/vItem, NFC-e prod/vProd
 };
 
 struct ReceiptPayment {
-    QString name;                 // from the code (cMP or tPag); "" for an unknown code
+    QString name; // from the code (cMP or tPag); "" for an unknown code
     std::optional<QString> value; // vMP or vPag
 };
 
@@ -25,39 +25,39 @@ struct ReceiptModel {
     Kind kind = Kind::NFe;
 
     std::optional<QString> tradeName; // emit/xFant
-    std::optional<QString> name;      // emit/xNome
-    std::optional<QString> cnpj;      // emit/CNPJ
+    std::optional<QString> name; // emit/xNome
+    std::optional<QString> cnpj; // emit/CNPJ
 
-    std::optional<QString> street;       // enderEmit/xLgr
-    std::optional<QString> number;       // enderEmit/nro
-    std::optional<QString> complement;   // enderEmit/xCpl
+    std::optional<QString> street; // enderEmit/xLgr
+    std::optional<QString> number; // enderEmit/nro
+    std::optional<QString> complement; // enderEmit/xCpl
     std::optional<QString> neighborhood; // enderEmit/xBairro
-    std::optional<QString> city;         // enderEmit/xMun
-    std::optional<QString> state;        // enderEmit/UF
-    std::optional<QString> cep;          // enderEmit/CEP
-    std::optional<QString> country;      // enderEmit/xPais
-    std::optional<QString> phone;        // enderEmit/fone
+    std::optional<QString> city; // enderEmit/xMun
+    std::optional<QString> state; // enderEmit/UF
+    std::optional<QString> cep; // enderEmit/CEP
+    std::optional<QString> country; // enderEmit/xPais
+    std::optional<QString> phone; // enderEmit/fone
 
     std::optional<QString> consumerCpf; // dest/CPF
 
     std::optional<QString> documentNumber; // ide/nNF or ide/nCFe
-    std::optional<QString> dhEmi;          // ide/dhEmi, with its offset
-    std::optional<QString> cfeEmission;    // "yyyy-MM-dd HH:mm:ss" from ide/dEmi and ide/hEmi
+    std::optional<QString> dhEmi; // ide/dhEmi, with its offset
+    std::optional<QString> cfeEmission; // "yyyy-MM-dd HH:mm:ss" from ide/dEmi and ide/hEmi
 
     std::vector<ReceiptItem> items;
 
-    std::optional<QString> subtotal;  // ICMSTot/vProd
-    QString discount;                 // DescAcrEntr/vDescSubtot, else ICMSTot/vDesc, else "0.00"
+    std::optional<QString> subtotal; // ICMSTot/vProd
+    QString discount; // DescAcrEntr/vDescSubtot, else ICMSTot/vDesc, else "0.00"
     std::optional<QString> surcharge; // ICMSTot/vOutro
-    QString amountPaid;               // vCFe or ICMSTot/vNF, else "0.00"
+    QString amountPaid; // vCFe or ICMSTot/vNF, else "0.00"
 
     bool hasPaymentGroup = false; // pgto or pag
     std::vector<ReceiptPayment> payments;
     std::optional<QString> change; // vTroco
 
     std::optional<QString> additionalInfo; // infAdic/infCpl
-    QString accessKey;                     // the Id attribute less "NFe" and "CFe"
-    std::optional<QString> qrCode;         // infNFeSupl/qrCode, or assinaturaQRCODE from its 101st character
+    QString accessKey; // the Id attribute less "NFe" and "CFe"
+    std::optional<QString> qrCode; // infNFeSupl/qrCode, or assinaturaQRCODE from its 101st character
 };
 
 // The receipt of an NFC-e (root nfeProc or NFe) or a CF-e-SAT (root CFe). Nothing for a document that is not

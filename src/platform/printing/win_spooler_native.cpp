@@ -45,7 +45,7 @@ std::uint32_t WinSpooler::startDocPrinter(Handle handle, const std::wstring& doc
 {
     std::wstring name = documentName;
     std::wstring type = dataType;
-    DOC_INFO_1W info{};
+    DOC_INFO_1W info {};
     info.pDocName = name.data();
     info.pOutputFile = nullptr;
     info.pDatatype = type.data();

@@ -105,10 +105,11 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     m_confirm->setObjectName(QStringLiteral("printerConfirmButton"));
     m_confirm->setCursor(Qt::PointingHandCursor);
     m_confirm->setEnabled(false);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
-                                            " border-radius: 6px; padding: 10px 18px; }"
-                                            "QPushButton:disabled { background: %2; }")
-                                 .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
+    m_confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
+                       " border-radius: 6px; padding: 10px 18px; }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
 
@@ -136,7 +137,8 @@ QCoro::Task<std::optional<QString>> showPrinterSelectionDialog()
 {
     const QStringList printers = PrinterFindService::getInstalledPrinters();
     if (printers.isEmpty()) {
-        Navigator::instance().showSnackbar(QStringLiteral("Impressoras"), QStringLiteral("Nenhuma impressora encontrada no sistema"));
+        Navigator::instance().showSnackbar(
+            QStringLiteral("Impressoras"), QStringLiteral("Nenhuma impressora encontrada no sistema"));
         co_return std::nullopt;
     }
     DialogOptions options;
