@@ -2,6 +2,7 @@
 
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
+#include "services/store_keys.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -77,8 +78,8 @@ QString storedText(const std::optional<Json>& value)
 
 QCoro::Task<Headers> ApiCore::authHeader()
 {
-    const QString unitId = storedText(LocalStore::instance().get(QStringLiteral("unitId")));
-    const std::optional<QString> token = co_await SecureStore::read(QString::fromLatin1(SecureStore::tokenKey));
+    const QString unitId = storedText(LocalStore::instance().get(StoreKey::unitId));
+    const std::optional<QString> token = co_await SecureStore::read(StoreKey::authToken);
     co_return Headers{
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
@@ -152,6 +153,8 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(base));
 
     QNetworkRequest netRequest(url);
+    // A 3xx is the reply, never followed: the token and the sign-in body must not reach another host.
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QByteArray payload;
     if (request.body)
         payload = json::dump(*request.body);

@@ -2,8 +2,13 @@
 
 #include "platform/ui/overlay_host.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtTest>
+
+#include <stdexcept>
 
 class RootWindow;
 
@@ -14,4 +19,22 @@ RootWindow* showRoot();
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
 // A click on the barrier, in a corner far from any centred content.
 void clickBarrier(OverlayLayer* layer);
+
+// What a test stops with once a missing widget is recorded as its failure.
+struct LookupFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The child of that type and objectName; a missing one fails the test with a message instead of a null.
+template <class T>
+T* child(const QObject* root, const char* name, const char* where = "the screen")
+{
+    T* found = root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (found)
+        return found;
+    const QByteArray message = QByteArray("no ") + T::staticMetaObject.className() + " named \"" + name + "\" on "
+        + where + (root ? "" : " (it is not shown)");
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    throw LookupFailed(message.toStdString());
+}
 } // namespace GuiHelpers

@@ -51,5 +51,6 @@ private:
     QLabel* m_passwordError = nullptr;
     QAction* m_togglePassword = nullptr;
     QPushButton* m_submit = nullptr;
+    QPushButton* m_forgot = nullptr;
     BusySpinner* m_submitSpinner = nullptr;
 };
