@@ -1,5 +1,7 @@
 #include "platform/async.h"
 
+#include "platform/log.h"
+
 #include <QDebug>
 
 #include <cstdlib>
@@ -76,7 +78,7 @@ void UncaughtErrors::report(const QString& message, const QString& details)
     if (handler())
         handler()(message, details);
     else
-        qWarning().noquote() << "Erro não tratado:" << message;
+        qCWarning(lcApp).noquote() << "Erro não tratado:" << message;
 }
 
 namespace {

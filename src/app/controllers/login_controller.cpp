@@ -1,13 +1,13 @@
 #include "app/controllers/login_controller.h"
 
 #include "app/controllers/application_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <optional>
@@ -29,15 +29,13 @@ QCoro::Task<void> dropSession()
     try {
         co_await ApiService::signout();
     } catch (...) {
+        Log::caught("Saída após o login recusado");
     }
-    bool removed = true;
     try {
         co_await ApiService::removeSessionToken();
     } catch (...) {
-        removed = false;
+        Log::caught("O token da sessão não pôde ser removido após a falha do login");
     }
-    if (!removed)
-        qWarning("O token da sessão não pôde ser removido após a falha do login.");
 }
 
 } // namespace
@@ -83,6 +81,7 @@ QCoro::Task<bool> LoginController::submitTask()
     } catch (const ApiError& e) {
         failure = e;
     } catch (...) {
+        Log::caught("Login");
     }
 
     // The outcome belongs to the login screen. Gone, nobody would reach the home page with this session,
@@ -94,10 +93,11 @@ QCoro::Task<bool> LoginController::submitTask()
             ApplicationController application;
             const std::vector<Unit> units = application.getUnits().value_or(std::vector<Unit>());
             if (units.size() < 2)
-                Navigator::instance().replaceAll(Pages::home(0));
+                Navigator::instance().replaceAllNamed(Routes::home, 0);
             else if (self->m_chooseUnit)
                 self->m_chooseUnit(units);
         } catch (...) {
+            Log::caught("Leitura das unidades após o login");
             ok = false;
         }
     }
@@ -117,5 +117,5 @@ void LoginController::goToForgetPassword()
     // Leaving mid-sign-in would strand its outcome.
     if (m_loading)
         return;
-    Navigator::instance().replace(Pages::forgetPassword());
+    Navigator::instance().replaceNamed(Routes::forgetPassword);
 }
