@@ -44,7 +44,7 @@ QString Format::date(const QDate& date)
 
 QString Format::dateTime(const QDateTime& dateTime)
 {
-    return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    return dateTime.isValid() ? dateTime.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
 QString Format::typedMoney(const QString& input)

@@ -16,7 +16,7 @@ inline constexpr double maxMoney = 9.2e16;
 QString money(double amount);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString date(const QDate& date);
-// "dd/MM/yyyy HH:mm" in the time's own zone; empty for an invalid time.
+// "dd/MM/yyyy HH:mm" in local time, whatever zone the value is held in; empty for an invalid time.
 QString dateTime(const QDateTime& dateTime);
 
 // Typed money, cents last: digits only, and from two digits on a "," before the last two

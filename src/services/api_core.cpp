@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "platform/secure_address.h"
 #include "platform/secure_store.h"
+#include "services/store_keys.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -82,8 +83,8 @@ QString storedText(const std::optional<Json>& value)
 
 QCoro::Task<Headers> ApiCore::authHeader()
 {
-    const QString unitId = storedText(LocalStore::instance().get(QStringLiteral("unitId")));
-    const std::optional<QString> token = co_await SecureStore::read(QString::fromLatin1(SecureStore::tokenKey));
+    const QString unitId = storedText(LocalStore::instance().get(StoreKey::unitId));
+    const std::optional<QString> token = co_await SecureStore::read(StoreKey::authToken);
     co_return Headers{
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
@@ -164,6 +165,8 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     const bool silenceLimited = request.timeout.count() == 0 && inactivityLimit.count() > 0;
     if (silenceLimited)
         netRequest.setTransferTimeout(int(inactivityLimit.count()));
+    // A 3xx is the reply, never followed: the token and the sign-in body must not reach another host.
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QByteArray payload;
     if (request.body)
         payload = json::dump(*request.body);

@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "services/api_core.h"
 #include "services/api_request_values.h"
+#include "services/store_keys.h"
 
 #include <QDebug>
 
@@ -197,7 +198,7 @@ QCoro::Task<bool> SaleOperations::postSales(std::optional<qint64> customerId, st
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
     const Json parsed = reply.json();
-    storeSet(QStringLiteral("idXML"), valueOf(parsed, "id"));
+    storeSet(StoreKey::lastSaleId, valueOf(parsed, "id"));
     co_return true;
 }
 

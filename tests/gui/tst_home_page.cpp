@@ -400,7 +400,8 @@ void TestHomePage::rightsLostWhileShowingLeaveTheSection()
     home->onItemTapped(2);
     Navigator::instance().closeSnackbar();
     writeAccesses(accesses);
-    QTest::qWait(20);
+    // The page re-checks on a queued call: let it run.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(sectionName(home), QStringLiteral("section_CustomerShow"));
     writeAccesses(Json("customers"));
     QTRY_COMPARE(sectionName(home), QStringLiteral("section_SalesPage"));

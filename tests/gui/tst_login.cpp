@@ -83,6 +83,7 @@ private Q_SLOTS:
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
     void enterWhileSigningInStartsNoSecondSignIn();
+    void leavingDuringASignInLeavesNoToken();
     void passwordEyeFlipsTheEchoMode();
     void baseUrlIsSetAgainOnEveryVisit();
     void forgotPasswordReplacesTheRoute();
@@ -92,10 +93,7 @@ private:
     template <class T>
     T* child(const char* name) const
     {
-        T* found = page() ? page()->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!found)
-            qWarning("no %s on the login screen", name);
-        return found;
+        return GuiHelpers::child<T>(page(), name, "the login screen");
     }
     void type(const QString& user, const QString& password)
     {
@@ -187,8 +185,8 @@ void TestLogin::emptyFieldsAreRefusedWithoutARequest()
     if (!passwordError.isEmpty())
         QCOMPARE(child<QLabel>("loginPasswordErrorLabel")->text(), passwordError);
     QCOMPARE(child<QLineEdit>("loginUserLineEdit")->property("invalid").toBool(), !userError.isEmpty());
+    // A sign-in would have started in the same call.
     QVERIFY(!page()->controller()->isLoading());
-    QTest::qWait(50);
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
@@ -253,7 +251,7 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     if (centre)
         centre->click(); // a second, quick tap
     QTRY_VERIFY(onHome());
-    QTest::qWait(50);
+    m_fx->roundTrip();
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("6"));
@@ -378,9 +376,9 @@ void TestLogin::silentBackendEndsInTheCardAndEntrarWorksAgain()
 
 void TestLogin::enterWhileSigningInStartsNoSecondSignIn()
 {
-    FakeBackend::Reply slow(200, QByteArray::fromStdString(signInReply(1).dump()));
-    slow.delayMs = 400;
-    m_fx->backend.on("POST", QStringLiteral("/users/signin"), slow);
+    FakeBackend::Reply held(200, QByteArray::fromStdString(signInReply(1).dump()));
+    held.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), held);
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
     auto* password = child<QLineEdit>("loginPasswordLineEdit");
@@ -390,13 +388,48 @@ void TestLogin::enterWhileSigningInStartsNoSecondSignIn()
     QVERIFY(!submit->isEnabled());
     QVERIFY(submit->text().isEmpty());
     QVERIFY(submit->findChild<BusySpinner*>()->isVisible());
-    QTest::qWait(100);
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QTest::keyClick(password, Qt::Key_Return);
     QTest::keyClick(password, Qt::Key_Enter);
     QTest::mouseClick(submit, Qt::LeftButton);
+    m_fx->roundTrip();
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(onHome());
-    QTest::qWait(100);
     QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+}
+
+void TestLogin::leavingDuringASignInLeavesNoToken()
+{
+    FakeBackend::Reply held(200, QByteArray::fromStdString(signInReply(1).dump()));
+    held.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), held);
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
+    m_fx->backend.onJson("POST", QStringLiteral("/users/forget_password"), 200, Json::object());
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+
+    // While it runs, "Esqueceu a senha?" does nothing.
+    auto* forgot = child<QPushButton>("forgotPasswordButton");
+    QVERIFY(!forgot->isEnabled());
+    QTest::mouseClick(forgot, Qt::LeftButton);
+    page()->controller()->goToForgetPassword();
+    QVERIFY(page());
+
+    // The screen goes anyway (another route replaced it) before the sign-in completes.
+    Navigator::instance().replaceNamed(Routes::forgetPassword);
+    QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
+    m_fx->backend.releaseHeld();
+    QVERIFY(m_fx->backend.waitForReplies(2)); // the sign-in and the employees behind it
+    QTRY_VERIFY(LocalStore::instance().contains(QStringLiteral("accesses"))); // its last write: it completed
+    QTRY_COMPARE(m_fx->token(), std::nullopt);
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("forgetPasswordPage"));
+    QVERIFY2(layersWith().isEmpty(), "no card for a screen that is gone");
+
+    // The next request made from the forgotten-password screen carries no token.
+    m_fx->backend.clearRequests();
+    await(ApiService::forgetPassword(QStringLiteral("ana@x.com")));
+    QCOMPARE(m_fx->backend.requests().first().header("Authorization"), QByteArray("null"));
 }
 
 void TestLogin::passwordEyeFlipsTheEchoMode()

@@ -2,8 +2,13 @@
 
 #include "platform/ui/overlay_host.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtTest>
+
+#include <stdexcept>
 
 class QWidget;
 class RootWindow;
@@ -20,4 +25,22 @@ void clickBarrier(OverlayLayer* layer);
 bool labelsArePlain(const QWidget* root);
 // A widget's tooltip as the operator reads it, with any markup in it rendered.
 QString toolTipAsShown(const QWidget* widget);
+
+// What a test stops with once a missing widget is recorded as its failure.
+struct LookupFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The child of that type and objectName; a missing one fails the test with a message instead of a null.
+template <class T>
+T* child(const QObject* root, const char* name, const char* where = "the screen")
+{
+    T* found = root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (found)
+        return found;
+    const QByteArray message = QByteArray("no ") + T::staticMetaObject.className() + " named \"" + name + "\" on "
+        + where + (root ? "" : " (it is not shown)");
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    throw LookupFailed(message.toStdString());
+}
 } // namespace GuiHelpers

@@ -1,5 +1,7 @@
 #include "platform/secure_address.h"
+#include "platform/app_settings.h"
 #include "services/api_service.h"
+#include "services/search_cep.h"
 #include "test_helpers.h"
 
 #include <QTcpServer>
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void plainHttpToAnotherMachineIsRefused();
     void wholeRequestLimitAborts();
     void silentBackendFailsAsALostConnection();
+    void redirectsAreFailuresNeverFollowed_data();
+    void redirectsAreFailuresNeverFollowed();
     void resultShapes();
 
 private:
@@ -164,6 +168,12 @@ void TestApiCore::queryValuesArriveWhole()
     QCOMPARE(sent.query.size(), size_t(2));
     QCOMPARE(sent.queryValue(QStringLiteral("search")), QStringLiteral("a&b #c+d é"));
     QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    // On the wire: every delimiter of the value encoded, "+" as "%2B" (a raw "+" reads as a space).
+    QCOMPARE(sent.target, QStringLiteral("/customers?search=a%26b%20%23c%2Bd%20%C3%A9&page=2"));
+
+    m_fx->backend.clearRequests();
+    await(ApiService::sendAuthorized({"GET", QStringLiteral("/customers")}));
+    QCOMPARE(m_fx->backend.requests().last().target, QStringLiteral("/customers"));
 }
 
 void TestApiCore::idsInPathsAreDecimalOrRefused()
@@ -364,6 +374,58 @@ void TestApiCore::silentBackendFailsAsALostConnection()
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
     QCOMPARE(error->displayText(),
         QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+}
+
+void TestApiCore::redirectsAreFailuresNeverFollowed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("status");
+    QTest::newRow("GET 302") << "itens" << 302;
+    QTest::newRow("POST 302") << "materials" << 302;
+    QTest::newRow("POST 303") << "materials" << 303;
+    QTest::newRow("sign-in 307") << "signin" << 307;
+    QTest::newRow("sign-in 308") << "signin" << 308;
+    QTest::newRow("postal code 302") << "cep" << 302;
+}
+
+void TestApiCore::redirectsAreFailuresNeverFollowed()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, status);
+    m_fx->signIn(QStringLiteral("tok-secreto"), 4);
+    // Another host that would answer every redirected request with success.
+    FakeBackend elsewhere;
+    QVERIFY(elsewhere.start());
+    const QString paths[] = {QStringLiteral("/items"), QStringLiteral("/materials"), QStringLiteral("/users/signin"),
+        QStringLiteral("/users/employees"), QStringLiteral("/ws/01001000/json/")};
+    for (const QString& path : paths) {
+        FakeBackend::Reply moved(status, QByteArray());
+        moved.headers = {{"Location", (elsewhere.apiUrl() + path).toLatin1()}};
+        m_fx->backend.on("GET", path, moved);
+        m_fx->backend.on("POST", path, moved);
+        elsewhere.onJson("GET", path, 200, {{"items", Json::array()}, {"users", Json::array()}, {"cep", "01001-000"}});
+        elsewhere.onJson("POST", path, 200,
+            {{"result", "success"}, {"auth_token", "t"}, {"id", 1}, {"unit", {{"id", 1}}}});
+    }
+    const QString savedCepHost = AppSettings::current().cepHost;
+    AppSettings::current().cepHost = m_fx->backend.rootUrl();
+    const auto restoreCepHost = qScopeGuard([savedCepHost] { AppSettings::current().cepHost = savedCepHost; });
+
+    std::optional<ApiError> error;
+    if (operation == QLatin1String("itens"))
+        error = awaitError(ApiService::getItens());
+    else if (operation == QLatin1String("materials"))
+        error = awaitError(ApiService::postMaterials(QStringLiteral("Luvas"), 10, 2));
+    else if (operation == QLatin1String("signin"))
+        error = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
+    else
+        error = awaitError(buscarCep(QStringLiteral("01001000")));
+
+    QVERIFY2(error, "a redirect is a failure");
+    QCOMPARE(error->status(), status);
+    QCOMPARE(m_fx->backend.requests().size(), 1);
+    QVERIFY2(elsewhere.requests().isEmpty(), "neither the token nor the password reaches the other host");
+    QCOMPARE(m_fx->token(), std::optional<QString>(QStringLiteral("tok-secreto")));
 }
 
 void TestApiCore::resultShapes()

@@ -278,7 +278,8 @@ bool ChangePasswordModal::validate()
 
 void ChangePasswordModal::submit()
 {
-    if (!validate())
+    // Enter in the confirmation arrives here too: one change at a time.
+    if (m_saving || !validate())
         return;
     spawn(save(m_current.edit->text(), m_new.edit->text()));
 }
