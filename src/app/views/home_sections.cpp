@@ -1,5 +1,7 @@
 #include "app/views/home_sections.h"
 
+#include "app/views/appointments/schedule_screen.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -64,5 +66,7 @@ QWidget* HomeSections::build(int index)
 {
     if (!isSection(index))
         return nullptr;
+    if (index == 3)
+        return new ScheduleScreen;
     return placeholder(sections[size_t(index)]);
 }
