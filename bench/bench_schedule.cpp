@@ -57,6 +57,11 @@ void BenchSchedule::initTestCase()
     Navigator::instance().replaceAll(home);
     m_root->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_root));
+    // The home page maximises the window, which offscreen is the 800 x 800 screen.
+    QTest::qWait(50);
+    m_root->setWindowState(Qt::WindowNoState);
+    m_root->resize(1400, 800);
+    QTRY_COMPARE(m_root->size(), QSize(1400, 800));
     m_screen = qobject_cast<ScheduleScreen*>(home->sectionView());
     QVERIFY(m_screen);
     QTRY_VERIFY(!m_screen->controller()->isLoadingItems());

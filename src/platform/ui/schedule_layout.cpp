@@ -130,12 +130,12 @@ std::optional<int> monthCellAt(const MonthGrid& grid, const QPointF& point)
 }
 
 namespace {
-constexpr qreal numberBand = 22; // the day's number above the bars
-constexpr qreal moreHeight = 13;
+constexpr qreal numberBand = 19; // the day's number above the bars
+constexpr qreal moreHeight = 11;
 
 qreal barHeight(const QRectF& cell, int maxBars)
 {
-    return std::clamp((cell.height() - numberBand - moreHeight - 2) / std::max(1, maxBars) - 1, 10.0, 18.0);
+    return std::clamp((cell.height() - numberBand - moreHeight - 2) / std::max(1, maxBars) - 1, 12.0, 18.0);
 }
 } // namespace
 

@@ -140,12 +140,14 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (item.kind == CalendarItem::Kind::Block) {
-        const QRectF bar = rect.adjusted(2, 2, -2, -2);
+        // A month bar is too low for the margin.
+        const qreal margin = rect.height() >= 20 ? 2 : 0;
+        const QRectF bar = rect.adjusted(margin, margin, -margin, -margin);
         p.setPen(Qt::NoPen);
         p.setBrush(grey500);
         p.drawRoundedRect(bar, 6, 6);
         QFont f;
-        f.setPixelSize(11);
+        f.setPixelSize(int(std::clamp<qreal>(bar.height() - 1, 8, 11)));
         f.setWeight(QFont::Bold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
         p.setFont(f);
@@ -157,18 +159,19 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
         p.restore();
         return;
     }
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(QColor::fromRgba(0xFFE0E0E0), 1));
     p.setBrush(Qt::white);
-    p.drawRect(rect);
+    p.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
     p.fillRect(QRectF(rect.left(), rect.top(), std::min<qreal>(4, rect.width()), rect.height()), item.color);
     const int size = int(std::min<qreal>(25, rect.height() - 2));
     qreal x = rect.left() + 4 + 4;
-    if (size >= 8 && rect.width() > 40) {
+    // In a narrow box the text matters more than the picture.
+    if (size >= 8 && rect.width() >= 90) {
         const QPixmap round = roundPicture(avatar, size, p.device() ? p.device()->devicePixelRatioF() : 1.0);
         p.drawPixmap(QPointF(x, rect.top() + (rect.height() - size) / 2), round);
         x += size + 6;
     }
-    const QFont f = pixelFont(12);
+    const QFont f = pixelFont(int(std::clamp<qreal>(rect.height() - 1, 8, 12)));
     p.setFont(f);
     p.setPen(Qt::black);
     const QRectF textRect(x, rect.top(), rect.right() - x - 2, rect.height());
