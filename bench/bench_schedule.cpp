@@ -34,7 +34,7 @@ private:
     std::unique_ptr<BackendFixture> m_fx;
     RootWindow* m_root = nullptr;
     ScheduleScreen* m_screen = nullptr;
-    const QDate m_monday{2025, 3, 3};
+    const QDate m_monday {2025, 3, 3};
 };
 
 void BenchSchedule::initTestCase()
@@ -106,9 +106,7 @@ void BenchSchedule::paintWeek()
     QWidget* viewport = m_screen->weekView()->viewport();
     QImage image(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(viewport->devicePixelRatio());
-    QBENCHMARK {
-        viewport->render(&image);
-    }
+    QBENCHMARK { viewport->render(&image); }
 }
 
 void BenchSchedule::resetAndPaintWeek()
@@ -117,7 +115,8 @@ void BenchSchedule::resetAndPaintWeek()
     QImage image(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(viewport->devicePixelRatio());
     const std::vector<CalendarItem> items = weekItems();
-    QBENCHMARK {
+    QBENCHMARK
+    {
         m_screen->controller()->dataSource()->setItems(items);
         viewport->render(&image);
     }
@@ -130,8 +129,8 @@ void BenchSchedule::buildItems()
     for (int i = 0; i < 500; ++i) {
         const QDateTime start(m_monday.addDays(i % 7), QTime(7 + random.bounded(12), 5 * random.bounded(12)), Qt::UTC);
         appointments.push_back(AppoitmentModel::build(i + 1, 1 + i % 10, std::nullopt,
-            QString::fromLatin1(i % 4 ? "SCHEDULED" : "CONFIRMED"),
-            start.toString(Qt::ISODateWithMs), start.addSecs(3600).toString(Qt::ISODateWithMs)));
+            QString::fromLatin1(i % 4 ? "SCHEDULED" : "CONFIRMED"), start.toString(Qt::ISODateWithMs),
+            start.addSecs(3600).toString(Qt::ISODateWithMs)));
         appointments.back().customerName = QStringLiteral("Cliente %1").arg(i);
     }
     std::vector<ScheduleBlock> blocks;
@@ -156,9 +155,7 @@ void BenchSchedule::buildItems()
     }
     const QDateTime now = Clock::now();
     size_t count = 0;
-    QBENCHMARK {
-        count = ScheduleItems::build(appointments, blocks, professionals, std::nullopt, now).size();
-    }
+    QBENCHMARK { count = ScheduleItems::build(appointments, blocks, professionals, std::nullopt, now).size(); }
     QCOMPARE(count, size_t(600));
 }
 

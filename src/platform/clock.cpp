@@ -8,12 +8,6 @@ QDateTime& pinned()
 }
 } // namespace
 
-QDateTime Clock::now()
-{
-    return pinned().isValid() ? pinned() : QDateTime::currentDateTime();
-}
+QDateTime Clock::now() { return pinned().isValid() ? pinned() : QDateTime::currentDateTime(); }
 
-void Clock::setNow(const QDateTime& moment)
-{
-    pinned() = moment;
-}
+void Clock::setNow(const QDateTime& moment) { pinned() = moment; }

@@ -167,8 +167,8 @@ void TestScheduleScreen::tapsRouteAsTheTableSays_data()
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QStringList>("afterChange"); // the items of the reload that follows
 
-    const QStringList all{"1", "2", "BLOCK_56"};
-    const QStringList ofCaio{"2", "BLOCK_56"};
+    const QStringList all {"1", "2", "BLOCK_56"};
+    const QStringList ofCaio {"2", "BLOCK_56"};
     QTest::newRow("week: appointment") << 1 << QStringLiteral("2") << QStringLiteral("detalhes 2") << all;
     QTest::newRow("day: block") << 0 << QStringLiteral("BLOCK_56") << QStringLiteral("bloqueio 56") << ofCaio;
     QTest::newRow("week: empty slot") << 1 << QStringLiteral("slot") << QStringLiteral("novo 05/03/2025 15:00:00")
@@ -200,19 +200,22 @@ void TestScheduleScreen::tapsRouteAsTheTableSays()
     QTRY_VERIFY(view->isVisible());
 
     if (tab == 3) {
-        tap(view->viewport(), QRectF(view->dayCellRect(QDate(2025, 3, 5)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
+        tap(view->viewport(),
+            QRectF(view->dayCellRect(QDate(2025, 3, 5)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
         QVERIFY(screen->controller()->isDayAgendaShown());
         DayAgendaList* agenda = screen->agendaList();
         QTRY_VERIFY(agenda->isVisible());
         const auto& items = agenda->items();
-        const auto it = std::find_if(items.begin(), items.end(), [&](const CalendarItem& i) { return i.notes == target; });
+        const auto it
+            = std::find_if(items.begin(), items.end(), [&](const CalendarItem& i) { return i.notes == target; });
         QVERIFY(it != items.end());
         tap(agenda, agenda->cardRect(int(it - items.begin())));
     } else if (target == QLatin1String("slot")) {
         tap(view->viewport(), view->slotRect(QDateTime(QDate(2025, 3, 5), QTime(15, 0))));
         QCOMPARE(screen->controller()->selectedDate(), QDateTime(QDate(2025, 3, 5), QTime(15, 0)));
     } else if (target == QLatin1String("day")) {
-        tap(view->viewport(), QRectF(view->dayCellRect(QDate(2025, 3, 6)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
+        tap(view->viewport(),
+            QRectF(view->dayCellRect(QDate(2025, 3, 6)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
         QCOMPARE(screen->controller()->selectedDate(), QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
         QVERIFY(screen->controller()->isDayAgendaShown());
     } else {
@@ -223,7 +226,7 @@ void TestScheduleScreen::tapsRouteAsTheTableSays()
         QVERIFY(m_opener.calls.isEmpty());
         return;
     }
-    QCOMPARE(m_opener.calls, QStringList{opened});
+    QCOMPARE(m_opener.calls, QStringList {opened});
     const int before = int(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size());
     m_opener.lastCallback();
     QTRY_COMPARE(int(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size()), before + 1);
@@ -239,7 +242,7 @@ void TestScheduleScreen::newAppointmentAtTheSelectedDateCutToFiveMinutes()
     auto* button = screen->findChild<QPushButton*>(QStringLiteral("newAppointmentButton"));
     QVERIFY(button && button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(m_opener.calls, QStringList{QStringLiteral("novo 05/03/2025 14:35:00")});
+    QCOMPARE(m_opener.calls, QStringList {QStringLiteral("novo 05/03/2025 14:35:00")});
 }
 
 void TestScheduleScreen::monthDayTapsToggleTheDayAgenda()
@@ -253,7 +256,8 @@ void TestScheduleScreen::monthDayTapsToggleTheDayAgenda()
     auto* day = screen->findChild<QLabel*>(QStringLiteral("agendaDayLabel"));
     auto* empty = screen->findChild<QLabel*>(QStringLiteral("agendaEmptyLabel"));
     const auto tapDay = [&](int d) {
-        tap(month->viewport(), QRectF(month->dayCellRect(QDate(2025, 3, d)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
+        tap(month->viewport(),
+            QRectF(month->dayCellRect(QDate(2025, 3, d)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
     };
     QVERIFY(!agenda->isVisible());
 
@@ -277,7 +281,7 @@ void TestScheduleScreen::monthDayTapsToggleTheDayAgenda()
 
     // The chosen day at 00:00 is where a new appointment starts.
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("newAppointmentButton")), Qt::LeftButton);
-    QCOMPARE(m_opener.calls, QStringList{QStringLiteral("novo 06/03/2025 00:00:00")});
+    QCOMPARE(m_opener.calls, QStringList {QStringLiteral("novo 06/03/2025 00:00:00")});
 }
 
 void TestScheduleScreen::reloadKeepsTheViewsAndAFailureKeepsTheItems()

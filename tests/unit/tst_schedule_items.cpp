@@ -12,8 +12,8 @@ namespace {
 // Wednesday 5 March 2025, noon in São Paulo (UTC-3).
 const QDateTime now(QDate(2025, 3, 5), QTime(12, 0));
 
-Json appointment(qint64 id, const char* status, std::optional<qint64> professional, const char* start,
-    const char* end, const char* customer = "Ana")
+Json appointment(qint64 id, const char* status, std::optional<qint64> professional, const char* start, const char* end,
+    const char* customer = "Ana")
 {
     Json a = Json::object();
     a["id"] = id;
@@ -115,14 +115,14 @@ void TestScheduleItems::itemsFromTheBackend_data()
         << Json::array({appointment(1, "SCHEDULED", 8, "2025-03-05T11:59:00", "2025-03-05T12:30:00"),
                appointment(2, "SCHEDULED", 8, "2025-03-05T12:01:00", "2025-03-05T12:30:00")})
         << none << -1
-        << QStringList{"1 #F44336 05/03 11:59-05/03 12:30 ' 11:59 - Ana'",
+        << QStringList {"1 #F44336 05/03 11:59-05/03 12:30 ' 11:59 - Ana'",
                "2 #448AFF 05/03 12:01-05/03 12:30 ' 12:01 - Ana'"}
         << QStringList();
     QTest::newRow("times sent in UTC are compared as instants and shown in local time")
         << Json::array({appointment(3, "SCHEDULED", 8, "2025-03-05T14:59:00.000Z", "2025-03-05T15:30:00.000Z"),
                appointment(4, "SCHEDULED", 8, "2025-03-05T15:01:00.000Z", "2025-03-05T15:30:00.000Z")})
         << none << -1
-        << QStringList{"3 #F44336 05/03 11:59-05/03 12:30 ' 11:59 - Ana'",
+        << QStringList {"3 #F44336 05/03 11:59-05/03 12:30 ' 11:59 - Ana'",
                "4 #448AFF 05/03 12:01-05/03 12:30 ' 12:01 - Ana'"}
         << QStringList();
     QTest::newRow("confirmed yesterday is green, another status blue, cancelled absent")
@@ -130,7 +130,7 @@ void TestScheduleItems::itemsFromTheBackend_data()
                appointment(6, "DONE", 8, "2025-03-04T09:00:00", "2025-03-04T10:00:00"),
                appointment(7, "CANCELED", 8, "2025-03-06T09:00:00", "2025-03-06T10:00:00")})
         << none << -1
-        << QStringList{"5 #4CAF50 04/03 09:00-04/03 10:00 ' 09:00 - Ana'",
+        << QStringList {"5 #4CAF50 04/03 09:00-04/03 10:00 ' 09:00 - Ana'",
                "6 #448AFF 04/03 09:00-04/03 10:00 ' 09:00 - Ana'"}
         << QStringList();
     QTest::newRow("an operator's or an unknown employee's appointment is absent")
@@ -141,7 +141,7 @@ void TestScheduleItems::itemsFromTheBackend_data()
         << Json::array({appointment(10, "SCHEDULED", 7, "2025-03-06T09:00:00", "2025-03-06T10:00:00", "Eva"),
                appointment(11, "SCHEDULED", 8, "2025-03-06T09:00:00", "2025-03-06T10:00:00", "Eva")})
         << none << -1
-        << QStringList{"10 #448AFF 06/03 09:00-06/03 10:00 'https://img.example/bia.png 09:00 - Eva'",
+        << QStringList {"10 #448AFF 06/03 09:00-06/03 10:00 'https://img.example/bia.png 09:00 - Eva'",
                "11 #448AFF 06/03 09:00-06/03 10:00 ' 09:00 - Eva'"}
         << QStringList();
     QTest::newRow("professional 7: its appointments; blocks of 0, none and 7")
@@ -152,20 +152,20 @@ void TestScheduleItems::itemsFromTheBackend_data()
                block(22, 7, "2025-03-06T09:00:00", "2025-03-06T10:00:00"),
                block(23, 8, "2025-03-06T09:00:00", "2025-03-06T10:00:00")})
         << 7
-        << QStringList{"12 #448AFF 06/03 09:00-06/03 10:00 'https://img.example/bia.png 09:00 - Ana'",
+        << QStringList {"12 #448AFF 06/03 09:00-06/03 10:00 'https://img.example/bia.png 09:00 - Ana'",
                "BLOCK_20 #616161 06/03 09:00-06/03 10:00", "BLOCK_21 #616161 06/03 09:00-06/03 10:00",
                "BLOCK_22 #616161 06/03 09:00-06/03 10:00"}
         << QStringList();
     QTest::newRow("a block ending before it starts lasts 15 minutes")
         << none << Json::array({block(30, std::nullopt, "2025-03-06T10:00:00", "2025-03-06T09:00:00")}) << -1
-        << QStringList{"BLOCK_30 #616161 06/03 10:00-06/03 10:15"}
-        << QStringList{"BLOCK INVALIDO (END < START) ID: 30"};
+        << QStringList {"BLOCK_30 #616161 06/03 10:00-06/03 10:15"}
+        << QStringList {"BLOCK INVALIDO (END < START) ID: 30"};
     QTest::newRow("six days is left out, 5 days 23 h 59 min shown")
         << none
         << Json::array({block(31, std::nullopt, "2025-03-06T10:00:00", "2025-03-12T10:00:00"),
                block(32, std::nullopt, "2025-03-06T10:00:00", "2025-03-12T09:59:00")})
-        << -1 << QStringList{"BLOCK_32 #616161 06/03 10:00-12/03 09:59"}
-        << QStringList{"BLOCK IGNORADO (DURAÇÃO ABSURDA) ID: 31"};
+        << -1 << QStringList {"BLOCK_32 #616161 06/03 10:00-12/03 09:59"}
+        << QStringList {"BLOCK IGNORADO (DURAÇÃO ABSURDA) ID: 31"};
     // The form sends a whole day as its local span in UTC: 00:00 to 23:55 here is 03:00Z to 02:55Z.
     QTest::newRow("whole day without a zone and sent in UTC")
         << none
@@ -173,14 +173,13 @@ void TestScheduleItems::itemsFromTheBackend_data()
                block(34, std::nullopt, "2025-03-08T03:00:00.000Z", "2025-03-09T02:55:00.000Z"),
                block(35, std::nullopt, "2025-03-10T00:00:00", "2025-03-10T23:59:00")})
         << -1
-        << QStringList{"BLOCK_33 #616161 07/03 00:00-07/03 23:55 dia inteiro",
+        << QStringList {"BLOCK_33 #616161 07/03 00:00-07/03 23:55 dia inteiro",
                "BLOCK_34 #616161 08/03 00:00-08/03 23:55 dia inteiro", "BLOCK_35 #616161 10/03 00:00-10/03 23:59"}
         << QStringList();
     QTest::newRow("appointments come before blocks")
         << Json::array({appointment(14, "CONFIRMED", 8, "2025-03-06T11:00:00", "2025-03-06T12:00:00")})
-        << Json::array({block(36, std::nullopt, "2025-03-06T08:00:00", "2025-03-06T09:00:00", "[BLOCK] Almoço")})
-        << -1
-        << QStringList{"14 #4CAF50 06/03 11:00-06/03 12:00 ' 11:00 - Ana'", "BLOCK_36 #616161 06/03 08:00-06/03 09:00"}
+        << Json::array({block(36, std::nullopt, "2025-03-06T08:00:00", "2025-03-06T09:00:00", "[BLOCK] Almoço")}) << -1
+        << QStringList {"14 #4CAF50 06/03 11:00-06/03 12:00 ' 11:00 - Ana'", "BLOCK_36 #616161 06/03 08:00-06/03 09:00"}
         << QStringList();
 }
 
@@ -195,8 +194,8 @@ void TestScheduleItems::itemsFromTheBackend()
 
     ScheduleController controller;
     ConsoleCapture capture;
-    const auto items = await(controller.getCalendarAppointments(
-        professional < 0 ? std::nullopt : std::optional<qint64>(professional)));
+    const auto items = await(
+        controller.getCalendarAppointments(professional < 0 ? std::nullopt : std::optional<qint64>(professional)));
     QStringList described;
     for (const CalendarItem& item : items) {
         described << describe(item);
@@ -241,7 +240,8 @@ void TestScheduleItems::failedReloadKeepsTheItems()
     QVERIFY(!controller.isLoadingItems());
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toString(), message);
-    QVERIFY2(capture.lines().contains(QStringLiteral("Error fetching calendar data: ") + message), qPrintable(capture.all()));
+    QVERIFY2(capture.lines().contains(QStringLiteral("Error fetching calendar data: ") + message),
+        qPrintable(capture.all()));
 }
 
 namespace {

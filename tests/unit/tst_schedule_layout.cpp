@@ -12,8 +12,8 @@ using namespace ScheduleLayout;
 
 namespace {
 
-using Spans = QList<std::pair<int, int>>;   // minutes of the day
-using Placed = QList<std::pair<int, int>>;  // column, columns
+using Spans = QList<std::pair<int, int>>; // minutes of the day
+using Placed = QList<std::pair<int, int>>; // column, columns
 
 int at(int hour, int minute = 0) { return hour * 60 + minute; }
 
@@ -90,14 +90,12 @@ void TestScheduleLayout::packing_data()
     QTest::addColumn<Spans>("spans");
     QTest::addColumn<Placed>("placed");
     QTest::newRow("three overlapping side by side")
-        << Spans{{at(9), at(10)}, {at(9, 30), at(10, 30)}, {at(9, 45), at(11)}}
-        << Placed{{0, 3}, {1, 3}, {2, 3}};
+        << Spans {{at(9), at(10)}, {at(9, 30), at(10, 30)}, {at(9, 45), at(11)}} << Placed {{0, 3}, {1, 3}, {2, 3}};
     QTest::newRow("a freed column is taken again, the group keeps its width")
-        << Spans{{at(9), at(10)}, {at(9, 30), at(11)}, {at(10), at(10, 30)}}
-        << Placed{{0, 2}, {1, 2}, {0, 2}};
-    QTest::newRow("touching items do not overlap") << Spans{{at(9), at(10)}, {at(10), at(11)}}
-                                                   << Placed{{0, 1}, {0, 1}};
-    QTest::newRow("input order kept") << Spans{{at(11), at(12)}, {at(8), at(12)}} << Placed{{1, 2}, {0, 2}};
+        << Spans {{at(9), at(10)}, {at(9, 30), at(11)}, {at(10), at(10, 30)}} << Placed {{0, 2}, {1, 2}, {0, 2}};
+    QTest::newRow("touching items do not overlap")
+        << Spans {{at(9), at(10)}, {at(10), at(11)}} << Placed {{0, 1}, {0, 1}};
+    QTest::newRow("input order kept") << Spans {{at(11), at(12)}, {at(8), at(12)}} << Placed {{1, 2}, {0, 2}};
 }
 
 void TestScheduleLayout::packing()
@@ -106,7 +104,7 @@ void TestScheduleLayout::packing()
     QFETCH(Placed, placed);
     std::vector<Interval> intervals;
     for (const auto& [a, b] : spans)
-        intervals.push_back(Interval{a, b});
+        intervals.push_back(Interval {a, b});
     Placed got;
     for (const Placement& p : packColumns(intervals))
         got.append({p.column, p.columns});
@@ -125,15 +123,18 @@ void TestScheduleLayout::piecesPerDay_data()
 {
     QTest::addColumn<CalendarItem>("item");
     QTest::addColumn<Spans>("pieces"); // per day shown from 3 March, as day * 10000 + minutes
-    const auto piece = [](int day, int from, int to) { return std::pair<int, int>(day * 10000 + from, day * 10000 + to); };
-    QTest::newRow("ten minutes drawn thirty") << itemAt(on(5, 10), on(5, 10, 10)) << Spans{piece(2, at(10), at(10, 30))};
+    const auto piece
+        = [](int day, int from, int to) { return std::pair<int, int>(day * 10000 + from, day * 10000 + to); };
+    QTest::newRow("ten minutes drawn thirty")
+        << itemAt(on(5, 10), on(5, 10, 10)) << Spans {piece(2, at(10), at(10, 30))};
     QTest::newRow("short at the end of the day stays inside it")
-        << itemAt(on(5, 23, 50), on(5, 23, 55)) << Spans{piece(2, at(23, 30), at(24))};
+        << itemAt(on(5, 23, 50), on(5, 23, 55)) << Spans {piece(2, at(23, 30), at(24))};
     QTest::newRow("over midnight, cut per day")
-        << itemAt(on(4, 22), on(5, 2)) << Spans{piece(1, at(22), at(24)), piece(2, 0, at(2))};
-    QTest::newRow("ending at midnight stays on its day") << itemAt(on(4, 22), on(5, 0)) << Spans{piece(1, at(22), at(24))};
-    QTest::newRow("all day goes to the strip") << itemAt(on(5, 0), on(5, 23, 55), true, true) << Spans{};
-    QTest::newRow("outside the week") << itemAt(on(12, 9), on(12, 10)) << Spans{};
+        << itemAt(on(4, 22), on(5, 2)) << Spans {piece(1, at(22), at(24)), piece(2, 0, at(2))};
+    QTest::newRow("ending at midnight stays on its day")
+        << itemAt(on(4, 22), on(5, 0)) << Spans {piece(1, at(22), at(24))};
+    QTest::newRow("all day goes to the strip") << itemAt(on(5, 0), on(5, 23, 55), true, true) << Spans {};
+    QTest::newRow("outside the week") << itemAt(on(12, 9), on(12, 10)) << Spans {};
 }
 
 void TestScheduleLayout::piecesPerDay()
@@ -165,10 +166,10 @@ void TestScheduleLayout::monthCellsShowThreeBarsAndTheRest()
     const auto cells = monthCells(items, start, 6, 3);
     QCOMPARE(cells.size(), size_t(42));
     const auto& fifth = cells[size_t(start.daysTo(QDate(2025, 3, 5)))];
-    QCOMPARE(fifth.bars, (std::vector<int>{5, 0, 1}));
+    QCOMPARE(fifth.bars, (std::vector<int> {5, 0, 1}));
     QCOMPARE(fifth.more, 3);
-    QCOMPARE(cells[size_t(start.daysTo(QDate(2025, 3, 4)))].bars, (std::vector<int>{5, -1, -1}));
-    QCOMPARE(cells[size_t(start.daysTo(QDate(2025, 3, 6)))].bars, (std::vector<int>{5, -1, -1}));
+    QCOMPARE(cells[size_t(start.daysTo(QDate(2025, 3, 4)))].bars, (std::vector<int> {5, -1, -1}));
+    QCOMPARE(cells[size_t(start.daysTo(QDate(2025, 3, 6)))].bars, (std::vector<int> {5, -1, -1}));
     QCOMPARE(cells[size_t(start.daysTo(QDate(2025, 3, 7)))].more, 0);
 
     // The indicator sits under the bars, inside the cell.
@@ -182,14 +183,15 @@ void TestScheduleLayout::dayCellLook_data()
     QTest::addColumn<CalendarItem>("item");
     QTest::addColumn<QDate>("day");
     QTest::addColumn<bool>("shaded");
-    QTest::newRow("block 00:00-23:55 shades its day") << itemAt(on(7, 0), on(7, 23, 55), true) << QDate(2025, 3, 7) << true;
+    QTest::newRow("block 00:00-23:55 shades its day")
+        << itemAt(on(7, 0), on(7, 23, 55), true) << QDate(2025, 3, 7) << true;
     QTest::newRow("block 00:00-23:59 does not") << itemAt(on(7, 0), on(7, 23, 59), true) << QDate(2025, 3, 7) << false;
     QTest::newRow("nor another day's") << itemAt(on(7, 0), on(7, 23, 55), true) << QDate(2025, 3, 8) << false;
     QTest::newRow("nor an appointment") << itemAt(on(7, 0), on(7, 23, 55)) << QDate(2025, 3, 7) << false;
     // Held as its UTC instant: shading reads the local clock.
-    QTest::newRow("whole day held in UTC")
-        << itemAt(QDateTime(QDate(2025, 3, 7), QTime(3, 0), Qt::UTC), QDateTime(QDate(2025, 3, 8), QTime(2, 55), Qt::UTC), true)
-        << QDate(2025, 3, 7) << true;
+    QTest::newRow("whole day held in UTC") << itemAt(
+        QDateTime(QDate(2025, 3, 7), QTime(3, 0), Qt::UTC), QDateTime(QDate(2025, 3, 8), QTime(2, 55), Qt::UTC), true)
+                                           << QDate(2025, 3, 7) << true;
 }
 
 void TestScheduleLayout::dayCellLook()
@@ -217,7 +219,8 @@ void TestScheduleLayout::blockTextDropsTheTag_data()
     QTest::newRow("tagged") << QStringLiteral("[BLOCK] Almoço") << QStringLiteral("BLOQUEADO: Almoço");
     QTest::newRow("the tag alone") << QStringLiteral("[BLOCK] ") << QStringLiteral("BLOQUEADO: Sem motivo");
     QTest::newRow("empty") << QString() << QStringLiteral("BLOQUEADO: Sem motivo");
-    QTest::newRow("only the first tag") << QStringLiteral("[BLOCK] a [BLOCK]") << QStringLiteral("BLOQUEADO: a [BLOCK]");
+    QTest::newRow("only the first tag") << QStringLiteral("[BLOCK] a [BLOCK]")
+                                        << QStringLiteral("BLOQUEADO: a [BLOCK]");
 }
 
 void TestScheduleLayout::blockTextDropsTheTag()

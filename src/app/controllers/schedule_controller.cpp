@@ -24,7 +24,7 @@ ScheduleOpener*& currentOpener()
 
 std::chrono::milliseconds& secondLength()
 {
-    static std::chrono::milliseconds length{1000};
+    static std::chrono::milliseconds length {1000};
     return length;
 }
 
@@ -41,20 +41,11 @@ QString failureText(std::exception_ptr error)
 
 } // namespace
 
-ScheduleOpener* ScheduleOpener::current()
-{
-    return currentOpener();
-}
+ScheduleOpener* ScheduleOpener::current() { return currentOpener(); }
 
-void ScheduleOpener::setCurrent(ScheduleOpener* opener)
-{
-    currentOpener() = opener;
-}
+void ScheduleOpener::setCurrent(ScheduleOpener* opener) { currentOpener() = opener; }
 
-void ScheduleController::setSecondForTests(std::chrono::milliseconds length)
-{
-    secondLength() = length;
-}
+void ScheduleController::setSecondForTests(std::chrono::milliseconds length) { secondLength() = length; }
 
 ScheduleController::ScheduleController(QObject* parent)
     : QObject(parent)
@@ -131,7 +122,8 @@ void ScheduleController::onRefreshOptionSelected(int index)
     try {
         LocalStore::instance().set(QString(StoreKey::scheduleRefreshSeconds), refreshOptions[size_t(index)].seconds);
     } catch (const StoreWriteError& e) {
-        qWarning().noquote() << QStringLiteral("Falha ao salvar o intervalo de atualização: ") + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("Falha ao salvar o intervalo de atualização: ")
+                + QString::fromUtf8(e.what());
         Q_EMIT reloadFailed(QStringLiteral("Não foi possível salvar o intervalo de atualização."));
     }
     startRefreshTimer();
@@ -144,15 +136,9 @@ void ScheduleController::startRefreshTimer()
     m_timer->start();
 }
 
-void ScheduleController::reloadWithSelected()
-{
-    spawn(loadCalendarAppointments(selectedProfessionalId()));
-}
+void ScheduleController::reloadWithSelected() { spawn(loadCalendarAppointments(selectedProfessionalId())); }
 
-void ScheduleController::reloadAll()
-{
-    spawn(loadCalendarAppointments(std::nullopt));
-}
+void ScheduleController::reloadAll() { spawn(loadCalendarAppointments(std::nullopt)); }
 
 void ScheduleController::setLoadingItems(bool loading)
 {
@@ -174,7 +160,7 @@ QCoro::Task<void> ScheduleController::loadCalendarAppointments(std::optional<qin
 {
     const int generation = ++m_generation;
     setLoadingItems(true);
-    QPointer self{this};
+    QPointer self {this};
     std::optional<std::vector<CalendarItem>> built;
     std::exception_ptr error;
     try {
@@ -205,12 +191,12 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     // Copies: the task's promise moves from what it is handed.
     if (m_professionals)
         co_return std::vector<Professional>(*m_professionals);
-    QPointer self{this};
+    QPointer self {this};
     if (m_fetchingProfessionals) {
         // One request for the employees, however many reloads wait for it.
         co_await qCoro(this, &ScheduleController::professionalsSettled);
         if (!self)
-            co_return std::vector<Professional>{};
+            co_return std::vector<Professional> {};
         if (m_professionals)
             co_return std::vector<Professional>(*m_professionals);
         throw ApiError(ApiError::Kind::FixedText, m_professionalsFailure);
@@ -225,7 +211,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
         error = std::current_exception();
     }
     if (!self)
-        co_return std::vector<Professional>{};
+        co_return std::vector<Professional> {};
     m_fetchingProfessionals = false;
     if (error) {
         m_professionalsFailure = failureText(error);
@@ -248,19 +234,18 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     co_return list;
 }
 
-QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(
-    std::optional<qint64> professionalId)
+QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(std::optional<qint64> professionalId)
 {
-    QPointer self{this};
+    QPointer self {this};
     const std::vector<AppoitmentModel> appointments = co_await AgendaOperations::getAppointments();
     if (!self)
-        co_return std::vector<CalendarItem>{};
+        co_return std::vector<CalendarItem> {};
     const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
     if (!self)
-        co_return std::vector<CalendarItem>{};
+        co_return std::vector<CalendarItem> {};
     const std::vector<Professional> professionals = co_await fetchProfessionals();
     if (!self)
-        co_return std::vector<CalendarItem>{};
+        co_return std::vector<CalendarItem> {};
     co_return ScheduleItems::build(appointments, blocks, professionals, professionalId, Clock::now());
 }
 

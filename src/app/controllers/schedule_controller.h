@@ -27,7 +27,7 @@ public:
         const char* label;
         int seconds;
     };
-    static constexpr std::array<RefreshOption, 4> refreshOptions{
+    static constexpr std::array<RefreshOption, 4> refreshOptions {
         {{"1 min", 60}, {"5 min", 300}, {"15 min", 900}, {"30 min", 1800}}};
 
     // Which view a tap came from: the reload after a change differs.

@@ -279,8 +279,7 @@ QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal deviceP
 namespace {
 
 // Nothing is drawn until the icon is shown, and then only at the pixel size asked for.
-class PaintedIconEngine final : public QIconEngine
-{
+class PaintedIconEngine final : public QIconEngine {
 public:
     PaintedIconEngine(Icon icon, const QColor& color, int size)
         : m_icon(icon)

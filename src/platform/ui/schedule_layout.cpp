@@ -21,7 +21,7 @@ std::optional<SlotHit> slotAt(const TimeGrid& grid, const QPointF& point)
     const int slot = int((point.y() - grid.area.top()) / grid.slotHeight);
     if (day >= grid.days || slot >= grid.slotCount())
         return std::nullopt;
-    return SlotHit{day, slot};
+    return SlotHit {day, slot};
 }
 
 std::vector<Placement> packColumns(const std::vector<Interval>& intervals)
@@ -95,12 +95,12 @@ std::vector<DayPiece> dayPieces(const std::vector<CalendarItem>& items, const QD
             const int startMinute = d == item.start.date() ? item.start.time().msecsSinceStartOfDay() / 60000 : 0;
             int endMinute = d == item.end.date() ? item.end.time().msecsSinceStartOfDay() / 60000 : minutesPerDay;
             endMinute = std::max(endMinute, startMinute);
-            Interval span{startMinute, endMinute};
+            Interval span {startMinute, endMinute};
             if (span.end - span.start < minMinutes) {
                 span.end = std::min(minutesPerDay, span.start + minMinutes);
                 span.start = std::min(span.start, span.end - minMinutes);
             }
-            pieces.push_back(DayPiece{i, int(firstDay.daysTo(d)), span});
+            pieces.push_back(DayPiece {i, int(firstDay.daysTo(d)), span});
         }
     }
     return pieces;
@@ -151,7 +151,8 @@ QRectF monthMoreRect(const QRectF& cell, int maxBars)
     return QRectF(cell.left() + 2, cell.top() + numberBand + maxBars * (h + 1), cell.width() - 4, moreHeight);
 }
 
-std::vector<MonthCell> monthCells(const std::vector<CalendarItem>& items, const QDate& gridStart, int weeks, int maxBars)
+std::vector<MonthCell> monthCells(
+    const std::vector<CalendarItem>& items, const QDate& gridStart, int weeks, int maxBars)
 {
     std::vector<MonthCell> cells(size_t(weeks * 7));
     for (MonthCell& cell : cells)
@@ -171,7 +172,7 @@ std::vector<MonthCell> monthCells(const std::vector<CalendarItem>& items, const 
             const auto [from, to] = daysCovered(items[size_t(i)]);
             if (!from.isValid() || to < weekStart || from > weekEnd)
                 continue;
-            spans.push_back(Span{i, int(weekStart.daysTo(std::max(from, weekStart))),
+            spans.push_back(Span {i, int(weekStart.daysTo(std::max(from, weekStart))),
                 int(weekStart.daysTo(std::min(to, weekEnd))), from.daysTo(to)});
         }
         std::stable_sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) {

@@ -30,9 +30,9 @@ void paintChevron(QPainter& p, const QRectF& rect, bool left)
     const QPointF c = rect.center();
     const qreal d = left ? 4 : -4;
     p.setPen(QPen(QColor::fromRgba(0xFF424242), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(std::array<QPointF, 3>{QPointF(c.x() + d, c.y() - 7), QPointF(c.x() - d, c.y()),
-                       QPointF(c.x() + d, c.y() + 7)}
-                       .data(),
+    p.drawPolyline(
+        std::array<QPointF, 3> {QPointF(c.x() + d, c.y() - 7), QPointF(c.x() - d, c.y()), QPointF(c.x() + d, c.y() + 7)}
+            .data(),
         3);
 }
 
@@ -96,8 +96,8 @@ void ScheduleView::setDisplayDate(const QDateTime& dateTime)
 
 void ScheduleView::showPrevious()
 {
-    const QDate day = m_mode == Mode::Month ? m_displayDate.addMonths(-1)
-                                            : m_displayDate.addDays(m_mode == Mode::Week ? -7 : -1);
+    const QDate day
+        = m_mode == Mode::Month ? m_displayDate.addMonths(-1) : m_displayDate.addDays(m_mode == Mode::Week ? -7 : -1);
     m_displayDate = day;
     invalidate();
     Q_EMIT displayDateChanged(day);
@@ -105,8 +105,8 @@ void ScheduleView::showPrevious()
 
 void ScheduleView::showNext()
 {
-    const QDate day = m_mode == Mode::Month ? m_displayDate.addMonths(1)
-                                            : m_displayDate.addDays(m_mode == Mode::Week ? 7 : 1);
+    const QDate day
+        = m_mode == Mode::Month ? m_displayDate.addMonths(1) : m_displayDate.addDays(m_mode == Mode::Week ? 7 : 1);
     m_displayDate = day;
     invalidate();
     Q_EMIT displayDateChanged(day);
@@ -174,8 +174,7 @@ ScheduleLayout::TimeGrid ScheduleView::grid() const
     ScheduleLayout::TimeGrid g;
     g.days = daysShown();
     g.slotHeight = slotHeight;
-    g.area = QRectF(timeGutter, gridTop() - verticalScrollBar()->value(), viewport()->width() - timeGutter,
-        g.height());
+    g.area = QRectF(timeGutter, gridTop() - verticalScrollBar()->value(), viewport()->width() - timeGutter, g.height());
     return g;
 }
 
@@ -227,10 +226,10 @@ void ScheduleView::layOutTimed() const
         if (rowOf[k] >= 3)
             continue;
         const auto [a, b] = placed[k].second;
-        m_allDayBoxes.push_back(Box{QRectF(timeGutter + a * dayWidth + 1,
-                                        headerHeight + dayHeaderHeight + rowOf[k] * allDayRowHeight + 1,
-                                        (b - a + 1) * dayWidth - 2, allDayRowHeight - 2),
-            placed[k].first});
+        m_allDayBoxes.push_back(
+            Box {QRectF(timeGutter + a * dayWidth + 1, headerHeight + dayHeaderHeight + rowOf[k] * allDayRowHeight + 1,
+                     (b - a + 1) * dayWidth - 2, allDayRowHeight - 2),
+                placed[k].first});
     }
 
     // Timed pieces, packed per day; kept in grid coordinates so scrolling needs no new layout.
@@ -252,10 +251,11 @@ void ScheduleView::layOutTimed() const
         }
         const auto placements = ScheduleLayout::packColumns(spans);
         for (size_t k = 0; k < ofDay.size(); ++k)
-            m_timedBoxes.push_back(Box{ScheduleLayout::itemRect(g, day, spans[k], placements[k]), ofDay[k]->item});
+            m_timedBoxes.push_back(Box {ScheduleLayout::itemRect(g, day, spans[k], placements[k]), ofDay[k]->item});
     }
     // Hit-testing takes the first item under the pointer in the model's order.
-    std::stable_sort(m_timedBoxes.begin(), m_timedBoxes.end(), [](const Box& a, const Box& b) { return a.item < b.item; });
+    std::stable_sort(
+        m_timedBoxes.begin(), m_timedBoxes.end(), [](const Box& a, const Box& b) { return a.item < b.item; });
 }
 
 void ScheduleView::layOutMonth() const
@@ -294,10 +294,7 @@ bool ScheduleView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void ScheduleView::scrollContentsBy(int, int)
-{
-    viewport()->update();
-}
+void ScheduleView::scrollContentsBy(int, int) { viewport()->update(); }
 
 QString ScheduleView::titleText() const
 {
@@ -323,8 +320,8 @@ QRectF ScheduleView::itemRect(int itemIndex) const
 {
     ensureLayout();
     if (m_mode == Mode::Month) {
-        const ScheduleLayout::MonthGrid g{QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
-                                              viewport()->height() - monthHeaderHeight - weekdayRowHeight),
+        const ScheduleLayout::MonthGrid g {QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
+                                               viewport()->height() - monthHeaderHeight - weekdayRowHeight),
             6};
         for (int c = 0; c < int(m_monthCells.size()); ++c) {
             const auto& bars = m_monthCells[size_t(c)].bars;
@@ -364,8 +361,8 @@ QRectF ScheduleView::dayCellRect(const QDate& day) const
     const int cell = int(firstShownDay().daysTo(day));
     if (cell < 0 || cell >= 42)
         return QRectF();
-    const ScheduleLayout::MonthGrid g{QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
-                                          viewport()->height() - monthHeaderHeight - weekdayRowHeight),
+    const ScheduleLayout::MonthGrid g {QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
+                                           viewport()->height() - monthHeaderHeight - weekdayRowHeight),
         6};
     return ScheduleLayout::monthCellRect(g, cell);
 }
@@ -452,7 +449,8 @@ void ScheduleView::paintTimed(QPainter& p, const QRect& exposed) const
     p.restore();
 
     // Day header: the date over the weekday, today in the viewAccent colour.
-    const QRectF header(0, headerHeight, viewport()->width(), dayHeaderHeight + std::min(m_allDayRows, 3) * allDayRowHeight);
+    const QRectF header(
+        0, headerHeight, viewport()->width(), dayHeaderHeight + std::min(m_allDayRows, 3) * allDayRowHeight);
     p.fillRect(header, Qt::white);
     for (int d = 0; d < g.days; ++d) {
         const QDate day = first.addDays(d);
@@ -488,8 +486,8 @@ void ScheduleView::paintMonth(QPainter& p) const
         p.drawText(QRectF(c * width / 7, monthHeaderHeight, width / 7, weekdayRowHeight), Qt::AlignCenter,
             locale().dayName(first.addDays(c).dayOfWeek(), QLocale::ShortFormat));
     }
-    const ScheduleLayout::MonthGrid g{QRectF(0, monthHeaderHeight + weekdayRowHeight, width,
-                                          viewport()->height() - monthHeaderHeight - weekdayRowHeight),
+    const ScheduleLayout::MonthGrid g {QRectF(0, monthHeaderHeight + weekdayRowHeight, width,
+                                           viewport()->height() - monthHeaderHeight - weekdayRowHeight),
         6};
     for (int c = 0; c < 42; ++c) {
         const QDate day = first.addDays(c);
@@ -545,8 +543,8 @@ void ScheduleView::tapAt(const QPointF& point)
     const auto& all = items();
 
     if (m_mode == Mode::Month) {
-        const ScheduleLayout::MonthGrid g{QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
-                                              viewport()->height() - monthHeaderHeight - weekdayRowHeight),
+        const ScheduleLayout::MonthGrid g {QRectF(0, monthHeaderHeight + weekdayRowHeight, viewport()->width(),
+                                               viewport()->height() - monthHeaderHeight - weekdayRowHeight),
             6};
         const auto cell = ScheduleLayout::monthCellAt(g, point);
         if (!cell)

@@ -117,16 +117,13 @@ private:
 
 } // namespace
 
-bool isToday(const QDateTime& dateTime)
-{
-    return dateTime.toLocalTime().date() == Clock::now().toLocalTime().date();
-}
+bool isToday(const QDateTime& dateTime) { return dateTime.toLocalTime().date() == Clock::now().toLocalTime().date(); }
 
 DayCellLook dayCellLook(const QDate& day, const std::vector<CalendarItem>& items)
 {
     DayCellLook look;
-    look.shaded = std::any_of(
-        items.begin(), items.end(), [&](const CalendarItem& item) { return ScheduleItems::isWholeDayBlockOn(item, day); });
+    look.shaded = std::any_of(items.begin(), items.end(),
+        [&](const CalendarItem& item) { return ScheduleItems::isWholeDayBlockOn(item, day); });
     const bool today = isToday(QDateTime(day, QTime(12, 0)));
     look.border = today ? accent : grey200;
     look.borderWidth = today ? 2 : 1;
@@ -153,8 +150,8 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
         p.setFont(f);
         p.setPen(Qt::white);
         const QRectF textRect = bar.adjusted(6, 0, -6, 0);
-        const QString text = QFontMetrics(f).elidedText(ScheduleItems::blockText(item.label), Qt::ElideRight,
-            int(textRect.width()));
+        const QString text
+            = QFontMetrics(f).elidedText(ScheduleItems::blockText(item.label), Qt::ElideRight, int(textRect.width()));
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
         p.restore();
         return;
@@ -269,15 +266,9 @@ void ProfessionalRow::setSelectedRow(bool selected)
     update();
 }
 
-QString ProfessionalRow::initial() const
-{
-    return m_name.isEmpty() ? QStringLiteral("P") : m_name.left(1).toUpper();
-}
+QString ProfessionalRow::initial() const { return m_name.isEmpty() ? QStringLiteral("P") : m_name.left(1).toUpper(); }
 
-QSize ProfessionalRow::sizeHint() const
-{
-    return QSize(200, 48);
-}
+QSize ProfessionalRow::sizeHint() const { return QSize(200, 48); }
 
 void ProfessionalRow::paintEvent(QPaintEvent*)
 {
@@ -385,10 +376,10 @@ QWidget* ScheduleScreen::buildSidePanel()
     m_refreshButton->setObjectName(QStringLiteral("scheduleRefreshButton"));
     m_refreshButton->setIcon(AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
     m_refreshButton->setCursor(Qt::PointingHandCursor);
-    m_refreshButton->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; background: transparent; border: 1px solid rgba(255,255,255,0.6);"
-        " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
-        "QPushButton:disabled { color: rgba(255,255,255,0.6); border-color: rgba(255,255,255,0.3); }"));
+    m_refreshButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid rgba(255,255,255,0.6);"
+                       " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
+                       "QPushButton:disabled { color: rgba(255,255,255,0.6); border-color: rgba(255,255,255,0.3); }"));
     m_refreshSpinner = new BusySpinner(Qt::white, 14, m_refreshButton);
     m_refreshSpinner->move(10, 8);
     connect(m_refreshButton, &QPushButton::clicked, m_controller, &ScheduleController::refreshAll);
@@ -461,11 +452,12 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* caption = plainLabel(QStringLiteral("LEGENDA"), legend);
     caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: 700; letter-spacing: 1px;"));
     legendLayout->addWidget(caption, 0, 0, 1, 2);
-    const std::array<std::pair<const char*, QColor>, 4> chips{{{"Atrasado", QColor::fromRgba(0xFFDC2626)},
+    const std::array<std::pair<const char*, QColor>, 4> chips {{{"Atrasado", QColor::fromRgba(0xFFDC2626)},
         {"Agendado", accent}, {"Confirmado", QColor::fromRgba(0xFF16A34A)}, {"Bloqueado", grey600}}};
     for (int i = 0; i < int(chips.size()); ++i) {
         legendLayout->addWidget(
-            new LegendChip(QString::fromUtf8(chips[size_t(i)].first), chips[size_t(i)].second, legend), 1 + i / 2, i % 2);
+            new LegendChip(QString::fromUtf8(chips[size_t(i)].first), chips[size_t(i)].second, legend), 1 + i / 2,
+            i % 2);
     }
     column->addWidget(legend);
     return panel;
@@ -486,17 +478,17 @@ QWidget* ScheduleScreen::buildCalendar()
     m_tabs->addTab(QStringLiteral("Mês"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar { background: white; } QTabBar::tab { height: 40px; color: #616161; background: white;"
-        " border: none; border-bottom: 2px solid #EEEEEE; font-weight: 600; }"
-        "QTabBar::tab:selected { color: #00374B; border-bottom: 3px solid #00374B; }"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar { background: white; } QTabBar::tab { height: 40px; color: #616161; background: white;"
+                       " border: none; border-bottom: 2px solid #EEEEEE; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: #00374B; border-bottom: 3px solid #00374B; }"));
     column->addWidget(m_tabs);
 
     const auto painter = [this](QPainter& p, const QRectF& r, const CalendarItem& item) { paintItem(p, r, item); };
     m_views = new QStackedWidget(m_calendar);
     m_views->setObjectName(QStringLiteral("scheduleViews"));
     const QDateTime selected = m_controller->selectedDate();
-    const std::array<std::pair<ScheduleView::Mode, const char*>, 3> modes{
+    const std::array<std::pair<ScheduleView::Mode, const char*>, 3> modes {
         {{ScheduleView::Mode::Day, "dayScheduleView"}, {ScheduleView::Mode::Week, "weekScheduleView"},
             {ScheduleView::Mode::Month, "monthScheduleView"}}};
     for (const auto& [mode, name] : modes) {
@@ -527,13 +519,15 @@ QWidget* ScheduleScreen::buildCalendar()
                 p.drawText(cell.adjusted(6, 3, -6, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.day()));
             });
             connect(view, &ScheduleView::dayTapped, m_controller, &ScheduleController::tapDay);
-            connect(view, &ScheduleView::itemTapped, m_controller,
-                [this](const CalendarItem& item) { m_controller->tapItem(item, ScheduleController::TapSource::Month); });
+            connect(view, &ScheduleView::itemTapped, m_controller, [this](const CalendarItem& item) {
+                m_controller->tapItem(item, ScheduleController::TapSource::Month);
+            });
         } else {
             (mode == ScheduleView::Mode::Day ? m_dayView : m_weekView) = view;
             connect(view, &ScheduleView::slotTapped, m_controller, &ScheduleController::tapSlot);
-            connect(view, &ScheduleView::itemTapped, m_controller,
-                [this](const CalendarItem& item) { m_controller->tapItem(item, ScheduleController::TapSource::TimeGrid); });
+            connect(view, &ScheduleView::itemTapped, m_controller, [this](const CalendarItem& item) {
+                m_controller->tapItem(item, ScheduleController::TapSource::TimeGrid);
+            });
         }
     }
     m_views->addWidget(m_dayView);
@@ -569,9 +563,10 @@ QWidget* ScheduleScreen::buildCalendar()
     m_newButton->setObjectName(QStringLiteral("newAppointmentButton"));
     m_newButton->setIcon(AppIcons::icon(AppIcons::Icon::Add, Qt::white, 20));
     m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: #00374B; border: none;"
-                                              " border-radius: 24px; padding: 0 22px; font-size: 14px; font-weight: 600; }"
-                                              "QPushButton:hover { background: #0A4A62; }"));
+    m_newButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: #00374B; border: none;"
+                       " border-radius: 24px; padding: 0 22px; font-size: 14px; font-weight: 600; }"
+                       "QPushButton:hover { background: #0A4A62; }"));
     m_newButton->setFixedHeight(48);
     m_newButton->adjustSize();
     connect(m_newButton, &QPushButton::clicked, m_controller, &ScheduleController::newAppointment);
@@ -630,7 +625,7 @@ void ScheduleScreen::onTabChanged(int index)
 {
     m_views->setCurrentIndex(index);
     // Each view opens on the selected date when it is shown.
-    const std::array<ScheduleView*, 3> views{m_dayView, m_weekView, m_monthView};
+    const std::array<ScheduleView*, 3> views {m_dayView, m_weekView, m_monthView};
     views[size_t(index)]->setDisplayDate(m_controller->selectedDate());
 }
 
@@ -721,8 +716,8 @@ void ScheduleScreen::showDayAgenda()
     m_agendaWeekday->setStyleSheet(
         QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg((today ? accent : grey600).name()));
     m_agendaDay->setText(selected.date().toString(QStringLiteral("d")));
-    m_agendaDay->setStyleSheet(
-        QStringLiteral("font-size: 20px; font-weight: 700; color: %1;").arg(today ? accent.name() : QStringLiteral("black")));
+    m_agendaDay->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;")
+                                   .arg(today ? accent.name() : QStringLiteral("black")));
     std::vector<CalendarItem> ofDay;
     for (const CalendarItem& item : m_controller->items()) {
         if (item.start.date() == selected.date())
@@ -767,5 +762,6 @@ const QPixmap& ScheduleScreen::avatarFor(const QString& url)
 
 void ScheduleScreen::paintItem(QPainter& painter, const QRectF& rect, const CalendarItem& item)
 {
-    paintCalendarItem(painter, rect, item, item.kind == CalendarItem::Kind::Block ? QPixmap() : avatarFor(item.avatarUrl));
+    paintCalendarItem(
+        painter, rect, item, item.kind == CalendarItem::Kind::Block ? QPixmap() : avatarFor(item.avatarUrl));
 }
