@@ -699,6 +699,7 @@ void TestCustomerForm::screenshots()
     QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_new.png")));
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
+    QTest::qWait(50); // let the layout take the messages in
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_new_checks.png")));
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
@@ -713,6 +714,7 @@ void TestCustomerForm::screenshots()
     listed.id = 7;
     form = openForm(listed);
     QTRY_COMPARE(combo(form, "customerChannel")->currentText(), QStringLiteral("Indicação"));
+    QTest::qWait(50);
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_edit.png")));
 }
 

@@ -192,12 +192,28 @@ private:
     QVariantAnimation* m_sweep;
 };
 
+// A choice list in the look of the form's fields, with its own chevron.
+class CustomerChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        AppIcons::paint(p, QRectF(width() - 28, (height() - 18) / 2.0, 18, 18), AppIcons::Icon::ChevronDown, formMuted);
+    }
+};
+
 QString customerFormStyle()
 {
     return QStringLiteral("QLabel[role=\"caption\"] { font-weight: 600; color: #1F2937; }"
                           "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
                           "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #C9CED4; border-radius: 10px;"
                           " padding: 0 8px; background: white; min-height: 40px; }"
+                          "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
                           "QPlainTextEdit { padding: 6px 4px; }"
                           "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 0 7px; }"
                           "QPlainTextEdit:focus { padding: 5px 3px; }"
@@ -511,7 +527,7 @@ MyDialog::Field MyDialog::field(QWidget* input, const QString& label, const QStr
     f.box->setObjectName(name + QStringLiteral("Field"));
     auto* column = new QVBoxLayout(f.box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(4);
     f.label = new QLabel(label, f.box);
     f.label->setObjectName(name + QStringLiteral("Label"));
     f.label->setProperty("role", QStringLiteral("caption"));
@@ -536,7 +552,7 @@ QLineEdit* MyDialog::lineEdit(const QString& name)
 
 QComboBox* MyDialog::choice(const QString& name, const QString& placeholder)
 {
-    auto* box = new QComboBox;
+    auto* box = new CustomerChoiceBox;
     box->setObjectName(name + QStringLiteral("ComboBox"));
     box->setPlaceholderText(placeholder);
     box->setCurrentIndex(-1);
@@ -549,8 +565,8 @@ QWidget* MyDialog::buildForm()
     form->setObjectName(QStringLiteral("customerFormBody"));
     form->setStyleSheet(customerFormStyle());
     auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(14);
+    column->setContentsMargins(24, 14, 24, 14);
+    column->setSpacing(8);
 
     auto addRow = [column](std::initializer_list<QWidget*> boxes) {
         auto* row = new QHBoxLayout;
@@ -617,7 +633,7 @@ QWidget* MyDialog::buildForm()
     cepRow->addWidget(cepField.box);
     // Level with the CEP box, below its caption.
     auto* buttonColumn = new QVBoxLayout;
-    buttonColumn->addSpacing(cepField.label->sizeHint().height() + 6);
+    buttonColumn->addSpacing(cepField.label->sizeHint().height() + 4);
     buttonColumn->addWidget(m_cepButton);
     buttonColumn->addStretch(1);
     cepRow->addLayout(buttonColumn);
