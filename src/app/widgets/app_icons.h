@@ -39,6 +39,12 @@ enum class Icon {
     Close,
     Error,
     ArrowBack,
+    LockOpen,
+    Pencil,
+    ArrowUp,
+    ArrowDown,
+    Warning,
+    Tune,
 };
 
 // Draws the icon scaled into rect.
