@@ -54,7 +54,8 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cashierDialog"));
-    setStyleSheet(QStringLiteral("QFrame#cashierDialog { background: white; border-radius: %1px; }").arg(cashierCardRadius));
+    // By type: the dialogs give themselves their own object names.
+    setStyleSheet(QStringLiteral("CashierDialogFrame { background: white; border-radius: %1px; }").arg(cashierCardRadius));
     setMaximumWidth(maxWidth);
     setMinimumWidth(std::min(maxWidth, 360));
 
@@ -152,7 +153,7 @@ QPushButton* CashierUi::filledButton(const QString& text, const QString& objectN
     if (icon)
         button->setIcon(AppIcons::icon(*icon, Qt::white, 18));
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                         " padding: 0 20px; font-weight: bold; }"
+                                         " padding: 0 14px; font-weight: bold; }"
                                          "QPushButton:focus { background: %2; }"
                                          "QPushButton:disabled { background: %3; }")
                               .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
