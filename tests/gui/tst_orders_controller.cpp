@@ -88,7 +88,7 @@ private Q_SLOTS:
     void mappers_data();
     void mappers();
     void mappersRefuseWhatIsNoTab();
-    void missingCustomerNameIsLookedUpOnce();
+    void missingCustomerNameIsLookedUpAndKept();
     void fetchTabsReusesTheLastFilters_data();
     void fetchTabsReusesTheLastFilters();
     void failedLoadKeepsListAndFilters();
@@ -246,7 +246,7 @@ void TestOrdersController::mappersRefuseWhatIsNoTab()
     }
 }
 
-void TestOrdersController::missingCustomerNameIsLookedUpOnce()
+void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
 {
     m_fixture->backend.on("GET", QStringLiteral("/customers/9"), FakeBackend::Reply(200, R"({"customer": {"name": "Ana"}})"));
     serveTabs(R"({"tabs": [{"id": 1, "customer_id": 9}, {"id": 2, "customer_id": 9, "customer_name": ""}]})");
