@@ -1,5 +1,6 @@
 #include "app/controllers/cashier_controller.h"
 #include "app/helpers/permissions_helper.h"
+#include "app/routes/route_names.h"
 #include "app/views/cashier/edit_modal.h"
 #include "app/views/cashier/fechar_caixa_modal.h"
 #include "app/views/cashier/open_cash_modal.h"
@@ -196,7 +197,7 @@ void TestCashierDialogs::cancelLeavesForTheSalesList()
         QTest::mouseClick(child<QAbstractButton>(layer, control), Qt::LeftButton);
         QCOMPARE(homeIndex(), 1);
         QVERIFY(layersWith(QStringLiteral("openCashModal")).isEmpty());
-        Navigator::instance().replaceAll(Navigator::routeNamed(QStringLiteral("/")));
+        Navigator::instance().replaceAllNamed(Routes::login);
     }
     QTest::qWait(50);
     QVERIFY(m_fixture->backend.requests().isEmpty());

@@ -1,6 +1,6 @@
 #include "app/controllers/cashier_controller.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
@@ -9,9 +9,7 @@
 #include "platform/ui/overlay_host.h"
 #include "services/api_service.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -19,21 +17,9 @@ namespace {
 // The register and entry operations show their own fixed texts, never the back-end's message.
 void showCashierError(const QString& text)
 {
-    auto* card = new DialogCard(QStringLiteral("Erro"));
-    card->setObjectName(QStringLiteral("cashierErrorDialog"));
-    QLabel* message = selectableText(text, card);
-    message->setObjectName(QStringLiteral("cashierErrorMessageLabel"));
-    card->body()->addWidget(message);
-    QPushButton* close = card->addButton(QStringLiteral("Fechar"), QStringLiteral("cashierErrorCloseButton"),
-                                         DialogCard::ButtonRole::Cancel);
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (!layer)
-        return;
-    QPointer<OverlayLayer> guard(layer);
-    QObject::connect(close, &QPushButton::clicked, layer, [guard] {
-        if (guard)
-            guard->close();
-    });
+    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"), text, QStringLiteral("Fechar"),
+        {QStringLiteral("cashierErrorDialog"), QStringLiteral("cashierErrorMessageLabel"),
+            QStringLiteral("cashierErrorCloseButton")}));
 }
 
 // The card, then after the delay a fresh home page at the section, which also takes the card away. The timer
@@ -42,7 +28,7 @@ void succeedToHome(const QString& text, int section)
 {
     SuccessCard::show(text);
     QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(),
-                       [section] { Navigator::instance().replaceAll(Pages::home(section)); });
+                       [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
 }
 
 void succeedAndClose(const QString& text)

@@ -2,9 +2,10 @@
 
 #include "app/controllers/sales_page.h"
 #include "app/models/date_read.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
@@ -205,6 +206,7 @@ QCoro::Task<void> OrdersController::_ensureItemsIndex()
         }
     } catch (...) {
         // Mapped without catalogue data; the next load asks again.
+        Log::caught("Leitura do catálogo de itens para as comandas");
     }
 }
 
@@ -222,6 +224,7 @@ QCoro::Task<void> OrdersController::_ensureProfessionalsIndex()
                 m_professionals.insert(*person.id, person.name.value_or(QStringLiteral("Profissional #%1").arg(*person.id)));
         }
     } catch (...) {
+        Log::caught("Leitura dos profissionais para as comandas");
     }
 }
 
@@ -318,6 +321,7 @@ QCoro::Task<void> OrdersController::_fetchCustomerNameIfNeeded(qint64 customerId
         const Json customer = co_await CatalogueOperations::getCustomerById(customerId);
         name = customer.is_object() ? tabText(customer, "name") : std::nullopt;
     } catch (...) {
+        Log::caught("Leitura do nome do cliente da comanda");
         co_return; // asked again at the next load
     }
     if (!self || !tabNonEmpty(name))
@@ -482,6 +486,7 @@ QCoro::Task<Order> OrdersController::_abrirComandaDetalhe(Order order)
             const Json* inner = reply.is_object() ? json::find(reply, "tab") : nullptr;
             shown = _mapTabToOrder(inner && inner->is_object() ? *inner : reply);
         } catch (...) {
+            Log::caught("Leitura dos detalhes da comanda");
             shown = order; // the list's tab, without a message
         }
     }
@@ -548,5 +553,5 @@ QCoro::Task<void> OrdersController::encaminharParaVenda(Order order)
     if (!self)
         co_return;
     SalesPage::queueImport(importFor(order));
-    navigator.replaceAll(Pages::home(0));
+    navigator.replaceAllNamed(Routes::home, 0);
 }

@@ -37,10 +37,7 @@ protected:
                    90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(0xFF002535));
-        gradient.setColorAt(1, Theme::primary);
-        p.fillPath(path, gradient);
+        p.fillPath(path, Theme::brandGradient(r));
     }
 };
 
@@ -96,8 +93,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
 
 void CashierDialogFrame::closeDialog()
 {
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close();
+    OverlayLayer::closeContaining(this);
 }
 
 QLabel* CashierUi::caption(const QString& text, QWidget* parent)

@@ -34,10 +34,6 @@ private:
 };
 
 namespace CashierUi {
-inline constexpr QRgb brand = 0xFF00374B;
-inline constexpr QRgb red = 0xFFDC2626;
-inline constexpr QRgb green = 0xFF16A34A;
-
 // The small bold grey caption above a field.
 QLabel* caption(const QString& text, QWidget* parent);
 // The light box with the "R$" prefix and a large, bold, right-aligned money field typed cents-last.

@@ -37,7 +37,7 @@ EditModal::EditModal(double startAmount, qint64 cashierId, QWidget* parent)
     row->addWidget(m_amount, 1);
     body()->addLayout(row);
     m_error->setObjectName(QStringLiteral("startAmountErrorLabel"));
-    m_error->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     m_error->hide();
     body()->addWidget(m_error);
 
@@ -51,10 +51,7 @@ EditModal::EditModal(double startAmount, qint64 cashierId, QWidget* parent)
     QPushButton* confirmButton = addButton(QStringLiteral("CONFIRMAR"), QStringLiteral("editModalConfirmButton"));
     setFocusProxy(m_amount);
 
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (OverlayLayer* layer = OverlayLayer::containing(this))
-            layer->close();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     connect(confirmButton, &QPushButton::clicked, this, &EditModal::confirm);
     connect(m_amount, &QLineEdit::returnPressed, this, &EditModal::confirm);
 }
@@ -81,6 +78,5 @@ void EditModal::confirm()
     }
     m_error->hide();
     CashierController::instance().newStartAmount(m_cashierId, Format::readTypedMoney(m_amount->text()));
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close();
+    OverlayLayer::closeContaining(this);
 }

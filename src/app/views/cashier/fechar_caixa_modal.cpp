@@ -3,6 +3,7 @@
 #include "app/controllers/cashier_controller.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -98,6 +99,7 @@ QCoro::Task<void> FecharCaixaModal::load()
     try {
         check = co_await CashierOperations::checkCashier();
     } catch (...) {
+        Log::caught("Conferência do caixa antes do fechamento");
         check.clear(); // the button stays disabled until the dialog is opened again
     }
     if (!self)

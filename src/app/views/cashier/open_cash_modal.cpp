@@ -1,7 +1,7 @@
 #include "app/views/cashier/open_cash_modal.h"
 
 #include "app/controllers/cashier_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void leaveForSalesList() { Navigator::instance().replaceAll(Pages::home(1)); }
+void leaveForSalesList() { Navigator::instance().replaceAllNamed(Routes::home, 1); }
 } // namespace
 
 OpenCashModal::OpenCashModal(QWidget* parent)
@@ -29,7 +29,7 @@ OpenCashModal::OpenCashModal(QWidget* parent)
     m_amount->setObjectName(QStringLiteral("openingAmountLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_amount, this));
     m_error->setObjectName(QStringLiteral("openingAmountErrorLabel"));
-    m_error->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     m_error->hide();
     body()->addWidget(m_error);
     setFocusProxy(m_amount);

@@ -5,6 +5,7 @@
 #include "app/views/cashier/fechar_caixa_modal.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -225,7 +226,7 @@ QWidget* PositionModal::_adjustsSection(QWidget* parent)
         if (!first)
             rows->addWidget(positionDivider(card));
         first = false;
-        const QColor colour = QColor::fromRgba(adjust.in ? CashierUi::green : CashierUi::red);
+        const QColor colour = adjust.in ? Theme::success : Theme::formError;
         const QString style = QStringLiteral("color: %1;").arg(colour.name());
         auto* row = new QHBoxLayout;
         auto* arrow = new QLabel(card);
@@ -299,7 +300,7 @@ void PositionModal::_footer()
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("cashiers"))) {
         QPushButton* closeCash = CashierUi::filledButton(QStringLiteral("Fechar Caixa"), QStringLiteral("positionCloseCashButton"),
-                                                         QColor::fromRgba(CashierUi::green), this, AppIcons::Icon::Lock);
+                                                         Theme::success, this, AppIcons::Icon::Lock);
         connect(closeCash, &QPushButton::clicked, this, [] { FecharCaixaModal::show(); });
         footer()->addWidget(closeCash);
     }
@@ -309,7 +310,7 @@ void PositionModal::editOpeningAmount()
 {
     if (!PermissionsHelper::hasAccess(QStringLiteral("change_start_amount_permission"))) {
         SnackbarStyle style;
-        style.color = QColor::fromRgba(CashierUi::red);
+        style.color = Theme::formError;
         style.textColor = Qt::white;
         Navigator::instance().showSnackbar(QStringLiteral("Acesso Negado"),
                                            QStringLiteral("Você não tem permissão para editar o valor de abertura."), style);
@@ -327,14 +328,8 @@ QCoro::Task<void> PositionModal::openThenReload(QString title, QString objectNam
     card->setObjectName(objectName);
     QPushButton* close = card->addButton(QStringLiteral("Fechar"), objectName + QStringLiteral("CloseButton"),
                                          DialogCard::ButtonRole::Cancel);
+    connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer) {
-        QPointer<OverlayLayer> guard(layer);
-        connect(close, &QPushButton::clicked, layer, [guard] {
-            if (guard)
-                guard->close();
-        });
-    }
     co_await Navigator::closedResult(layer);
     if (!self)
         co_return;
@@ -355,7 +350,8 @@ QCoro::Task<void> PositionModal::_reload()
             co_return;
         check = co_await CashierOperations::checkCashier();
     } catch (...) {
-        co_return; // the old figures stay, silently
+        Log::caught("Atualização da posição do caixa");
+        co_return; // the old figures stay
     }
     if (!self)
         co_return;
