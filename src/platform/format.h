@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 // Brazilian Portuguese texts for money and dates, written out by hand so they never depend on the
 // locale data or the spacing of the platform's currency format.
@@ -26,5 +27,16 @@ QString typedMoney(const QString& input);
 double readTypedMoney(const QString& text);
 // An amount as the program writes it into a money field: two decimals, decimal comma, no grouping ("150,00").
 QString moneyField(double amount);
+
+// Amounts are summed and compared in whole cents, never as reals (0.1 + 0.2 is 30 cents).
+// Rounded half away from zero; anything that is not a finite amount counts as 0.
+qint64 cents(double amount);
+double fromCents(qint64 cents);
+// "R$ 1.234,56" for cents; negative as "-R$ 1,00".
+QString moneyCents(qint64 cents);
+// "150,00": what the program writes into a money field.
+QString moneyFieldCents(qint64 cents);
+// "150.00": an amount as text for the back-end.
+QString wireCents(qint64 cents);
 
 } // namespace Format

@@ -18,6 +18,9 @@ private Q_SLOTS:
     void moneyField_data();
     void moneyField();
     void programTextsReadBackExactly();
+    void centsSumAndCompareExactly();
+    void centTexts_data();
+    void centTexts();
 };
 
 void TestFormat::money_data()
@@ -142,6 +145,45 @@ void TestFormat::programTextsReadBackExactly()
         // What the program writes is already what the typing rule would make of its digits.
         QCOMPARE(Format::typedMoney(field), field);
     }
+}
+
+void TestFormat::centsSumAndCompareExactly()
+{
+    // As reals these miss: 0.1 + 0.2 != 0.3 and 1.11 - 1.10 is 0.01000000000000001.
+    QCOMPARE(Format::cents(0.1) + Format::cents(0.2), qint64(30));
+    QCOMPARE(Format::cents(0.1) + Format::cents(0.2), Format::cents(0.3));
+    QCOMPARE(Format::cents(1.11) - Format::cents(1.10), qint64(1));
+    QCOMPARE(Format::cents(2.675000001), qint64(268));
+    QCOMPARE(Format::cents(-0.005), qint64(-1));
+    QCOMPARE(Format::cents(std::numeric_limits<double>::infinity()), qint64(0));
+    QCOMPARE(Format::fromCents(Format::cents(1234.5)), 1234.5);
+}
+
+void TestFormat::centTexts_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("wire");
+    QTest::newRow("zero") << qint64(0) << "R$ 0,00" << "0,00" << "0.00";
+    QTest::newRow("one cent") << qint64(1) << "R$ 0,01" << "0,01" << "0.01";
+    QTest::newRow("whole") << qint64(15000) << "R$ 150,00" << "150,00" << "150.00";
+    QTest::newRow("thousands grouped only when shown") << qint64(123450) << "R$ 1.234,50" << "1234,50" << "1234.50";
+    QTest::newRow("negative") << qint64(-100) << "-R$ 1,00" << "-1,00" << "-1.00";
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << "-R$ 92.233.720.368.547.758,08"
+                            << "-92233720368547758,08" << "-92233720368547758.08";
+}
+
+void TestFormat::centTexts()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, shown);
+    QFETCH(QString, field);
+    QFETCH(QString, wire);
+    QCOMPARE(Format::moneyCents(cents), shown);
+    QCOMPARE(Format::moneyFieldCents(cents), field);
+    QCOMPARE(Format::wireCents(cents), wire);
+    QCOMPARE(Format::wireCents(Format::cents(1234.5)), QStringLiteral("1234.50"));
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -28,7 +28,7 @@ constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
 constexpr int logoWidth = 96;
 
-const QColor iconGrey(0x6F, 0x7A, 0x83);
+const QColor loginIconGrey(0x6F, 0x7A, 0x83);
 
 QLabel* text(const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color,
              QWidget* parent)
@@ -222,7 +222,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
-    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), iconGrey, 20, form);
+    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
     styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
     layout->addWidget(m_password);
     m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
@@ -272,7 +272,7 @@ QLineEdit* LoginPage::buildField(const QString& objectName, const QString& place
 {
     auto* field = new QLineEdit(parent);
     styleField(field, objectName, placeholder);
-    QAction* lead = field->addAction(AppIcons::icon(icon, iconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(icon, loginIconGrey, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }

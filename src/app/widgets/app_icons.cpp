@@ -251,6 +251,54 @@ void draw(QPainter& p, Icon icon, const QColor& color)
     case Icon::Circle:
         p.drawEllipse(QPointF(12, 12), 9, 9);
         break;
+    case Icon::LockOpen:
+        p.drawRoundedRect(QRectF(5, 10.5, 14, 10.5), 2, 2);
+        p.drawArc(QRectF(8, 3.5, 8, 10), 20 * 16, 160 * 16);
+        p.drawLine(QPointF(8, 8.5), QPointF(8, 10.5));
+        p.drawLine(QPointF(12, 14.5), QPointF(12, 17));
+        break;
+    case Icon::Pencil: {
+        QPainterPath pencil;
+        pencil.moveTo(4, 20);
+        pencil.lineTo(5, 15.5);
+        pencil.lineTo(15.5, 5);
+        pencil.lineTo(19, 8.5);
+        pencil.lineTo(8.5, 19);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+        break;
+    }
+    case Icon::ArrowUp:
+        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+        p.drawLine(QPointF(6, 10.5), QPointF(12, 4.5));
+        p.drawLine(QPointF(18, 10.5), QPointF(12, 4.5));
+        break;
+    case Icon::ArrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+        p.drawLine(QPointF(6, 13.5), QPointF(12, 19.5));
+        p.drawLine(QPointF(18, 13.5), QPointF(12, 19.5));
+        break;
+    case Icon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3.5);
+        triangle.lineTo(21.5, 20);
+        triangle.lineTo(2.5, 20);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+        p.drawPoint(QPointF(12, 17));
+        break;
+    }
+    case Icon::Tune:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 7), 1.8, 1.8);
+        p.drawEllipse(QPointF(16, 12), 1.8, 1.8);
+        p.drawEllipse(QPointF(10, 17), 1.8, 1.8);
+        break;
     }
 }
 

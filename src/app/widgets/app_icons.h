@@ -43,6 +43,12 @@ enum class Icon {
     Clock,
     Add,
     Circle,
+    LockOpen,
+    Pencil,
+    ArrowUp,
+    ArrowDown,
+    Warning,
+    Tune,
 };
 
 // Draws the icon scaled into rect.
