@@ -27,7 +27,7 @@ constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
 constexpr int logoWidth = 96;
 
-const QColor iconGrey(0x6F, 0x7A, 0x83);
+const QColor fieldIconGrey(0x6F, 0x7A, 0x83);
 
 QLabel* text(const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color,
              QWidget* parent)
@@ -275,7 +275,7 @@ QLineEdit* LoginPage::buildField(const QString& objectName, const QString& place
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(48);
     field->setStyleSheet(fieldStyle());
-    QAction* lead = field->addAction(AppIcons::icon(icon, iconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(icon, fieldIconGrey, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }
@@ -293,7 +293,7 @@ void LoginPage::setPasswordShown(bool shown)
     m_passwordShown = shown;
     m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     // Open eye while hidden (tap to show), crossed eye while shown.
-    m_togglePassword->setIcon(AppIcons::icon(shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye, iconGrey, 20));
+    m_togglePassword->setIcon(AppIcons::icon(shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye, fieldIconGrey, 20));
     m_togglePassword->setToolTip(shown ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
 }
 
