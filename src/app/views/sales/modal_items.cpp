@@ -280,10 +280,10 @@ ItemRowDelegate::Geometry ItemRowDelegate::geometry(const QRect& row, bool saleM
     g.thumbnail = QRect(row.left() + 20, middle - 24, 48, 48);
     int right = row.right() - 20;
     if (saleMode) {
-        if (isCombo) {
+        // The slot is kept on every row, so prices and steppers line up down the list.
+        if (isCombo)
             g.combo = QRect(right - 32, middle - 16, 32, 32);
-            right = g.combo.left() - 8;
-        }
+        right -= 32 + 8;
         g.add = QRect(right - 104, middle - 17, 104, 34);
         right = g.add.left() - 14;
         g.plus = QRect(right - 30, middle - 15, 30, 30);
@@ -540,7 +540,7 @@ ModalItems::ModalItems(OnPick onPick, QWidget* parent)
         chip->setCheckable(true);
         chip->setChecked(value == m_type);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 15px; padding: 5px 14px;"
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 13px; padding: 0 14px; min-height: 26px; max-height: 26px;"
                                            " background: white; color: #424242; }"
                                            "QPushButton:checked { background: %1; border-color: %1; color: white; }")
                                 .arg(Theme::primary.name()));

@@ -129,6 +129,8 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     emptyLayout->addStretch(1);
     setEmptyIcon(SalesIcons::icon(SalesIcons::Icon::Inbox, QColor(0xBD, 0xBD, 0xBD), 64));
     body()->addWidget(m_stack, 1);
+    // Keeps the card's rounded bottom corners clear of the list.
+    body()->addSpacing(12);
 
     setFocusProxy(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refilter(); });
