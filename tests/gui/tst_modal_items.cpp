@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 using Part = ItemRowDelegate::Part;
@@ -266,6 +268,11 @@ void TestModalItems::unavailableEntryIsInertButItsComboDetailsOpen()
     }
     click(picker, 0, Part::Combo);
     QVERIFY(picker);
+    const QPoint at = partRect(picker, 0, Part::Combo).center();
+    QWidget* viewport = picker->listView()->viewport();
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Ver itens do combo"));
     QVERIFY(added.isEmpty());
     QCOMPARE(detailed, QList<qint64>{7});
 }

@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -514,6 +516,21 @@ bool ItemRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
         break;
     }
     return true;
+}
+
+bool ItemRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        const bool isCombo = m_model->itemAt(index.row()).itemType == itemsComboType;
+        if (partAt(option.rect, !m_picker->isPickMode(), isCombo, event->pos()) == Part::Combo) {
+            QToolTip::showText(event->globalPos(), comboButtonTip(), view);
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 ModalItems::ModalItems(OnPick onPick, QWidget* parent)
