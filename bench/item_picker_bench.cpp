@@ -37,13 +37,16 @@ void BenchItemPicker::initTestCase()
     Json items = Json::array();
     for (int i = 0; i < 5000; ++i) {
         Json item = {{"id", 1000 + i},
-                     {"name", QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(words[i % 8])).arg(i).arg(QString::fromUtf8(words[(i / 8) % 8])).toStdString()},
-                     {"item_type", types[i % 3]},
-                     {"amount", "19.90"},
-                     {"available", double(i % 7)}};
+            {"name",
+                QStringLiteral("%1 %2 %3")
+                    .arg(QString::fromUtf8(words[i % 8]))
+                    .arg(i)
+                    .arg(QString::fromUtf8(words[(i / 8) % 8]))
+                    .toStdString()},
+            {"item_type", types[i % 3]}, {"amount", "19.90"}, {"available", double(i % 7)}};
         items.push_back(item);
     }
-    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json{{"items", items}});
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", items}});
     m_picker = new ModalItems;
     Navigator::instance().showDialog(m_picker);
     QTRY_VERIFY_WITH_TIMEOUT(!m_picker->isLoading(), 20000);
@@ -74,7 +77,8 @@ void BenchItemPicker::keystroke()
     edit->setCursorPosition(int(prefix.size()));
     bool typed = false;
     // Every round is one keystroke: the key, or the Backspace that takes it away again.
-    QBENCHMARK {
+    QBENCHMARK
+    {
         if (typed)
             QTest::keyClick(edit, Qt::Key_Backspace);
         else

@@ -1,7 +1,11 @@
 #include "app/brisanel_application.h"
 #include "app/controllers/appointment_controller.h"
+#include "app/routes/app_pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/api_pointer.h"
+#ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
+#endif
 #include "app/services/global_error_dialog.h"
 #include "app/services/startup_notices.h"
 #include "platform/app_settings.h"
@@ -69,10 +73,13 @@ int main(int argc, char* argv[])
     ControllerRegistry::instance().put(std::make_unique<AppointmentController>());
 
     root.setWindowTitle(QStringLiteral("Brisanel PDV"));
-    Navigator::instance().replaceAll(Navigator::routeNamed(QStringLiteral("/")));
+    Navigator::instance().setRoutes(AppPages::routes());
+    Navigator::instance().replaceAllNamed(Routes::login);
     WindowControl(&root).resizeAndCenter(WindowControl::minimumSize);
     root.show();
+#ifdef BRISANEL_AUTOMATION
     Automation::startIfAsked();
+#endif
 
     // Only once the first window is up: nothing slow may delay it.
     QTimer::singleShot(0, &root, [recovered] {

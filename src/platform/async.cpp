@@ -1,5 +1,7 @@
 #include "platform/async.h"
 
+#include "platform/log.h"
+
 #include <QDebug>
 
 #include <typeinfo>
@@ -48,7 +50,7 @@ void UncaughtErrors::report(const QString& message, const QString& details)
     if (handler())
         handler()(message, details);
     else
-        qWarning().noquote() << "Erro não tratado:" << message;
+        qCWarning(lcApp).noquote() << "Erro não tratado:" << message;
 }
 
 namespace {

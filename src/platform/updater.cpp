@@ -2,6 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/async.h"
+#include "platform/log.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -175,6 +176,7 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
             newer = std::move(newest);
     } catch (...) {
         // An update check never disturbs the operator: every failure means "no update".
+        Log::caught("Verificação de atualização");
         newer.reset();
     }
     if (newer)

@@ -50,9 +50,9 @@ void TestDiscountDialog::cleanup() { delete m_root; }
 DiscountDialog* TestDiscountDialog::open(double discount, double maxDiscount, const QString& reason)
 {
     m_dialog = new DiscountDialog([this](double value) { m_calls << QStringLiteral("discount %1").arg(value); },
-                                  [this](double value) { m_calls << QStringLiteral("subtotal %1").arg(value); },
-                                  [this](const QString& value) { m_calls << QStringLiteral("reason '%1'").arg(value); },
-                                  discount, maxDiscount, reason);
+        [this](double value) { m_calls << QStringLiteral("subtotal %1").arg(value); },
+        [this](const QString& value) { m_calls << QStringLiteral("reason '%1'").arg(value); }, discount, maxDiscount,
+        reason);
     Navigator::instance().showDialog(m_dialog);
     // The amount is selected after the first frame.
     if (!QTest::qWaitFor([this] { return m_dialog->valueEdit()->hasSelectedText(); }))
@@ -87,12 +87,24 @@ void TestDiscountDialog::typing_data()
     QTest::addColumn<QString>("share");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<bool>("over");
-    QTest::newRow("12,50") << "1250" << "12,50" << "12.5% do subtotal" << true << false;
-    QTest::newRow("over the limit") << "15000" << "150,00" << "Valor acima do permitido" << false << true;
-    QTest::newRow("exactly the limit") << "10000" << "100,00" << "100.0% do subtotal" << true << false;
-    QTest::newRow("one cent over") << "10001" << "100,01" << "Valor acima do permitido" << false << true;
-    QTest::newRow("zero") << "000" << "0,00" << "0.0% do subtotal" << false << false;
-    QTest::newRow("letters and signs dropped") << "-5a0,0" << "5,00" << "5.0% do subtotal" << true << false;
+    QTest::newRow("12,50") << "1250"
+                           << "12,50"
+                           << "12.5% do subtotal" << true << false;
+    QTest::newRow("over the limit") << "15000"
+                                    << "150,00"
+                                    << "Valor acima do permitido" << false << true;
+    QTest::newRow("exactly the limit") << "10000"
+                                       << "100,00"
+                                       << "100.0% do subtotal" << true << false;
+    QTest::newRow("one cent over") << "10001"
+                                   << "100,01"
+                                   << "Valor acima do permitido" << false << true;
+    QTest::newRow("zero") << "000"
+                          << "0,00"
+                          << "0.0% do subtotal" << false << false;
+    QTest::newRow("letters and signs dropped") << "-5a0,0"
+                                               << "5,00"
+                                               << "5.0% do subtotal" << true << false;
 }
 
 void TestDiscountDialog::typing()
@@ -120,10 +132,14 @@ void TestDiscountDialog::quickButtons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("25 % of 80.00") << 80.0 << "quick25Button" << "20,00" << true;
-    QTest::newRow("50 % of 0.10") << 0.10 << "quick50Button" << "0,05" << true;
-    QTest::newRow("5 % of 0.10") << 0.10 << "quick5Button" << "0,01" << true;
-    QTest::newRow("10 % of nothing") << 0.0 << "quick10Button" << "0,00" << false;
+    QTest::newRow("25 % of 80.00") << 80.0 << "quick25Button"
+                                   << "20,00" << true;
+    QTest::newRow("50 % of 0.10") << 0.10 << "quick50Button"
+                                  << "0,05" << true;
+    QTest::newRow("5 % of 0.10") << 0.10 << "quick5Button"
+                                 << "0,01" << true;
+    QTest::newRow("10 % of nothing") << 0.0 << "quick10Button"
+                                     << "0,00" << false;
 }
 
 void TestDiscountDialog::quickButtons()
@@ -144,7 +160,7 @@ void TestDiscountDialog::applyCallsBackInOrderAndCloses()
     QTest::keyClicks(dialog->valueEdit(), QStringLiteral("1250"));
     dialog->reasonEdit()->setPlainText(QStringLiteral("  vip \n"));
     dialog->applyButton()->click();
-    QCOMPARE(m_calls, (QStringList{"discount 12.5", "subtotal 0", "reason 'vip'"}));
+    QCOMPARE(m_calls, (QStringList {"discount 12.5", "subtotal 0", "reason 'vip'"}));
     QTRY_VERIFY(!m_dialog);
 }
 
@@ -179,12 +195,12 @@ void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
     // One point press on 1 x 30.00 took 4000 points for 10.00 off. Typing 5,00 used to keep the 4000 points
     // spent on the row (and posted as used) while the customer got only the 5.00.
     Json row = {{"name", "Corte"}, {"quantity", 1}, {"amount", 30.0}, {"discount", 10.0}, {"subtotal", 20.0},
-                {"point", 4000}, {"discount_reason", ""}};
+        {"point", 4000}, {"discount_reason", ""}};
     Json customer = {{"balance", 1000}, {"design_count", 3}};
     auto* dialog = new DiscountDialog([&](double value) { RowDiscount::setDiscount(row, customer, value); },
-                                      [&](double) { RowDiscount::recomputeSubtotal(row); },
-                                      [&](const QString& reason) { RowDiscount::setReason(row, reason); },
-                                      row["discount"].get<double>(), 30.0, QString());
+        [&](double) { RowDiscount::recomputeSubtotal(row); },
+        [&](const QString& reason) { RowDiscount::setReason(row, reason); }, row["discount"].get<double>(), 30.0,
+        QString());
     QPointer<DiscountDialog> guard = dialog;
     Navigator::instance().showDialog(dialog);
     QTRY_VERIFY(dialog->valueEdit()->hasSelectedText());

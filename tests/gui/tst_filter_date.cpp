@@ -33,6 +33,8 @@ private Q_SLOTS:
     void tapOutsideThePickerChangesNothing();
     void pickerLimitsAndLocale();
     void singleDateReportsTheDateTwice();
+    void onePickerAtATimeAndTheFilterMayGoMeanwhile_data();
+    void onePickerAtATimeAndTheFilterMayGoMeanwhile();
 
 private:
     // The one open picker; nullptr when there is none.
@@ -179,6 +181,43 @@ void TestFilterDate::singleDateReportsTheDateTwice()
     QCOMPARE(m_reports.first().start, day(2025, 5, 9));
     QCOMPARE(m_reports.first().end, day(2025, 5, 9));
     QCOMPARE(button->text(), QStringLiteral("09/05/2025"));
+}
+
+void TestFilterDate::onePickerAtATimeAndTheFilterMayGoMeanwhile_data()
+{
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<QString>("buttonName");
+    QTest::newRow("range start") << true << QStringLiteral("filterStartDateButton");
+    QTest::newRow("range end") << true << QStringLiteral("filterEndDateButton");
+    QTest::newRow("single date") << false << QStringLiteral("filterDateButton");
+}
+
+void TestFilterDate::onePickerAtATimeAndTheFilterMayGoMeanwhile()
+{
+    QFETCH(bool, range);
+    QFETCH(QString, buttonName);
+    auto report = [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); };
+    QPointer<QFrame> filter;
+    if (range)
+        filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1),
+            day(2025, 3, 31), report));
+    else
+        filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2025, 5, 5), report));
+    auto* button = filter->findChild<QPushButton*>(buttonName);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(picker());
+    // The picker covers the window; a second press reaching the button opens no second picker.
+    button->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(layersWith(QStringLiteral("datePicker")).size(), 1);
+
+    // The screen goes while the picker is open: the pick that follows touches nothing of it.
+    delete filter.data();
+    QVERIFY(!filter);
+    choose(QDate(2025, 3, 10));
+    QCoreApplication::processEvents();
+    QVERIFY(!picker());
+    QVERIFY(m_reports.isEmpty());
 }
 
 QTEST_MAIN(TestFilterDate)

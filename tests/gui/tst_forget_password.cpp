@@ -1,5 +1,5 @@
 #include "app/controllers/forget_password_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/views/forget_password_page.h"
 #include "app/widgets/brisanel_submit_button.h"
 #include "app/widgets/brisanel_text_form_field.h"
@@ -67,7 +67,7 @@ void TestForgetPassword::init()
 {
     m_fx = std::make_unique<BackendFixture>();
     m_root = GuiHelpers::showRoot();
-    Navigator::instance().replace(Pages::forgetPassword());
+    Navigator::instance().replaceNamed(Routes::forgetPassword);
     QVERIFY(page());
     // The login screen on route "/" set the configured address again; the fake back-end's wins.
     ApiCore::api = m_fx->backend.apiUrl();

@@ -72,8 +72,6 @@ private Q_SLOTS:
     void appBarColourFromTheUnit();
     void appBarLogo_data();
     void appBarLogo();
-    void iconColourByLuminance_data();
-    void iconColourByLuminance();
     void changePasswordOpensOnlyOnline();
     void signOutRemovesOnlyTheTokenAndShowsLogin();
 
@@ -509,26 +507,6 @@ void TestHomePage::appBarLogo()
     if (height == 45) // the unit's own picture, in its proportions
         QCOMPARE(qRound(shown.width() / shown.devicePixelRatio()), 90);
     NetworkImageLoader::instance().clearMemoryForTests();
-}
-
-void TestHomePage::iconColourByLuminance_data()
-{
-    QTest::addColumn<QColor>("background");
-    QTest::addColumn<QColor>("icons");
-    // Grey 117 lies just below a relative luminance of 0.179, grey 118 just above.
-    QTest::newRow("grey 117") << QColor(117, 117, 117) << QColor(Qt::white);
-    QTest::newRow("grey 118") << QColor(118, 118, 118) << QColor(Qt::black);
-    QTest::newRow("brand") << QColor::fromRgba(0xFF00374B) << QColor(Qt::white);
-    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black);
-    QTest::newRow("pure red") << QColor(255, 0, 0) << QColor(Qt::black);
-    QTest::newRow("pure blue") << QColor(0, 0, 255) << QColor(Qt::white);
-}
-
-void TestHomePage::iconColourByLuminance()
-{
-    QFETCH(QColor, background);
-    QFETCH(QColor, icons);
-    QCOMPARE(HomePage::iconColorFor(background), icons);
 }
 
 void TestHomePage::changePasswordOpensOnlyOnline()

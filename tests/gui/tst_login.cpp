@@ -1,6 +1,6 @@
 #include "app/controllers/application_controller.h"
 #include "app/controllers/login_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/views/login_page.h"
 #include "app/views/set_unit.h"
 #include "platform/app_info.h"
@@ -304,7 +304,7 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     } else {
         // Nothing listens on port 1 of this machine.
         AppSettings::current().apiUrl = QStringLiteral("http://127.0.0.1:1/api/v1");
-        Navigator::instance().replaceAll(Pages::login());
+        Navigator::instance().replaceAllNamed(Routes::login);
     }
     type(QStringLiteral("ana@x.com"), QStringLiteral("errada"));
     clickEntrar();
@@ -327,7 +327,7 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
 void TestLogin::missingServerAddressIsNamedOnTheCard()
 {
     AppSettings::current().apiUrl.clear();
-    Navigator::instance().replaceAll(Pages::login());
+    Navigator::instance().replaceAllNamed(Routes::login);
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
@@ -378,8 +378,8 @@ void TestLogin::baseUrlIsSetAgainOnEveryVisit()
     QCOMPARE(ApiService::api, m_fx->backend.apiUrl());
     ApiService::api = QStringLiteral("https://outro.example/api/v1");
     AppSettings::current().apiUrl = QStringLiteral("https://pdv.example/api/v1");
-    Navigator::instance().replaceAll(Pages::home(0));
-    Navigator::instance().replaceAll(Pages::login());
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    Navigator::instance().replaceAllNamed(Routes::login);
     QCOMPARE(ApiService::api, QStringLiteral("https://pdv.example/api/v1"));
     // Each visit starts with empty fields and a controller of its own, which the earlier screen, deleted
     // after the new one was built, does not take away.

@@ -6,10 +6,10 @@
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -78,7 +78,10 @@ private:
     QStringList shownNames(ModalItems* picker) const;
     QRect partRect(ModalItems* picker, int row, Part part) const;
     void click(ModalItems* picker, int row, Part part);
-    QLabel* emptyLabel(ModalItems* picker) const { return picker->findChild<QLabel*>(QStringLiteral("emptyStateLabel")); }
+    QLabel* emptyLabel(ModalItems* picker) const
+    {
+        return picker->findChild<QLabel*>(QStringLiteral("emptyStateLabel"));
+    }
 
     std::unique_ptr<BackendFixture> m_fx;
     QPointer<RootWindow> m_root;
@@ -102,7 +105,7 @@ void TestModalItems::cleanup()
 
 ModalItems* TestModalItems::open(const Json& items, ModalItems::OnPick onPick, int delayMs)
 {
-    FakeBackend::Reply reply(200, json::dump(Json{{"items", items}}));
+    FakeBackend::Reply reply(200, json::dump(Json {{"items", items}}));
     reply.delayMs = delayMs;
     m_fx->backend.on("GET", QStringLiteral("/items"), reply);
     auto* picker = new ModalItems(std::move(onPick));
@@ -172,7 +175,8 @@ void TestModalItems::entryRules_data()
     QTest::newRow("stock 0") << entry(4, "Pomada", "Product", {{"available", 0}}) << false << 0 << "Sem estoque" << 0
                              << false;
     QTest::newRow("stock absent") << entry(5, "Tônico", "Product") << false << 0 << "Sem estoque" << 0 << false;
-    QTest::newRow("combo 5 and 2") << entry(6, "Dia", "Combo", {{"items", components({{{"available", 5}}, {{"available", 2}}})}})
+    QTest::newRow("combo 5 and 2") << entry(
+        6, "Dia", "Combo", {{"items", components({{{"available", 5}}, {{"available", 2}}})}})
                                    << true << 1 << "Disponível" << 2 << true;
     QTest::newRow("combo component at 0")
         << entry(7, "Noite", "Combo", {{"items", components({{{"available", 5}}, {{"available", 0}}})}}) << false << 0
@@ -181,8 +185,8 @@ void TestModalItems::entryRules_data()
         << entry(8, "Tarde", "Combo", {{"items", components({{{"available", 5}}, {{"name", "x"}}})}}) << false << 0
         << "Indisponível" << 0 << false;
     QTest::newRow("combo without components") << entry(9, "Vazio", "Combo") << true << 1 << "Disponível" << 999 << true;
-    QTest::newRow("combo with an empty list") << entry(10, "Lista", "Combo", {{"items", Json::array()}}) << true << 1
-                                              << "Disponível" << 999 << true;
+    QTest::newRow("combo with an empty list")
+        << entry(10, "Lista", "Combo", {{"items", Json::array()}}) << true << 1 << "Disponível" << 999 << true;
     QTest::newRow("other type") << entry(11, "Vale", "Gift") << false << 0 << QString() << 0 << false;
 }
 
@@ -274,7 +278,7 @@ void TestModalItems::unavailableEntryIsInertButItsComboDetailsOpen()
     QCoreApplication::sendEvent(viewport, &help);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("Ver itens do combo"));
     QVERIFY(added.isEmpty());
-    QCOMPARE(detailed, QList<qint64>{7});
+    QCOMPARE(detailed, QList<qint64> {7});
 }
 
 void TestModalItems::search_data()
@@ -282,12 +286,12 @@ void TestModalItems::search_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("digits of an id") << "12" << QStringList{"Escova", "Kit 12 peças"};
-    QTest::newRow("capitals") << "CORTE" << QStringList{"corte masculino"};
-    QTest::newRow("small letters") << "corte" << QStringList{"corte masculino"};
-    QTest::newRow("accents count") << "cafe" << QStringList{};
-    QTest::newRow("with the accent") << "café" << QStringList{"Café"};
-    QTest::newRow("no match") << "xyz" << QStringList{};
+    QTest::newRow("digits of an id") << "12" << QStringList {"Escova", "Kit 12 peças"};
+    QTest::newRow("capitals") << "CORTE" << QStringList {"corte masculino"};
+    QTest::newRow("small letters") << "corte" << QStringList {"corte masculino"};
+    QTest::newRow("accents count") << "cafe" << QStringList {};
+    QTest::newRow("with the accent") << "café" << QStringList {"Café"};
+    QTest::newRow("no match") << "xyz" << QStringList {};
 }
 
 void TestModalItems::search()
@@ -295,9 +299,9 @@ void TestModalItems::search()
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
 
-    ModalItems* picker = open(Json::array({entry(312, "Escova", "Service"), entry(5, "Kit 12 peças", "Product", {{"available", 1}}),
-                                           entry(7, "corte masculino", "Service"), entry(8, "Café", "Product"),
-                                           entry(9, "Barba", "Service")}));
+    ModalItems* picker
+        = open(Json::array({entry(312, "Escova", "Service"), entry(5, "Kit 12 peças", "Product", {{"available", 1}}),
+            entry(7, "corte masculino", "Service"), entry(8, "Café", "Product"), entry(9, "Barba", "Service")}));
     type(picker->searchEdit(), query);
     QCOMPARE(shownNames(picker), expected);
     QCOMPARE(emptyLabel(picker)->isVisible(), expected.isEmpty());
@@ -312,20 +316,20 @@ void TestModalItems::search()
 void TestModalItems::typeChipsNarrowTheSearch()
 {
     ModalItems* picker = open(Json::array({entry(1, "Corte", "Service"), entry(2, "Gel", "Product", {{"available", 1}}),
-                                           entry(3, "Dia de corte", "Combo"), entry(4, "Barba", "Service")}));
+        entry(3, "Dia de corte", "Combo"), entry(4, "Barba", "Service")}));
     picker->findChild<QPushButton*>(QStringLiteral("chipServiceButton"))->click();
-    QCOMPARE(shownNames(picker), (QStringList{"Corte", "Barba"}));
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Barba"}));
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("corte"));
-    QCOMPARE(shownNames(picker), QStringList{"Corte"});
+    QCOMPARE(shownNames(picker), QStringList {"Corte"});
     // The chip already selected filters again too.
     auto* all = picker->findChild<QPushButton*>(QStringLiteral("chipTodosButton"));
     all->click();
     all->click();
     QVERIFY(all->isChecked());
-    QCOMPARE(shownNames(picker), (QStringList{"Corte", "Dia de corte"}));
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Dia de corte"}));
     picker->findChild<QPushButton*>(QStringLiteral("chipComboButton"))->click();
     picker->searchEdit()->clear();
-    QCOMPARE(shownNames(picker), QStringList{"Dia de corte"});
+    QCOMPARE(shownNames(picker), QStringList {"Dia de corte"});
 }
 
 void TestModalItems::quantitySurvivesASearch()
@@ -334,7 +338,7 @@ void TestModalItems::quantitySurvivesASearch()
     click(picker, 1, Part::Plus);
     click(picker, 1, Part::Plus);
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("corte"));
-    QCOMPARE(shownNames(picker), QStringList{"Corte"});
+    QCOMPARE(shownNames(picker), QStringList {"Corte"});
     picker->searchEdit()->clear();
     QCOMPARE(shownNames(picker).at(1), QStringLiteral("Barba"));
     QCOMPARE(picker->model()->quantityAt(1), 3);
@@ -343,7 +347,8 @@ void TestModalItems::quantitySurvivesASearch()
 void TestModalItems::quantitiesAreKeptPerEntry()
 {
     // A product and a service may share an id; the stepper of one must not move the other.
-    ModalItems* picker = open(Json::array({entry(5, "Gel", "Product", {{"available", 9}}), entry(5, "Corte", "Service")}));
+    ModalItems* picker
+        = open(Json::array({entry(5, "Gel", "Product", {{"available", 9}}), entry(5, "Corte", "Service")}));
     click(picker, 1, Part::Plus);
     QCOMPARE(picker->model()->quantityAt(0), 1);
     QCOMPARE(picker->model()->quantityAt(1), 2);
@@ -351,8 +356,8 @@ void TestModalItems::quantitiesAreKeptPerEntry()
 
 void TestModalItems::addBuildsOneSaleRowAndCloses()
 {
-    const Json items = Json::array({entry(2, "Gel", "Product", {{"available", 8.0}, {"courtesy_id", 40}}),
-                                    entry(1, "Corte", "Service")});
+    const Json items = Json::array(
+        {entry(2, "Gel", "Product", {{"available", 8.0}, {"courtesy_id", 40}}), entry(1, "Corte", "Service")});
     QList<Json> added;
     QPointer<ModalItems> picker = open(items);
     picker->setAddRow([&](Json row) { added << row; });
@@ -360,9 +365,9 @@ void TestModalItems::addBuildsOneSaleRowAndCloses()
     click(picker, 0, Part::Add);
 
     QCOMPARE(added.size(), 1);
-    const Json expected = {{"name", "Gel"},   {"quantity", 2},      {"amount", 10.0},         {"item_id", 2},
-                           {"item_type", "Product"}, {"discount", 0.0}, {"subtotal", 20.0},    {"point", 0},
-                           {"courtesy", 40},  {"discount_reason", ""}, {"available", 8.0},   {"items", nullptr}};
+    const Json expected = {{"name", "Gel"}, {"quantity", 2}, {"amount", 10.0}, {"item_id", 2}, {"item_type", "Product"},
+        {"discount", 0.0}, {"subtotal", 20.0}, {"point", 0}, {"courtesy", 40}, {"discount_reason", ""},
+        {"available", 8.0}, {"items", nullptr}};
     QCOMPARE(QString::fromStdString(added.first().dump()), QString::fromStdString(expected.dump()));
     QTRY_VERIFY(!picker);
 
@@ -373,7 +378,8 @@ void TestModalItems::addBuildsOneSaleRowAndCloses()
 
 void TestModalItems::unreadablePriceShowsAndAddsAsZero()
 {
-    const Json combo = entry(6, "Dia", "Combo", {{"amount", "abc"}, {"items", components({{{"available", 3}, {"name", "a"}}})}});
+    const Json combo
+        = entry(6, "Dia", "Combo", {{"amount", "abc"}, {"items", components({{{"available", 3}, {"name", "a"}}})}});
     QList<Json> added;
     ModalItems* picker = open(Json::array({combo}));
     picker->setAddRow([&](Json row) { added << row; });
@@ -391,20 +397,19 @@ void TestModalItems::unreadablePriceShowsAndAddsAsZero()
 void TestModalItems::pickModeCallsBackAndStaysOpen()
 {
     QList<qint64> picked;
-    QPointer<ModalItems> picker =
-        open(Json::array({entry(1, "Corte", "Service"), entry(4, "Pomada", "Product")}),
-             [&](const ItemP& item) { picked << item.id.value_or(-1); });
+    QPointer<ModalItems> picker = open(Json::array({entry(1, "Corte", "Service"), entry(4, "Pomada", "Product")}),
+        [&](const ItemP& item) { picked << item.id.value_or(-1); });
     QVERIFY(!partRect(picker, 0, Part::Plus).isValid());
     click(picker, 0, Part::Row);
     click(picker, 1, Part::Row);
-    QCOMPARE(picked, QList<qint64>{1});
+    QCOMPARE(picked, QList<qint64> {1});
     QCoreApplication::processEvents();
     QVERIFY(picker && picker->isVisible());
 }
 
 void TestModalItems::failedFetchLooksLikeAnEmptyCatalogue()
 {
-    m_fx->backend.onJson("GET", QStringLiteral("/items"), 500, Json{{"message", "falhou"}});
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 500, Json {{"message", "falhou"}});
     auto* picker = new ModalItems;
     Navigator::instance().showDialog(picker);
     QTRY_VERIFY(!picker->isLoading());
@@ -422,7 +427,7 @@ void TestModalItems::textTypedBeforeTheListArrivesFiltersIt()
     QVERIFY(picker->findChild<QWidget*>(QStringLiteral("shimmerPlaceholder"))->isVisible());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bar"));
     QTRY_VERIFY_WITH_TIMEOUT(!picker->isLoading(), 5000);
-    QCOMPARE(shownNames(picker), QStringList{"Barba"});
+    QCOMPARE(shownNames(picker), QStringList {"Barba"});
 }
 
 void TestModalItems::oneFetchPerOpening()

@@ -82,8 +82,7 @@ private Q_SLOTS:
     void resultArrivingAfterCloseIsIgnored();
 
 private:
-    template <typename Picker, typename... Args>
-    Picker* open(Args&&... args)
+    template <typename Picker, typename... Args> Picker* open(Args&&... args)
     {
         auto* picker = new Picker(std::forward<Args>(args)...);
         Navigator::instance().showDialog(picker);
@@ -91,13 +90,13 @@ private:
     }
     void serveEmployees(const Json& users, int delayMs = 0)
     {
-        FakeBackend::Reply reply(200, json::dump(Json{{"users", users}}));
+        FakeBackend::Reply reply(200, json::dump(Json {{"users", users}}));
         reply.delayMs = delayMs;
         m_fx->backend.on("GET", QStringLiteral("/users/employees"), reply);
     }
     void serveServices(const Json& services)
     {
-        m_fx->backend.onJson("GET", QStringLiteral("/services"), 200, Json{{"services", services}});
+        m_fx->backend.onJson("GET", QStringLiteral("/services"), 200, Json {{"services", services}});
     }
 
     std::unique_ptr<BackendFixture> m_fx;
@@ -125,9 +124,12 @@ void TestPickers::countLine_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("professionals");
     QTest::addColumn<QString>("services");
-    QTest::newRow("none") << 0 << "0 profissionais disponíveis" << "0 serviços disponíveis";
-    QTest::newRow("one") << 1 << "1 profissional disponível" << "1 serviço disponível";
-    QTest::newRow("twelve") << 12 << "12 profissionais disponíveis" << "12 serviços disponíveis";
+    QTest::newRow("none") << 0 << "0 profissionais disponíveis"
+                          << "0 serviços disponíveis";
+    QTest::newRow("one") << 1 << "1 profissional disponível"
+                         << "1 serviço disponível";
+    QTest::newRow("twelve") << 12 << "12 profissionais disponíveis"
+                            << "12 serviços disponíveis";
 }
 
 void TestPickers::countLine()
@@ -136,17 +138,17 @@ void TestPickers::countLine()
     QFETCH(QString, professionals);
     QFETCH(QString, services);
     QCOMPARE(PickerDialog::countLine(count, QStringLiteral(" profissional"), QStringLiteral(" profissionais")),
-             professionals);
+        professionals);
     QCOMPARE(PickerDialog::countLine(count, QStringLiteral(" serviço"), QStringLiteral(" serviços")), services);
 }
 
 void TestPickers::onlyProfessionalsAreListed()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bia", "professional"),
-                                employee(3, "Caio", "OPERATOR"), employee(4, "Duda", nullptr)}));
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected{});
+        employee(3, "Caio", "OPERATOR"), employee(4, "Duda", nullptr)}));
+    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
-    QCOMPARE(shown(picker->model()), QStringList{"Ana"});
+    QCOMPARE(shown(picker->model()), QStringList {"Ana"});
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("1 profissional disponível"));
     QCOMPARE(label(picker, "cardTitleLabel"), QStringLiteral("Selecionar Profissional"));
 }
@@ -156,8 +158,10 @@ void TestPickers::failedFetchShowsTheEmptyText_data()
     QTest::addColumn<bool>("professionals");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("empty");
-    QTest::newRow("professionals") << true << "0 profissionais disponíveis" << "Nenhum profissional cadastrado";
-    QTest::newRow("services") << false << "0 serviços disponíveis" << "Nenhum serviço cadastrado";
+    QTest::newRow("professionals") << true << "0 profissionais disponíveis"
+                                   << "Nenhum profissional cadastrado";
+    QTest::newRow("services") << false << "0 serviços disponíveis"
+                              << "Nenhum serviço cadastrado";
 }
 
 void TestPickers::failedFetchShowsTheEmptyText()
@@ -165,10 +169,11 @@ void TestPickers::failedFetchShowsTheEmptyText()
     QFETCH(bool, professionals);
     QFETCH(QString, count);
     QFETCH(QString, empty);
-    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json{{"message", "falhou"}});
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"message", "falhou"}});
     m_fx->backend.onText("GET", QStringLiteral("/services"), 200, "<html>", "text/html");
-    PickerDialog* picker = professionals ? static_cast<PickerDialog*>(open<ModalProfessional>(ModalProfessional::OnSelected{}))
-                                         : open<ModalService>(ModalService::OnSelected{});
+    PickerDialog* picker = professionals
+        ? static_cast<PickerDialog*>(open<ModalProfessional>(ModalProfessional::OnSelected {}))
+        : open<ModalService>(ModalService::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(label(picker, "cardSubtitleLabel"), count);
     QCOMPARE(label(picker, "emptyStateLabel"), empty);
@@ -177,9 +182,9 @@ void TestPickers::failedFetchShowsTheEmptyText()
 void TestPickers::servicesAreSortedByLowerCasedName()
 {
     serveServices(Json::array({service(1, "corte"), service(2, "Barba"), service(3, "alisamento")}));
-    auto* picker = open<ModalService>(ModalService::OnSelected{});
+    auto* picker = open<ModalService>(ModalService::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
-    QCOMPARE(shown(picker->model()), (QStringList{"alisamento", "Barba", "corte"}));
+    QCOMPARE(shown(picker->model()), (QStringList {"alisamento", "Barba", "corte"}));
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("3 serviços disponíveis"));
     QCOMPARE(label(picker, "cardTitleLabel"), QStringLiteral("Selecionar Serviço"));
 }
@@ -189,10 +194,11 @@ void TestPickers::professionalSearch_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("empty");
-    QTest::newRow("name or user name") << "ana" << QStringList{"Ana Paula", "Maria"} << QString();
-    QTest::newRow("capitals") << "ANA" << QStringList{"Ana Paula", "Maria"} << QString();
-    QTest::newRow("accents count") << "jose" << QStringList{} << "Nenhum profissional encontrado para \"jose\"";
-    QTest::newRow("as typed in the message") << "Zé X" << QStringList{} << "Nenhum profissional encontrado para \"Zé X\"";
+    QTest::newRow("name or user name") << "ana" << QStringList {"Ana Paula", "Maria"} << QString();
+    QTest::newRow("capitals") << "ANA" << QStringList {"Ana Paula", "Maria"} << QString();
+    QTest::newRow("accents count") << "jose" << QStringList {} << "Nenhum profissional encontrado para \"jose\"";
+    QTest::newRow("as typed in the message")
+        << "Zé X" << QStringList {} << "Nenhum profissional encontrado para \"Zé X\"";
 }
 
 void TestPickers::professionalSearch()
@@ -201,9 +207,8 @@ void TestPickers::professionalSearch()
     QFETCH(QStringList, expected);
     QFETCH(QString, empty);
     serveEmployees(Json::array({employee(1, "Ana Paula", "PROFESSIONAL", "apaula"),
-                                employee(2, "Maria", "PROFESSIONAL", "mariana"),
-                                employee(3, "José", "PROFESSIONAL", "jsilva")}));
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected{});
+        employee(2, "Maria", "PROFESSIONAL", "mariana"), employee(3, "José", "PROFESSIONAL", "jsilva")}));
+    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     type(picker->searchEdit(), query);
     QCOMPARE(shown(picker->model()), expected);
@@ -217,10 +222,10 @@ void TestPickers::professionalSearch()
 void TestPickers::serviceSearchMatchesTheNameOnly()
 {
     serveServices(Json::array({service(1, "Corte"), service(2, "Barba")}));
-    auto* picker = open<ModalService>(ModalService::OnSelected{});
+    auto* picker = open<ModalService>(ModalService::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("BAR"));
-    QCOMPARE(shown(picker->model()), QStringList{"Barba"});
+    QCOMPARE(shown(picker->model()), QStringList {"Barba"});
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("x"));
     QCOMPARE(label(picker, "emptyStateLabel"), QStringLiteral("Nenhum serviço encontrado para \"BARx\""));
 }
@@ -228,15 +233,17 @@ void TestPickers::serviceSearchMatchesTheNameOnly()
 void TestPickers::professionalPickCallsBackThenCloses()
 {
     serveEmployees(Json::array({employee(7, "Ana", "PROFESSIONAL"),
-                                Json{{"id", 8}, {"profile", "PROFESSIONAL"}, {"avatar_url", "http://127.0.0.1:1/a.png"}}}));
+        Json {{"id", 8}, {"profile", "PROFESSIONAL"}, {"avatar_url", "http://127.0.0.1:1/a.png"}}}));
     QList<std::tuple<qint64, QString, QString>> picks;
-    QPointer<ModalProfessional> picker = open<ModalProfessional>(
-        [&](qint64 id, const QString& name, const QString& avatar) { picks.append({id, name, avatar}); });
+    QPointer<ModalProfessional> picker
+        = open<ModalProfessional>([&](qint64 id, const QString& name, const QString& avatar) {
+              picks.append({id, name, avatar});
+          });
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(ModalProfessional::initialOf(picker->model()->entryAt(1).name), QStringLiteral("?"));
     QListView* view = picker->listView();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(picker->model()->index(1)).center());
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(picker->model()->index(1)).center());
     QCOMPARE(picks.size(), 1);
     QCOMPARE(picks.first(), std::make_tuple(qint64(8), QString(), QStringLiteral("http://127.0.0.1:1/a.png")));
     QTRY_VERIFY(!picker);
@@ -246,13 +253,14 @@ void TestPickers::serviceClickCallsBackThenCloses()
 {
     serveServices(Json::array({service(4, "Corte")}));
     QList<std::pair<qint64, QString>> picks;
-    QPointer<ModalService> picker =
-        open<ModalService>([&](qint64 id, const QString& name) { picks.append({id, name}); });
+    QPointer<ModalService> picker = open<ModalService>([&](qint64 id, const QString& name) {
+        picks.append({id, name});
+    });
     QTRY_VERIFY(!picker->isLoading());
     QListView* view = picker->listView();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      view->visualRect(picker->model()->index(0)).center());
-    QCOMPARE(picks, (QList<std::pair<qint64, QString>>{{4, QStringLiteral("Corte")}}));
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(picker->model()->index(0)).center());
+    QCOMPARE(picks, (QList<std::pair<qint64, QString>> {{4, QStringLiteral("Corte")}}));
     QTRY_VERIFY(!picker);
 }
 
@@ -260,12 +268,12 @@ void TestPickers::textTypedBeforeTheListArrivesFiltersIt()
 {
     // The list used to arrive whole, whatever the field held by then.
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bruno", "PROFESSIONAL")}), 300);
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected{});
+    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     QVERIFY(picker->isLoading());
     QVERIFY(picker->searchEdit()->hasFocus());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bru"));
     QTRY_VERIFY_WITH_TIMEOUT(!picker->isLoading(), 5000);
-    QCOMPARE(shown(picker->model()), QStringList{"Bruno"});
+    QCOMPARE(shown(picker->model()), QStringList {"Bruno"});
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("2 profissionais disponíveis"));
 }
 
@@ -285,16 +293,16 @@ void TestPickers::sizeLimitsFollowTheWindow()
     QFETCH(QString, kind);
     QFETCH(int, maxWidth);
     QFETCH(double, heightFraction);
-    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json{{"items", Json::array()}});
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
     serveEmployees(Json::array());
     serveServices(Json::array());
     QWidget* dialog = nullptr;
     if (kind == QLatin1String("items"))
         dialog = open<ModalItems>();
     else if (kind == QLatin1String("professionals"))
-        dialog = open<ModalProfessional>(ModalProfessional::OnSelected{});
+        dialog = open<ModalProfessional>(ModalProfessional::OnSelected {});
     else if (kind == QLatin1String("services"))
-        dialog = open<ModalService>(ModalService::OnSelected{});
+        dialog = open<ModalService>(ModalService::OnSelected {});
     else
         dialog = open<DiscountDialog>(nullptr, nullptr, nullptr, 0.0, 100.0, QString());
 
@@ -311,8 +319,8 @@ void TestPickers::barrierTapClosesWithoutAChoice()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}));
     int picks = 0;
-    QPointer<ModalProfessional> picker =
-        open<ModalProfessional>([&](qint64, const QString&, const QString&) { ++picks; });
+    QPointer<ModalProfessional> picker
+        = open<ModalProfessional>([&](qint64, const QString&, const QString&) { ++picks; });
     QTRY_VERIFY(!picker->isLoading());
     GuiHelpers::clickBarrier(GuiHelpers::layersWith(QStringLiteral("modalProfessional")).value(0));
     QTRY_VERIFY(!picker);
@@ -322,7 +330,7 @@ void TestPickers::barrierTapClosesWithoutAChoice()
 void TestPickers::resultArrivingAfterCloseIsIgnored()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}), 200);
-    QPointer<ModalProfessional> picker = open<ModalProfessional>(ModalProfessional::OnSelected{});
+    QPointer<ModalProfessional> picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     picker->findChild<QToolButton*>(QStringLiteral("cardCloseButton"))->click();
     QTRY_VERIFY(!picker);
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);

@@ -56,8 +56,6 @@ class TestUnitSelection : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void unitColor_data();
-    void unitColor();
     void formatCnpj_data();
     void formatCnpj();
     void countLine_data();
@@ -98,30 +96,6 @@ void TestUnitSelection::cleanup()
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
-}
-
-void TestUnitSelection::unitColor_data()
-{
-    QTest::addColumn<std::optional<QString>>("stored");
-    QTest::addColumn<QColor>("expected");
-    const QColor brand = QColor::fromRgba(0xFF00374B);
-    QTest::newRow("#RRGGBB") << text("#112233") << QColor::fromRgba(0xFF112233);
-    QTest::newRow("mixed case") << text("#aBcDeF") << QColor::fromRgba(0xFFABCDEF);
-    QTest::newRow("absent") << std::optional<QString>() << brand;
-    QTest::newRow("empty") << text("") << brand;
-    QTest::newRow("a word") << text("azul") << brand;
-    // These used to parse into a transparent or a garbled colour.
-    QTest::newRow("three digits") << text("#FFF") << brand;
-    QTest::newRow("no #") << text("112233") << brand;
-    QTest::newRow("eight digits") << text("#80112233") << brand;
-}
-
-void TestUnitSelection::unitColor()
-{
-    QFETCH(std::optional<QString>, stored);
-    QFETCH(QColor, expected);
-    QCOMPARE(UnitChoice::unitColor(stored), expected);
-    QCOMPARE(UnitChoice::unitColor(stored).alpha(), 255);
 }
 
 void TestUnitSelection::formatCnpj_data()

@@ -1,5 +1,7 @@
 #include "support/gui_helpers.h"
 
+#include "app/routes/app_pages.h"
+#include "app/routes/route_names.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/window_control.h"
@@ -12,7 +14,8 @@ RootWindow* GuiHelpers::showRoot()
     root->setWindowTitle(QStringLiteral("Brisanel PDV"));
     WindowControl(root).setMinimumSize();
     root->resize(WindowControl::minimumSize);
-    Navigator::instance().replaceAll(Navigator::routeNamed(QStringLiteral("/")));
+    Navigator::instance().setRoutes(AppPages::routes());
+    Navigator::instance().replaceAllNamed(Routes::login);
     root->show();
     if (!QTest::qWaitForWindowExposed(root))
         qWarning("root window not exposed");

@@ -20,12 +20,13 @@ void TestRowDiscount::setDiscount_data()
 
     const Json withPoints = {{"quantity", 1}, {"amount", 30.0}, {"discount", 10.0}, {"point", 4000}};
     const Json withoutPoints = {{"quantity", 1}, {"amount", 30.0}, {"discount", 0.0}, {"point", 0}};
-    QTest::newRow("points go back") << withPoints << Json{{"balance", 1000}} << Json{{"balance", 5000}} << qint64(0);
-    QTest::newRow("a real balance") << withPoints << Json{{"balance", 1000.5}} << Json{{"balance", 5000.5}} << qint64(0);
+    QTest::newRow("points go back") << withPoints << Json {{"balance", 1000}} << Json {{"balance", 5000}} << qint64(0);
+    QTest::newRow("a real balance") << withPoints << Json {{"balance", 1000.5}} << Json {{"balance", 5000.5}}
+                                    << qint64(0);
     // Nothing to give back to, but the points are no longer spent on this row either.
     QTest::newRow("no customer") << withPoints << Json::object() << Json::object() << qint64(0);
-    QTest::newRow("no balance") << withPoints << Json{{"design_count", 2}} << Json{{"design_count", 2}} << qint64(0);
-    QTest::newRow("no points") << withoutPoints << Json{{"balance", 1000}} << Json{{"balance", 1000}} << qint64(0);
+    QTest::newRow("no balance") << withPoints << Json {{"design_count", 2}} << Json {{"design_count", 2}} << qint64(0);
+    QTest::newRow("no points") << withoutPoints << Json {{"balance", 1000}} << Json {{"balance", 1000}} << qint64(0);
 }
 
 void TestRowDiscount::setDiscount()

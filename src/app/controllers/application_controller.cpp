@@ -1,14 +1,14 @@
 #include "app/controllers/application_controller.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/async.h"
 #include "platform/local_store.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
 #include <QPointer>
-#include <QPushButton>
 
 namespace {
 
@@ -22,13 +22,9 @@ std::optional<qint64> storedInt(const char* key)
 
 void showUnitChangeFailed()
 {
-    auto* card = new DialogCard(QStringLiteral("Erro"));
-    card->setObjectName(QStringLiteral("unitChangeErrorDialog"));
-    card->body()->addWidget(selectableText(QStringLiteral("Não foi selecionar a unidade! Tente novamente!")));
-    QPushButton* close = card->addButton(QStringLiteral("Fechar"), QStringLiteral("unitChangeErrorCloseButton"));
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"),
+        QStringLiteral("Não foi selecionar a unidade! Tente novamente!"), QStringLiteral("Fechar"),
+        {QStringLiteral("unitChangeErrorDialog"), QString(), QStringLiteral("unitChangeErrorCloseButton")}));
 }
 
 } // namespace
@@ -104,10 +100,11 @@ QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
     try {
         ok = co_await ApiService::postChangeUnit(unitId);
     } catch (...) {
-        ok = false; // the back-end's own text is not shown here
+        Log::caught("Troca de unidade"); // the back-end's own text is not shown here
+        ok = false;
     }
     if (ok)
-        Navigator::instance().replaceAll(Pages::home(0));
+        Navigator::instance().replaceAllNamed(Routes::home, 0);
     else
         showUnitChangeFailed();
     if (self) {

@@ -1,24 +1,19 @@
 #include "app/controllers/forget_password_controller.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
 #include <QPointer>
-#include <QPushButton>
 
 namespace {
 void showMessage(const QString& title, const QString& text, const QString& button, const QString& name)
 {
-    auto* card = new DialogCard(title);
-    card->setObjectName(name);
-    card->body()->addWidget(selectableText(text));
-    QPushButton* close = card->addButton(button, name + QStringLiteral("CloseButton"));
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        QObject::connect(close, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    Navigator::instance().showDialog(
+        DialogCard::message(title, text, button, {name, QString(), name + QStringLiteral("CloseButton")}));
 }
 } // namespace
 
@@ -47,7 +42,8 @@ QCoro::Task<void> ForgetPasswordController::submitTask()
         // Sent as typed: the back-end decides what counts as an address.
         sent = co_await ApiService::forgetPassword(m_email);
     } catch (...) {
-        sent = false; // whatever the reason, the operator reads the same refusal
+        Log::caught("Pedido de nova senha"); // whatever the reason, the operator reads the same refusal
+        sent = false;
     }
     if (!self)
         co_return; // the screen was left meanwhile
@@ -59,7 +55,7 @@ QCoro::Task<void> ForgetPasswordController::submitTask()
     Q_EMIT changed();
 }
 
-void ForgetPasswordController::goToLogin() { Navigator::instance().replace(Pages::login()); }
+void ForgetPasswordController::goToLogin() { Navigator::instance().replaceNamed(Routes::login); }
 
 void ForgetPasswordController::showSent()
 {

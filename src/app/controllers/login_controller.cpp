@@ -1,14 +1,14 @@
 #include "app/controllers/login_controller.h"
 
 #include "app/controllers/application_controller.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
-#include <QDebug>
 #include <QPointer>
 
 #include <optional>
@@ -30,15 +30,13 @@ QCoro::Task<void> dropSession()
     try {
         co_await ApiService::signout();
     } catch (...) {
+        Log::caught("Saída após o login recusado");
     }
-    bool removed = true;
     try {
         co_await SecureStore::remove(QString::fromLatin1(SecureStore::tokenKey));
     } catch (...) {
-        removed = false;
+        Log::caught("O token da sessão não pôde ser removido após a falha do login");
     }
-    if (!removed)
-        qWarning("O token da sessão não pôde ser removido após a falha do login.");
 }
 
 } // namespace
@@ -84,6 +82,7 @@ QCoro::Task<bool> LoginController::submitTask()
     } catch (const ApiError& e) {
         failure = e;
     } catch (...) {
+        Log::caught("Login");
     }
 
     // The outcome belongs to the login screen; gone, it only takes the token away on failure.
@@ -92,10 +91,11 @@ QCoro::Task<bool> LoginController::submitTask()
             ApplicationController application;
             const std::vector<Unit> units = application.getUnits().value_or(std::vector<Unit>());
             if (units.size() < 2)
-                Navigator::instance().replaceAll(Pages::home(0));
+                Navigator::instance().replaceAllNamed(Routes::home, 0);
             else if (self->m_chooseUnit)
                 self->m_chooseUnit(units);
         } catch (...) {
+            Log::caught("Leitura das unidades após o login");
             ok = false;
         }
     }
@@ -110,4 +110,4 @@ QCoro::Task<bool> LoginController::submitTask()
     co_return true;
 }
 
-void LoginController::goToForgetPassword() { Navigator::instance().replace(Pages::forgetPassword()); }
+void LoginController::goToForgetPassword() { Navigator::instance().replaceNamed(Routes::forgetPassword); }

@@ -40,13 +40,8 @@ ItemP ItemP::fromJson(const Json& object)
     item.originId = json::optString(object, "origin_id");
     item.amount = readAmount(object, "amount");
     item.photoUrl = json::optString(object, "photo_url");
-    item.cfop = json::optString(object, "cfop");
-    item.ncm = json::optString(object, "ncm");
-    item.csosnId = json::optString(object, "csosn_id");
-    item.pisId = json::optString(object, "pis_id");
-    item.cofinsId = json::optString(object, "cofins_id");
+    item.readFiscal(object);
     item.itemType = json::optString(object, "item_type");
-    item.measurementId = json::optString(object, "measurement_id");
     item.items = readComponents(object);
     return item;
 }
@@ -60,12 +55,7 @@ Json ItemP::toJson() const
     out["amount"] = json::optStr(amount);
     out["origin_id"] = json::optStr(originId);
     out["photo_url"] = json::optStr(photoUrl);
-    out["ncm"] = json::optStr(ncm);
-    out["cfop"] = json::optStr(cfop);
-    out["measurement_id"] = json::optStr(measurementId);
-    out["csosn_id"] = json::optStr(csosnId);
-    out["pis_id"] = json::optStr(pisId);
-    out["cofins_id"] = json::optStr(cofinsId);
+    writeFiscal(out);
     out["item_type"] = json::optStr(itemType);
     out["items"] = items ? Json(*items) : Json(nullptr);
     out["courtesy_id"] = json::opt(courtesyId);

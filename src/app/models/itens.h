@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/fiscal_fields.h"
 #include "platform/json.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include <vector>
 
 // An entry of the unified catalogue: a product, a service or a combo of items.
-struct ItemP {
+struct ItemP : FiscalFields {
     std::optional<qint64> id;
     // The item that stands for this one when it is given as a courtesy.
     std::optional<qint64> courtesyId;
@@ -19,13 +20,7 @@ struct ItemP {
     // The unit price as text: a real sent by the back-end becomes its shortest text ("10.0").
     std::optional<QString> amount;
     std::optional<QString> photoUrl;
-    std::optional<QString> cfop;
-    std::optional<QString> ncm;
-    std::optional<QString> csosnId;
-    std::optional<QString> pisId;
-    std::optional<QString> cofinsId;
     std::optional<QString> itemType; // "Product", "Service" or "Combo"
-    std::optional<QString> measurementId;
     // A combo's component objects as sent; absent when the key is missing or null.
     std::optional<std::vector<Json>> items;
 

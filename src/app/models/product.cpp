@@ -9,12 +9,7 @@ Product Product::fromJson(const Json& object)
     p.name = json::optString(object, "name");
     p.amount = json::optString(object, "amount");
     p.photoUrl = json::optString(object, "photo_url").value_or(QString());
-    p.cfop = json::optString(object, "cfop");
-    p.ncm = json::optString(object, "ncm");
-    p.csosnId = json::optString(object, "csosn_id");
-    p.pisId = json::optString(object, "pis_id");
-    p.cofinsId = json::optString(object, "cofins_id");
-    p.measurementId = json::optString(object, "measurement_id");
+    p.readFiscal(object);
     p.available = json::optRealOrNumericText(object, "available");
     return p;
 }
@@ -28,12 +23,7 @@ Json Product::toJson() const
     out["amount"] = json::optStr(amount);
     out["origin_id"] = json::opt(originId);
     out["photo_url"] = json::str(photoUrl);
-    out["ncm"] = json::optStr(ncm);
-    out["cfop"] = json::optStr(cfop);
-    out["measurement_id"] = json::optStr(measurementId);
-    out["csosn_id"] = json::optStr(csosnId);
-    out["pis_id"] = json::optStr(pisId);
-    out["cofins_id"] = json::optStr(cofinsId);
+    writeFiscal(out);
     return out;
 }
 

@@ -11,12 +11,7 @@ Service Service::fromJson(const Json& object)
     s.amount = json::optString(object, "amount");
     s.originId = json::optString(object, "origin_id");
     s.photoUrl = json::optString(object, "photo_url");
-    s.cfop = json::optString(object, "cfop");
-    s.ncm = json::optString(object, "ncm");
-    s.csosnId = json::optString(object, "csosn_id");
-    s.pisId = json::optString(object, "pis_id");
-    s.cofinsId = json::optString(object, "cofins_id");
-    s.measurementId = json::optString(object, "measurement_id");
+    s.readFiscal(object);
     return s;
 }
 
@@ -29,12 +24,7 @@ Json Service::toJson() const
     out["amount"] = json::optStr(amount);
     out["origin_id"] = json::optStr(originId);
     out["photo_url"] = json::optStr(photoUrl);
-    out["ncm"] = json::optStr(ncm);
-    out["cfop"] = json::optStr(cfop);
-    out["measurement_id"] = json::optStr(measurementId);
-    out["csosn_id"] = json::optStr(csosnId);
-    out["pis_id"] = json::optStr(pisId);
-    out["cofins_id"] = json::optStr(cofinsId);
+    writeFiscal(out);
     out["courtesy_id"] = json::opt(courtesyId);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/fiscal_fields.h"
 #include "platform/json.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 #include <vector>
 
 // A service of the catalogue, as the service picker lists it.
-struct Service {
+struct Service : FiscalFields {
     std::optional<qint64> id;
     std::optional<qint64> available; // integer only
     std::optional<qint64> courtesyId;
@@ -16,12 +17,6 @@ struct Service {
     std::optional<QString> amount; // price, text only
     std::optional<QString> originId;
     std::optional<QString> photoUrl;
-    std::optional<QString> cfop;
-    std::optional<QString> ncm;
-    std::optional<QString> csosnId;
-    std::optional<QString> pisId;
-    std::optional<QString> cofinsId;
-    std::optional<QString> measurementId;
 
     static Service fromJson(const Json& object);
     Json toJson() const;

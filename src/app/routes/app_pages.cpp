@@ -1,11 +1,18 @@
 #include "app/routes/app_pages.h"
 
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
+#include "app/views/forget_password_page.h"
+#include "app/views/home_page.h"
+#include "app/views/login_page.h"
 
-const std::vector<AppPage>& AppPages::routes()
+std::vector<Navigator::Route> AppPages::routes()
 {
-    static const std::vector<AppPage> pages{
-        {QStringLiteral("/"), [] { return Pages::login(); }},
+    // Pages are built in the navigator's page parent, so they are styled once.
+    return {
+        {Routes::login, [](const QVariant&) { return new LoginPage(Navigator::instance().pageParent()); }},
+        {Routes::home,
+         [](const QVariant& index) { return new HomePage(index.toInt(), Navigator::instance().pageParent()); }},
+        {Routes::forgetPassword,
+         [](const QVariant&) { return new ForgetPasswordPage(Navigator::instance().pageParent()); }},
     };
-    return pages;
 }

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "platform/ui/navigator.h"
 
-#include <functional>
 #include <vector>
 
-// The named pages of the root view; "/" is the login screen and the first route.
-struct AppPage {
-    QString name;
-    std::function<QWidget*()> build;
-};
-
+// The app's route table, handed to the navigator by main; the names are in route_names.h.
 namespace AppPages {
-const std::vector<AppPage>& routes();
+std::vector<Navigator::Route> routes();
 }

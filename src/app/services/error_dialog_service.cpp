@@ -3,28 +3,108 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/theme.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int cardPadding = 16;
-constexpr int cardMaxWidth = 600;
-// Keeps "Fechar" on screen however long the details are.
-constexpr int detailsMaxHeight = 220;
+// Keeps the button on screen however long the details are.
+constexpr int detailsBoxMaxHeight = 220;
+constexpr int expandableDetailsMaxHeight = 250;
 
-QWidget* buildCard(const QString& message, const QString& title, const QString& details)
+// The details in an open light grey box.
+QWidget* detailsBox(const ErrorDialogService::Card& spec, int bodyWidth, QWidget* parent)
 {
+    const QString prefix = spec.partPrefix;
+    auto* box = new QFrame(parent);
+    box->setObjectName(prefix + QStringLiteral("DetailsBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F1F1F1; border-radius: 6px; }").arg(box->objectName()));
+    box->setMaximumHeight(detailsBoxMaxHeight);
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(8, 8, 8, 8);
+    QLabel* detailsLabel = selectableText(spec.details);
+    detailsLabel->setObjectName(prefix + QStringLiteral("DetailsLabel"));
+    QFont small = detailsLabel->font();
+    small.setPixelSize(12);
+    detailsLabel->setFont(small);
+    detailsLabel->setStyleSheet(QStringLiteral("color: #424242; background: transparent;"));
+    auto* scroll = new FittedScrollArea(detailsLabel, bodyWidth - 16);
+    scroll->setObjectName(prefix + QStringLiteral("DetailsScrollArea"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    boxLayout->addWidget(scroll);
+    return box;
+}
+
+// The details behind "Detalhes técnicos", in monospace, closed at first.
+QWidget* expandableDetails(const ErrorDialogService::Card& spec, int bodyWidth, QWidget* parent)
+{
+    const QString prefix = spec.partPrefix;
+    auto* section = new QWidget(parent);
+    section->setObjectName(prefix + QStringLiteral("DetailsSection"));
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto* toggle = new QToolButton(section);
+    toggle->setObjectName(prefix + QStringLiteral("DetailsToggle"));
+    toggle->setText(QStringLiteral("Detalhes técnicos"));
+    toggle->setCheckable(true);
+    toggle->setChecked(false);
+    toggle->setAutoRaise(true);
+    toggle->setArrowType(Qt::RightArrow);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toggle->setCursor(Qt::PointingHandCursor);
+    toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px 0; }"));
+    layout->addWidget(toggle);
+
+    auto* body = new QFrame(section);
+    body->setObjectName(prefix + QStringLiteral("DetailsBody"));
+    body->setAttribute(Qt::WA_StyledBackground);
+    body->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F5F5F5; border: 1px solid #9E9E9E; border-radius: 6px; }")
+                            .arg(body->objectName()));
+    body->setMaximumHeight(expandableDetailsMaxHeight);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(8, 8, 8, 8);
+    QLabel* text = selectableText(spec.details);
+    text->setObjectName(prefix + QStringLiteral("DetailsText"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    text->setFont(mono);
+    text->setStyleSheet(QStringLiteral("color: #424242; background: transparent;"));
+    auto* scroll = new FittedScrollArea(text, bodyWidth - 2 * 8 - 2);
+    scroll->setObjectName(prefix + QStringLiteral("DetailsScrollArea"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    bodyLayout->addWidget(scroll);
+    body->setVisible(false);
+    layout->addWidget(body, 1);
+
+    QObject::connect(toggle, &QToolButton::toggled, body, [toggle, body](bool open) {
+        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        body->setVisible(open);
+    });
+    return section;
+}
+} // namespace
+
+QWidget* ErrorDialogService::build(const Card& spec)
+{
+    using Look = Card::Look;
+    const QString prefix = spec.partPrefix;
     auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("errorCard"));
+    card->setObjectName(spec.name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setMinimumWidth(360);
-    card->setMaximumWidth(cardMaxWidth);
-    card->setStyleSheet(QStringLiteral("QFrame#errorCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
-    const int bodyWidth = cardMaxWidth - 2 * cardPadding;
+    card->setMinimumWidth(std::min(360, spec.maxWidth));
+    card->setMaximumSize(spec.maxWidth, spec.maxHeight);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                            .arg(spec.name, Theme::surface.name())
+                            .arg(spec.radius));
+    const int bodyWidth = spec.maxWidth - 2 * cardPadding;
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
@@ -32,15 +112,18 @@ QWidget* buildCard(const QString& message, const QString& title, const QString& 
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto* icon = new QLabel(card);
-    icon->setObjectName(QStringLiteral("errorCardIcon"));
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, Theme::error, 28));
-    icon->setFixedSize(28, 28);
-    heading->addWidget(icon, 0, Qt::AlignTop);
-    auto* titleLabel = new QLabel(title, card);
-    titleLabel->setObjectName(QStringLiteral("errorCardTitleLabel"));
+    if (spec.look == Look::Card) {
+        auto* icon = new QLabel(card);
+        icon->setObjectName(prefix + QStringLiteral("Icon"));
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, spec.iconColor, 28));
+        icon->setFixedSize(28, 28);
+        heading->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* titleLabel = new QLabel(spec.title, card);
+    titleLabel->setObjectName(prefix + QStringLiteral("TitleLabel"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
+    titleLabel->setAlignment(spec.look == Look::Dialog ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     QFont titleFont = titleLabel->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
@@ -51,41 +134,26 @@ QWidget* buildCard(const QString& message, const QString& title, const QString& 
     layout->addLayout(heading);
 
     layout->addSpacing(12);
-    QLabel* messageLabel = selectableText(message);
-    messageLabel->setObjectName(QStringLiteral("errorCardMessageLabel"));
+    QLabel* messageLabel = selectableText(spec.message);
+    messageLabel->setObjectName(prefix + QStringLiteral("MessageLabel"));
     QFont messageFont = messageLabel->font();
     messageFont.setPixelSize(14);
     messageLabel->setFont(messageFont);
-    messageLabel->setStyleSheet(QStringLiteral("color: rgba(0,0,0,222); background: transparent;"));
+    messageLabel->setStyleSheet(
+        QStringLiteral("color: rgba(0,0,0,%1); background: transparent;").arg(Theme::text87.alpha()));
     auto* messageScroll = new FittedScrollArea(messageLabel, bodyWidth);
-    messageScroll->setObjectName(QStringLiteral("errorCardMessageScrollArea"));
+    messageScroll->setObjectName(prefix + QStringLiteral("MessageScrollArea"));
     layout->addWidget(messageScroll, 1);
 
-    if (!details.trimmed().isEmpty()) {
+    if (!spec.details.trimmed().isEmpty()) {
         layout->addSpacing(12);
-        auto* box = new QFrame(card);
-        box->setObjectName(QStringLiteral("errorCardDetailsBox"));
-        box->setAttribute(Qt::WA_StyledBackground);
-        box->setStyleSheet(QStringLiteral("QFrame#errorCardDetailsBox { background: #F1F1F1; border-radius: 6px; }"));
-        box->setMaximumHeight(detailsMaxHeight);
-        auto* boxLayout = new QVBoxLayout(box);
-        boxLayout->setContentsMargins(8, 8, 8, 8);
-        QLabel* detailsLabel = selectableText(details);
-        detailsLabel->setObjectName(QStringLiteral("errorCardDetailsLabel"));
-        QFont small = detailsLabel->font();
-        small.setPixelSize(12);
-        detailsLabel->setFont(small);
-        detailsLabel->setStyleSheet(QStringLiteral("color: #424242; background: transparent;"));
-        auto* detailsScroll = new FittedScrollArea(detailsLabel, bodyWidth - 16);
-        detailsScroll->setObjectName(QStringLiteral("errorCardDetailsScrollArea"));
-        detailsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-        boxLayout->addWidget(detailsScroll);
-        layout->addWidget(box);
+        layout->addWidget(spec.expandableDetails ? expandableDetails(spec, bodyWidth, card)
+                                                 : detailsBox(spec, bodyWidth, card));
     }
 
     layout->addSpacing(16);
-    auto* close = new QPushButton(QStringLiteral("Fechar"), card);
-    close->setObjectName(QStringLiteral("errorCardCloseButton"));
+    auto* close = new QPushButton(spec.button, card);
+    close->setObjectName(spec.buttonName);
     close->setCursor(Qt::PointingHandCursor);
     close->setAutoDefault(true);
     close->setMinimumHeight(36);
@@ -94,23 +162,23 @@ QWidget* buildCard(const QString& message, const QString& title, const QString& 
                                         "QPushButton:hover, QPushButton:focus { background: %2; }")
                              .arg(Theme::primary.name(), Theme::primary.lighter(140).name()));
     card->setFocusProxy(close);
-    layout->addWidget(close, 0, Qt::AlignRight);
+    layout->addWidget(close, 0, spec.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
 
-    QObject::connect(close, &QPushButton::clicked, card, [card] {
-        if (OverlayLayer* layer = OverlayLayer::containing(card))
-            layer->close();
-    });
+    QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     return card;
 }
-} // namespace
 
 void ErrorDialogService::show(const QString& message, const QString& title, const QString& details)
 {
     Navigator& navigator = Navigator::instance();
     if (!navigator.hasRoot())
         return;
+    Card card;
+    card.title = title;
+    card.message = message;
+    card.details = details;
     DialogOptions options;
     options.barrierDismissible = true;
     options.barrierColor = Theme::barrier;
-    navigator.showOverlay(buildCard(message, title, details), options);
+    navigator.showOverlay(build(card), options);
 }

@@ -11,12 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void closeLayerOf(QWidget* widget)
-{
-    if (OverlayLayer* layer = OverlayLayer::containing(widget))
-        layer->close();
-}
-
 void showUpdate(const QString& version, const QUrl& page)
 {
     static QSet<QString> announced;
@@ -31,12 +25,12 @@ void showUpdate(const QString& version, const QUrl& page)
     card->body()->addWidget(text);
     QPushButton* later =
         card->addButton(QStringLiteral("Agora não"), QStringLiteral("updateLaterButton"), DialogCard::ButtonRole::Cancel);
-    QObject::connect(later, &QPushButton::clicked, card, [card] { closeLayerOf(card); });
+    QObject::connect(later, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     if (page.isValid() && !page.isEmpty()) {
         QPushButton* open = card->addButton(QStringLiteral("Abrir página"), QStringLiteral("updateOpenPageButton"));
         QObject::connect(open, &QPushButton::clicked, card, [card, page] {
             OpenUrl::open(page);
-            closeLayerOf(card);
+            OverlayLayer::closeContaining(card);
         });
     }
     Navigator::instance().showDialog(card);
@@ -45,17 +39,13 @@ void showUpdate(const QString& version, const QUrl& page)
 
 void StartupNotices::showStoreRecovered(const QString& detail)
 {
-    auto* card = new DialogCard(QStringLiteral("Dados locais recuperados"));
-    card->setObjectName(QStringLiteral("storeRecoveredDialog"));
-    QLabel* text = selectableText(
+    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Dados locais recuperados"),
         QStringLiteral("Os dados locais do aplicativo estavam danificados e foram guardados à parte. "
                        "Entre novamente para continuar.\n\n%1")
-            .arg(detail));
-    text->setObjectName(QStringLiteral("storeRecoveredMessageLabel"));
-    card->body()->addWidget(new FittedScrollArea(text, card->bodyWidthLimit()));
-    QPushButton* ok = card->addButton(QStringLiteral("OK"), QStringLiteral("storeRecoveredOkButton"));
-    QObject::connect(ok, &QPushButton::clicked, card, [card] { closeLayerOf(card); });
-    Navigator::instance().showDialog(card);
+            .arg(detail),
+        QStringLiteral("OK"),
+        {QStringLiteral("storeRecoveredDialog"), QStringLiteral("storeRecoveredMessageLabel"),
+            QStringLiteral("storeRecoveredOkButton")}));
 }
 
 void StartupNotices::announceUpdates()

@@ -1,10 +1,10 @@
 #include "app/views/home_page.h"
 
 #include "app/helpers/permissions_helper.h"
+#include "app/helpers/unit_colors.h"
 #include "app/models/unit.h"
-#include "app/routes/pages.h"
+#include "app/routes/route_names.h"
 #include "app/views/footer.h"
-#include "app/views/home_sections.h"
 #include "app/views/users/change_password.h"
 #include "platform/async.h"
 #include "platform/connectivity.h"
@@ -16,7 +16,6 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
 
-#include <QEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,11 +34,7 @@ namespace {
 
 using Icon = AppIcons::Icon;
 
-constexpr int drawerWidth = 304;
 constexpr int appBarHeight = 56;
-const QColor selectedColor(17, 88, 113);
-const QColor defaultBarColor(66, 118, 160);
-const QColor iconGrey(0x44, 0x47, 0x4E);
 constexpr double networkLogoHeight = 44.8;
 constexpr double assetLogoHeight = 39.2;
 
@@ -100,141 +95,8 @@ std::optional<Unit> storedUnit()
     }
 }
 
-double linear(double channel)
-{
-    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
 } // namespace
 
-// ---- HomeDrawerItem ----
-
-HomeDrawerItem::HomeDrawerItem(Kind kind, AppIcons::Icon icon, const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_kind(kind)
-    , m_icon(icon)
-{
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void HomeDrawerItem::setDimmed(bool dimmed)
-{
-    if (m_dimmed == dimmed)
-        return;
-    m_dimmed = dimmed;
-    update();
-}
-
-void HomeDrawerItem::setSelected(bool selected)
-{
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
-}
-
-void HomeDrawerItem::setTitleFaded(bool faded)
-{
-    if (m_titleFaded == faded)
-        return;
-    m_titleFaded = faded;
-    update();
-}
-
-void HomeDrawerItem::setExpanded(bool expanded)
-{
-    if (m_expanded == expanded)
-        return;
-    m_expanded = expanded;
-    update();
-}
-
-QColor HomeDrawerItem::textColor() const
-{
-    if (!isEnabled())
-        return Theme::disabled;
-    if (m_selected)
-        return selectedColor;
-    if (m_dimmed && m_greyWhenDimmed)
-        return QColor(Qt::gray);
-    return Theme::text87;
-}
-
-qreal HomeDrawerItem::iconOpacity() const { return m_dimmed ? 0.5 : 1.0; }
-
-qreal HomeDrawerItem::titleOpacity() const { return (m_dimmed || m_titleFaded) ? 0.5 : 1.0; }
-
-QSize HomeDrawerItem::sizeHint() const { return QSize(drawerWidth, 48); }
-
-void HomeDrawerItem::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(8, 2, -8, -2);
-    if (m_selected) {
-        QColor tint = selectedColor;
-        tint.setAlpha(28);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tint);
-        p.drawRoundedRect(area, 8, 8);
-    } else if (m_hovered && isEnabled() && !m_dimmed) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 12));
-        p.drawRoundedRect(area, 8, 8);
-    }
-
-    const int indent = m_kind == Kind::Child ? 40 : 20;
-    const qreal iconSize = 22;
-    const QRectF iconRect(indent, (height() - iconSize) / 2.0, iconSize, iconSize);
-    QColor iconColor = !isEnabled() ? Theme::disabled : (m_selected ? selectedColor : iconGrey);
-    p.setOpacity(iconOpacity());
-    AppIcons::paint(p, iconRect, m_icon, iconColor);
-
-    const qreal textLeft = iconRect.right() + 18;
-    qreal textRight = width() - 20;
-    if (m_kind == Kind::Group) {
-        const QRectF chevron(width() - 44, (height() - 20) / 2.0, 20, 20);
-        AppIcons::paint(p, chevron, m_expanded ? Icon::ChevronUp : Icon::ChevronDown, iconColor);
-        textRight = chevron.left() - 8;
-    }
-
-    p.setOpacity(titleOpacity());
-    p.setPen(textColor());
-    QFont f = font();
-    f.setPixelSize(15);
-    if (m_selected)
-        f.setWeight(QFont::DemiBold);
-    p.setFont(f);
-    const QRectF textRect(textLeft, 0, textRight - textLeft, height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(f).elidedText(text(), Qt::ElideRight, int(textRect.width())));
-}
-
-void HomeDrawerItem::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void HomeDrawerItem::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void HomeDrawerItem::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange)
-        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QAbstractButton::changeEvent(event);
-}
-
-// ---- HomePage ----
 
 HomePage::HomePage(int index, QWidget* parent)
     : QWidget(parent)
@@ -328,6 +190,19 @@ HomePage::Entry& HomePage::addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon ic
     return m_entries.back();
 }
 
+HomePage::Entry& HomePage::addSection(int index, HomeDrawerItem* group)
+{
+    const HomeSections::Section& section = *HomeSections::find(index);
+    Entry& entry = addEntry(group ? HomeDrawerItem::Kind::Child : HomeDrawerItem::Kind::Entry, section.icon,
+        section.title, section.drawerName, group);
+    entry.section = index;
+    entry.offline = section.offline;
+    // A disabled-offline entry stays in the drawer without its right: the right enables it instead.
+    (section.offline == Offline::Disabled ? entry.enableRight : entry.showRight) = section.right;
+    entry.item->setGreyWhenDimmed(section.offline == Offline::DimmedGrey);
+    return entry;
+}
+
 void HomePage::buildDrawer()
 {
     m_scrim = new Scrim([this] { closeDrawer(); }, this);
@@ -357,60 +232,32 @@ void HomePage::buildDrawer()
     m_entries.reserve(20);
     using K = HomeDrawerItem::Kind;
 
-    auto section = [this](Entry& e, int index, const QString& showRight, Offline offline) {
-        e.section = index;
-        e.showRight = showRight;
-        e.offline = offline;
-    };
-
-    section(addEntry(K::Entry, Icon::Cart, QStringLiteral("Nova Venda"), QStringLiteral("drawerNewSaleItem")), 0,
-        QString(), Offline::Acts);
-    Entry& sales = addEntry(K::Entry, Icon::Bag, QStringLiteral("Vendas"), QStringLiteral("drawerSalesItem"));
-    section(sales, 1, QStringLiteral("sales"), Offline::Dimmed);
-    sales.item->setGreyWhenDimmed(true);
-    Entry& orders = addEntry(K::Entry, Icon::Clipboard, QStringLiteral("Comandas"), QStringLiteral("drawerOrdersItem"));
-    section(orders, 10, QStringLiteral("tab_permission"), Offline::Dimmed);
-    orders.item->setGreyWhenDimmed(true);
-    Entry& customers
-        = addEntry(K::Entry, Icon::People, QStringLiteral("Clientes"), QStringLiteral("drawerCustomersItem"));
-    section(customers, 2, QStringLiteral("customers"), Offline::Dimmed);
-    customers.item->setGreyWhenDimmed(true);
-    section(addEntry(K::Entry, Icon::Calendar, QStringLiteral("Agendamentos"), QStringLiteral("drawerScheduleItem")),
-        3, QStringLiteral("appointments"), Offline::Dimmed);
+    // Sections come from the sections table; the drawer only decides their order and their groups.
+    addSection(0);
+    addSection(1);
+    addSection(10);
+    addSection(2);
+    addSection(3);
 
     Entry& finance
         = addEntry(K::Group, Icon::Money, QStringLiteral("Financeiro"), QStringLiteral("drawerFinanceGroupItem"));
     finance.offline = Offline::Dimmed;
-    HomeDrawerItem* financeGroup = finance.item;
-    Entry& entries = addEntry(
-        K::Child, Icon::List, QStringLiteral("Lançamentos"), QStringLiteral("drawerEntriesItem"), financeGroup);
-    section(entries, 4, QString(), Offline::Disabled);
-    entries.enableRight = QStringLiteral("entries");
-    Entry& cashiers = addEntry(
-        K::Child, Icon::Register, QStringLiteral("Caixas"), QStringLiteral("drawerCashiersItem"), financeGroup);
-    section(cashiers, 5, QString(), Offline::Disabled);
-    cashiers.enableRight = QStringLiteral("cashiers");
+    addSection(4, finance.item);
+    addSection(5, finance.item);
 
     Entry& stock = addEntry(K::Group, Icon::Storage, QStringLiteral("Estoque"), QStringLiteral("drawerStockGroupItem"));
     stock.showRight = QStringLiteral("stock");
-    stock.offline = Offline::Unchanged;
     HomeDrawerItem* stockGroup = stock.item;
-    section(addEntry(K::Child, Icon::Box, QStringLiteral("Insumos"), QStringLiteral("drawerSuppliesItem"), stockGroup),
-        6, QStringLiteral("stock"), Offline::Acts);
-    section(addEntry(K::Child, Icon::Tag, QStringLiteral("Produtos"), QStringLiteral("drawerProductsItem"), stockGroup),
-        7, QStringLiteral("stock"), Offline::Acts);
+    addSection(6, stockGroup);
+    addSection(7, stockGroup);
 
     Entry& reports
         = addEntry(K::Group, Icon::Receipt, QStringLiteral("Relatórios"), QStringLiteral("drawerReportsGroupItem"));
     reports.showRight = QStringLiteral("reports");
     reports.offline = Offline::Dimmed;
     HomeDrawerItem* reportsGroup = reports.item;
-    section(addEntry(K::Child, Icon::Chart, QStringLiteral("Por Profissional"),
-                QStringLiteral("drawerReportPerProfessionalItem"), reportsGroup),
-        8, QStringLiteral("reports"), Offline::Dimmed);
-    section(addEntry(K::Child, Icon::List, QStringLiteral("Por Item"), QStringLiteral("drawerReportPerItemItem"),
-                reportsGroup),
-        9, QStringLiteral("reports"), Offline::Dimmed);
+    addSection(8, reportsGroup);
+    addSection(9, reportsGroup);
 
     Entry& profile
         = addEntry(K::Group, Icon::Person, QStringLiteral("Meu Perfil"), QStringLiteral("drawerProfileGroupItem"));
@@ -450,7 +297,7 @@ void HomePage::closeDrawer()
 void HomePage::placeDrawer()
 {
     m_scrim->setGeometry(rect());
-    m_drawer->setGeometry(0, 0, std::min(drawerWidth, width()), height());
+    m_drawer->setGeometry(0, 0, std::min(HomeDrawerItem::drawerWidth, width()), height());
 }
 
 void HomePage::resizeEvent(QResizeEvent* event)
@@ -472,47 +319,11 @@ void HomePage::showEvent(QShowEvent* event)
     });
 }
 
-QColor HomePage::primaryColorFrom(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('#'), QStringLiteral("0xff"));
-    t = t.trimmed();
-    if (t.isEmpty())
-        return defaultBarColor;
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    bool ok = false;
-    quint64 value = 0;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString digits = t.mid(2);
-        if (digits.isEmpty() || digits.size() > 16)
-            return defaultBarColor;
-        value = digits.toULongLong(&ok, 16);
-    } else {
-        value = t.toULongLong(&ok, 10);
-    }
-    if (!ok)
-        return defaultBarColor;
-    if (negative)
-        value = ~value + 1; // two's complement, like the low bits of a negative integer
-    return QColor::fromRgba(QRgb(quint32(value & 0xFFFFFFFFu)));
-}
-
-QColor HomePage::iconColorFor(const QColor& background)
-{
-    const double luminance = 0.2126 * linear(background.redF()) + 0.7152 * linear(background.greenF())
-        + 0.0722 * linear(background.blueF());
-    return luminance > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 void HomePage::refreshAppBar()
 {
     const std::optional<Unit> unit = storedUnit();
-    const QColor bar = primaryColorFrom(unit && unit->primaryColor ? *unit->primaryColor : QString());
-    const QColor icons = iconColorFor(bar);
+    const QColor bar = UnitColors::appBar(unit && unit->primaryColor ? *unit->primaryColor : QString());
+    const QColor icons = UnitColors::iconColorOn(bar);
     fillWith(m_appBar, bar);
     m_appBar->setProperty("barColor", bar);
     m_menuButton->setIcon(AppIcons::icon(Icon::Menu, icons, 24));
@@ -565,7 +376,7 @@ void HomePage::refreshDrawer()
         const bool rightMissing = !e.enableRight.isEmpty() && !PermissionsHelper::hasAccess(e.enableRight);
         item->setEnabled(e.offline == Offline::Disabled ? (m_online && !rightMissing) : true);
         item->setTitleFaded(rightMissing);
-        item->setDimmed(!m_online && e.offline == Offline::Dimmed);
+        item->setDimmed(!m_online && (e.offline == Offline::Dimmed || e.offline == Offline::DimmedGrey));
         item->setSelected(e.section >= 0 && e.section == m_selectedIndex);
     }
 }
@@ -685,7 +496,7 @@ QCoro::Task<void> HomePage::signOut()
     }
     if (!self)
         co_return;
-    Navigator::instance().replaceAll(Pages::login());
+    Navigator::instance().replaceAllNamed(Routes::login);
 }
 
 void HomePage::showDenied()

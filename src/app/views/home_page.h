@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/views/home_sections.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/home_drawer_item.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -16,52 +18,6 @@ class QFrame;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
-
-// One line of the home page's drawer: a section entry, a group header or an entry inside a group.
-class HomeDrawerItem : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    enum class Kind { Entry, Group, Child };
-
-    HomeDrawerItem(Kind kind, AppIcons::Icon icon, const QString& text, QWidget* parent = nullptr);
-
-    Kind kind() const { return m_kind; }
-    // Half opacity; a dimmed entry that selects a section does nothing.
-    bool isDimmed() const { return m_dimmed; }
-    void setDimmed(bool dimmed);
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
-    // Text turns grey as well when dimmed ("Vendas", "Comandas", "Clientes").
-    void setGreyWhenDimmed(bool grey) { m_greyWhenDimmed = grey; }
-    // The title alone at half opacity (an entry whose right is missing).
-    bool isTitleFaded() const { return m_titleFaded; }
-    void setTitleFaded(bool faded);
-    bool isExpanded() const { return m_expanded; }
-    void setExpanded(bool expanded);
-
-    QColor textColor() const;
-    qreal iconOpacity() const;
-    qreal titleOpacity() const;
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    Kind m_kind;
-    AppIcons::Icon m_icon;
-    bool m_dimmed = false;
-    bool m_selected = false;
-    bool m_greyWhenDimmed = false;
-    bool m_titleFaded = false;
-    bool m_expanded = false;
-    bool m_hovered = false;
-};
 
 // The shell of every signed-in screen: the app bar in the unit's colour, the drawer gated by the access
 // rights and the network, the body showing one section by index, and the status bar at the bottom.
@@ -85,12 +41,6 @@ public:
     // Switches to the section after checking the right that guards it; without it, the red snackbar.
     void onItemTapped(int index);
 
-    // The app bar's colour from the unit's "primary_color": "#" becomes "0xff" and the text is read as
-    // a number whose low 32 bits are ARGB; absent, empty or unreadable gives RGB 66, 118, 160.
-    static QColor primaryColorFrom(const QString& text);
-    // Black over a background whose relative luminance is above 0.179, white otherwise.
-    static QColor iconColorFor(const QColor& background);
-
     static constexpr const char* deniedText = "Você não tem permissão para acessar esta página";
 
 protected:
@@ -98,12 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class Offline {
-        Acts,     // works as online
-        Dimmed,   // half opacity; a section entry does nothing
-        Disabled, // disabled colour, ignores taps
-        Unchanged // group header that keeps its look
-    };
+    using Offline = HomeSections::Offline;
     struct Entry {
         HomeDrawerItem* item = nullptr;
         int section = -1;        // the section it selects, -1 for none
@@ -118,6 +63,8 @@ private:
     void buildDrawer();
     Entry& addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text, const QString& name,
         HomeDrawerItem* group = nullptr);
+    // The drawer entry of a section, from the sections table.
+    Entry& addSection(int index, HomeDrawerItem* group = nullptr);
     void placeDrawer();
     void refreshAppBar();
     void showLogo(const QString& logoUrl);

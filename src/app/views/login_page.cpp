@@ -3,6 +3,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/services/api_pointer.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/password_field.h"
 #include "app/views/set_unit.h"
 #include "platform/app_info.h"
 #include "platform/controller_registry.h"
@@ -27,7 +28,7 @@ constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
 constexpr int logoWidth = 96;
 
-const QColor fieldIconGrey(0x6F, 0x7A, 0x83);
+const QColor iconGrey(0x6F, 0x7A, 0x83);
 
 QLabel* text(const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color,
              QWidget* parent)
@@ -92,10 +93,10 @@ void LoginBrandPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    gradient.setColorAt(0.0, QColor::fromRgba(0xFF002535));
-    gradient.setColorAt(0.5, QColor::fromRgba(0xFF00374B));
-    gradient.setColorAt(1.0, QColor::fromRgba(0xFF005A7A));
+    // The brand gradient, running on to the brighter blue.
+    QLinearGradient gradient = Theme::brandGradient(rect());
+    gradient.setColorAt(0.5, Theme::primary);
+    gradient.setColorAt(1.0, Theme::primaryBright);
     painter.fillRect(rect(), gradient);
 
     // Three faint circles, placed by the panel's size so they keep their places when it grows.
@@ -188,6 +189,8 @@ LoginPage::~LoginPage()
 
 LoginController* LoginPage::controller() const { return m_controller.data(); }
 
+bool LoginPage::isPasswordShown() const { return m_password->isShown(); }
+
 QWidget* LoginPage::buildForm(QWidget* parent)
 {
     auto* form = new QWidget(parent);
@@ -219,12 +222,8 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
-    m_password = buildField(QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"),
-                            AppIcons::Icon::Lock, form);
-    m_togglePassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
-    m_togglePassword->setObjectName(QStringLiteral("actionTogglePassword"));
-    connect(m_togglePassword, &QAction::triggered, this, [this] { setPasswordShown(!m_passwordShown); });
-    setPasswordShown(false);
+    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), iconGrey, 20, form);
+    styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
     layout->addWidget(m_password);
     m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
     layout->addWidget(m_passwordError);
@@ -238,7 +237,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
                                            " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
                                            "QPushButton:hover, QPushButton:focus { background: %2; }"
                                            "QPushButton:disabled { background: #B9C1C7; }")
-                                .arg(Theme::primary.name(), QColor::fromRgba(0xFF005A7A).name()));
+                                .arg(Theme::primary.name(), Theme::primaryBright.name()));
     auto* submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);
     m_submitSpinner = new BusySpinner(Qt::white, 22, m_submit);
@@ -271,13 +270,18 @@ QLineEdit* LoginPage::buildField(const QString& objectName, const QString& place
                                  QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
+    styleField(field, objectName, placeholder);
+    QAction* lead = field->addAction(AppIcons::icon(icon, iconGrey, 20), QLineEdit::LeadingPosition);
+    lead->setEnabled(false);
+    return field;
+}
+
+void LoginPage::styleField(QLineEdit* field, const QString& objectName, const QString& placeholder)
+{
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
     field->setFixedHeight(48);
     field->setStyleSheet(fieldStyle());
-    QAction* lead = field->addAction(AppIcons::icon(icon, fieldIconGrey, 20), QLineEdit::LeadingPosition);
-    lead->setEnabled(false);
-    return field;
 }
 
 QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
@@ -286,15 +290,6 @@ QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
     label->setContentsMargins(12, 6, 0, 0);
     label->hide();
     return label;
-}
-
-void LoginPage::setPasswordShown(bool shown)
-{
-    m_passwordShown = shown;
-    m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    // Open eye while hidden (tap to show), crossed eye while shown.
-    m_togglePassword->setIcon(AppIcons::icon(shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye, fieldIconGrey, 20));
-    m_togglePassword->setToolTip(shown ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
 }
 
 void LoginPage::showValidation()

@@ -7,7 +7,7 @@
 
 class BusySpinner;
 class LoginController;
-class QAction;
+class PasswordField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,23 +33,21 @@ public:
     ~LoginPage() override;
 
     LoginController* controller() const;
-    bool isPasswordShown() const { return m_passwordShown; }
+    bool isPasswordShown() const;
 
 private:
     QWidget* buildForm(QWidget* parent);
     QLineEdit* buildField(const QString& objectName, const QString& placeholder, AppIcons::Icon icon, QWidget* parent);
+    static void styleField(QLineEdit* field, const QString& objectName, const QString& placeholder);
     QLabel* buildErrorLabel(const QString& objectName, QWidget* parent);
-    void setPasswordShown(bool shown);
     void showValidation();
     void showLoading(bool loading);
 
     QPointer<LoginController> m_controller;
-    bool m_passwordShown = false;
     QLineEdit* m_user = nullptr;
-    QLineEdit* m_password = nullptr;
+    PasswordField* m_password = nullptr;
     QLabel* m_userError = nullptr;
     QLabel* m_passwordError = nullptr;
-    QAction* m_togglePassword = nullptr;
     QPushButton* m_submit = nullptr;
     BusySpinner* m_submitSpinner = nullptr;
 };

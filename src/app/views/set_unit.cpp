@@ -1,6 +1,7 @@
 #include "app/views/set_unit.h"
 
 #include "app/controllers/application_controller.h"
+#include "app/helpers/unit_colors.h"
 #include "app/widgets/app_icons.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -75,17 +75,6 @@ QString elidedLines(const QString& text, const QFont& font, int width, int lines
     return out.join(QLatin1Char('\n'));
 }
 } // namespace
-
-QColor UnitChoice::unitColor(const std::optional<QString>& primaryColor)
-{
-    static const QRegularExpression pattern(QStringLiteral("^#([0-9A-Fa-f]{6})$"));
-    if (primaryColor) {
-        const QRegularExpressionMatch match = pattern.match(primaryColor->trimmed());
-        if (match.hasMatch())
-            return QColor::fromRgba(0xFF000000u | match.captured(1).toUInt(nullptr, 16));
-    }
-    return Theme::primary;
-}
 
 QString UnitChoice::formatCnpj(const std::optional<QString>& federalTaxId)
 {
@@ -187,7 +176,7 @@ void UnitAvatar::paintEvent(QPaintEvent*)
 UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     : QAbstractButton(parent)
     , m_unit(unit)
-    , m_color(UnitChoice::unitColor(unit.primaryColor))
+    , m_color(UnitColors::card(unit.primaryColor))
     , m_name(new QLabel(this))
     , m_check(new QLabel(this))
     , m_animation(new QVariantAnimation(this))
@@ -429,8 +418,7 @@ bool UnitSelectionDialog::choose(int index)
     // The request below already carries the chosen unit id in "X-Unit-Id".
     if (m_controller)
         m_controller->changeUnit(unitId);
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close();
+    OverlayLayer::closeContaining(this);
     return true;
 }
 
@@ -443,8 +431,5 @@ void UnitSelectionDialog::paintEvent(QPaintEvent*)
     painter.fillPath(card, Theme::surface);
     painter.setClipPath(card);
     const QRectF headerRect(0, 0, width(), m_header ? m_header->height() : 0);
-    QLinearGradient gradient(headerRect.topLeft(), headerRect.bottomRight());
-    gradient.setColorAt(0.0, QColor::fromRgba(0xFF002535));
-    gradient.setColorAt(1.0, QColor::fromRgba(0xFF00374B));
-    painter.fillRect(headerRect, gradient);
+    painter.fillRect(headerRect, Theme::brandGradient(headerRect));
 }

@@ -20,8 +20,6 @@ class QGraphicsDropShadowEffect;
 
 // How a unit reads on its card.
 namespace UnitChoice {
-// "#RRGGBB" gives that opaque colour; anything else, absent or empty included, the brand colour.
-QColor unitColor(const std::optional<QString>& primaryColor);
 // 14 digits (bare or punctuated) as "##.###.###/####-##"; any other count as stored; absent or empty gives "".
 QString formatCnpj(const std::optional<QString>& federalTaxId);
 // "1 unidade disponível", "2 unidades disponíveis".

@@ -13,23 +13,10 @@ constexpr int naturalHeight = 40;
 
 BriButton::BriButton(const QString& label, std::function<void()> action, std::optional<QColor> background,
     QWidget* parent)
-    : QPushButton(label, parent)
-    , m_action(std::move(action))
+    : ActionButton(label, std::move(action), parent)
     , m_background(background.value_or(Theme::lightPrimary))
 {
     setObjectName(QStringLiteral("briButton"));
-    setCursor(Qt::PointingHandCursor);
-    // Like a touch button it takes focus from the keyboard only, so a click leaves no focus highlight behind.
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::Medium);
-    setFont(f);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
 }
 
 QSize BriButton::sizeHint() const

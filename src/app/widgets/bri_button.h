@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/widgets/action_button.h"
+
 #include <QColor>
-#include <QPushButton>
 
 #include <functional>
 #include <optional>
 
 // The compact flat action button: one fill in every state (pressed, hovered, focused, disabled), white label,
 // no shadow. It has no size of its own; the caller's layout sets it.
-class BriButton : public QPushButton {
+class BriButton : public ActionButton {
     Q_OBJECT
 
 public:
@@ -25,6 +26,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::function<void()> m_action;
     QColor m_background;
 };

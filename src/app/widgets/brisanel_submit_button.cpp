@@ -13,7 +13,7 @@ constexpr int shadowDepth = 2;
 
 BrisanelSubmitButton::BrisanelSubmitButton(std::function<void()> action, const QString& label, const QColor& fill,
     const QColor& disabledFill, const QColor& textColor, QWidget* parent)
-    : QPushButton(label, parent)
+    : ActionButton(label, nullptr, parent)
     , m_fill(fill)
     , m_disabledFill(disabledFill)
     , m_textColor(textColor)
@@ -21,23 +21,12 @@ BrisanelSubmitButton::BrisanelSubmitButton(std::function<void()> action, const Q
     setObjectName(QStringLiteral("brisanelSubmitButton"));
     setMaximumSize(buttonMaxWidth, buttonHeight);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setWeight(QFont::Medium);
-    setFont(f);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
     setAction(std::move(action));
 }
 
 void BrisanelSubmitButton::setAction(std::function<void()> action)
 {
-    m_action = std::move(action);
+    replaceAction(std::move(action));
     setEnabled(hasAction());
     update();
 }

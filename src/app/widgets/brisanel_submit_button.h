@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/widgets/action_button.h"
+
 #include <QColor>
-#include <QPushButton>
 
 #include <functional>
 
 // The wide submit button of the forms: 600 x 35 at most (a narrower parent makes it narrower), a raised look while
 // it has an action; without an action it is disabled, shows the disabled fill and ignores taps.
-class BrisanelSubmitButton : public QPushButton {
+class BrisanelSubmitButton : public ActionButton {
     Q_OBJECT
 
 public:
@@ -16,7 +17,6 @@ public:
 
     // An empty action disables the button; a real one enables it again.
     void setAction(std::function<void()> action);
-    bool hasAction() const { return static_cast<bool>(m_action); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -25,7 +25,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::function<void()> m_action;
     QColor m_fill;
     QColor m_disabledFill;
     QColor m_textColor;

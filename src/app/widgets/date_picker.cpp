@@ -128,17 +128,9 @@ void DatePickerCard::showSelection()
     m_dateLabel->setText(brazil.toString(m_calendar->selectedDate(), QStringLiteral("ddd, d 'de' MMM")));
 }
 
-void DatePickerCard::accept()
-{
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close(m_calendar->selectedDate());
-}
+void DatePickerCard::accept() { OverlayLayer::closeContaining(this, m_calendar->selectedDate()); }
 
-void DatePickerCard::cancel()
-{
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close();
-}
+void DatePickerCard::cancel() { OverlayLayer::closeContaining(this); }
 
 QCoro::Task<std::optional<QDate>> DatePickerCard::pick(QDate initial)
 {

@@ -1,6 +1,7 @@
 #include "app/widgets/filter_box.h"
 
 #include "app/widgets/app_icons.h"
+#include "app/widgets/date_picker.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -56,3 +57,27 @@ void FilterBox::addOrnament(QFrame* box, QHBoxLayout* row)
 }
 
 QString FilterBox::dateText(const QDateTime& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+FilterBox::PickGuard::PickGuard(QObject* owner, bool* flag)
+    : m_owner(owner)
+    , m_flag(flag)
+{
+    *m_flag = true;
+}
+
+FilterBox::PickGuard::~PickGuard()
+{
+    if (m_owner)
+        *m_flag = false;
+}
+
+QCoro::Task<std::optional<QDate>> FilterBox::pickDate(QObject* owner, bool* picking, QDate initial)
+{
+    if (*picking)
+        co_return std::nullopt;
+    const PickGuard guard(owner, picking);
+    const std::optional<QDate> picked = co_await DatePickerCard::pick(initial);
+    if (!guard.ownerAlive())
+        co_return std::nullopt;
+    co_return picked;
+}

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QDate>
+#include <QPointer>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class QFrame;
 class QHBoxLayout;
@@ -17,4 +23,23 @@ QLabel* separator(QFrame* box);
 // The calendar icon at the end of the row; it does nothing.
 void addOrnament(QFrame* box, QHBoxLayout* row);
 QString dateText(const class QDateTime& date);
+
+// Holds a filter's "picking" flag up while a pick runs. The flag belongs to the filter: once the filter
+// is deleted the guard leaves it alone.
+class PickGuard {
+public:
+    PickGuard(QObject* owner, bool* flag);
+    ~PickGuard();
+    PickGuard(const PickGuard&) = delete;
+    PickGuard& operator=(const PickGuard&) = delete;
+    bool ownerAlive() const { return !m_owner.isNull(); }
+
+private:
+    QPointer<QObject> m_owner;
+    bool* m_flag;
+};
+
+// Opens the date picker on the date, one pick at a time per filter; nullopt when a pick was already running,
+// when the picker was cancelled, or when the filter was deleted before it closed.
+QCoro::Task<std::optional<QDate>> pickDate(QObject* owner, bool* picking, QDate initial);
 } // namespace FilterBox

@@ -1,6 +1,5 @@
 #include "app/widgets/filter_date_page.h"
 
-#include "app/widgets/date_picker.h"
 #include "app/widgets/filter_box.h"
 #include "platform/async.h"
 
@@ -38,15 +37,9 @@ void FilterDate::showDates()
 
 QCoro::Task<void> FilterDate::pickStart()
 {
-    if (m_picking)
-        co_return; // one picker at a time
-    m_picking = true;
     QPointer self{this};
-    const std::optional<QDate> picked = co_await DatePickerCard::pick(m_start.date());
-    if (!self)
-        co_return;
-    m_picking = false;
-    if (!picked)
+    const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
+    if (!self || !picked)
         co_return;
     m_start = QDateTime(*picked, QTime(0, 0));
     showDates();
@@ -55,15 +48,9 @@ QCoro::Task<void> FilterDate::pickStart()
 
 QCoro::Task<void> FilterDate::pickEnd()
 {
-    if (m_picking)
-        co_return;
-    m_picking = true;
     QPointer self{this};
-    const std::optional<QDate> picked = co_await DatePickerCard::pick(m_end.date());
-    if (!self)
-        co_return;
-    m_picking = false;
-    if (!picked)
+    const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_end.date());
+    if (!self || !picked)
         co_return; // a new start stays shown; the owner is not told
     m_end = QDateTime(*picked, QTime(0, 0));
     showDates();

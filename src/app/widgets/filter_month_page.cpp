@@ -1,6 +1,5 @@
 #include "app/widgets/filter_month_page.h"
 
-#include "app/widgets/date_picker.h"
 #include "app/widgets/filter_box.h"
 #include "platform/async.h"
 
@@ -28,15 +27,9 @@ void FilterDate::showDate() { m_button->setText(FilterBox::dateText(m_start)); }
 
 QCoro::Task<void> FilterDate::pick()
 {
-    if (m_picking)
-        co_return;
-    m_picking = true;
     QPointer self{this};
-    const std::optional<QDate> picked = co_await DatePickerCard::pick(m_start.date());
-    if (!self)
-        co_return;
-    m_picking = false;
-    if (!picked)
+    const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
+    if (!self || !picked)
         co_return;
     m_start = QDateTime(*picked, QTime(0, 0));
     showDate();

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog_card.h"
 
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,19 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     m_buttons->addStretch(1);
     m_buttons->addStretch(1);
     layout->addLayout(m_buttons);
+}
+
+DialogCard* DialogCard::message(const QString& title, const QString& text, const QString& button,
+    const MessageNames& names)
+{
+    auto* card = new DialogCard(title);
+    card->setObjectName(names.card.isEmpty() ? card->objectName() : names.card);
+    QLabel* label = selectableText(text);
+    label->setObjectName(names.text);
+    card->body()->addWidget(new FittedScrollArea(label, card->bodyWidthLimit()));
+    QPushButton* close = card->addButton(button, names.button);
+    connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    return card;
 }
 
 QPushButton* DialogCard::addButton(const QString& text, const QString& objectName, ButtonRole role)

@@ -1,6 +1,6 @@
 #include "platform/ui/navigator.h"
 
-#include "app/routes/app_pages.h"
+#include "platform/log.h"
 #include "platform/ui/root_window.h"
 
 #include <QLabel>
@@ -120,13 +120,34 @@ bool Navigator::back()
 QWidget* Navigator::currentPage() const { return m_root ? m_root->routes()->currentWidget() : nullptr; }
 int Navigator::pageCount() const { return m_root ? m_root->routes()->count() : 0; }
 
-QWidget* Navigator::routeNamed(const QString& name)
+void Navigator::setRoutes(std::vector<Route> routes) { m_routes = std::move(routes); }
+
+QWidget* Navigator::routeNamed(const QString& name, const QVariant& argument)
 {
-    for (const AppPage& page : AppPages::routes()) {
-        if (page.name == name)
-            return page.build();
+    for (const Route& route : instance().m_routes) {
+        if (route.name == name)
+            return route.build(argument);
     }
+    qCWarning(lcApp).noquote() << "Rota desconhecida:" << name;
     return nullptr;
+}
+
+void Navigator::pushNamed(const QString& name, const QVariant& argument)
+{
+    if (QWidget* page = routeNamed(name, argument))
+        push(page);
+}
+
+void Navigator::replaceNamed(const QString& name, const QVariant& argument)
+{
+    if (QWidget* page = routeNamed(name, argument))
+        replace(page);
+}
+
+void Navigator::replaceAllNamed(const QString& name, const QVariant& argument)
+{
+    if (QWidget* page = routeNamed(name, argument))
+        replaceAll(page);
 }
 
 OverlayLayer* Navigator::showDialog(QWidget* content, const DialogOptions& options)

@@ -10,6 +10,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <vector>
+
 class RootWindow;
 
 struct SnackbarStyle {
@@ -26,7 +29,16 @@ class Navigator : public QObject {
     Q_OBJECT
 
 public:
+    // A named page: the builder makes a new one, given the argument of the call (a section index, ...).
+    struct Route {
+        QString name;
+        std::function<QWidget*(const QVariant& argument)> build;
+    };
+
     static Navigator& instance();
+
+    // The app hands its route table over once, at start-up.
+    void setRoutes(std::vector<Route> routes);
 
     void setRoot(RootWindow* root);
     RootWindow* root() const;
@@ -46,7 +58,11 @@ public:
     // elsewhere is styled again, whole, when it is put on the stack.
     QWidget* pageParent() const;
     // A new page for a named route of the route table; nullptr for an unknown name.
-    static QWidget* routeNamed(const QString& name);
+    static QWidget* routeNamed(const QString& name, const QVariant& argument = QVariant());
+    // The same moves by route name; an unknown name changes nothing.
+    void pushNamed(const QString& name, const QVariant& argument = QVariant());
+    void replaceNamed(const QString& name, const QVariant& argument = QVariant());
+    void replaceAllNamed(const QString& name, const QVariant& argument = QVariant());
 
     // Dialogs (counted by isDialogOpen) and overlays (the error card kind, above all dialogs).
     OverlayLayer* showDialog(QWidget* content, const DialogOptions& options = DialogOptions());
@@ -75,4 +91,5 @@ private:
     OverlayHost* host() const;
 
     QPointer<RootWindow> m_root;
+    std::vector<Route> m_routes;
 };

@@ -69,6 +69,14 @@ OverlayLayer* OverlayLayer::containing(const QWidget* widget)
     return nullptr;
 }
 
+bool OverlayLayer::closeContaining(const QWidget* widget, const QVariant& result)
+{
+    OverlayLayer* layer = containing(widget);
+    if (layer)
+        layer->close(result);
+    return layer != nullptr;
+}
+
 void OverlayLayer::close(const QVariant& result)
 {
     if (m_closed)

@@ -37,6 +37,8 @@ public:
 
     // The layer a widget sits in, or nullptr.
     static OverlayLayer* containing(const QWidget* widget);
+    // Closes the layer a widget sits in with the result; false when it sits in none.
+    static bool closeContaining(const QWidget* widget, const QVariant& result = QVariant());
 
     // Closes once; later calls do nothing. The layer deletes itself (and its content) afterwards.
     void close(const QVariant& result = QVariant());

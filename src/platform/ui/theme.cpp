@@ -36,6 +36,14 @@ QPalette lightPalette()
 }
 } // namespace
 
+QLinearGradient Theme::brandGradient(const QRectF& area)
+{
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    gradient.setColorAt(0.0, gradientStart);
+    gradient.setColorAt(1.0, primary);
+    return gradient;
+}
+
 QString Theme::styleSheet()
 {
     // Outlined fields: black border, a thicker near-black one when focused (padding shrinks so text stays put).

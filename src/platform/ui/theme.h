@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
+#include <QRectF>
 #include <QString>
 
 class QApplication;
@@ -26,6 +28,16 @@ inline const QColor selection = QColor::fromRgba(0xFFEEEEEE);
 // Behind modal layers: black at 54 %.
 inline const QColor barrier = QColor(0, 0, 0, 138);
 inline const QColor text87 = QColor(0, 0, 0, 222);
+// The brand gradient runs from this dark blue to the primary colour (dialog headers, the login panel).
+inline const QColor gradientStart = QColor::fromRgba(0xFF002535);
+// The brighter brand blue: the login panel's far corner and its button's hover.
+inline const QColor primaryBright = QColor::fromRgba(0xFF005A7A);
+// The forms' own red and green (field errors, their error alert, the success snackbar).
+inline const QColor formError = QColor::fromRgba(0xFFDC2626);
+inline const QColor success = QColor::fromRgba(0xFF16A34A);
+
+// The brand gradient over an area, top-left to bottom-right.
+QLinearGradient brandGradient(const QRectF& area);
 
 // Fusion, the light palette, the base font and the shared style sheet, applied to the whole application.
 void apply(QApplication& app);

@@ -19,8 +19,6 @@ namespace {
 constexpr int brandCardRadius = 20;
 // What the dialog layer keeps free around its content.
 constexpr int brandWindowMargin = 24;
-const QColor brandGradientStart = QColor::fromRgba(0xFF002535);
-const QColor brandGradientEnd = QColor::fromRgba(0xFF00374B);
 } // namespace
 
 BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
@@ -87,11 +85,7 @@ void BrandCard::setSizeLimits(int maxWidth, double heightFraction)
     applySizeLimits();
 }
 
-void BrandCard::closeCard(const QVariant& result)
-{
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close(result);
-}
+void BrandCard::closeCard(const QVariant& result) { OverlayLayer::closeContaining(this, result); }
 
 void BrandCard::applySizeLimits()
 {
@@ -135,8 +129,5 @@ void BrandCard::paintEvent(QPaintEvent*)
     painter.fillPath(card, Theme::surface);
     painter.setClipPath(card);
     const QRectF headerRect(0, 0, width(), m_header->height());
-    QLinearGradient gradient(headerRect.topLeft(), headerRect.bottomRight());
-    gradient.setColorAt(0.0, brandGradientStart);
-    gradient.setColorAt(1.0, brandGradientEnd);
-    painter.fillRect(headerRect, gradient);
+    painter.fillRect(headerRect, Theme::brandGradient(headerRect));
 }

@@ -64,8 +64,8 @@ void DiscountShareBar::paintEvent(QPaintEvent*)
 }
 
 DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::function<void(double)> onSubtotal,
-                               std::function<void(const QString&)> onReason, double discount, double maxDiscount,
-                               const QString& discountReason, QWidget* parent)
+    std::function<void(const QString&)> onReason, double discount, double maxDiscount, const QString& discountReason,
+    QWidget* parent)
     : BrandCard(SalesIcons::icon(SalesIcons::Icon::Percent, Qt::white, 26), QStringLiteral("Aplicar Desconto"), parent)
     , m_onDiscount(std::move(onDiscount))
     , m_onSubtotal(std::move(onSubtotal))
@@ -123,10 +123,11 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
         auto* quick = new QPushButton(QString::number(percent) + QLatin1Char('%'), this);
         quick->setObjectName(QStringLiteral("quick%1Button").arg(percent));
         quick->setCursor(Qt::PointingHandCursor);
-        quick->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 7px 0;"
-                                            " background: #F7F9FA; color: %1; font-weight: 600; }"
-                                            "QPushButton:hover { border-color: %1; }")
-                                 .arg(Theme::primary.name()));
+        quick->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 7px 0;"
+                           " background: #F7F9FA; color: %1; font-weight: 600; }"
+                           "QPushButton:hover { border-color: %1; }")
+                .arg(Theme::primary.name()));
         connect(quick, &QPushButton::clicked, this, [this, percent] { setQuick(percent); });
         quickRow->addWidget(quick, 1);
     }
@@ -151,8 +152,9 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
-                                         " background: white; color: #424242; }"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
+                       " background: white; color: #424242; }"));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_apply->setObjectName(QStringLiteral("applyButton"));
@@ -197,7 +199,10 @@ bool DiscountDialog::acceptable(double typed, double maxDiscount)
     return discountCents(typed) > 0 && discountCents(typed) <= discountCents(maxDiscount);
 }
 
-bool DiscountDialog::over(double typed, double maxDiscount) { return discountCents(typed) > discountCents(maxDiscount); }
+bool DiscountDialog::over(double typed, double maxDiscount)
+{
+    return discountCents(typed) > discountCents(maxDiscount);
+}
 
 void DiscountDialog::showEvent(QShowEvent* event)
 {
@@ -222,7 +227,8 @@ void DiscountDialog::validate()
     m_bar->setShare(m_maxDiscount > 0.0 ? typed / m_maxDiscount : 0.0, isOver);
     if (isOver) {
         m_share->setText(QStringLiteral("Valor acima do permitido"));
-        m_share->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(discountOverRed.name()));
+        m_share->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(discountOverRed.name()));
     } else {
         m_share->setText(shareText(typed, m_maxDiscount));
         m_share->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));

@@ -37,8 +37,8 @@ class DiscountDialog : public BrandCard {
 
 public:
     DiscountDialog(std::function<void(double)> onDiscount, std::function<void(double)> onSubtotal,
-                   std::function<void(const QString&)> onReason, double discount, double maxDiscount,
-                   const QString& discountReason, QWidget* parent = nullptr);
+        std::function<void(const QString&)> onReason, double discount, double maxDiscount,
+        const QString& discountReason, QWidget* parent = nullptr);
     ~DiscountDialog() override;
 
     // "12.5% do subtotal": one decimal, a decimal point; 0 of a limit of 0.

@@ -8,12 +8,12 @@
 #include "services/api_catalogue.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QHelpEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -60,7 +60,7 @@ bool ItemRules::comboAvailable(const ItemP& item)
     if (!item.items)
         return true;
     return std::all_of(item.items->begin(), item.items->end(),
-                       [](const Json& component) { return itemsComponentStock(component) > 0.0; });
+        [](const Json& component) { return itemsComponentStock(component) > 0.0; });
 }
 
 int ItemRules::comboCap(const ItemP& item)
@@ -138,13 +138,13 @@ std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const ItemP& item)
     if (type == itemsProductType) {
         const double stock = item.available.value_or(0.0);
         if (stock > 0.0)
-            return Badge{QString::number(qint64(std::trunc(stock))) + QStringLiteral(" em estoque"), grey, greyBack};
-        return Badge{QStringLiteral("Sem estoque"), red, redBack};
+            return Badge {QString::number(qint64(std::trunc(stock))) + QStringLiteral(" em estoque"), grey, greyBack};
+        return Badge {QStringLiteral("Sem estoque"), red, redBack};
     }
     if (type == itemsComboType) {
         if (comboAvailable(item))
-            return Badge{QStringLiteral("Disponível"), grey, greyBack};
-        return Badge{QStringLiteral("Indisponível"), red, redBack};
+            return Badge {QStringLiteral("Disponível"), grey, greyBack};
+        return Badge {QStringLiteral("Indisponível"), red, redBack};
     }
     return std::nullopt;
 }
@@ -378,7 +378,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QSizeF drawn = source * scale;
         const QPointF centre = QRectF(g.thumbnail).center();
         painter->drawPixmap(QRectF(centre - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), photo,
-                            QRectF(QPointF(0, 0), photo.size()));
+            QRectF(QPointF(0, 0), photo.size()));
         painter->restore();
     } else {
         painter->fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
@@ -401,7 +401,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QFontMetrics nameMetrics(nameFont);
     const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), nameMetrics.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(item.name.value_or(QString()), Qt::ElideRight, nameRect.width()));
+        nameMetrics.elidedText(item.name.value_or(QString()), Qt::ElideRight, nameRect.width()));
 
     QFont smallFont = option.font;
     smallFont.setPixelSize(12);
@@ -411,8 +411,8 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QString code = QLatin1Char('#') + (item.id ? QString::number(*item.id) : QString());
     painter->setFont(smallFont);
     painter->setPen(itemsTextGrey);
-    painter->drawText(QRect(x, y, smallMetrics.horizontalAdvance(code), smallMetrics.height() + 4), Qt::AlignVCenter,
-                      code);
+    painter->drawText(
+        QRect(x, y, smallMetrics.horizontalAdvance(code), smallMetrics.height() + 4), Qt::AlignVCenter, code);
     x += smallMetrics.horizontalAdvance(code) + 8;
     int advance = 0;
     paintItemBadge(painter, smallFont, QPoint(x, y), ItemRules::typeBadge(item), &advance);
@@ -429,7 +429,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     if (!saleMode) {
         AppIcons::paint(*painter, QRectF(g.chevron), AppIcons::Icon::ChevronRight,
-                        available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
+            available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
         painter->restore();
         return;
     }
@@ -458,13 +458,14 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setPen(QPen(QColor(0xE6, 0x51, 0x00), 1.0));
         painter->setBrush(QColor(0xFF, 0xF3, 0xE0));
         painter->drawRoundedRect(QRectF(g.combo).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        AppIcons::paint(*painter, QRectF(g.combo).adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
+        AppIcons::paint(
+            *painter, QRectF(g.combo).adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
     }
     painter->restore();
 }
 
-bool ItemRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index)
+bool ItemRowDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
@@ -474,8 +475,8 @@ bool ItemRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
         return false;
     const int row = index.row();
     const bool saleMode = !m_picker->isPickMode();
-    const Part part = partAt(option.rect, saleMode, m_model->itemAt(row).itemType == itemsComboType,
-                             mouse->position().toPoint());
+    const Part part
+        = partAt(option.rect, saleMode, m_model->itemAt(row).itemType == itemsComboType, mouse->position().toPoint());
     if (part == Part::None)
         return false;
     if (type == QEvent::MouseButtonPress) {
@@ -518,8 +519,8 @@ bool ItemRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
     return true;
 }
 
-bool ItemRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                const QModelIndex& index)
+bool ItemRowDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid()) {
         const bool isCombo = m_model->itemAt(index.row()).itemType == itemsComboType;
@@ -535,7 +536,7 @@ bool ItemRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
 
 ModalItems::ModalItems(OnPick onPick, QWidget* parent)
     : PickerDialog(SalesIcons::icon(SalesIcons::Icon::Search, Qt::white, 26), QStringLiteral("Buscar Item"),
-                   QStringLiteral("Nome ou código do item..."), parent)
+        QStringLiteral("Nome ou código do item..."), parent)
     , m_onPick(std::move(onPick))
     , m_model(new ItemCatalogueModel(this))
     , m_view(new QListView(this))
@@ -547,17 +548,17 @@ ModalItems::ModalItems(OnPick onPick, QWidget* parent)
     auto* chipsLayout = new QHBoxLayout(chips);
     chipsLayout->setContentsMargins(0, 0, 0, 0);
     chipsLayout->setSpacing(8);
-    const std::pair<QString, QString> types[] = {{itemsAllTypes, QStringLiteral("Todos")},
-                                                 {itemsProductType, QStringLiteral("Produto")},
-                                                 {itemsServiceType, QStringLiteral("Serviço")},
-                                                 {itemsComboType, QStringLiteral("Combo")}};
+    const std::pair<QString, QString> types[]
+        = {{itemsAllTypes, QStringLiteral("Todos")}, {itemsProductType, QStringLiteral("Produto")},
+            {itemsServiceType, QStringLiteral("Serviço")}, {itemsComboType, QStringLiteral("Combo")}};
     for (const auto& [value, label] : types) {
         auto* chip = new QPushButton(label, chips);
         chip->setObjectName(QStringLiteral("chip") + value + QStringLiteral("Button"));
         chip->setCheckable(true);
         chip->setChecked(value == m_type);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 13px; padding: 0 14px; min-height: 26px; max-height: 26px;"
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 13px; padding: 0 "
+                                           "14px; min-height: 26px; max-height: 26px;"
                                            " background: white; color: #424242; }"
                                            "QPushButton:checked { background: %1; border-color: %1; color: white; }")
                                 .arg(Theme::primary.name()));

@@ -106,7 +106,7 @@ public:
         QRect quantity;
         QRect plus;
         QRect add;
-        QRect combo;   // combos in sale mode only
+        QRect combo; // combos in sale mode only
         QRect chevron; // pick mode only
     };
 
@@ -119,10 +119,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+        const QModelIndex& index) override;
     // "Ver itens do combo" over a combo's button.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+        const QModelIndex& index) override;
     static QString comboButtonTip() { return QStringLiteral("Ver itens do combo"); }
 
 private:

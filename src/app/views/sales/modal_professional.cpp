@@ -1,9 +1,9 @@
 #include "app/views/sales/modal_professional.h"
 
-#include "app/widgets/app_icons.h"
 #include "app/views/sales/sales_icons.h"
-#include "services/api_catalogue.h"
+#include "app/widgets/app_icons.h"
 #include "platform/ui/theme.h"
+#include "services/api_catalogue.h"
 
 #include <QListView>
 #include <QPainter>
@@ -64,7 +64,8 @@ public:
         painter->setBrush(hovered ? QColor(0xF3, 0xF7, 0xF9) : QColor(0xFA, 0xFB, 0xFC));
         painter->drawRoundedRect(tile, 14, 14);
 
-        const QRectF circle(tile.center().x() - professionalAvatarSide / 2.0, tile.top() + 14, professionalAvatarSide, professionalAvatarSide);
+        const QRectF circle(tile.center().x() - professionalAvatarSide / 2.0, tile.top() + 14, professionalAvatarSide,
+            professionalAvatarSide);
         const auto state = index.data(NamedEntryModel::AvatarStateRole).toInt();
         const QString name = index.data(Qt::DisplayRole).toString();
         painter->setPen(Qt::NoPen);
@@ -79,7 +80,7 @@ public:
             const qreal scale = std::max(circle.width() / source.width(), circle.height() / source.height());
             const QSizeF drawn = source * scale;
             painter->drawPixmap(QRectF(circle.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), photo,
-                                QRectF(QPointF(0, 0), photo.size()));
+                QRectF(QPointF(0, 0), photo.size()));
             painter->setClipping(false);
         } else if (state == NamedEntryModel::NoAvatar) {
             QFont font = option.font;
@@ -140,7 +141,7 @@ protected:
 
 ModalProfessional::ModalProfessional(OnSelected onSelected, QWidget* parent)
     : PickerDialog(AppIcons::icon(AppIcons::Icon::People, Qt::white, 26), QStringLiteral("Selecionar Profissional"),
-                   QStringLiteral("Buscar por nome ou usuário..."), parent)
+        QStringLiteral("Buscar por nome ou usuário..."), parent)
     , m_onSelected(std::move(onSelected))
     , m_model(new NamedEntryModel(true, this))
     , m_view(new CardGridView(this))
@@ -166,8 +167,8 @@ std::vector<NamedEntry> ModalProfessional::professionalsOnly(const std::vector<P
     for (const Professional& employee : employees) {
         if (employee.profile != QStringLiteral("PROFESSIONAL"))
             continue;
-        entries.push_back(NamedEntry{employee.id, employee.name.value_or(QString()), employee.username.value_or(QString()),
-                                     employee.avatarUrl.value_or(QString())});
+        entries.push_back(NamedEntry {employee.id, employee.name.value_or(QString()),
+            employee.username.value_or(QString()), employee.avatarUrl.value_or(QString())});
     }
     return entries;
 }
@@ -194,11 +195,11 @@ void ModalProfessional::pick(int row)
 
 void ModalProfessional::startLoading()
 {
-    fetch<std::vector<Professional>>(CatalogueOperations::getProfessionals(),
-                                     [this](std::optional<std::vector<Professional>> employees) {
-                                         if (employees)
-                                             m_model->setEntries(professionalsOnly(*employees));
-                                     });
+    fetch<std::vector<Professional>>(
+        CatalogueOperations::getProfessionals(), [this](std::optional<std::vector<Professional>> employees) {
+            if (employees)
+                m_model->setEntries(professionalsOnly(*employees));
+        });
 }
 
 int ModalProfessional::applyFilter(const QString& query) { return m_model->filter(query); }

@@ -1,8 +1,8 @@
 #include "app/views/sales/modal_service.h"
 
 #include "app/views/sales/sales_icons.h"
-#include "services/api_catalogue.h"
 #include "platform/ui/theme.h"
+#include "services/api_catalogue.h"
 
 #include <QListView>
 #include <QPainter>
@@ -19,7 +19,10 @@ class ServiceRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(200, serviceRowHeight); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(200, serviceRowHeight);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -40,7 +43,7 @@ public:
         painter->setPen(QColor(0x21, 0x21, 0x21));
         const QRect text(int(square.right()) + 14, row.top(), row.right() - int(square.right()) - 34, row.height());
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                          QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+            QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
         painter->setPen(QColor(0xEE, 0xEE, 0xEE));
         painter->drawLine(row.left() + 20, row.bottom(), row.right() - 20, row.bottom());
         painter->restore();
@@ -50,7 +53,7 @@ public:
 
 ModalService::ModalService(OnSelected onSelected, QWidget* parent)
     : PickerDialog(SalesIcons::icon(SalesIcons::Icon::Leaf, Qt::white, 26), QStringLiteral("Selecionar Serviço"),
-                   QStringLiteral("Buscar por nome do serviço..."), parent)
+        QStringLiteral("Buscar por nome do serviço..."), parent)
     , m_onSelected(std::move(onSelected))
     , m_model(new NamedEntryModel(false, this))
     , m_view(new QListView(this))
@@ -79,11 +82,10 @@ std::vector<NamedEntry> ModalService::sortedByName(const std::vector<Service>& s
     std::vector<NamedEntry> entries;
     entries.reserve(services.size());
     for (const Service& service : services)
-        entries.push_back(NamedEntry{service.id, service.name.value_or(QString()), QString(), QString()});
+        entries.push_back(NamedEntry {service.id, service.name.value_or(QString()), QString(), QString()});
     // QString's own order compares UTF-16 code units, which is the order asked for.
-    std::stable_sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
-        return a.name.toLower() < b.name.toLower();
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const NamedEntry& a, const NamedEntry& b) { return a.name.toLower() < b.name.toLower(); });
     return entries;
 }
 
@@ -100,10 +102,11 @@ void ModalService::pick(int row)
 
 void ModalService::startLoading()
 {
-    fetch<std::vector<Service>>(CatalogueOperations::getServices(), [this](std::optional<std::vector<Service>> services) {
-        if (services)
-            m_model->setEntries(sortedByName(*services));
-    });
+    fetch<std::vector<Service>>(
+        CatalogueOperations::getServices(), [this](std::optional<std::vector<Service>> services) {
+            if (services)
+                m_model->setEntries(sortedByName(*services));
+        });
 }
 
 int ModalService::applyFilter(const QString& query) { return m_model->filter(query); }

@@ -98,9 +98,10 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(SalesIcons::icon(SalesIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
-                                           "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
-                                .arg(Theme::primary.name()));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
+                       "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+            .arg(Theme::primary.name()));
     searchRow->addWidget(m_search);
     body()->addLayout(searchRow);
     m_toolbar->setContentsMargins(20, 0, 20, 8);

@@ -2,6 +2,7 @@
 
 #include "app/views/sales/brand_card.h"
 #include "platform/async.h"
+#include "platform/log.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -27,7 +28,7 @@ class ShimmerPlaceholder : public QWidget {
 
 public:
     enum class Shape {
-        Rows,  // a thumbnail square and two text bars per row
+        Rows, // a thumbnail square and two text bars per row
         Cards, // a circle and a bar per card, in a grid
     };
 
@@ -84,8 +85,7 @@ protected:
 
     // Awaits the task; while the picker lives, hands its result to apply (none when it failed, which shows
     // like an empty list), then ends the loading and filters by what the field holds by then.
-    template <typename T>
-    void fetch(QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
+    template <typename T> void fetch(QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
     {
         spawn(runFetch<T>(QPointer<PickerDialog>(this), std::move(task), std::move(apply)));
     }
@@ -96,14 +96,15 @@ protected:
 
 private:
     template <typename T>
-    static QCoro::Task<void> runFetch(QPointer<PickerDialog> self, QCoro::Task<T> task,
-                                      std::function<void(std::optional<T>)> apply)
+    static QCoro::Task<void> runFetch(
+        QPointer<PickerDialog> self, QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
     {
         std::optional<T> result;
         try {
             result.emplace(co_await std::move(task));
-        } catch (const std::exception&) {
+        } catch (...) {
             // No message: a picker whose list cannot be had shows its empty state.
+            Log::caught("Lista do seletor");
         }
         if (!self)
             co_return;
@@ -129,8 +130,8 @@ private:
 // The people and services the pickers list, reduced to what they show and search.
 struct NamedEntry {
     std::optional<qint64> id;
-    QString name;      // empty when absent
-    QString username;  // searched by the professional picker
+    QString name; // empty when absent
+    QString username; // searched by the professional picker
     QString avatarUrl; // empty when absent
 };
 
@@ -141,7 +142,7 @@ class NamedEntryModel : public QAbstractListModel {
 public:
     enum Role {
         AvatarRole = Qt::UserRole + 1, // the photo once it arrived, else a null pixmap
-        AvatarStateRole,              // an AvatarState
+        AvatarStateRole, // an AvatarState
     };
     enum AvatarState { NoAvatar, AvatarLoading, AvatarShown };
 
@@ -159,7 +160,7 @@ public:
 private:
     bool m_searchUsername;
     std::vector<NamedEntry> m_entries;
-    std::vector<QString> m_names;     // lower-cased once
+    std::vector<QString> m_names; // lower-cased once
     std::vector<QString> m_usernames; // lower-cased once
     std::vector<int> m_shown;
     // Photos by address; a null pixmap for one that could not be had.

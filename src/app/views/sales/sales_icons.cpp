@@ -6,8 +6,6 @@
 
 namespace {
 
-
-
 void drawMagnifier(QPainter& p, const QPointF& centre, qreal radius)
 {
     p.drawEllipse(centre, radius, radius);

@@ -11,11 +11,11 @@ class QPainter;
 namespace SalesIcons {
 enum class Icon {
     Search,
-    SearchOff,    // a crossed-out magnifier: no service found
+    SearchOff, // a crossed-out magnifier: no service found
     PersonSearch, // no professional found
-    Leaf,         // services
-    Layers,       // combos
-    Inbox,        // an empty list of items
+    Leaf, // services
+    Layers, // combos
+    Inbox, // an empty list of items
     Percent,
     Plus,
     Minus,

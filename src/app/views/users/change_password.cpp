@@ -1,13 +1,15 @@
 #include "app/views/users/change_password.h"
 
+#include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/password_field.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +25,6 @@ namespace {
 
 constexpr int cardRadius = 20;
 constexpr int modalWidth = 420;
-const QColor gradientStart = QColor::fromRgba(0xFF002535);
-const QColor errorRed = QColor::fromRgba(0xFFDC2626);
-const QColor successGreen = QColor::fromRgba(0xFF16A34A);
 
 // The brand gradient behind the title, rounded at the top like the card.
 class GradientHeader : public QWidget {
@@ -46,10 +45,7 @@ protected:
         path.arcTo(QRectF(r.right() - 2 * cardRadius, r.top(), 2 * cardRadius, 2 * cardRadius), 90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, gradientStart);
-        gradient.setColorAt(1, Theme::primary);
-        p.fillPath(path, gradient);
+        p.fillPath(path, Theme::brandGradient(r));
     }
 };
 
@@ -59,7 +55,7 @@ QString passwordFieldStyle()
                           " background: white; min-height: 40px; }"
                           "QLineEdit:focus { border: 2px solid %1; padding: 0 5px; }"
                           "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 5px; }")
-        .arg(Theme::primary.name(), errorRed.name());
+        .arg(Theme::primary.name(), Theme::formError.name());
 }
 
 QPixmap spinnerFrame(int angle)
@@ -165,22 +161,13 @@ QWidget* ChangePasswordModal::buildField(Field& field, const QString& label, con
     caption->setStyleSheet(QStringLiteral("font-weight: 600; color: #1F2937;"));
     column->addWidget(caption);
 
-    field.edit = new QLineEdit(box);
+    field.edit = new PasswordField(name + QStringLiteral("VisibilityAction"), QColor(0x6B, 0x72, 0x80), 18, box);
     field.edit->setObjectName(name + QStringLiteral("LineEdit"));
-    field.edit->setEchoMode(QLineEdit::Password);
-    field.edit->addAction(AppIcons::icon(AppIcons::Icon::Lock, QColor(0x6B, 0x72, 0x80), 18),
-        QLineEdit::LeadingPosition);
-    field.visibility = field.edit->addAction(
-        AppIcons::icon(AppIcons::Icon::Eye, QColor(0x6B, 0x72, 0x80), 18), QLineEdit::TrailingPosition);
-    field.visibility->setObjectName(name + QStringLiteral("VisibilityAction"));
-    field.visibility->setToolTip(QStringLiteral("Mostrar senha"));
-    Field* f = &field;
-    connect(field.visibility, &QAction::triggered, this, [this, f] { toggleVisibility(*f); });
     column->addWidget(field.edit);
 
     field.error = new QLabel(box);
     field.error->setObjectName(name + QStringLiteral("ErrorLabel"));
-    field.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(errorRed.name()));
+    field.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     field.error->setWordWrap(true);
     field.error->hide();
     column->addWidget(field.error);
@@ -279,16 +266,6 @@ void ChangePasswordModal::setFieldError(Field& field, const QString& message)
     field.edit->style()->polish(field.edit);
 }
 
-void ChangePasswordModal::toggleVisibility(Field& field)
-{
-    field.shown = !field.shown;
-    field.edit->setEchoMode(field.shown ? QLineEdit::Normal : QLineEdit::Password);
-    // An open eye offers to show the text; a crossed-out one to hide it again.
-    field.visibility->setIcon(AppIcons::icon(field.shown ? AppIcons::Icon::EyeOff : AppIcons::Icon::Eye,
-        QColor(0x6B, 0x72, 0x80), 18));
-    field.visibility->setToolTip(field.shown ? QStringLiteral("Ocultar senha") : QStringLiteral("Mostrar senha"));
-}
-
 bool ChangePasswordModal::validate()
 {
     setFieldError(m_current, currentPasswordError(m_current.edit->text()));
@@ -330,10 +307,8 @@ bool ChangePasswordModal::isStillShown() const
 
 void ChangePasswordModal::closeDialog()
 {
-    if (m_mode != Mode::Dialog)
-        return;
-    if (OverlayLayer* layer = OverlayLayer::containing(this))
-        layer->close();
+    if (m_mode == Mode::Dialog)
+        OverlayLayer::closeContaining(this);
 }
 
 QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString newPassword)
@@ -346,6 +321,7 @@ QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString new
         ApiService api;
         changed = co_await api.changePassword(std::move(currentPassword), std::move(newPassword));
     } catch (...) {
+        Log::caught("Troca de senha");
         failed = true;
     }
     if (!self || !self->isStillShown())
@@ -363,7 +339,7 @@ QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString new
                 field->edit->clear();
         }
         SnackbarStyle style;
-        style.color = successGreen;
+        style.color = Theme::success;
         style.durationMs = 3000;
         Navigator::instance().showSnackbar(QString(), QStringLiteral("Senha alterada com sucesso!"), style);
     }
@@ -373,46 +349,15 @@ QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString new
 
 void ChangePasswordModal::showError(const QString& message)
 {
-    auto* alert = new QFrame;
-    alert->setObjectName(QStringLiteral("changePasswordErrorDialog"));
-    alert->setAttribute(Qt::WA_StyledBackground);
-    alert->setStyleSheet(QStringLiteral("QFrame#changePasswordErrorDialog { background: white; border-radius: 14px; }"));
-    alert->setMinimumWidth(320);
-    alert->setMaximumWidth(420);
-    auto* column = new QVBoxLayout(alert);
-    column->setContentsMargins(24, 20, 24, 18);
-    column->setSpacing(14);
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    auto* icon = new QLabel(alert);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, errorRed, 24));
-    titleRow->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Erro"), alert);
-    title->setObjectName(QStringLiteral("changePasswordErrorTitleLabel"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
-    titleRow->addWidget(title, 1);
-    column->addLayout(titleRow);
-
-    auto* text = new QLabel(message, alert);
-    text->setObjectName(QStringLiteral("changePasswordErrorMessageLabel"));
-    text->setWordWrap(true);
-    column->addWidget(text);
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), alert);
-    ok->setObjectName(QStringLiteral("changePasswordErrorOkButton"));
-    ok->setCursor(Qt::PointingHandCursor);
-    ok->setMinimumHeight(36);
-    ok->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                     " padding: 0 22px; font-weight: 600; }")
-                          .arg(Theme::primary.name()));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    column->addLayout(buttons);
-    alert->setFocusProxy(ok);
-
-    OverlayLayer* layer = Navigator::instance().showDialog(alert);
-    if (layer)
-        QObject::connect(ok, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("Erro");
+    card.message = message;
+    card.button = QStringLiteral("OK");
+    card.name = QStringLiteral("changePasswordErrorDialog");
+    card.partPrefix = QStringLiteral("changePasswordError");
+    card.buttonName = QStringLiteral("changePasswordErrorOkButton");
+    card.iconColor = Theme::formError;
+    card.radius = 14;
+    card.maxWidth = 420;
+    Navigator::instance().showDialog(ErrorDialogService::build(card));
 }

@@ -5,9 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
-class QAction;
 class QLabel;
-class QLineEdit;
+class PasswordField;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -43,17 +42,14 @@ protected:
 
 private:
     struct Field {
-        QLineEdit* edit = nullptr;
+        PasswordField* edit = nullptr;
         QLabel* error = nullptr;
-        QAction* visibility = nullptr;
-        bool shown = false;
     };
 
     QWidget* buildHeader();
     QWidget* buildField(Field& field, const QString& label, const QString& name);
     QWidget* buildFooter();
     void setFieldError(Field& field, const QString& message);
-    void toggleVisibility(Field& field);
     bool validate();
     void setSaving(bool saving);
     void closeDialog();
