@@ -28,6 +28,8 @@ QString groupThousands(const QString& digits)
 
 QString Format::money(double amount)
 {
+    if (std::isfinite(amount) && std::fabs(amount) >= maxMoney)
+        return QString();
     const qint64 cents = toCents(amount);
     const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
     const QString whole = groupThousands(QString::number(magnitude / 100));
@@ -42,7 +44,7 @@ QString Format::date(const QDate& date)
 
 QString Format::dateTime(const QDateTime& dateTime)
 {
-    return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    return dateTime.isValid() ? dateTime.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
 QString Format::typedMoney(const QString& input)

@@ -8,11 +8,15 @@
 // locale data or the spacing of the platform's currency format.
 namespace Format {
 
-// "R$ 1.234,56"; negative amounts as "-R$ 1,00".
+// Beyond this the cents no longer fit in a qint64.
+inline constexpr double maxMoney = 9.2e16;
+
+// "R$ 1.234,56"; negative amounts as "-R$ 1,00". Empty for an amount of maxMoney or more either way: no text
+// is better than a wrong one.
 QString money(double amount);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString date(const QDate& date);
-// "dd/MM/yyyy HH:mm" in the time's own zone; empty for an invalid time.
+// "dd/MM/yyyy HH:mm" in local time, whatever zone the value is held in; empty for an invalid time.
 QString dateTime(const QDateTime& dateTime);
 
 // Typed money, cents last: digits only, and from two digits on a "," before the last two

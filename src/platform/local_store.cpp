@@ -38,8 +38,16 @@ bool LocalStore::open(const QString& filePath)
         }
         const QByteArray bytes = file.readAll();
         file.close();
-        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
+        Json parsed;
+        bool readable = true;
+        try {
+            parsed = json::parse(bytes);
+        } catch (const Json::exception&) {
+            readable = false;
+        } catch (const JsonDepthError&) {
+            readable = false;
+        }
+        if (!readable || !parsed.is_object()) {
             // Keep the unreadable file for inspection instead of silently starting empty over it.
             const QString stem = m_path + QStringLiteral(".corrupt-")
                 + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -85,29 +93,27 @@ Json LocalStore::value(const QString& key, const Json& fallback) const
 
 void LocalStore::set(const QString& key, const Json& value)
 {
-    // The store is small: a copy is the simplest way to restore it exactly, key order included.
-    Json previous = m_data;
-    m_data[key.toStdString()] = value;
-    try {
-        persist();
-    } catch (...) {
-        // The file still holds the old state: keep memory in step with it.
-        m_data = std::move(previous);
-        throw;
-    }
-    Q_EMIT changed(key);
+    commit(key, [&](Json& data) { data[key.toStdString()] = value; });
 }
 
 void LocalStore::remove(const QString& key)
 {
-    const std::string k = key.toStdString();
-    if (!m_data.contains(k))
+    if (!contains(key))
         return;
+    commit(key, [&](Json& data) { data.erase(key.toStdString()); });
+}
+
+void LocalStore::commit(const QString& key, const std::function<void(Json&)>& change)
+{
+    // The store is small: a copy is the simplest way to restore it exactly, key order included.
     Json previous = m_data;
-    m_data.erase(k);
+    change(m_data);
     try {
+        if (m_failWrite && m_failWrite(key))
+            throw StoreWriteError("falha de gravação simulada");
         persist();
     } catch (...) {
+        // The file still holds the old state: keep memory in step with it.
         m_data = std::move(previous);
         throw;
     }
@@ -127,8 +133,14 @@ std::function<void()> LocalStore::listen(const QString& key, QObject* context, s
 
 void LocalStore::resetForTests(const QString& filePath)
 {
+    m_failWrite = nullptr;
     QFile::remove(filePath);
     open(filePath);
+}
+
+void LocalStore::setWriteFailureForTests(std::function<bool(const QString& key)> fails)
+{
+    m_failWrite = std::move(fails);
 }
 
 void LocalStore::persist()

@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "services/api_core.h"
 #include "services/api_request_values.h"
+#include "services/store_keys.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
     co_await ApiCore::sendForTrue(ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/close"), std::move(body)));
     // The key stays, with no value: nothing is open any more.
     try {
-        LocalStore::instance().set(QStringLiteral("cashierID"), Json(nullptr));
+        LocalStore::instance().set(StoreKey::cashierId, Json(nullptr));
     } catch (const StoreWriteError& e) {
         throw ApiError(ApiError::Kind::Storage, QString::fromUtf8(e.what()));
     }

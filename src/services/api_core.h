@@ -61,6 +61,8 @@ class ApiCore {
 public:
     // The base URL ("https://host/api/v1"); empty until start-up or the login screen sets it.
     static QString api;
+    // Silence after which a request without its own whole-request limit fails as a lost connection.
+    static std::chrono::milliseconds inactivityLimit;
 
     // Sent only by the two sign-in operations.
     static const Headers& headers();

@@ -18,7 +18,7 @@ public:
         Parse,         // a body that is not JSON (an HTML error page, an empty body)
         Type,          // a reply or a record of the wrong shape
         Transport,     // the HTTP client's own error, unchanged (no connection, refused certificate)
-        NotConfigured, // no back-end address set
+        NotConfigured, // no usable back-end address: none set, malformed, or plain HTTP to another machine
         False,         // the boolean false itself (cancelSale, cancelEntry)
         Timeout,       // a whole-request limit expired
         Storage,       // the local or the protected storage refused a write

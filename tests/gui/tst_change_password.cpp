@@ -28,6 +28,7 @@ private Q_SLOTS:
     void validationBeforeSending();
     void successPostsBothPasswordsAndClosesWithGreenSnackbar();
     void enterInTheConfirmationSubmits();
+    void repeatedSubmitsWhileSavingSendOneRequest();
     void refusalsAndFailuresKeepTheDialogAndItsTexts_data();
     void refusalsAndFailuresKeepTheDialogAndItsTexts();
     void confirmShowsSavingWhileTheRequestRuns();
@@ -147,12 +148,12 @@ void TestChangePassword::validationBeforeSending()
         messages);
     // A field with a message gets the red border.
     QCOMPARE(edit(modal, "newPassword")->property("invalid").toBool(), !messages.at(1).isEmpty());
+    // Saving starts, with its request, in the same call as the validation, or not at all.
+    QCOMPARE(modal->isSaving(), sent);
     if (sent)
         QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-    else {
-        QTest::qWait(50);
+    else
         QVERIFY(m_fixture->backend.requests().isEmpty());
-    }
 }
 
 void TestChangePassword::successPostsBothPasswordsAndClosesWithGreenSnackbar()
@@ -182,6 +183,27 @@ void TestChangePassword::enterInTheConfirmationSubmits()
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
     QTRY_COMPARE(snackbarText(), QStringLiteral("Senha alterada com sucesso!"));
+}
+
+void TestChangePassword::repeatedSubmitsWhileSavingSendOneRequest()
+{
+    FakeBackend::Reply refused(200, R"({"result": "error"})");
+    refused.hang = true;
+    m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), refused);
+    ChangePasswordModal* modal = openDialog();
+    fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
+    QVERIFY(modal->isSaving());
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Enter);
+    modal->submit();
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->backend.waitForReplies(1));
+    QTRY_COMPARE(errorAlertText(), QStringLiteral("Senha atual incorreta. Verifique e tente novamente."));
+    QCOMPARE(m_fixture->backend.requests().size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("changePasswordErrorDialog")).size(), 1);
+    QVERIFY(!modal->isSaving());
 }
 
 void TestChangePassword::refusalsAndFailuresKeepTheDialogAndItsTexts_data()
@@ -256,8 +278,10 @@ void TestChangePassword::closingWhileTheRequestRunsLeavesNothingBehind()
         QTest::mouseClick(confirm(modal), Qt::LeftButton);
         QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("changePasswordCloseButton")), Qt::LeftButton);
         QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-        QTest::qWait(600);
+        QVERIFY(m_fixture->backend.waitForReplies(1));
+        m_fixture->roundTrip();
         QVERIFY2(layersWith().isEmpty(), success ? "after success" : "after refusal");
+        m_fixture->backend.reset();
     }
 }
 

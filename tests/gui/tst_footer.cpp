@@ -2,6 +2,7 @@
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
+#include "support/gui_helpers.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -91,6 +92,11 @@ void TestFooter::lineShowsTheStoredState_data()
     QTest::newRow("unreadable lists") << Json{{"professionals", "Ana"}, {"operatorId", 7},
         {"units", Json::array({1, 2})}, {"unitId", 3}} << QStringLiteral("Usuário: Operador não encontrado")
                                       << QStringLiteral("Unidade: ");
+    // Used to be rendered: a heading resized the bar, an image tag made the program read local files.
+    const Json markup = Json::array({Json{{"id", 7}, {"name", "<b>x</b>"}}});
+    QTest::newRow("markup in the names") << Json{{"professionals", markup}, {"operatorId", 7},
+        {"units", Json::array({Json{{"id", 3}, {"name", "<b>x</b>"}}})}, {"unitId", 3}}
+                                         << QStringLiteral("Usuário: <b>x</b>") << QStringLiteral("Unidade: <b>x</b>");
 }
 
 void TestFooter::lineShowsTheStoredState()
@@ -103,6 +109,7 @@ void TestFooter::lineShowsTheStoredState()
     m_footer = new CustomFooter;
     QCOMPARE(text("footerOperatorLabel"), operatorText);
     QCOMPARE(text("footerUnitLabel"), unitText);
+    QVERIFY(GuiHelpers::labelsArePlain(m_footer));
 }
 
 void TestFooter::versionAndClock()

@@ -337,12 +337,19 @@ void TestHomePage::sectionByIndex()
     QFETCH(QString, view);
     QFETCH(QString, title);
     writeAccesses(everyRight());
+    // The schedule loads when it opens: a back-end that answers keeps its failure snackbar away.
+    ApiCore::api = m_fixture->backend.apiUrl();
+    m_fixture->backend.onJson("GET", QStringLiteral("/appointments"), 200, Json::parse(R"({"appointments":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/appointments/appointment_blocks"), 200, Json::array());
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json::parse(R"({"users":[]})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
-        QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
+        // A section whose screen is not built yet shows its title.
+        if (view != QLatin1String("section_ScheduleScreen"))
+            QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.
         QVERIFY(item(home, title)->isSelected());
     } else {
@@ -400,7 +407,8 @@ void TestHomePage::rightsLostWhileShowingLeaveTheSection()
     home->onItemTapped(2);
     Navigator::instance().closeSnackbar();
     writeAccesses(accesses);
-    QTest::qWait(20);
+    // The page re-checks on a queued call: let it run.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(sectionName(home), QStringLiteral("section_CustomerShow"));
     writeAccesses(Json("customers"));
     QTRY_COMPARE(sectionName(home), QStringLiteral("section_SalesPage"));

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void initialSelection_data();
     void initialSelection();
     void cardsShowTheUnitsAndTheStoredSelection();
+    void markupInUnitTextsShowsAsTyped();
     void tapStoresTheIdBeforeTheChangeAndCountsOnce();
     void refusedChangeShowsErrorAndKeepsTheChosenId();
     void logoReplacesTheInitialWhenItLoads();
@@ -216,6 +217,20 @@ void TestUnitSelection::cardsShowTheUnitsAndTheStoredSelection()
     QVERIFY(dialog->width() <= 680 && dialog->height() <= 600);
 }
 
+void TestUnitSelection::markupInUnitTextsShowsAsTyped()
+{
+    const QString markup = QStringLiteral("<b>x</b>");
+    UnitSelectionDialog* dialog = open({unit(5, "<b>x</b>", "<b>x</b>", "<b>x</b>"), unit(6, "Sul")});
+    UnitCard* card = dialog->cards().at(0);
+    const auto* name = card->findChild<QLabel*>(QStringLiteral("unitNameLabel"));
+    QCOMPARE(name->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitStateLabel"))->text(), markup);
+    QVERIFY(GuiHelpers::labelsArePlain(dialog));
+    // The tooltip used to render the name's markup.
+    QCOMPARE(GuiHelpers::toolTipAsShown(name), markup);
+}
+
 void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
 {
     LocalStore::instance().set(QStringLiteral("unitId"), 5);
@@ -236,7 +251,7 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
         other->click();
 
     QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
-    QTest::qWait(50);
+    m_fx->roundTrip();
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("7"));
@@ -275,7 +290,12 @@ void TestUnitSelection::logoReplacesTheInitialWhenItLoads()
     auto* broken = dialog->cards()[1]->findChild<UnitAvatar*>();
     QTRY_VERIFY(withLogo->showsLogo());
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/logos/nada.png")).size(), 1);
-    QTest::qWait(50);
+    // One fetch per address at a time: a second ask is answered only once the first has been handled.
+    bool answered = false;
+    QObject context;
+    NetworkImageLoader::instance().load(
+        m_fx->backend.rootUrl() + "/logos/nada.png", &context, [&answered](const QPixmap&) { answered = true; });
+    QTRY_VERIFY(answered);
     QVERIFY(!broken->showsLogo());
     QCOMPARE(broken->initial(), QStringLiteral("S"));
     QVERIFY(!dialog->cards()[2]->findChild<UnitAvatar*>()->showsLogo());

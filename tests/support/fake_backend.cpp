@@ -1,5 +1,7 @@
 #include "fake_backend.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -37,8 +39,16 @@ FakeBackend::FakeBackend(QObject* parent)
     , m_server(std::make_unique<QHttpServer>())
 {
     m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        if (request.url().path() == roundTripPath()) {
+            responder.write(QHttpServerResponder::StatusCode::NoContent);
+            return;
+        }
         Request recorded;
         recorded.method = methodName(request.method());
+        // The target as it came over the wire: a lone "?" or a raw "+" must stay visible to the tests.
+        recorded.target = request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+        if (recorded.target.startsWith(prefix))
+            recorded.target = recorded.target.mid(prefix.size());
         QString path = request.url().path();
         if (path.startsWith(prefix))
             path = path.mid(prefix.size());
@@ -73,23 +83,43 @@ FakeBackend::FakeBackend(QObject* parent)
 
         Q_EMIT requestReceived();
         if (reply.hang) {
-            m_hanging.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+            m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), reply, recorded});
             return;
         }
-        auto respond = [reply](QHttpServerResponder& r) {
-            r.writeStatusLine(statusCode(reply.status));
-            for (const auto& [name, value] : reply.headers)
-                r.writeHeader(name, value);
-            r.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-            r.writeBody(reply.body);
-        };
         if (reply.delayMs <= 0) {
-            respond(responder);
+            respond(responder, reply, recorded);
             return;
         }
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(reply.delayMs, this, [held, respond] { respond(*held); });
+        QTimer::singleShot(reply.delayMs, this, [this, held, reply, recorded] { respond(*held, reply, recorded); });
     });
+}
+
+void FakeBackend::respond(QHttpServerResponder& responder, const Reply& reply, const Request& request)
+{
+    responder.writeStatusLine(statusCode(reply.status));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+    ++m_repliesSent;
+    Q_EMIT replySent(request.method, request.path);
+}
+
+void FakeBackend::releaseHeld()
+{
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (Held& h : held)
+        respond(*h.responder, h.reply, h.request);
+}
+
+bool FakeBackend::waitForReplies(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_repliesSent < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return m_repliesSent >= count;
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -137,5 +167,6 @@ void FakeBackend::reset()
 {
     m_replies.clear();
     m_requests.clear();
-    m_hanging.clear();
+    m_held.clear();
+    m_repliesSent = 0;
 }

@@ -225,13 +225,18 @@ void TestApiCatalogue::customerIdFromTextMustBeDigits()
 void TestApiCatalogue::customerSearchSendsTheTextAsTyped()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/customers"), 200, {{"customers", Json::array()}});
-    for (const QString& text : {QString(), QStringLiteral(" Ana & Bia #1+2 ")}) {
+    const std::pair<QString, QString> searches[] = {
+        {QString(), QStringLiteral("/customers?search=")},
+        {QStringLiteral(" Ana & Bia #1+2 "), QStringLiteral("/customers?search=%20Ana%20%26%20Bia%20%231%2B2%20")},
+    };
+    for (const auto& [text, target] : searches) {
         m_fx->backend.clearRequests();
         QCOMPARE(await(ApiService::getCustomers(text)).size(), size_t(0));
         const auto sent = m_fx->backend.requests().first();
         QCOMPARE(sent.query.size(), size_t(1));
         QCOMPARE(sent.query.front().first, QStringLiteral("search"));
         QCOMPARE(sent.query.front().second, text);
+        QCOMPARE(sent.target, target);
     }
 }
 

@@ -94,6 +94,9 @@ void TestApiTabs::tabListQuery()
     QCOMPARE(await(ApiService::getTabs(filter)), Json::array());
     const auto sent = m_fx->backend.requests().first();
     QCOMPARE(queryOf(sent), query);
+    // No values, no "?": the bare path goes out.
+    QCOMPARE(sent.target,
+        query.isEmpty() ? QStringLiteral("/tabs") : QStringLiteral("/tabs?") + query.join(QLatin1Char('&')));
     QCOMPARE(sent.header("Authorization"), QByteArray("tok"));
 }
 

@@ -38,6 +38,10 @@ void TestFormat::money_data()
     QTest::newRow("sum of reals rounds to cents") << (0.1 + 0.2) << "R$ 0,30";
     QTest::newRow("tiny negative is no negative zero") << -0.001 << "R$ 0,00";
     QTest::newRow("not a number counts as zero") << std::numeric_limits<double>::quiet_NaN() << "R$ 0,00";
+    QTest::newRow("just below the limit") << 9.1e16 << "R$ 91.000.000.000.000.000,00";
+    QTest::newRow("limit is refused") << 9.2e16 << "";
+    QTest::newRow("far beyond is refused") << 1e300 << "";
+    QTest::newRow("negative beyond is refused") << -9.3e16 << "";
 }
 
 void TestFormat::money()

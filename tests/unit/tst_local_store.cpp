@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 class TestLocalStore : public QObject {
     Q_OBJECT
 
@@ -147,6 +153,32 @@ void TestLocalStore::tornTemporaryFileNeverReplacesTheStore()
     QVERIFY(store.open(storePath()));
     QCOMPARE(store.value(QStringLiteral("userId")), Json(7));
     QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+
+#ifdef Q_OS_UNIX
+    // A write cut off part-way (here by a file-size limit, as a full disk or a crash would) must leave the
+    // store as it was: a store rewritten in place would now be torn and moved aside on the next open.
+    const QByteArray complete = fileBytes();
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = rlim_t(complete.size() + 64);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    bool refused = false;
+    try {
+        store.set(QStringLiteral("units"), std::string(64 * 1024, 'x'));
+    } catch (const StoreWriteError&) {
+        refused = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(refused);
+    QVERIFY(!store.contains(QStringLiteral("units")));
+    QCOMPARE(fileBytes(), complete);
+    QVERIFY(store.open(storePath()));
+    QVERIFY(store.quarantinedPath().isEmpty());
+    QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+#endif
 }
 
 void TestLocalStore::corruptFileIsMovedAside_data()

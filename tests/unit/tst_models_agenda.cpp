@@ -34,7 +34,7 @@ private Q_SLOTS:
     void recordKinds();
     void appointmentHoldsTimesAsSentAndReadsCreationByPattern();
     void appointmentBuiltInCode();
-    void blockDefaultsAndLocalTimes();
+    void blockDefaultsAndTimes();
     void writtenTimes();
     void tabIsOpenOnlyWhenUpperCaseOpen();
     void tabFilter_data();
@@ -130,7 +130,7 @@ void TestModelsAgenda::appointmentBuiltInCode()
     QCOMPARE(j.begin().key(), std::string("id"));
 }
 
-void TestModelsAgenda::blockDefaultsAndLocalTimes()
+void TestModelsAgenda::blockDefaultsAndTimes()
 {
     const auto blocks = scheduleBlocksFromJsonArray(Json::parse(
         R"([{"id": 1, "started_at": "2024-05-10T15:00:00.000Z", "ended_at": "2024-05-10T16:30:00Z",
@@ -142,12 +142,15 @@ void TestModelsAgenda::blockDefaultsAndLocalTimes()
     QVERIFY(!utc.professionalId);
     QCOMPARE(utc.reason, QString());
     QVERIFY(!utc.allDay);
-    // "Z" names UTC: 15:00 UTC is noon in São Paulo.
-    QCOMPARE(utc.startedAt.timeSpec(), Qt::LocalTime);
+    // "Z" names UTC and the block holds it so; 15:00 UTC is noon in São Paulo.
+    QCOMPARE(utc.startedAt.timeSpec(), Qt::UTC);
+    QCOMPARE(utc.startedAt.time(), QTime(15, 0));
     QCOMPARE(utc.startedAt, QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
-    QCOMPARE(utc.endedAt.time(), QTime(13, 30));
+    QCOMPARE(utc.endedAt.timeSpec(), Qt::UTC);
+    QCOMPARE(utc.endedAt.time(), QTime(16, 30));
     // Without a zone the text is local time already.
     QCOMPARE(blocks[1].startedAt, QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
+    QCOMPARE(blocks[1].startedAt.timeSpec(), Qt::LocalTime);
     QCOMPARE(blocks[1].professionalId.value_or(0), 4);
     QVERIFY(blocks[1].allDay);
 
@@ -165,6 +168,10 @@ void TestModelsAgenda::writtenTimes()
     QCOMPARE(dates::toLocalIsoMs(noon.toUTC()), QStringLiteral("2024-05-10T12:00:00.050"));
     // What is written reads back as the same instant.
     QCOMPARE(dates::parseIso(dates::toUtcIsoMs(noon)).value(), noon);
+    // A value read with "Z" is written back with it, unshifted.
+    const QDateTime read = dates::parseIso(QStringLiteral("2024-05-01T13:00:00.000Z")).value();
+    QCOMPARE(dates::toDefaultText(read), QStringLiteral("2024-05-01 13:00:00.000Z"));
+    QCOMPARE(dates::toIsoText(read), QStringLiteral("2024-05-01T13:00:00.000Z"));
 }
 
 void TestModelsAgenda::tabIsOpenOnlyWhenUpperCaseOpen()

@@ -1,5 +1,6 @@
 #include "app/models/sale.h"
 #include "platform/async.h"
+#include "platform/format.h"
 #include "support/time_zone.h"
 
 #include <QDir>
@@ -32,8 +33,8 @@ private Q_SLOTS:
     void saleAmounts_data();
     void saleAmounts();
     void saleAnyValueIsHeldAsText();
-    void saleIsoDatesAreHeldInLocalTime_data();
-    void saleIsoDatesAreHeldInLocalTime();
+    void saleIsoDatesKeepTheirZone_data();
+    void saleIsoDatesKeepTheirZone();
     void saleListsDefaultEmptyAndFailAsAWhole();
     void saleItemKinds_data();
     void saleItemKinds();
@@ -146,30 +147,46 @@ void TestModelsSale::saleAnyValueIsHeldAsText()
     QCOMPARE(sale.nfseRps, QStringLiteral("false"));
 }
 
-void TestModelsSale::saleIsoDatesAreHeldInLocalTime_data()
+void TestModelsSale::saleIsoDatesKeepTheirZone_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<QDateTime>("held");   // zone, date and time as held
+    QTest::addColumn<QString>("written");  // what the record's writer gives back
+    QTest::addColumn<QString>("shown");    // on a screen, in local time
     const QDate may10(2024, 5, 10);
-    QTest::newRow("Z is UTC") << "2024-05-10T16:45:10.250Z" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("offset") << "2024-05-10T18:45:10+02:00" << QDateTime(may10, QTime(13, 45, 10));
-    QTest::newRow("offset without colon") << "2024-05-10T18:45:10+0200" << QDateTime(may10, QTime(13, 45, 10));
-    QTest::newRow("no zone is local") << "2024-05-10T13:45:10.250" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("date only is local midnight") << "2024-05-10" << QDateTime(may10, QTime(0, 0));
+    QTest::newRow("Z is UTC") << "2024-05-10T16:45:10.250Z" << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC)
+                              << "2024-05-10T16:45:10.250Z" << "10/05/2024 13:45";
+    QTest::newRow("offset is the instant in UTC")
+        << "2024-05-10T18:45:10+02:00" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
+        << "10/05/2024 13:45";
+    QTest::newRow("offset without colon")
+        << "2024-05-10T18:45:10+0200" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
+        << "10/05/2024 13:45";
+    QTest::newRow("no zone is local") << "2024-05-10T13:45:10.250" << QDateTime(may10, QTime(13, 45, 10, 250))
+                                      << "2024-05-10T13:45:10.250-03:00" << "10/05/2024 13:45";
+    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z"
+                                  << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC) << "2024-05-10T16:45:10.250Z"
+                                  << "10/05/2024 13:45";
+    QTest::newRow("date only is local midnight") << "2024-05-10" << QDateTime(may10, QTime(0, 0))
+                                                 << "2024-05-10T00:00:00.000-03:00" << "10/05/2024 00:00";
 }
 
-void TestModelsSale::saleIsoDatesAreHeldInLocalTime()
+void TestModelsSale::saleIsoDatesKeepTheirZone()
 {
     QFETCH(QString, text);
-    QFETCH(QDateTime, local);
+    QFETCH(QDateTime, held);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
     Json body = Json::object();
-    body["emission_at"] = text.toStdString();
+    body["created_at"] = text.toStdString();
     const Sale sale = Sale::fromJson(body);
-    QVERIFY(sale.emissionAt);
-    QCOMPARE(sale.emissionAt->timeSpec(), Qt::LocalTime);
-    QCOMPARE(sale.emissionAt->date(), local.date());
-    QCOMPARE(sale.emissionAt->time(), local.time());
+    QVERIFY(sale.createdAt);
+    QCOMPARE(sale.createdAt->timeSpec(), held.timeSpec());
+    QCOMPARE(sale.createdAt->date(), held.date());
+    QCOMPARE(sale.createdAt->time(), held.time());
+    QCOMPARE(sale.toJson()["created_at"], Json(written.toStdString()));
+    // Only a screen turns it into local time, to show it.
+    QCOMPARE(Format::dateTime(*sale.createdAt), shown);
 }
 
 void TestModelsSale::saleListsDefaultEmptyAndFailAsAWhole()

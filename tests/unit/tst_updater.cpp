@@ -41,6 +41,7 @@ private Q_SLOTS:
     void newerFeedIsAnnounced();
     void olderOrFailedFeedsAreSilent();
     void backgroundCheckAndSchedule();
+    void clearTextOrOversizedFeedIsNotRead();
 
 private:
     QUrl serve(const QByteArray& path, QByteArray body, QHttpServerResponse::StatusCode status);
@@ -118,6 +119,14 @@ void TestUpdater::newestRelease_data()
     QTest::newRow("document that breaks off")
         << appcast(item(enclosure("1.2.0", "https://up.example/a"))).left(200) << "" << "";
     QTest::newRow("empty") << QByteArray() << "" << "";
+    const auto nested = [](int levels) -> QByteArray {
+        return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
+    };
+    QTest::newRow("deep nesting within the limit")
+        << appcast(item(nested(250) + enclosure("1.8.0", "https://up.example/18"))) << "1.8.0"
+        << "https://up.example/18";
+    QTest::newRow("nesting beyond the limit")
+        << appcast(item(nested(300) + enclosure("1.8.0", "https://up.example/18"))) << "" << "";
 }
 
 void TestUpdater::newestRelease()
@@ -235,6 +244,25 @@ void TestUpdater::backgroundCheckAndSchedule()
     const int settled = m_hits;
     QTest::qWait(1300);
     QCOMPARE(m_hits, settled);
+}
+
+void TestUpdater::clearTextOrOversizedFeedIsNotRead()
+{
+    Updater& updater = Updater::instance();
+    const QByteArray newer = appcast(item(enclosure("999.0.0", "https://up.example/a")));
+    const auto padded = [&newer](qsizetype size) -> QByteArray {
+        return newer + "<!--" + QByteArray(size - newer.size() - 7, 'x') + "-->";
+    };
+    updater.setFeedUrl(serve("/whole-mebibyte/appcast.xml", padded(1024 * 1024), QHttpServerResponse::StatusCode::Ok));
+    QVERIFY(QCoro::waitFor(updater.check()));
+    // Used to be read whole, whatever its size (512 MiB took 549 MiB).
+    updater.setFeedUrl(serve("/oversized/appcast.xml", padded(1024 * 1024 + 1), QHttpServerResponse::StatusCode::Ok));
+    QVERIFY(!QCoro::waitFor(updater.check()));
+
+    // Never fetched: nothing listens there, and a request would fail differently, later.
+    QTest::ignoreMessage(QtWarningMsg, "Atualizações: O endereço http://192.0.2.1/appcast.xml deve usar HTTPS.");
+    updater.setFeedUrl(QUrl(QStringLiteral("http://192.0.2.1/appcast.xml")));
+    QVERIFY(!QCoro::waitFor(updater.check()));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

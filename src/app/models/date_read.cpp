@@ -62,7 +62,8 @@ std::optional<QDateTime> parseIso(const QString& text)
             return std::nullopt;
         offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
-    return QDateTime(date, *time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+    // Held as the instant in UTC: written back, it keeps naming the same instant with its "Z".
+    return QDateTime(date, *time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
 }
 
 std::optional<QDateTime> parsePattern(const QString& text)
@@ -151,6 +152,8 @@ Json toJson(const std::optional<QDateTime>& dateTime)
 {
     if (!dateTime || !dateTime->isValid())
         return nullptr;
+    if (dateTime->timeSpec() == Qt::UTC)
+        return json::str(toUtcIsoMs(*dateTime));
     const QDateTime local = dateTime->toLocalTime();
     // Written with the offset so the text names the same instant wherever it is read.
     return json::str(local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs));

@@ -9,12 +9,13 @@
 #include "platform/async.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
-#include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
+#include "services/api_service.h"
+#include "services/store_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void fillWith(QWidget* widget, const QColor& color)
 
 std::optional<Unit> storedUnit()
 {
-    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("unit"));
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::unit);
     if (!stored || !stored->is_object())
         return std::nullopt;
     try {
@@ -135,7 +136,7 @@ HomePage::HomePage(int index, QWidget* parent)
 
     m_online = Connectivity::instance().isUp();
     connect(&Connectivity::instance(), &Connectivity::changed, this, &HomePage::setOnline);
-    m_stopListening = LocalStore::instance().listen(QStringLiteral("accesses"), this, [this] { onAccessesWritten(); });
+    m_stopListening = LocalStore::instance().listen(StoreKey::accesses, this, [this] { onAccessesWritten(); });
 
     refreshAppBar();
     refreshDrawer();
@@ -488,7 +489,7 @@ QCoro::Task<void> HomePage::signOut()
     control.focus();
     try {
         // Only the token goes: every other key of the sign-in state stays until the next sign-in.
-        co_await SecureStore::remove(QString::fromLatin1(SecureStore::tokenKey));
+        co_await ApiService::removeSessionToken();
     } catch (...) {
         if (self)
             self->m_signingOut = false;

@@ -248,14 +248,15 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(m_submit);
     layout->addSpacing(16);
 
-    auto* forgot = new QPushButton(QStringLiteral("Esqueceu a senha?"), form);
+    auto* forgot = m_forgot = new QPushButton(QStringLiteral("Esqueceu a senha?"), form);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgot->setCursor(Qt::PointingHandCursor);
     forgot->setFlat(true);
     forgot->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
                                          " font-size: 14px; font-weight: 600; padding: 8px 12px; }"
-                                         "QPushButton:hover, QPushButton:focus { text-decoration: underline; }")
-                              .arg(Theme::primary.name()));
+                                         "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(Theme::primary.name(), Theme::disabled.name()));
     connect(forgot, &QPushButton::clicked, m_controller.data(), &LoginController::goToForgetPassword);
     layout->addWidget(forgot, 0, Qt::AlignHCenter);
 
@@ -309,6 +310,8 @@ void LoginPage::showValidation()
 void LoginPage::showLoading(bool loading)
 {
     m_submit->setEnabled(!loading);
+    // Nothing else leaves the screen while the sign-in runs.
+    m_forgot->setEnabled(!loading);
     m_submit->setText(loading ? QString() : QStringLiteral("ENTRAR"));
     m_submitSpinner->setVisible(loading);
 }

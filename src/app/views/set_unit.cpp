@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -204,7 +205,8 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     m_name->setFont(nameFont);
     const QString name = UnitChoice::displayName(unit.name);
     m_name->setText(elidedLines(name, nameFont, textWidth, 2));
-    m_name->setToolTip(name);
+    // Tooltips guess rich text on their own: the name goes in escaped.
+    m_name->setToolTip(Qt::convertFromPlainText(name));
     m_name->setFixedWidth(textWidth);
     m_name->setVisible(!name.isEmpty());
     texts->addWidget(m_name);

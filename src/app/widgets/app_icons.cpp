@@ -230,6 +230,27 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(10.5, 6), QPointF(4.5, 12));
         p.drawLine(QPointF(10.5, 18), QPointF(4.5, 12));
         break;
+    case Icon::Refresh: {
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 60 * 16, 285 * 16);
+        QPainterPath head;
+        head.moveTo(15.5, 2.5);
+        head.lineTo(16.3, 6.4);
+        head.lineTo(12.4, 7.4);
+        p.drawPath(head);
+        break;
+    }
+    case Icon::Clock:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15.5, 14));
+        break;
+    case Icon::Add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case Icon::Circle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
     }
 }
 
@@ -258,8 +279,7 @@ QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal deviceP
 namespace {
 
 // Nothing is drawn until the icon is shown, and then only at the pixel size asked for.
-class PaintedIconEngine final : public QIconEngine
-{
+class PaintedIconEngine final : public QIconEngine {
 public:
     PaintedIconEngine(Icon icon, const QColor& color, int size)
         : m_icon(icon)

@@ -39,6 +39,10 @@ enum class Icon {
     Close,
     Error,
     ArrowBack,
+    Refresh,
+    Clock,
+    Add,
+    Circle,
 };
 
 // Draws the icon scaled into rect.

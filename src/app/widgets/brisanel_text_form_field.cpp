@@ -150,6 +150,7 @@ BrisanelTextFormField::BrisanelTextFormField(const QString& label, QLineEdit* ed
     });
 
     m_errorLabel->setObjectName(QStringLiteral("textFormFieldErrorLabel"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error.name()));
     m_errorLabel->setContentsMargins(contentPadding, 0, contentPadding, 0);

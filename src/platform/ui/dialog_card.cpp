@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +28,7 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
 
     m_title->setObjectName(QStringLiteral("dialogTitleLabel"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
@@ -86,10 +88,49 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
 
 int DialogCard::bodyWidthLimit() const { return cardMaxWidth - 2 * cardPadding; }
 
+namespace {
+// A word wider than the text region (a long URL, a token) gets a break opportunity between its characters,
+// so it wraps anywhere instead of widening the text past the dialog; other words still wrap at spaces.
+QString breakableWhereTooWide(const QString& text, const QFontMetrics& metrics, int width)
+{
+    constexpr QChar zeroWidthSpace(0x200B);
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    const auto flushWord = [&](qsizetype end) {
+        const QString word = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(word) <= width) {
+            out += word;
+            return;
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        qsizetype from = 0;
+        for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+            if (from > 0)
+                out += zeroWidthSpace;
+            out += word.mid(from, to - from);
+            from = to;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace()) {
+            flushWord(i);
+            out += text.at(i);
+            start = i + 1;
+        }
+    }
+    flushWord(text.size());
+    return out;
+}
+} // namespace
+
 FittedScrollArea::FittedScrollArea(QWidget* content, int widthLimit, QWidget* parent)
     : QScrollArea(parent)
     , m_widthLimit(widthLimit)
 {
+    if (auto* label = qobject_cast<QLabel*>(content);
+        label && label->wordWrap() && label->textFormat() == Qt::PlainText)
+        label->setText(breakableWhereTooWide(label->text(), label->fontMetrics(), widthLimit));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -31,6 +31,7 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
     if (!title.isEmpty()) {
         auto* titleLabel = new QLabel(title, bar);
         titleLabel->setObjectName(QStringLiteral("snackbarTitleLabel"));
+        titleLabel->setTextFormat(Qt::PlainText);
         QFont font = titleLabel->font();
         font.setBold(true);
         titleLabel->setFont(font);
@@ -39,6 +40,7 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
     }
     auto* messageLabel = new QLabel(message, bar);
     messageLabel->setObjectName(QStringLiteral("snackbarMessageLabel"));
+    messageLabel->setTextFormat(Qt::PlainText); // may carry the back-end's own text
     messageLabel->setWordWrap(true);
     layout->addWidget(messageLabel);
     return bar;

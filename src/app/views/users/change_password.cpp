@@ -167,6 +167,7 @@ QWidget* ChangePasswordModal::buildField(Field& field, const QString& label, con
 
     field.error = new QLabel(box);
     field.error->setObjectName(name + QStringLiteral("ErrorLabel"));
+    field.error->setTextFormat(Qt::PlainText);
     field.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     field.error->setWordWrap(true);
     field.error->hide();
@@ -277,7 +278,8 @@ bool ChangePasswordModal::validate()
 
 void ChangePasswordModal::submit()
 {
-    if (!validate())
+    // Enter in the confirmation arrives here too: one change at a time.
+    if (m_saving || !validate())
         return;
     spawn(save(m_current.edit->text(), m_new.edit->text()));
 }
