@@ -48,10 +48,9 @@ void Connectivity::loadBackend() { load(QString()); }
 bool Connectivity::load(const QString& backendName)
 {
     if (!QNetworkInformation::instance()) {
-        const bool loaded = backendName.isEmpty()
-            ? QNetworkInformation::loadDefaultBackend()
+        const bool loaded = backendName.isEmpty() ? QNetworkInformation::loadDefaultBackend()
                 || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)
-            : QNetworkInformation::loadBackendByName(backendName);
+                                                  : QNetworkInformation::loadBackendByName(backendName);
         if (!loaded) {
             // Nothing can tell: the flag stays as it is.
             const QStringList available = QNetworkInformation::availableBackends();

@@ -55,8 +55,7 @@ inline QString toQString(const std::string& s) { return QString::fromStdString(s
 inline std::string fromQString(const QString& s) { return s.toStdString(); }
 inline Json str(const QString& s) { return Json(s.toStdString()); }
 inline Json optStr(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
-template <typename T>
-Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
+template <typename T> Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
 
 [[noreturn]] inline void fail(const char* k, const char* expected)
 {
@@ -268,8 +267,7 @@ inline std::vector<Json> reqObjectList(const Json& j, const char* k)
 
 inline Json array(const std::vector<Json>& elements) { return Json(elements); }
 
-template <typename T>
-T required(std::optional<T> v, const char* k)
+template <typename T> T required(std::optional<T> v, const char* k)
 {
     if (!v)
         throw JsonTypeError(std::string("campo \"") + k + "\" obrigatório ausente");
@@ -282,8 +280,7 @@ inline QString reqString(const Json& j, const char* k) { return required(optStri
 inline bool reqBool(const Json& j, const char* k) { return required(optBool(j, k), k); }
 
 // Reads every element of a list with a record reader; one bad element fails the whole list.
-template <typename Reader>
-auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(list))>
+template <typename Reader> auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(list))>
 {
     requireArray(list);
     std::vector<decltype(reader(list))> out;

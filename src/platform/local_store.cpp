@@ -61,7 +61,8 @@ bool LocalStore::open(const QString& filePath)
                 m_open = false;
                 return false;
             }
-            m_error = QStringLiteral("O arquivo %1 estava corrompido e foi guardado como %2").arg(m_path, m_quarantined);
+            m_error
+                = QStringLiteral("O arquivo %1 estava corrompido e foi guardado como %2").arg(m_path, m_quarantined);
         } else {
             m_data = std::move(parsed);
         }
@@ -123,8 +124,8 @@ void LocalStore::commit(const QString& key, const std::function<void(Json&)>& ch
 std::function<void()> LocalStore::listen(const QString& key, QObject* context, std::function<void()> callback)
 {
     // Without a context the listener lives as long as the store, until it is removed.
-    auto connection = connect(this, &LocalStore::changed, context ? context : this,
-        [key, callback = std::move(callback)](const QString& k) {
+    auto connection = connect(
+        this, &LocalStore::changed, context ? context : this, [key, callback = std::move(callback)](const QString& k) {
             if (k == key)
                 callback();
         });
@@ -150,7 +151,8 @@ void LocalStore::persist()
     // QSaveFile writes a temporary file and renames it over the old one: a crash never leaves a torn file.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw StoreWriteError(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
     std::string text;
     try {
         text = m_data.dump(2);
@@ -159,5 +161,6 @@ void LocalStore::persist()
         throw StoreWriteError(std::string("Não foi possível gravar o armazenamento local: ") + e.what());
     }
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw StoreWriteError(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
 }

@@ -27,10 +27,7 @@ constexpr qint64 maxFeedBytes = 1024 * 1024;
 // Far deeper than any appcast; refused before anything is read from the document.
 constexpr int maxFeedDepth = 256;
 
-bool isSparkle(const QXmlStreamReader& xml)
-{
-    return xml.namespaceUri() == sparkleNamespace;
-}
+bool isSparkle(const QXmlStreamReader& xml) { return xml.namespaceUri() == sparkleNamespace; }
 
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const QString& name)
 {
@@ -148,7 +145,7 @@ void Updater::checkInBackground()
 
 QCoro::Task<void> Updater::runCheck()
 {
-    QPointer self{this};
+    QPointer self {this};
     co_await check();
     if (!self)
         co_return;
@@ -181,7 +178,7 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
         qWarning("%s", qUtf8Printable(QStringLiteral("Atualizações: ") + httpsRequiredText(url.toDisplayString())));
         co_return std::nullopt;
     }
-    QPointer self{this};
+    QPointer self {this};
     std::optional<Release> newer;
     try {
         QNetworkAccessManager manager;

@@ -20,9 +20,9 @@ class Updater : public QObject {
 public:
     // One release in the feed.
     struct Release {
-        QString version;      // compared with the running version ("1.2.0")
+        QString version; // compared with the running version ("1.2.0")
         QString shortVersion; // the version as shown, when the feed names one
-        QUrl pageUrl;         // the release's page, else its download; only http(s), else empty
+        QUrl pageUrl; // the release's page, else its download; only http(s), else empty
 
         QString displayVersion() const { return shortVersion.isEmpty() ? version : shortVersion; }
     };

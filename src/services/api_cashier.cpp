@@ -14,7 +14,7 @@ QString cashierPath(qint64 cashierId) { return QStringLiteral("/cashiers/") + Ap
 // The whole reply as one record, handed over as a list of one.
 template <typename Record> std::vector<Record> oneRecord(const Json& reply)
 {
-    return ApiCore::readRecords([&] { return std::vector<Record>{Record::fromJson(ApiCore::wholeObject(reply))}; });
+    return ApiCore::readRecords([&] { return std::vector<Record> {Record::fromJson(ApiCore::wholeObject(reply))}; });
 }
 
 Query dateQuery(const QDateTime& date)
@@ -93,7 +93,8 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
 
 QCoro::Task<bool> CashierOperations::postReopenCashier(qint64 cashierId)
 {
-    co_return co_await ApiCore::sendForTrue(requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
+    co_return co_await ApiCore::sendForTrue(
+        requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
 }
 
 QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double startAmount)

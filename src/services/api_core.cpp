@@ -17,7 +17,7 @@
 #include <memory>
 
 QString ApiCore::api;
-std::chrono::milliseconds ApiCore::inactivityLimit{std::chrono::seconds(60)};
+std::chrono::milliseconds ApiCore::inactivityLimit {std::chrono::seconds(60)};
 
 bool ApiReply::statusIn(std::initializer_list<int> accepted) const
 {
@@ -60,7 +60,7 @@ Json ApiReply::json() const
 
 const Headers& ApiCore::headers()
 {
-    static const Headers preSignIn{
+    static const Headers preSignIn {
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
         {QStringLiteral("X-Unit-Id"), QStringLiteral("1")},
@@ -85,7 +85,7 @@ QCoro::Task<Headers> ApiCore::authHeader()
 {
     const QString unitId = storedText(LocalStore::instance().get(StoreKey::unitId));
     const std::optional<QString> token = co_await SecureStore::read(StoreKey::authToken);
-    co_return Headers{
+    co_return Headers {
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
         {QStringLiteral("X-Unit-Id"), unitId},
@@ -266,10 +266,7 @@ ApiError ApiCore::failure(const ApiReply& reply, FailForm form, const QString& f
 }
 
 namespace {
-[[noreturn]] void wrongShape(const QString& what)
-{
-    throw ApiError(ApiError::Kind::Type, what);
-}
+[[noreturn]] void wrongShape(const QString& what) { throw ApiError(ApiError::Kind::Type, what); }
 } // namespace
 
 const Json& ApiCore::listUnder(const Json& reply, const char* key)

@@ -16,7 +16,7 @@ using Form = ApiCore::FailForm;
 
 std::chrono::milliseconds& nfseLimit()
 {
-    static std::chrono::milliseconds limit{std::chrono::seconds(480)};
+    static std::chrono::milliseconds limit {std::chrono::seconds(480)};
     return limit;
 }
 
@@ -137,8 +137,8 @@ void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLim
 QCoro::Task<SalesWithLength> SaleOperations::getSalesWithLength(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    const Json body
-        = co_await ApiCore::getJson(QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
+    const Json body = co_await ApiCore::getJson(
+        QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
     SalesWithLength out;
     out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
     out.salesLength = salesLengthOf(body, qint64(out.sales.size()));

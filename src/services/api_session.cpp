@@ -92,14 +92,13 @@ Json raw(const Json& object, const char* key)
     return it == object.end() ? Json(nullptr) : *it;
 }
 
-
 // A sign-in counts only with a 2xx status, a "result" other than "error", a token and an integer id:
 // a gateway's error page must never overwrite the session with nulls.
 SignedIn checkSignInReply(const ApiReply& reply)
 {
     const Json body = reply.json();
-    const bool refused = !body.is_object() || raw(body, "result") == Json("error") || reply.status < 200
-        || reply.status > 299;
+    const bool refused
+        = !body.is_object() || raw(body, "result") == Json("error") || reply.status < 200 || reply.status > 299;
     if (refused)
         throw ApiCore::failure(reply, Form::Messages);
     const Json token = raw(body, "auth_token");
@@ -113,8 +112,8 @@ QCoro::Task<ApiReply> postSignIn(QString email, QString password)
     Json body = Json::object();
     body["email"] = json::str(email);
     body["password"] = json::str(password);
-    co_return co_await ApiCore::send(ApiRequest::post(QStringLiteral("/users/signin"), std::move(body)),
-        ApiCore::headers());
+    co_return co_await ApiCore::send(
+        ApiRequest::post(QStringLiteral("/users/signin"), std::move(body)), ApiCore::headers());
 }
 
 // The operator shown and charged from now on, as both sign-in operations write it.
@@ -244,8 +243,8 @@ QCoro::Task<bool> SessionOperations::changePassword(QString currentPassword, QSt
     user["password_confirmation"] = json::str(newPassword);
     Json body = Json::object();
     body["user"] = std::move(user);
-    const ApiReply reply = co_await ApiCore::sendAuthorized(
-        ApiRequest::post(QStringLiteral("/users/change_password"), std::move(body)));
+    const ApiReply reply
+        = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/users/change_password"), std::move(body)));
     if (reply.status != 200)
         co_return false;
     const Json parsed = reply.json();
@@ -256,8 +255,8 @@ QCoro::Task<bool> SessionOperations::forgetPassword(QString email)
 {
     Json body = Json::object();
     body["email"] = json::str(email);
-    const ApiReply reply = co_await ApiCore::sendAuthorized(
-        ApiRequest::post(QStringLiteral("/users/forget_password"), std::move(body)));
+    const ApiReply reply
+        = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/users/forget_password"), std::move(body)));
     if (reply.status == 200)
         co_return true;
     const Json parsed = reply.json();

@@ -35,11 +35,13 @@ const QByteArray position = R"({"id": 12, "start_amount": 150.0, "outgoing": 50.
     "payments": [{"payment_method": "Dinheiro", "total": 300.0}, {"payment_method": "Pix", "total": 934.5},
                  {"payment_method": "Cartão de Crédito", "total": 0.0}]})";
 
-std::vector<PositionCashier> positionOf(const QByteArray& body) { return {PositionCashier::fromJson(json::parse(body))}; }
+std::vector<PositionCashier> positionOf(const QByteArray& body)
+{
+    return {PositionCashier::fromJson(json::parse(body))};
+}
 std::vector<CheckCashier> checkOf(const QByteArray& body) { return {CheckCashier::fromJson(json::parse(body))}; }
 
-template <typename T>
-T* child(QWidget* root, const char* name)
+template <typename T> T* child(QWidget* root, const char* name)
 {
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -78,8 +80,7 @@ private:
             accesses[right.toStdString()] = true;
         LocalStore::instance().set(QString(StoreKey::accesses), accesses);
     }
-    template <typename T>
-    T* shown(const char* name)
+    template <typename T> T* shown(const char* name)
     {
         const QList<OverlayLayer*> layers = layersWith(QString::fromLatin1(name));
         return layers.isEmpty() ? nullptr : qobject_cast<T*>(layers.last()->content());
@@ -132,7 +133,7 @@ void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
     auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->placeholderText(), QStringLiteral("0,00"));
-    const QStringList texts{"1", ",15", "1,50", "15,00", "150,00"};
+    const QStringList texts {"1", ",15", "1,50", "15,00", "150,00"};
     for (qsizetype i = 0; i < texts.size(); ++i) {
         QTest::keyClicks(edit, QString(QStringLiteral("15000").at(i)));
         QCOMPARE(edit->text(), texts.at(i));
@@ -142,7 +143,7 @@ void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
 
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers")).size(), 1);
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers")).first().json,
-             json::parse(QByteArray(R"({"cashier":{"start_amount":150.0}})")));
+        json::parse(QByteArray(R"({"cashier":{"start_amount":150.0}})")));
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     OverlayLayer* card = layersWith(QStringLiteral("successCard")).first();
     QCOMPARE(child<QLabel>(card, "successCardLabel")->text(), QStringLiteral("Caixa aberto com sucesso!"));
@@ -159,10 +160,14 @@ void TestCashierDialogs::openingRefusesNothingTyped_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("0") << "0" << "0";
-    QTest::newRow(",00") << "00" << ",00";
-    QTest::newRow("0,00") << "000" << "0,00";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("0") << "0"
+                       << "0";
+    QTest::newRow(",00") << "00"
+                         << ",00";
+    QTest::newRow("0,00") << "000"
+                          << "0,00";
 }
 
 void TestCashierDialogs::openingRefusesNothingTyped()
@@ -208,12 +213,16 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
-    QTest::newRow("open") << 0 << "/cashiers" << "Não foi possivel abrir o caixa! Tente novamente!";
+    QTest::newRow("open") << 0 << "/cashiers"
+                          << "Não foi possivel abrir o caixa! Tente novamente!";
     QTest::newRow("opening amount") << 1 << "/cashiers/12/change_start_amount"
                                     << "Não foi possivel alterar o valor de abertura! Tente novamente!";
-    QTest::newRow("close") << 2 << "/cashiers/12/close" << "Não foi possivel fechar o caixa! Tente novamente!";
-    QTest::newRow("entry") << 3 << "/entries" << "Não foi possivel realizar! Tente novamente!";
-    QTest::newRow("entry deletion") << 4 << "/entries/3" << "Não foi possivel deletar!";
+    QTest::newRow("close") << 2 << "/cashiers/12/close"
+                           << "Não foi possivel fechar o caixa! Tente novamente!";
+    QTest::newRow("entry") << 3 << "/entries"
+                           << "Não foi possivel realizar! Tente novamente!";
+    QTest::newRow("entry deletion") << 4 << "/entries/3"
+                                    << "Não foi possivel deletar!";
 }
 
 void TestCashierDialogs::failuresShowTheFixedTextOnly()
@@ -226,11 +235,21 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
     LocalStore::instance().set(QString(StoreKey::cashierId), 12);
     bool ok = true;
     switch (operation) {
-    case 0: ok = await(CashierController::instance().createTask(10.0)); break;
-    case 1: ok = await(CashierController::instance().newStartAmountTask(12, 10.0)); break;
-    case 2: ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0)); break;
-    case 3: ok = await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)); break;
-    default: ok = await(EntriesController::instance().cancelEntryTask(3)); break;
+    case 0:
+        ok = await(CashierController::instance().createTask(10.0));
+        break;
+    case 1:
+        ok = await(CashierController::instance().newStartAmountTask(12, 10.0));
+        break;
+    case 2:
+        ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
+        break;
+    case 3:
+        ok = await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
+        break;
+    default:
+        ok = await(EntriesController::instance().cancelEntryTask(3));
+        break;
     }
     QVERIFY(!ok);
     QCOMPARE(onlyDialogTitle(), text);
@@ -250,7 +269,7 @@ void TestCashierDialogs::entryCardClosesAndTheScreenStays()
     QVERIFY(await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)));
     QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
-             QStringLiteral("Realizado com sucesso!"));
+        QStringLiteral("Realizado com sucesso!"));
     QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), 4000);
     QCOMPARE(Navigator::instance().currentPage(), screen);
 }
@@ -274,7 +293,7 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QVERIFY(layer->isClosed());
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).size(), 1);
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).first().json,
-             json::parse(QByteArray(R"({"id":12,"start_amount":200.0})")));
+        json::parse(QByteArray(R"({"id":12,"start_amount":200.0})")));
 
     // Untouched, the shown amount goes back as it was; "FECHAR" sends nothing.
     m_fixture->backend.clearRequests();
@@ -313,7 +332,7 @@ void TestCashierDialogs::closeUsesTheFreshCheck()
 
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/close")).size(), 1);
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/close")).first().json,
-             json::parse(QByteArray(R"({"id":12,"note":"turno","deposit":125.0})")));
+        json::parse(QByteArray(R"({"id":12,"note":"turno","deposit":125.0})")));
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 1, 4000);
     QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(nullptr));
@@ -350,13 +369,14 @@ void TestCashierDialogs::positionShowsFiguresAndFooterByRights_data()
 {
     QTest::addColumn<QStringList>("rights");
     QTest::addColumn<QStringList>("buttons");
-    QTest::newRow("none") << QStringList() << QStringList{"positionCloseButton"};
-    QTest::newRow("entries") << QStringList{"entries"} << QStringList{"positionCloseButton", "positionEntriesButton"};
-    QTest::newRow("sales") << QStringList{"sales"} << QStringList{"positionCloseButton", "positionSalesButton"};
-    QTest::newRow("cashiers") << QStringList{"cashiers"} << QStringList{"positionCloseButton", "positionCloseCashButton"};
-    QTest::newRow("every right") << QStringList{"entries", "sales", "cashiers", "change_start_amount_permission"}
-                                 << QStringList{"positionCloseButton", "positionEntriesButton", "positionSalesButton",
-                                                "positionCloseCashButton"};
+    QTest::newRow("none") << QStringList() << QStringList {"positionCloseButton"};
+    QTest::newRow("entries") << QStringList {"entries"} << QStringList {"positionCloseButton", "positionEntriesButton"};
+    QTest::newRow("sales") << QStringList {"sales"} << QStringList {"positionCloseButton", "positionSalesButton"};
+    QTest::newRow("cashiers") << QStringList {"cashiers"}
+                              << QStringList {"positionCloseButton", "positionCloseCashButton"};
+    QTest::newRow("every right") << QStringList {"entries", "sales", "cashiers", "change_start_amount_permission"}
+                                 << QStringList {"positionCloseButton", "positionEntriesButton", "positionSalesButton",
+                                        "positionCloseCashButton"};
 }
 
 void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
@@ -378,7 +398,8 @@ void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
     QCOMPARE(child<QLabel>(layer, "salesTotalLabel")->text(), QStringLiteral("R$ 1.234,50"));
     QCOMPARE(child<QLabel>(layer, "closingAmountLabel")->text(), QStringLiteral("R$ 1.344,50"));
     QCOMPARE(layer->findChildren<QLabel*>(QStringLiteral("paymentNameLabel")).size(), 3);
-    QCOMPARE(bool(child<QLabel>(layer, "openingAmountPencil")), rights.contains(QStringLiteral("change_start_amount_permission")));
+    QCOMPARE(bool(child<QLabel>(layer, "openingAmountPencil")),
+        rights.contains(QStringLiteral("change_start_amount_permission")));
     QVERIFY2(m_fixture->backend.requests().isEmpty(), "it asks for nothing when it opens");
 
     // Absent amounts show as zero money.
@@ -397,14 +418,14 @@ void TestCashierDialogs::openingRowNeedsTheRight()
     QCOMPARE(bars.size(), 1);
     QCOMPARE(child<QLabel>(bars.first(), "snackbarTitleLabel")->text(), QStringLiteral("Acesso Negado"));
     QCOMPARE(child<QLabel>(bars.first(), "snackbarMessageLabel")->text(),
-             QStringLiteral("Você não tem permissão para editar o valor de abertura."));
+        QStringLiteral("Você não tem permissão para editar o valor de abertura."));
     QVERIFY(layersWith(QStringLiteral("editModal")).isEmpty());
 
     grant({QStringLiteral("change_start_amount_permission")});
     QTest::mouseClick(row, Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("editModal")).size(), 1);
     QCOMPARE(child<QLineEdit>(layersWith(QStringLiteral("editModal")).first(), "startAmountLineEdit")->text(),
-             QStringLiteral("150,0"));
+        QStringLiteral("150,0"));
 }
 
 void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
@@ -414,11 +435,15 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
     QTest::addColumn<int>("positionStatus");
     QTest::addColumn<int>("checkStatus");
     QTest::addColumn<QString>("closing");
-    QTest::newRow("entries") << "positionEntriesButton" << "cashierEntriesDialog" << 200 << 200 << "R$ 1.294,50";
+    QTest::newRow("entries") << "positionEntriesButton"
+                             << "cashierEntriesDialog" << 200 << 200 << "R$ 1.294,50";
     // Used to keep the old figures, so a sale cancelled there still counted.
-    QTest::newRow("sales") << "positionSalesButton" << "cashierSalesDialog" << 200 << 200 << "R$ 1.294,50";
-    QTest::newRow("position fails") << "positionEntriesButton" << "cashierEntriesDialog" << 500 << 200 << "R$ 1.344,50";
-    QTest::newRow("check fails") << "positionSalesButton" << "cashierSalesDialog" << 200 << 500 << "R$ 1.344,50";
+    QTest::newRow("sales") << "positionSalesButton"
+                           << "cashierSalesDialog" << 200 << 200 << "R$ 1.294,50";
+    QTest::newRow("position fails") << "positionEntriesButton"
+                                    << "cashierEntriesDialog" << 500 << 200 << "R$ 1.344,50";
+    QTest::newRow("check fails") << "positionSalesButton"
+                                 << "cashierSalesDialog" << 200 << 500 << "R$ 1.344,50";
 }
 
 void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
@@ -469,7 +494,7 @@ void TestCashierDialogs::screenshots()
     layer->close();
 
     grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers"),
-           QStringLiteral("change_start_amount_permission")});
+        QStringLiteral("change_start_amount_permission")});
     layer = PositionModal::show(positionOf(position), checkOf(openCheck));
     QTest::qWait(100);
     grab(layer, QStringLiteral("position_modal.png"));

@@ -41,8 +41,7 @@ private Q_SLOTS:
 
 private:
     ForgetPasswordPage* page() const { return qobject_cast<ForgetPasswordPage*>(Navigator::instance().currentPage()); }
-    template <class T>
-    T* child(const char* name) const
+    template <class T> T* child(const char* name) const
     {
         return GuiHelpers::child<T>(page(), name, "the forgotten-password screen");
     }
@@ -93,7 +92,8 @@ void TestForgetPassword::opensWithTheFieldFocusedAndItsControllerRegistered()
 void TestForgetPassword::emptyEmailShowsRequiredAndSendsNothing()
 {
     QTest::mouseClick(submitButton(), Qt::LeftButton);
-    QCOMPARE(child<BrisanelTextFormField>("forgetPasswordEmailField")->errorText(), QStringLiteral("Campo obrigatório"));
+    QCOMPARE(
+        child<BrisanelTextFormField>("forgetPasswordEmailField")->errorText(), QStringLiteral("Campo obrigatório"));
     // The request would have started in the same call: nothing is under way, nothing was sent.
     QVERIFY(!page()->controller()->isLoading());
     QVERIFY(m_fx->backend.requests().isEmpty());

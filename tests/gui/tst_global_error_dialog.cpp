@@ -86,7 +86,7 @@ void TestGlobalErrorDialog::detailsOnlyForANonBlankStack()
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("errorTitleLabel"))->font().bold());
     QCOMPARE(shownMessage(), QStringLiteral("Falha ao salvar"));
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("errorMessageLabel"))->textInteractionFlags()
-            & Qt::TextSelectableByMouse);
+        & Qt::TextSelectableByMouse);
 
     auto* toggle = dialog->findChild<QToolButton*>(QStringLiteral("errorDetailsToggle"));
     QCOMPARE(toggle != nullptr, details);
@@ -118,8 +118,10 @@ void TestGlobalErrorDialog::longTextsScrollInsideTheBounds()
     QVERIFY(dialog->width() <= 600);
     QVERIFY(dialog->height() <= 400);
     QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("errorDetailsBody"))->height() <= 250);
-    QVERIFY(dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"))->verticalScrollBar()->maximum() > 0);
-    QVERIFY(dialog->findChild<QScrollArea*>(QStringLiteral("errorDetailsScrollArea"))->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"))->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        dialog->findChild<QScrollArea*>(QStringLiteral("errorDetailsScrollArea"))->verticalScrollBar()->maximum() > 0);
     auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("errorOkButton"));
     QVERIFY2(dialog->rect().contains(ok->geometry()), "OK stays inside the dialog");
 }
@@ -165,8 +167,10 @@ void TestGlobalErrorDialog::escapedExceptionShowsItsTypeAndText_data()
     QTest::addColumn<int>("kind"); // 0 runtime_error, 1 invalid_argument, 2 not an exception class
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("details"); // empty: no details box
-    QTest::newRow("runtime_error") << 0 << "Falha no cupom" << "std::runtime_error: Falha no cupom";
-    QTest::newRow("invalid_argument") << 1 << "Valor inválido" << "std::invalid_argument: Valor inválido";
+    QTest::newRow("runtime_error") << 0 << "Falha no cupom"
+                                   << "std::runtime_error: Falha no cupom";
+    QTest::newRow("invalid_argument") << 1 << "Valor inválido"
+                                      << "std::invalid_argument: Valor inválido";
     QTest::newRow("nothing readable") << 2 << "Erro desconhecido" << QString();
 }
 
@@ -226,7 +230,7 @@ void TestGlobalErrorDialog::navigatorDialogAndSnackbarGiveWayButAPlainDialogStay
     auto* failing = new QLabel(QStringLiteral("pagamento"));
     failing->setObjectName(QStringLiteral("paymentDialog"));
     nav.showDialog(failing);
-    nav.showSnackbar(QStringLiteral("Aviso"), QStringLiteral("texto"), SnackbarStyle{Qt::red, Qt::white, {}, 0});
+    nav.showSnackbar(QStringLiteral("Aviso"), QStringLiteral("texto"), SnackbarStyle {Qt::red, Qt::white, {}, 0});
     QDialog plain(m_root);
     plain.setObjectName(QStringLiteral("plainDialog"));
     plain.show();

@@ -90,8 +90,7 @@ private Q_SLOTS:
 
 private:
     LoginPage* page() const { return qobject_cast<LoginPage*>(Navigator::instance().currentPage()); }
-    template <class T>
-    T* child(const char* name) const
+    template <class T> T* child(const char* name) const
     {
         return GuiHelpers::child<T>(page(), name, "the login screen");
     }
@@ -135,7 +134,8 @@ void TestLogin::cleanup()
 void TestLogin::showsBothPanelsWithTheirTexts()
 {
     QCOMPARE(child<QLabel>("loginBrandTitleLabel")->text(), QStringLiteral("Brisanel PDV"));
-    QCOMPARE(child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
+    QCOMPARE(
+        child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
     QVERIFY(!child<SvgPicture>("loginLogo")->picture().isNull());
     QCOMPARE(child<QLabel>("loginVersionLabel")->text(), QStringLiteral("v") + AppInfo::version());
     QVERIFY(child<QLabel>("loginVersionLabel")->isVisible());
@@ -165,7 +165,8 @@ void TestLogin::emptyFieldsAreRefusedWithoutARequest_data()
     QTest::addColumn<QString>("passwordError");
     QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Informe o usuário")
                                 << QStringLiteral("Informe a senha");
-    QTest::newRow("no password") << QStringLiteral("ana") << QString() << QString() << QStringLiteral("Informe a senha");
+    QTest::newRow("no password") << QStringLiteral("ana") << QString() << QString()
+                                 << QStringLiteral("Informe a senha");
     QTest::newRow("no user") << QString() << QStringLiteral("x") << QStringLiteral("Informe o usuário") << QString();
 }
 
@@ -238,8 +239,10 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
     QWidget* dialog = layersWith(QStringLiteral("unitSelectionDialog")).first()->content();
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogTitleLabel"))->text(), QStringLiteral("Selecione a unidade"));
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(), QStringLiteral("2 unidades disponíveis"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogTitleLabel"))->text(),
+        QStringLiteral("Selecione a unidade"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(),
+        QStringLiteral("2 unidades disponíveis"));
     QVERIFY2(page(), "the dialog sits over the login screen");
     QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
 
@@ -298,10 +301,11 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
         m_fx->setToken(QStringLiteral("old-token"));
     if (failure == QLatin1String("refused")) {
         m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401,
-                             json::parse(QByteArray(R"({"result":"error","messages":"Credenciais inválidas"})")));
+            json::parse(QByteArray(R"({"result":"error","messages":"Credenciais inválidas"})")));
     } else if (failure == QLatin1String("employees")) {
         m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply(1));
-        m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, json::parse(QByteArray(R"({"messages":"x"})")));
+        m_fx->backend.onJson(
+            "GET", QStringLiteral("/users/employees"), 500, json::parse(QByteArray(R"({"messages":"x"})")));
     } else {
         // Nothing listens on port 1 of this machine.
         AppSettings::current().apiUrl = QStringLiteral("http://127.0.0.1:1/api/v1");
@@ -313,7 +317,7 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
-             QStringLiteral("Email e/ou senha inválido"));
+        QStringLiteral("Email e/ou senha inválido"));
     QVERIFY(!card->findChild<QWidget*>(QStringLiteral("errorCardDetailsBox")));
 
     QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
@@ -331,9 +335,8 @@ void TestLogin::unusableServerAddressIsNamedOnTheCard_data()
     QTest::addColumn<QString>("details");
     QTest::newRow("none set") << QString() << QStringLiteral("O endereço do servidor não está configurado.");
     // Used to send the password in clear text.
-    QTest::newRow("plain http to another machine")
-        << QStringLiteral("http://backend.example/api/v1")
-        << QStringLiteral("O endereço http://backend.example/api/v1 deve usar HTTPS.");
+    QTest::newRow("plain http to another machine") << QStringLiteral(
+        "http://backend.example/api/v1") << QStringLiteral("O endereço http://backend.example/api/v1 deve usar HTTPS.");
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard()
@@ -363,8 +366,7 @@ void TestLogin::silentBackendEndsInTheCardAndEntrarWorksAgain()
     QVERIFY(page()->controller()->isLoading());
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
-    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(),
-        QStringLiteral("Login inválido"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
     QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
     QTRY_VERIFY(!page()->controller()->isLoading());
     QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());

@@ -17,28 +17,28 @@ private Q_SLOTS:
 
 void TestMoneyInput::userEditsAreReshaped_data()
 {
-    QTest::addColumn<QString>("start");     // set by the program
-    QTest::addColumn<int>("cursor");        // -1: select all; else the caret position
+    QTest::addColumn<QString>("start"); // set by the program
+    QTest::addColumn<int>("cursor"); // -1: select all; else the caret position
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("texts"); // after each key
 
     QTest::newRow("key by key, then Backspace") << QString() << 0 << QString() << QStringLiteral("1234\b\b\b\b")
-                                                << QStringList{"1", ",12", "1,23", "12,34", "1,23", ",12", "1", ""};
-    QTest::newRow("typing over the selected 150,00") << QStringLiteral("150,00") << -1 << QString() << QStringLiteral("500")
-                                                     << QStringList{"5", ",50", "5,00"};
-    QTest::newRow("deleted comma comes back") << QStringLiteral("12,34") << 3 << QString() << QStringLiteral("\b")
-                                              << QStringList{"12,34"};
+                                                << QStringList {"1", ",12", "1,23", "12,34", "1,23", ",12", "1", ""};
+    QTest::newRow("typing over the selected 150,00")
+        << QStringLiteral("150,00") << -1 << QString() << QStringLiteral("500") << QStringList {"5", ",50", "5,00"};
+    QTest::newRow("deleted comma comes back")
+        << QStringLiteral("12,34") << 3 << QString() << QStringLiteral("\b") << QStringList {"12,34"};
     QTest::newRow("zeros then a digit") << QString() << 0 << QString() << QStringLiteral("005")
-                                        << QStringList{"0", ",00", "0,05"};
-    QTest::newRow("typed in the middle goes to the end") << QStringLiteral("1,23") << 1 << QString() << QStringLiteral("9")
-                                                         << QStringList{"19,23"};
-    QTest::newRow("letter, minus and point dropped") << QStringLiteral("1,23") << 2 << QString() << QStringLiteral("a-.")
-                                                     << QStringList{"1,23", "1,23", "1,23"};
-    QTest::newRow("paste of a shown amount") << QString() << 0 << QStringLiteral("R$ 1.234,56") << QStringLiteral("\x16")
-                                             << QStringList{"1234,56"};
-    QTest::newRow("paste of letters only") << QString() << 0 << QStringLiteral("abc") << QStringLiteral("\x16")
-                                           << QStringList{""};
+                                        << QStringList {"0", ",00", "0,05"};
+    QTest::newRow("typed in the middle goes to the end")
+        << QStringLiteral("1,23") << 1 << QString() << QStringLiteral("9") << QStringList {"19,23"};
+    QTest::newRow("letter, minus and point dropped")
+        << QStringLiteral("1,23") << 2 << QString() << QStringLiteral("a-.") << QStringList {"1,23", "1,23", "1,23"};
+    QTest::newRow("paste of a shown amount")
+        << QString() << 0 << QStringLiteral("R$ 1.234,56") << QStringLiteral("\x16") << QStringList {"1234,56"};
+    QTest::newRow("paste of letters only")
+        << QString() << 0 << QStringLiteral("abc") << QStringLiteral("\x16") << QStringList {""};
 }
 
 void TestMoneyInput::userEditsAreReshaped()

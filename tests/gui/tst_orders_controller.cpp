@@ -40,26 +40,45 @@ QVariant member(const Order& order, const QString& name)
             return QStringLiteral("no items");
         const OrderItem& item = order.items.front();
         const QString m = name.mid(5);
-        if (m == QLatin1String("id")) return opt(item.id);
-        if (m == QLatin1String("itemId")) return opt(item.itemId);
-        if (m == QLatin1String("name")) return item.name;
-        if (m == QLatin1String("quantity")) return item.quantity;
-        if (m == QLatin1String("price")) return opt(item.price);
-        if (m == QLatin1String("type")) return opt(item.itemType);
-        if (m == QLatin1String("count")) return qint64(order.items.size());
+        if (m == QLatin1String("id"))
+            return opt(item.id);
+        if (m == QLatin1String("itemId"))
+            return opt(item.itemId);
+        if (m == QLatin1String("name"))
+            return item.name;
+        if (m == QLatin1String("quantity"))
+            return item.quantity;
+        if (m == QLatin1String("price"))
+            return opt(item.price);
+        if (m == QLatin1String("type"))
+            return opt(item.itemType);
+        if (m == QLatin1String("count"))
+            return qint64(order.items.size());
     }
-    if (name == QLatin1String("id")) return order.id;
-    if (name == QLatin1String("dailyNumber")) return order.dailyNumber;
-    if (name == QLatin1String("note")) return order.note;
-    if (name == QLatin1String("status")) return order.status;
-    if (name == QLatin1String("total")) return order.total;
-    if (name == QLatin1String("customerId")) return opt(order.customerId);
-    if (name == QLatin1String("professionalId")) return opt(order.professionalId);
-    if (name == QLatin1String("saleId")) return opt(order.saleId);
-    if (name == QLatin1String("customerName")) return opt(order.customerName);
-    if (name == QLatin1String("professionalName")) return opt(order.professionalName);
-    if (name == QLatin1String("updatedToday")) return order.updatedAt.date() == QDate::currentDate();
-    if (name == QLatin1String("itemCount")) return qint64(order.items.size());
+    if (name == QLatin1String("id"))
+        return order.id;
+    if (name == QLatin1String("dailyNumber"))
+        return order.dailyNumber;
+    if (name == QLatin1String("note"))
+        return order.note;
+    if (name == QLatin1String("status"))
+        return order.status;
+    if (name == QLatin1String("total"))
+        return order.total;
+    if (name == QLatin1String("customerId"))
+        return opt(order.customerId);
+    if (name == QLatin1String("professionalId"))
+        return opt(order.professionalId);
+    if (name == QLatin1String("saleId"))
+        return opt(order.saleId);
+    if (name == QLatin1String("customerName"))
+        return opt(order.customerName);
+    if (name == QLatin1String("professionalName"))
+        return opt(order.professionalName);
+    if (name == QLatin1String("updatedToday"))
+        return order.updatedAt.date() == QDate::currentDate();
+    if (name == QLatin1String("itemCount"))
+        return qint64(order.items.size());
     return QStringLiteral("unknown member");
 }
 
@@ -122,7 +141,10 @@ private:
         auto* text = bars.isEmpty() ? nullptr : bars.last()->findChild<QLabel*>(QString::fromLatin1(label));
         return text ? text->text() : QString();
     }
-    QList<FakeBackend::Request> tabLoads() const { return m_fixture->backend.requestsTo("GET", QStringLiteral("/tabs")); }
+    QList<FakeBackend::Request> tabLoads() const
+    {
+        return m_fixture->backend.requestsTo("GET", QStringLiteral("/tabs"));
+    }
 
     std::unique_ptr<BackendFixture> m_fixture;
     QPointer<RootWindow> m_root;
@@ -162,56 +184,75 @@ void TestOrdersController::mappers_data()
     QTest::addColumn<QVariant>("list");
     QTest::addColumn<QVariant>("detail");
 
-    QTest::newRow("list unwraps \"tab\"") << R"({"tab": {"id": 4}})" << "id" << QVariant("4") << QVariant("-");
-    QTest::newRow("number id as text") << R"({"id": 12})" << "id" << QVariant("12") << QVariant("12");
-    QTest::newRow("no id") << "{}" << "id" << QVariant("-") << QVariant("-");
-    QTest::newRow("no daily number") << "{}" << "dailyNumber" << QVariant("-") << QVariant("-");
-    QTest::newRow("no note") << "{}" << "note" << QVariant("") << QVariant("");
-    QTest::newRow("status upper-cased in the list only") << R"({"status": "open"})" << "status" << QVariant("OPEN")
-                                                         << QVariant("open");
-    QTest::newRow("total as number") << R"({"total": 12})" << "total" << QVariant(12.0) << QVariant(12.0);
-    QTest::newRow("total as point text") << R"({"total": " 35.5 "})" << "total" << QVariant(35.5) << QVariant(35.5);
-    QTest::newRow("total as comma text") << R"({"total": "35,5"})" << "total" << QVariant(0.0) << QVariant(0.0);
-    QTest::newRow("total null") << R"({"total": null})" << "total" << QVariant(0.0) << QVariant(0.0);
-    QTest::newRow("id integer") << R"({"customer_id": 12})" << "customerId" << QVariant(12) << QVariant(12);
-    QTest::newRow("id as text") << R"({"customer_id": "12"})" << "customerId" << QVariant(12) << QVariant(12);
-    QTest::newRow("id as decimal text") << R"({"sale_id": "12.0"})" << "saleId" << QVariant() << QVariant();
-    QTest::newRow("id as real") << R"({"professional_id": 12.0})" << "professionalId" << QVariant() << QVariant();
-    QTest::newRow("professional name from the index") << R"({"professional_id": 8})" << "professionalName"
-                                                      << QVariant("Bruna") << QVariant("Bruna");
-    QTest::newRow("nameless employee") << R"({"professional_id": 7, "professional_name": ""})" << "professionalName"
-                                       << QVariant("Profissional #7") << QVariant("Profissional #7");
-    QTest::newRow("unknown professional") << R"({"professional_id": 70})" << "professionalName" << QVariant() << QVariant();
-    QTest::newRow("empty name without id stays empty") << R"({"customer_name": ""})" << "customerName" << QVariant("")
-                                                       << QVariant("");
-    QTest::newRow("no update time is now") << "{}" << "updatedToday" << QVariant(true) << QVariant(true);
-    QTest::newRow("unreadable update time is now") << R"({"updated_at": "ontem"})" << "updatedToday" << QVariant(true)
-                                                   << QVariant(true);
+    QTest::newRow("list unwraps \"tab\"") << R"({"tab": {"id": 4}})"
+                                          << "id" << QVariant("4") << QVariant("-");
+    QTest::newRow("number id as text") << R"({"id": 12})"
+                                       << "id" << QVariant("12") << QVariant("12");
+    QTest::newRow("no id") << "{}"
+                           << "id" << QVariant("-") << QVariant("-");
+    QTest::newRow("no daily number") << "{}"
+                                     << "dailyNumber" << QVariant("-") << QVariant("-");
+    QTest::newRow("no note") << "{}"
+                             << "note" << QVariant("") << QVariant("");
+    QTest::newRow("status upper-cased in the list only") << R"({"status": "open"})"
+                                                         << "status" << QVariant("OPEN") << QVariant("open");
+    QTest::newRow("total as number") << R"({"total": 12})"
+                                     << "total" << QVariant(12.0) << QVariant(12.0);
+    QTest::newRow("total as point text") << R"({"total": " 35.5 "})"
+                                         << "total" << QVariant(35.5) << QVariant(35.5);
+    QTest::newRow("total as comma text") << R"({"total": "35,5"})"
+                                         << "total" << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("total null") << R"({"total": null})"
+                                << "total" << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("id integer") << R"({"customer_id": 12})"
+                                << "customerId" << QVariant(12) << QVariant(12);
+    QTest::newRow("id as text") << R"({"customer_id": "12"})"
+                                << "customerId" << QVariant(12) << QVariant(12);
+    QTest::newRow("id as decimal text") << R"({"sale_id": "12.0"})"
+                                        << "saleId" << QVariant() << QVariant();
+    QTest::newRow("id as real") << R"({"professional_id": 12.0})"
+                                << "professionalId" << QVariant() << QVariant();
+    QTest::newRow("professional name from the index") << R"({"professional_id": 8})"
+                                                      << "professionalName" << QVariant("Bruna") << QVariant("Bruna");
+    QTest::newRow("nameless employee") << R"({"professional_id": 7, "professional_name": ""})"
+                                       << "professionalName" << QVariant("Profissional #7")
+                                       << QVariant("Profissional #7");
+    QTest::newRow("unknown professional") << R"({"professional_id": 70})"
+                                          << "professionalName" << QVariant() << QVariant();
+    QTest::newRow("empty name without id stays empty") << R"({"customer_name": ""})"
+                                                       << "customerName" << QVariant("") << QVariant("");
+    QTest::newRow("no update time is now") << "{}"
+                                           << "updatedToday" << QVariant(true) << QVariant(true);
+    QTest::newRow("unreadable update time is now") << R"({"updated_at": "ontem"})"
+                                                   << "updatedToday" << QVariant(true) << QVariant(true);
     QTest::newRow("nameless item with a type") << R"({"tab_items": [{"item_id": "12", "item_type": "Service"}]})"
                                                << "item.name" << QVariant("Item #12") << QVariant("Service #12");
-    QTest::newRow("item with nothing") << R"({"tab_items": [{}]})" << "item.name" << QVariant("Item #?")
-                                       << QVariant("Item #?");
-    QTest::newRow("named item") << R"({"tab_items": [{"item": {"name": "Corte"}, "item_id": 3}]})" << "item.name"
-                                << QVariant("Corte") << QVariant("Corte");
-    QTest::newRow("item id as text") << R"({"tab_items": [{"item_id": "12"}]})" << "item.itemId" << QVariant(12)
-                                     << QVariant(12);
-    QTest::newRow("tab item id") << R"({"tab_items": [{"tab_item_id": 44}]})" << "item.id" << QVariant(44) << QVariant(44);
-    QTest::newRow("quantity as text") << R"({"tab_items": [{"quantity": "3"}]})" << "item.quantity" << QVariant(3)
-                                      << QVariant(3);
-    QTest::newRow("quantity cut toward zero") << R"({"tab_items": [{"quantity": 2.7}]})" << "item.quantity"
-                                              << QVariant(2) << QVariant(2);
-    QTest::newRow("quantity unreadable") << R"({"tab_items": [{"quantity": "dois"}]})" << "item.quantity"
-                                         << QVariant(1) << QVariant(1);
-    QTest::newRow("no quantity") << R"({"tab_items": [{}]})" << "item.quantity" << QVariant(1) << QVariant(1);
-    QTest::newRow("price as text") << R"({"tab_items": [{"price": "9.5"}]})" << "item.price" << QVariant(9.5)
-                                   << QVariant(9.5);
-    QTest::newRow("price from the catalogue") << R"({"tab_items": [{"item_id": 12, "price": null}]})" << "item.price"
-                                              << QVariant(15.0) << QVariant(15.0);
-    QTest::newRow("no price, not in the catalogue") << R"({"tab_items": [{"item_id": 99}]})" << "item.price"
-                                                    << QVariant() << QVariant();
-    QTest::newRow("items under the other key") << R"({"tab_items_attributes": [{}, {}]})" << "itemCount" << QVariant(2)
-                                               << QVariant(2);
-    QTest::newRow("no items") << R"({"tab_items": null})" << "itemCount" << QVariant(0) << QVariant(0);
+    QTest::newRow("item with nothing") << R"({"tab_items": [{}]})"
+                                       << "item.name" << QVariant("Item #?") << QVariant("Item #?");
+    QTest::newRow("named item") << R"({"tab_items": [{"item": {"name": "Corte"}, "item_id": 3}]})"
+                                << "item.name" << QVariant("Corte") << QVariant("Corte");
+    QTest::newRow("item id as text") << R"({"tab_items": [{"item_id": "12"}]})"
+                                     << "item.itemId" << QVariant(12) << QVariant(12);
+    QTest::newRow("tab item id") << R"({"tab_items": [{"tab_item_id": 44}]})"
+                                 << "item.id" << QVariant(44) << QVariant(44);
+    QTest::newRow("quantity as text") << R"({"tab_items": [{"quantity": "3"}]})"
+                                      << "item.quantity" << QVariant(3) << QVariant(3);
+    QTest::newRow("quantity cut toward zero") << R"({"tab_items": [{"quantity": 2.7}]})"
+                                              << "item.quantity" << QVariant(2) << QVariant(2);
+    QTest::newRow("quantity unreadable") << R"({"tab_items": [{"quantity": "dois"}]})"
+                                         << "item.quantity" << QVariant(1) << QVariant(1);
+    QTest::newRow("no quantity") << R"({"tab_items": [{}]})"
+                                 << "item.quantity" << QVariant(1) << QVariant(1);
+    QTest::newRow("price as text") << R"({"tab_items": [{"price": "9.5"}]})"
+                                   << "item.price" << QVariant(9.5) << QVariant(9.5);
+    QTest::newRow("price from the catalogue") << R"({"tab_items": [{"item_id": 12, "price": null}]})"
+                                              << "item.price" << QVariant(15.0) << QVariant(15.0);
+    QTest::newRow("no price, not in the catalogue") << R"({"tab_items": [{"item_id": 99}]})"
+                                                    << "item.price" << QVariant() << QVariant();
+    QTest::newRow("items under the other key") << R"({"tab_items_attributes": [{}, {}]})"
+                                               << "itemCount" << QVariant(2) << QVariant(2);
+    QTest::newRow("no items") << R"({"tab_items": null})"
+                              << "itemCount" << QVariant(0) << QVariant(0);
 }
 
 void TestOrdersController::mappers()
@@ -248,7 +289,8 @@ void TestOrdersController::mappersRefuseWhatIsNoTab()
 
 void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
 {
-    m_fixture->backend.on("GET", QStringLiteral("/customers/9"), FakeBackend::Reply(200, R"({"customer": {"name": "Ana"}})"));
+    m_fixture->backend.on(
+        "GET", QStringLiteral("/customers/9"), FakeBackend::Reply(200, R"({"customer": {"name": "Ana"}})"));
     serveTabs(R"({"tabs": [{"id": 1, "customer_id": 9}, {"id": 2, "customer_id": 9, "customer_name": ""}]})");
     OrdersController& c = OrdersController::instance();
     QSignalSpy changed(&c, &OrdersController::ordersChanged);
@@ -269,7 +311,7 @@ void TestOrdersController::fetchTabsReusesTheLastFilters_data()
 {
     QTest::addColumn<bool>("reuse");
     QTest::addColumn<bool>("professionalAgain"); // the second load names the professional
-    QTest::addColumn<QString>("query");          // of the second load
+    QTest::addColumn<QString>("query"); // of the second load
 
     QTest::newRow("reuse repeats every filter") << true << false << "status=OPEN&date=2025-03-05&professional_id=7";
     QTest::newRow("reuse keeps a given filter") << true << true << "status=OPEN&date=2025-03-05&professional_id=8";
@@ -285,7 +327,8 @@ void TestOrdersController::fetchTabsReusesTheLastFilters()
     serveTabs(R"({"tabs": []})");
     OrdersController& c = OrdersController::instance();
     const QDate day(2025, 3, 5);
-    await(c.fetchTabs(TabsFilter{QStringLiteral("OPEN"), QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59)), 7}));
+    await(c.fetchTabs(
+        TabsFilter {QStringLiteral("OPEN"), QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59)), 7}));
     TabsFilter second;
     if (professionalAgain)
         second.professionalId = 8;
@@ -310,7 +353,7 @@ void TestOrdersController::failedLoadKeepsListAndFilters()
     QCOMPARE(c.orders().size(), size_t(1));
 
     serveTabs(R"({"messages": "Sem acesso"})", 0, 403);
-    await(c.fetchTabs(TabsFilter{QStringLiteral("DONE"), std::nullopt, std::nullopt, std::nullopt}));
+    await(c.fetchTabs(TabsFilter {QStringLiteral("DONE"), std::nullopt, std::nullopt, std::nullopt}));
     QCOMPARE(c.orders().size(), size_t(1));
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
     QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Sem acesso"));
@@ -347,12 +390,13 @@ void TestOrdersController::overlappingLoadsKeepTheNewest()
 
     serveTabs(R"({"tabs": [{"id": 1}, {"id": 2}]})", olderDelayMs);
     bool olderDone = false;
-    QCoro::Task<void> older = c.fetchTabs(TabsFilter{QStringLiteral("OPEN"), {}, {}, {}});
+    QCoro::Task<void> older = c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}});
     QCoro::connect(std::move(older), this, [&olderDone] { olderDone = true; });
     QTRY_COMPARE(tabLoads().size(), 1);
     serveTabs(R"({"tabs": [{"id": 3}]})", newerDelayMs);
     bool newerDone = false;
-    QCoro::connect(c.fetchTabs(TabsFilter{QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
+    QCoro::connect(
+        c.fetchTabs(TabsFilter {QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
 
     QTRY_VERIFY(olderDone || newerDone);
     if (olderDone && !newerDone)
@@ -391,11 +435,14 @@ void TestOrdersController::changingOperationsReloadOrShowTheError_data()
 
     QTest::newRow("create") << QByteArray("POST") << "/tabs" << QByteArray(R"({"errors": "cliente inválido"})")
                             << "cliente inválido" << 0;
-    QTest::newRow("add item") << QByteArray("POST") << "/tabs/5/tab_items" << QByteArray("{}") << "Falha ao adicionar item" << 1;
+    QTest::newRow("add item") << QByteArray("POST") << "/tabs/5/tab_items" << QByteArray("{}")
+                              << "Falha ao adicionar item" << 1;
     QTest::newRow("change item") << QByteArray("PATCH") << "/tab_items/44" << QByteArray(R"({"messages": "esgotado"})")
                                  << "esgotado" << 2;
-    QTest::newRow("remove item") << QByteArray("DELETE") << "/tab_items/44" << QByteArray("{}") << "Falha ao remover item" << 3;
-    QTest::newRow("cancel") << QByteArray("POST") << "/tabs/5/cancel" << QByteArray("{}") << "Falha ao cancelar comanda" << 4;
+    QTest::newRow("remove item") << QByteArray("DELETE") << "/tab_items/44" << QByteArray("{}")
+                                 << "Falha ao remover item" << 3;
+    QTest::newRow("cancel") << QByteArray("POST") << "/tabs/5/cancel" << QByteArray("{}") << "Falha ao cancelar comanda"
+                            << 4;
 }
 
 void TestOrdersController::changingOperationsReloadOrShowTheError()
@@ -407,7 +454,7 @@ void TestOrdersController::changingOperationsReloadOrShowTheError()
     QFETCH(int, operation);
     serveTabs(R"({"tabs": []})");
     OrdersController& c = OrdersController::instance();
-    await(c.fetchTabs(TabsFilter{QStringLiteral("OPEN"), {}, {}, {}}));
+    await(c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}}));
     QSignalSpy loading(&c, &OrdersController::loadingChanged);
 
     auto run = [&]() -> bool {
@@ -452,7 +499,7 @@ void TestOrdersController::cancelShowsTheConfirmationAtTheTop()
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Cancelado com sucesso!"));
     QVERIFY(layersWith(QStringLiteral("snackbar")).last()->geometry().top() < m_root->height() / 2);
     QVERIFY2(m_fixture->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).first().body.isEmpty(),
-             "no reason, no body");
+        "no reason, no body");
 
     // A tab whose id is no integer cannot be cancelled: no request, no message.
     Navigator::instance().closeSnackbar();
@@ -471,7 +518,7 @@ void TestOrdersController::detailsReadTheTabAgainOrKeepTheList()
     std::vector<Order> shown;
     c.setDetailsPresenter([&shown](const Order& order) { shown.push_back(order); });
     m_fixture->backend.on("GET", QStringLiteral("/tabs/5"),
-                          FakeBackend::Reply(200, R"({"tab": {"id": 5, "status": "open", "note": "nova"}})"));
+        FakeBackend::Reply(200, R"({"tab": {"id": 5, "status": "open", "note": "nova"}})"));
     Order listed = orderWith({});
     listed.status = QStringLiteral("OPEN");
 
@@ -497,19 +544,24 @@ void TestOrdersController::handOverBuildsTheImport_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("expected"); // the item map
 
-    QTest::newRow("price of the line") << QVariant(12.5) << QVariant(12) << QVariant(44) << "Service"
+    QTest::newRow("price of the line")
+        << QVariant(12.5) << QVariant(12) << QVariant(44) << "Service"
         << R"({"name":"Linha","quantity":2,"price":12.5,"id":12,"type":"Service","point":0,"courtesy":30,)"
            R"("discountReason":"","available":4.0,"items":null})";
-    QTest::newRow("price of the catalogue") << QVariant() << QVariant(20) << QVariant() << ""
+    QTest::newRow("price of the catalogue")
+        << QVariant() << QVariant(20) << QVariant() << ""
         << R"({"name":"Linha","quantity":2,"price":25.9,"id":20,"type":"Combo","point":0,"courtesy":0,)"
            R"("discountReason":"","available":0.0,"items":[{"item_id":12,"quantity":2},{"item_id":13,"quantity":1}]})";
-    QTest::newRow("not in the catalogue") << QVariant() << QVariant(99) << QVariant() << ""
+    QTest::newRow("not in the catalogue")
+        << QVariant() << QVariant(99) << QVariant() << ""
         << R"({"name":"Linha","quantity":2,"price":0.0,"id":99,"type":"Product","point":0,"courtesy":0,)"
            R"("discountReason":"","available":0.0,"items":null})";
-    QTest::newRow("id of the tab item") << QVariant() << QVariant() << QVariant(44) << ""
+    QTest::newRow("id of the tab item")
+        << QVariant() << QVariant() << QVariant(44) << ""
         << R"({"name":"Linha","quantity":2,"price":0.0,"id":44,"type":"Product","point":0,"courtesy":0,)"
            R"("discountReason":"","available":0.0,"items":null})";
-    QTest::newRow("no id at all") << QVariant() << QVariant() << QVariant() << "Service"
+    QTest::newRow("no id at all")
+        << QVariant() << QVariant() << QVariant() << "Service"
         << R"({"name":"Linha","quantity":2,"price":0.0,"id":0,"type":"Service","point":0,"courtesy":0,)"
            R"("discountReason":"","available":0.0,"items":null})";
 }
@@ -545,8 +597,9 @@ void TestOrdersController::handOverBuildsTheImport()
     QCOMPARE(Navigator::instance().pageCount(), 1);
     QCOMPARE(LocalStore::instance().get(QString(StoreKey::salesSourceTabId)), std::optional<Json>(Json(5)));
     const Json import = c.importFor(orderWith({line}));
-    QCOMPARE(keysOf(import), QStringList({"customerId", "customerName", "professionalId", "professionalName", "tabId",
-                                          "dailyNumber", "items"}));
+    QCOMPARE(keysOf(import),
+        QStringList(
+            {"customerId", "customerName", "professionalId", "professionalName", "tabId", "dailyNumber", "items"}));
     QCOMPARE(import["tabId"], Json(5));
     QCOMPARE(import["customerName"], Json("Ana"));
     QCOMPARE(json::dump(import["items"][0]), QByteArray(expected.toUtf8()));

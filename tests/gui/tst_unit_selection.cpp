@@ -24,7 +24,7 @@ std::optional<QString> text(const char* value)
 }
 
 Unit unit(qint64 id, const char* name, const char* cnpj = nullptr, const char* state = nullptr,
-          const char* color = nullptr, const QString& logo = QString())
+    const char* color = nullptr, const QString& logo = QString())
 {
     Unit u;
     u.id = id;
@@ -168,7 +168,7 @@ void TestUnitSelection::initialSelection()
 {
     QFETCH(std::optional<qint64>, stored);
     QFETCH(int, selected);
-    const std::vector<Unit> units{unit(5, "Centro"), unit(6, "Sul"), unit(7, "Norte")};
+    const std::vector<Unit> units {unit(5, "Centro"), unit(6, "Sul"), unit(7, "Norte")};
     QCOMPARE(UnitChoice::initialSelection(units, stored), selected);
 
     // The dialog reads the stored id itself.
@@ -185,14 +185,14 @@ void TestUnitSelection::cardsShowTheUnitsAndTheStoredSelection()
 {
     LocalStore::instance().set(QStringLiteral("unitId"), 6);
     UnitSelectionDialog* dialog = open({unit(5, "Centro", "12345678000195", "São Paulo", "#112233"),
-                                        unit(6, "Unidade Sul com um nome comprido que não cabe em duas linhas do cartão",
-                                             "123", nullptr, "#AA0000"),
-                                        unit(7, nullptr)});
+        unit(6, "Unidade Sul com um nome comprido que não cabe em duas linhas do cartão", "123", nullptr, "#AA0000"),
+        unit(7, nullptr)});
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(),
-             QStringLiteral("3 unidades disponíveis"));
+        QStringLiteral("3 unidades disponíveis"));
     const QList<UnitCard*> cards = dialog->cards();
     QCOMPARE(cards.size(), 3);
-    QCOMPARE(cards[0]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("12.345.678/0001-95"));
+    QCOMPARE(
+        cards[0]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("12.345.678/0001-95"));
     QCOMPARE(cards[0]->findChild<QLabel*>(QStringLiteral("unitStateLabel"))->text(), QStringLiteral("São Paulo"));
     QCOMPARE(cards[1]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("123"));
     QVERIFY(!cards[1]->findChild<QLabel*>(QStringLiteral("unitStateLabel")));
@@ -261,17 +261,17 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
 void TestUnitSelection::refusedChangeShowsErrorAndKeepsTheChosenId()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/users/change_unit"), 422,
-                         json::parse(QByteArray(R"({"messages":"Unidade bloqueada"})")));
+        json::parse(QByteArray(R"({"messages":"Unidade bloqueada"})")));
     UnitSelectionDialog* dialog = open({unit(5, "Centro"), unit(6, "Sul")});
     QTest::mouseClick(dialog->cards()[1], Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("unitChangeErrorDialog")).size(), 1);
     QWidget* error = layersWith(QStringLiteral("unitChangeErrorDialog")).first()->content();
     QCOMPARE(error->findChild<QLabel*>(QStringLiteral("dialogTitleLabel"))->text(), QStringLiteral("Erro"));
     const QList<QLabel*> labels = error->findChildren<QLabel*>();
-    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
-        return l->text() == QStringLiteral("Não foi selecionar a unidade! Tente novamente!");
-    }));
-    QVERIFY(std::none_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text().contains(QLatin1String("bloqueada")); }));
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+        [](QLabel* l) { return l->text() == QStringLiteral("Não foi selecionar a unidade! Tente novamente!"); }));
+    QVERIFY(std::none_of(
+        labels.begin(), labels.end(), [](QLabel* l) { return l->text().contains(QLatin1String("bloqueada")); }));
     QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("loginPage"));
     QCOMPARE(*LocalStore::instance().get(QStringLiteral("unitId")), Json(6));
     QTest::mouseClick(error->findChild<QPushButton*>(QStringLiteral("unitChangeErrorCloseButton")), Qt::LeftButton);
@@ -283,9 +283,10 @@ void TestUnitSelection::logoReplacesTheInitialWhenItLoads()
     FakeBackend::Reply png(200, pngBytes());
     png.headers = {{"Content-Type", "image/png"}};
     m_fx->backend.on("GET", QStringLiteral("/logos/centro.png"), png);
-    UnitSelectionDialog* dialog = open({unit(5, "Centro", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/centro.png"),
-                                        unit(6, "Sul", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/nada.png"),
-                                        unit(7, "Norte", nullptr, nullptr, nullptr, QStringLiteral("file:///etc/passwd"))});
+    UnitSelectionDialog* dialog
+        = open({unit(5, "Centro", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/centro.png"),
+            unit(6, "Sul", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/nada.png"),
+            unit(7, "Norte", nullptr, nullptr, nullptr, QStringLiteral("file:///etc/passwd"))});
     auto* withLogo = dialog->cards()[0]->findChild<UnitAvatar*>();
     auto* broken = dialog->cards()[1]->findChild<UnitAvatar*>();
     QTRY_VERIFY(withLogo->showsLogo());

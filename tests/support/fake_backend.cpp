@@ -14,7 +14,10 @@ namespace {
 
 const QString prefix = QStringLiteral("/api/v1");
 
-QString key(const QByteArray& method, const QString& path) { return QString::fromLatin1(method) + QLatin1Char(' ') + path; }
+QString key(const QByteArray& method, const QString& path)
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ') + path;
+}
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -22,7 +25,10 @@ QByteArray methodName(QHttpServerRequest::Method method)
     return QByteArray(meta.valueToKey(int(method))).toUpper();
 }
 
-QHttpServerResponder::StatusCode statusCode(int status) { return static_cast<QHttpServerResponder::StatusCode>(status); }
+QHttpServerResponder::StatusCode statusCode(int status)
+{
+    return static_cast<QHttpServerResponder::StatusCode>(status);
+}
 
 } // namespace
 
@@ -60,8 +66,8 @@ FakeBackend::FakeBackend(QObject* parent)
                 const qsizetype eq = pair.indexOf(QLatin1Char('='));
                 const QString name = eq < 0 ? pair : pair.left(eq);
                 const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
-                recorded.query.emplace_back(QUrl::fromPercentEncoding(name.toLatin1()),
-                    QUrl::fromPercentEncoding(value.toLatin1()));
+                recorded.query.emplace_back(
+                    QUrl::fromPercentEncoding(name.toLatin1()), QUrl::fromPercentEncoding(value.toLatin1()));
             }
         }
         for (const auto& [name, value] : request.headers())
@@ -79,7 +85,7 @@ FakeBackend::FakeBackend(QObject* parent)
         if (it != m_replies.constEnd())
             reply = *it;
         else
-            reply = Reply{404, R"({"messages":"rota não configurada no servidor de teste"})"};
+            reply = Reply {404, R"({"messages":"rota não configurada no servidor de teste"})"};
 
         Q_EMIT requestReceived();
         if (reply.hang) {
@@ -143,13 +149,13 @@ void FakeBackend::on(const QByteArray& method, const QString& path, Reply reply)
 
 void FakeBackend::onJson(const QByteArray& method, const QString& path, int status, const Json& body)
 {
-    on(method, path, Reply{status, json::dump(body)});
+    on(method, path, Reply {status, json::dump(body)});
 }
 
 void FakeBackend::onText(
     const QByteArray& method, const QString& path, int status, const QByteArray& body, const QByteArray& contentType)
 {
-    Reply reply{status, body};
+    Reply reply {status, body};
     reply.headers = {{"Content-Type", contentType}};
     on(method, path, reply);
 }

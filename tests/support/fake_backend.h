@@ -31,19 +31,19 @@ public:
 
         int status = 200;
         QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json; charset=utf-8"}};
+        QList<std::pair<QByteArray, QByteArray>> headers {{"Content-Type", "application/json; charset=utf-8"}};
         int delayMs = 0;
         bool hang = false; // held until releaseHeld()
     };
 
     struct Request {
         QByteArray method;
-        QString target;                                // as sent: path and query text, percent-encoding kept
-        QString path;                                  // without the /api/v1 prefix
+        QString target; // as sent: path and query text, percent-encoding kept
+        QString path; // without the /api/v1 prefix
         std::vector<std::pair<QString, QString>> query; // decoded, in order
-        QHash<QByteArray, QByteArray> headers;          // names lower-cased
+        QHash<QByteArray, QByteArray> headers; // names lower-cased
         QByteArray body;
-        std::optional<Json> json;                        // the body parsed, when it is JSON
+        std::optional<Json> json; // the body parsed, when it is JSON
 
         QString queryValue(const QString& key) const;
         QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }

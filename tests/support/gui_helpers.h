@@ -32,8 +32,7 @@ struct LookupFailed : std::runtime_error {
 };
 
 // The child of that type and objectName; a missing one fails the test with a message instead of a null.
-template <class T>
-T* child(const QObject* root, const char* name, const char* where = "the screen")
+template <class T> T* child(const QObject* root, const char* name, const char* where = "the screen")
 {
     T* found = root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     if (found)

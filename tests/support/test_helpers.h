@@ -22,8 +22,7 @@
 
 namespace detail {
 // Shared with the runner, which may outlive a wait that gave up.
-template <typename T>
-struct Settled {
+template <typename T> struct Settled {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
@@ -35,8 +34,7 @@ struct SettledVoid {
     QEventLoop* loop = nullptr;
 };
 
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<Settled<T>> state)
+template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<Settled<T>> state)
 {
     try {
         state->result.emplace(co_await std::move(task));
@@ -84,14 +82,13 @@ void runUntilDone(State& state, std::chrono::milliseconds deadline, const std::s
     throw AwaitTimedOut(message.toStdString());
 }
 
-inline constexpr std::chrono::milliseconds awaitDeadline{20000};
+inline constexpr std::chrono::milliseconds awaitDeadline {20000};
 } // namespace detail
 
 // Runs a task to completion on a nested event loop and rethrows what it threw
 // (QCoro::waitFor swallows exceptions and then never returns). A task that has not completed by the deadline
 // fails the test with the place it was awaited at.
-template <typename T>
-T await(QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
+template <typename T> T await(QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
 {
     auto state = std::make_shared<detail::Settled<T>>();
     auto runner = detail::settle<T>(std::move(task), state);
@@ -112,8 +109,7 @@ inline void await(QCoro::Task<void>&& task, std::source_location where = std::so
 
 // The ApiError a task raised, or nullopt when it completed.
 template <typename T>
-std::optional<ApiError> awaitError(
-    QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
+std::optional<ApiError> awaitError(QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
 {
     try {
         await(std::move(task), where);

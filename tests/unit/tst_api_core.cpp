@@ -1,5 +1,5 @@
-#include "platform/secure_address.h"
 #include "platform/app_settings.h"
+#include "platform/secure_address.h"
 #include "services/api_service.h"
 #include "services/search_cep.h"
 #include "test_helpers.h"
@@ -73,13 +73,21 @@ void TestApiCore::preSignInHeadersAreFixed()
 void TestApiCore::authHeaderReadsStoreAndTokenAnew_data()
 {
     QTest::addColumn<QString>("storedUnit"); // JSON text, or empty for absent
-    QTest::addColumn<QString>("token");      // empty for none
+    QTest::addColumn<QString>("token"); // empty for none
     QTest::addColumn<QString>("unitHeader");
     QTest::addColumn<QString>("authHeader");
-    QTest::newRow("nothing stored") << QString() << QString() << "null" << "null";
-    QTest::newRow("stored null unit") << "null" << QString() << "null" << "null";
-    QTest::newRow("integer unit and token") << "12" << "abc.def" << "12" << "abc.def";
-    QTest::newRow("text unit") << "\"7\"" << "t" << "7" << "t";
+    QTest::newRow("nothing stored") << QString() << QString() << "null"
+                                    << "null";
+    QTest::newRow("stored null unit") << "null" << QString() << "null"
+                                      << "null";
+    QTest::newRow("integer unit and token") << "12"
+                                            << "abc.def"
+                                            << "12"
+                                            << "abc.def";
+    QTest::newRow("text unit") << "\"7\""
+                               << "t"
+                               << "7"
+                               << "t";
 }
 
 void TestApiCore::authHeaderReadsStoreAndTokenAnew()
@@ -114,8 +122,8 @@ void TestApiCore::replyTextFollowsCharset_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("latin-1 without charset") << QByteArray("{\"n\":\"Jos\xe9\"}") << QByteArray("application/json")
-                                            << QStringLiteral("José");
+    QTest::newRow("latin-1 without charset")
+        << QByteArray("{\"n\":\"Jos\xe9\"}") << QByteArray("application/json") << QStringLiteral("José");
     QTest::newRow("utf-8 named") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
                                  << QByteArray("application/json; charset=utf-8") << QStringLiteral("José");
     QTest::newRow("quoted charset") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
@@ -139,7 +147,7 @@ void TestApiCore::bodyKeepsKeyOrderRealsAndUtf8()
     body["sale"]["total"] = 10.0;
     body["sale"]["customer_id"] = 5;
     body["sale"]["note"] = "Ação";
-    ApiRequest request{"POST", QStringLiteral("/sales")};
+    ApiRequest request {"POST", QStringLiteral("/sales")};
     request.body = body;
     await(ApiService::sendAuthorized(request));
     const auto sent = m_fx->backend.requests().last();
@@ -160,8 +168,9 @@ void TestApiCore::bodylessRequestKeepsPlainContentType()
 void TestApiCore::queryValuesArriveWhole()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/customers"), 200, Json::object());
-    ApiRequest request{"GET", QStringLiteral("/customers")};
-    request.query = {{QStringLiteral("search"), QStringLiteral("a&b #c+d é")}, {QStringLiteral("page"), QStringLiteral("2")}};
+    ApiRequest request {"GET", QStringLiteral("/customers")};
+    request.query
+        = {{QStringLiteral("search"), QStringLiteral("a&b #c+d é")}, {QStringLiteral("page"), QStringLiteral("2")}};
     await(ApiService::sendAuthorized(request));
     const auto sent = m_fx->backend.requests().last();
     QCOMPARE(sent.path, QStringLiteral("/customers"));
@@ -180,8 +189,8 @@ void TestApiCore::idsInPathsAreDecimalOrRefused()
 {
     QCOMPARE(ApiService::id(1234567890123), QStringLiteral("1234567890123"));
     QCOMPARE(ApiService::checkedId(QStringLiteral("42")), QStringLiteral("42"));
-    for (const QString& bad : {QStringLiteral(""), QStringLiteral("4/../x"), QStringLiteral("1?a=b"), QStringLiteral("-1"),
-             QStringLiteral("12 "), QStringLiteral("١٢")}) {
+    for (const QString& bad : {QStringLiteral(""), QStringLiteral("4/../x"), QStringLiteral("1?a=b"),
+             QStringLiteral("-1"), QStringLiteral("12 "), QStringLiteral("١٢")}) {
         try {
             ApiService::checkedId(bad);
             QFAIL(qPrintable(QStringLiteral("accepted %1").arg(bad)));
@@ -200,26 +209,31 @@ void TestApiCore::failureForms_data()
 
     using F = ApiCore::FailForm;
     using K = ApiError::Kind;
-    QTest::newRow("messages text") << int(F::Messages) << QByteArray(R"({"messages":"Sem saldo"})") << int(K::BackendValue)
-                                   << R"("Sem saldo")";
-    QTest::newRow("messages list stays a list") << int(F::Messages) << QByteArray(R"({"messages":["a","b"]})")
-                                                << int(K::BackendValue) << R"(["a","b"])";
-    QTest::newRow("messages map stays a map") << int(F::Messages) << QByteArray(R"({"messages":{"email":["inválido"]}})")
-                                              << int(K::BackendValue) << R"({"email":["inválido"]})";
-    QTest::newRow("no messages is generic") << int(F::Messages) << QByteArray(R"({"error":"x"})") << int(K::Generic) << "";
-    QTest::newRow("null messages is generic") << int(F::Messages) << QByteArray(R"({"messages":null})") << int(K::Generic) << "";
-    QTest::newRow("errors when no messages") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":["e"]})")
-                                             << int(K::BackendValue) << R"(["e"])";
-    QTest::newRow("messages before errors") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":"e","messages":"m"})")
-                                            << int(K::BackendValue) << R"("m")";
-    QTest::newRow("errors before messages") << int(F::ErrorsElseMessagesElseText)
-                                            << QByteArray(R"({"messages":"m","errors":"e"})") << int(K::BackendValue) << R"("e")";
+    QTest::newRow("messages text") << int(F::Messages) << QByteArray(R"({"messages":"Sem saldo"})")
+                                   << int(K::BackendValue) << R"("Sem saldo")";
+    QTest::newRow("messages list stays a list")
+        << int(F::Messages) << QByteArray(R"({"messages":["a","b"]})") << int(K::BackendValue) << R"(["a","b"])";
+    QTest::newRow("messages map stays a map")
+        << int(F::Messages) << QByteArray(R"({"messages":{"email":["inválido"]}})") << int(K::BackendValue)
+        << R"({"email":["inválido"]})";
+    QTest::newRow("no messages is generic")
+        << int(F::Messages) << QByteArray(R"({"error":"x"})") << int(K::Generic) << "";
+    QTest::newRow("null messages is generic")
+        << int(F::Messages) << QByteArray(R"({"messages":null})") << int(K::Generic) << "";
+    QTest::newRow("errors when no messages")
+        << int(F::MessagesElseErrors) << QByteArray(R"({"errors":["e"]})") << int(K::BackendValue) << R"(["e"])";
+    QTest::newRow("messages before errors")
+        << int(F::MessagesElseErrors) << QByteArray(R"({"errors":"e","messages":"m"})") << int(K::BackendValue)
+        << R"("m")";
+    QTest::newRow("errors before messages")
+        << int(F::ErrorsElseMessagesElseText) << QByteArray(R"({"messages":"m","errors":"e"})") << int(K::BackendValue)
+        << R"("e")";
     QTest::newRow("fixed text when neither") << int(F::ErrorsElseMessagesElseText) << QByteArray(R"({})")
                                              << int(K::FixedText) << "Falha ao atualizar comanda";
     QTest::newRow("messages else text") << int(F::MessagesElseText) << QByteArray(R"([])") << int(K::FixedText)
                                         << "Falha ao atualizar comanda";
-    QTest::newRow("message key") << int(F::Message) << QByteArray(R"({"message":"Rejeição 539"})") << int(K::BackendValue)
-                                 << R"("Rejeição 539")";
+    QTest::newRow("message key") << int(F::Message) << QByteArray(R"({"message":"Rejeição 539"})")
+                                 << int(K::BackendValue) << R"("Rejeição 539")";
 }
 
 void TestApiCore::failureForms()
@@ -228,7 +242,7 @@ void TestApiCore::failureForms()
     QFETCH(QByteArray, body);
     QFETCH(int, kind);
     QFETCH(QString, value);
-    ApiReply reply{422, body, "application/json; charset=utf-8"};
+    ApiReply reply {422, body, "application/json; charset=utf-8"};
     const ApiError e = ApiCore::failure(reply, ApiCore::FailForm(form), QStringLiteral("Falha ao atualizar comanda"));
     QCOMPARE(int(e.kind()), kind);
     QCOMPARE(e.status(), 422);
@@ -243,9 +257,9 @@ void TestApiCore::failureForms()
 void TestApiCore::nonJsonErrorBodyIsParseError()
 {
     // A number beyond a double used to escape as the library's out_of_range.
-    for (const QByteArray& body : {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray(),
-             QByteArray(R"({"messages": 1e400})")}) {
-        ApiReply reply{502, body, "text/html"};
+    for (const QByteArray& body :
+        {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray(), QByteArray(R"({"messages": 1e400})")}) {
+        ApiReply reply {502, body, "text/html"};
         try {
             (void)ApiCore::failure(reply, ApiCore::FailForm::Messages);
             QFAIL("no error raised");
@@ -349,10 +363,10 @@ void TestApiCore::plainHttpToAnotherMachineIsRefused()
 
 void TestApiCore::wholeRequestLimitAborts()
 {
-    FakeBackend::Reply slow{200, "{}"};
+    FakeBackend::Reply slow {200, "{}"};
     slow.hang = true;
     m_fx->backend.on("POST", QStringLiteral("/slow"), slow);
-    ApiRequest request{"POST", QStringLiteral("/slow")};
+    ApiRequest request {"POST", QStringLiteral("/slow")};
     request.timeout = std::chrono::milliseconds(200);
     QElapsedTimer clock;
     clock.start();
@@ -365,15 +379,15 @@ void TestApiCore::wholeRequestLimitAborts()
 void TestApiCore::silentBackendFailsAsALostConnection()
 {
     ApiCore::inactivityLimit = std::chrono::milliseconds(300);
-    FakeBackend::Reply silent{200, "{}"};
+    FakeBackend::Reply silent {200, "{}"};
     silent.hang = true;
     m_fx->backend.on("GET", QStringLiteral("/items"), silent);
     const auto error = awaitError(ApiService::getItens());
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Transport);
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
-    QCOMPARE(error->displayText(),
-        QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+    QCOMPARE(
+        error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
 }
 
 void TestApiCore::redirectsAreFailuresNeverFollowed_data()
@@ -404,8 +418,8 @@ void TestApiCore::redirectsAreFailuresNeverFollowed()
         m_fx->backend.on("GET", path, moved);
         m_fx->backend.on("POST", path, moved);
         elsewhere.onJson("GET", path, 200, {{"items", Json::array()}, {"users", Json::array()}, {"cep", "01001-000"}});
-        elsewhere.onJson("POST", path, 200,
-            {{"result", "success"}, {"auth_token", "t"}, {"id", 1}, {"unit", {{"id", 1}}}});
+        elsewhere.onJson(
+            "POST", path, 200, {{"result", "success"}, {"auth_token", "t"}, {"id", 1}, {"unit", {{"id", 1}}}});
     }
     const QString savedCepHost = AppSettings::current().cepHost;
     AppSettings::current().cepHost = m_fx->backend.rootUrl();

@@ -92,16 +92,16 @@ void TestApiSales::salesListQuery_data()
     QTest::addColumn<int>("professional"); // 0: no filter
     QTest::addColumn<int>("operatorId");
     QTest::addColumn<QStringList>("query"); // key=value, in order
-    QTest::addColumn<QString>("target");    // as sent
+    QTest::addColumn<QString>("target"); // as sent
     QTest::newRow("no filters keep their keys")
         << localAt(2024, 5, 1) << 0 << 0
-        << QStringList{"date=2024-05-01 00:00:00.000", "professional_id=", "charged_id=", "page=1", "per_page=20",
+        << QStringList {"date=2024-05-01 00:00:00.000", "professional_id=", "charged_id=", "page=1", "per_page=20",
                "sort_field=id", "sort_type=desc"}
         << "/sales?date=2024-05-01%2000%3A00%3A00.000&professional_id=&charged_id=&page=1&per_page=20"
            "&sort_field=id&sort_type=desc";
     QTest::newRow("filters and a UTC date")
         << QDateTime(QDate(2024, 5, 1), QTime(13, 5, 9, 7), Qt::UTC) << 12 << 7
-        << QStringList{"date=2024-05-01 13:05:09.007Z", "professional_id=12", "charged_id=7", "page=1", "per_page=20",
+        << QStringList {"date=2024-05-01 13:05:09.007Z", "professional_id=12", "charged_id=7", "page=1", "per_page=20",
                "sort_field=id", "sort_type=desc"}
         << "/sales?date=2024-05-01%2013%3A05%3A09.007Z&professional_id=12&charged_id=7&page=1&per_page=20"
            "&sort_field=id&sort_type=desc";
@@ -207,7 +207,7 @@ void TestApiSales::postSalesBodyAndStoredId()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, {{"id", 321}, {"status", "DONE"}});
     ConsoleCapture console;
-    std::vector<Json> rows{row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
+    std::vector<Json> rows {row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
     const bool ok = await(ApiService::postSales(
         std::nullopt, 77, 12, QStringLiteral("1.4.0"), 7, rows, 50.5, 55.5, 5.0, {payment()}, false));
     QVERIFY(ok);
@@ -254,7 +254,7 @@ void TestApiSales::refusedPostKeepsStoredId()
 void TestApiSales::cancelSaleSendsItsBodyOnDelete_data()
 {
     QTest::addColumn<bool>("cancelledBefore"); // the sale already holds a cancellation time and XML
-    QTest::addColumn<QByteArray>("read");      // else the sale as read from the back-end, when not empty
+    QTest::addColumn<QByteArray>("read"); // else the sale as read from the back-end, when not empty
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expectedBody");
     QTest::newRow("fields as set") << true << QByteArray() << 200

@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 
-
 class TestApiSession : public QObject {
     Q_OBJECT
 
@@ -68,7 +67,7 @@ void TestApiSession::seedEarlierSession()
     LocalStore& store = LocalStore::instance();
     store.set(QStringLiteral("userId"), 3);
     store.set(QStringLiteral("unitId"), 9);
-    store.set(QStringLiteral("accesses"), Json{{"sales", true}});
+    store.set(QStringLiteral("accesses"), Json {{"sales", true}});
     m_fx->setToken(QStringLiteral("old-token"));
 }
 
@@ -153,14 +152,15 @@ void TestApiSession::refusedSigninChangesNothing_data()
                                       << int(K::BackendValue) << R"("Bloqueado")";
     QTest::newRow("500 html page") << 500 << QByteArray("<html><body>Internal Server Error</body></html>")
                                    << int(K::Parse) << "";
-    QTest::newRow("500 json without result") << 500 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Generic) << "";
+    QTest::newRow("500 json without result")
+        << 500 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 without token") << 200 << QByteArray(R"({"result":"success","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 empty token") << 200 << QByteArray(R"({"auth_token":"","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 id as text") << 200 << QByteArray(R"({"auth_token":"x","id":"1","unit":{"id":1}})")
                                     << int(K::Generic) << "";
     QTest::newRow("200 without unit") << 200 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Type) << "";
-    QTest::newRow("200 unit of wrong kind") << 200 << QByteArray(R"({"auth_token":"x","id":1,"unit":{"id":"5"}})")
-                                            << int(K::Type) << "";
+    QTest::newRow("200 unit of wrong kind")
+        << 200 << QByteArray(R"({"auth_token":"x","id":1,"unit":{"id":"5"}})") << int(K::Type) << "";
 }
 
 void TestApiSession::refusedSigninChangesNothing()
@@ -238,8 +238,8 @@ void TestApiSession::failedStoreWritePutsEveryKeyBack()
     QCOMPARE(*LocalStore::instance().get(QStringLiteral("operatorName")), Json("Caio"));
     QCOMPARE(*LocalStore::instance().get(QStringLiteral("userId")), Json(3));
     // A failed switch hands the session back to the earlier operator; a failed sign-in leaves no session.
-    QCOMPARE(m_fx->token(),
-        operatorSwitch ? std::optional<QString>(QStringLiteral("old-token")) : std::optional<QString>());
+    QCOMPARE(
+        m_fx->token(), operatorSwitch ? std::optional<QString>(QStringLiteral("old-token")) : std::optional<QString>());
 }
 
 void TestApiSession::signinOperatorMovesOnlyTheOperatorKeys()

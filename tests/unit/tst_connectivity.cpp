@@ -30,8 +30,8 @@ void TestConnectivity::platformReport_data()
     QTest::newRow("ethernet, no reachability") << OptMedium(Medium::Ethernet) << OptReach() << true;
     QTest::newRow("cellular is down") << OptMedium(Medium::Cellular) << OptReach(Reach::Online) << false;
     QTest::newRow("bluetooth is down") << OptMedium(Medium::Bluetooth) << OptReach(Reach::Online) << false;
-    QTest::newRow("unknown medium, disconnected") << OptMedium(Medium::Unknown) << OptReach(Reach::Disconnected)
-                                                  << false;
+    QTest::newRow("unknown medium, disconnected")
+        << OptMedium(Medium::Unknown) << OptReach(Reach::Disconnected) << false;
     // A medium the platform reports but names neither Wi-Fi nor Ethernet (a VPN, "other") is down.
     QTest::newRow("unknown medium, online") << OptMedium(Medium::Unknown) << OptReach(Reach::Online) << false;
     QTest::newRow("unknown medium, no reachability") << OptMedium(Medium::Unknown) << OptReach() << false;

@@ -69,21 +69,36 @@ void TestFormat::typedMoney_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("one digit stays") << "1" << "1";
-    QTest::newRow("two digits begin with the comma") << "12" << ",12";
-    QTest::newRow("third digit") << ",123" << "1,23";
-    QTest::newRow("fourth digit") << "1,234" << "12,34";
-    QTest::newRow("backspace to three") << "12,3" << "1,23";
-    QTest::newRow("backspace to two") << "1,2" << ",12";
-    QTest::newRow("backspace to one") << ",1" << "1";
-    QTest::newRow("deleted comma comes back") << "1234" << "12,34";
-    QTest::newRow("zeros") << "00" << ",00";
-    QTest::newRow("leading zeros stay") << ",005" << "0,05";
-    QTest::newRow("pasted currency") << "R$ 1.234,56" << "1234,56";
-    QTest::newRow("letters only") << "abc" << "";
-    QTest::newRow("minus and point dropped") << "-1.5a0" << "1,50";
-    QTest::newRow("no length limit, no grouping") << "123456789" << "1234567,89";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one digit stays") << "1"
+                                     << "1";
+    QTest::newRow("two digits begin with the comma") << "12"
+                                                     << ",12";
+    QTest::newRow("third digit") << ",123"
+                                 << "1,23";
+    QTest::newRow("fourth digit") << "1,234"
+                                  << "12,34";
+    QTest::newRow("backspace to three") << "12,3"
+                                        << "1,23";
+    QTest::newRow("backspace to two") << "1,2"
+                                      << ",12";
+    QTest::newRow("backspace to one") << ",1"
+                                      << "1";
+    QTest::newRow("deleted comma comes back") << "1234"
+                                              << "12,34";
+    QTest::newRow("zeros") << "00"
+                           << ",00";
+    QTest::newRow("leading zeros stay") << ",005"
+                                        << "0,05";
+    QTest::newRow("pasted currency") << "R$ 1.234,56"
+                                     << "1234,56";
+    QTest::newRow("letters only") << "abc"
+                                  << "";
+    QTest::newRow("minus and point dropped") << "-1.5a0"
+                                             << "1,50";
+    QTest::newRow("no length limit, no grouping") << "123456789"
+                                                  << "1234567,89";
     QTest::newRow("non-ASCII digits dropped") << QStringLiteral("1\u0662\u00B23") << ",13";
 }
 
@@ -165,13 +180,24 @@ void TestFormat::centTexts_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("wire");
-    QTest::newRow("zero") << qint64(0) << "R$ 0,00" << "0,00" << "0.00";
-    QTest::newRow("one cent") << qint64(1) << "R$ 0,01" << "0,01" << "0.01";
-    QTest::newRow("whole") << qint64(15000) << "R$ 150,00" << "150,00" << "150.00";
-    QTest::newRow("thousands grouped only when shown") << qint64(123450) << "R$ 1.234,50" << "1234,50" << "1234.50";
-    QTest::newRow("negative") << qint64(-100) << "-R$ 1,00" << "-1,00" << "-1.00";
+    QTest::newRow("zero") << qint64(0) << "R$ 0,00"
+                          << "0,00"
+                          << "0.00";
+    QTest::newRow("one cent") << qint64(1) << "R$ 0,01"
+                              << "0,01"
+                              << "0.01";
+    QTest::newRow("whole") << qint64(15000) << "R$ 150,00"
+                           << "150,00"
+                           << "150.00";
+    QTest::newRow("thousands grouped only when shown") << qint64(123450) << "R$ 1.234,50"
+                                                       << "1234,50"
+                                                       << "1234.50";
+    QTest::newRow("negative") << qint64(-100) << "-R$ 1,00"
+                              << "-1,00"
+                              << "-1.00";
     QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << "-R$ 92.233.720.368.547.758,08"
-                            << "-92233720368547758,08" << "-92233720368547758.08";
+                            << "-92233720368547758,08"
+                            << "-92233720368547758.08";
 }
 
 void TestFormat::centTexts()

@@ -80,10 +80,10 @@ void TestLocalStore::changesAreSignalledPerKey()
     int contextFreeCalls = 0;
     QObject context;
     auto stopListening = store.listen(QStringLiteral("accesses"), &context, [&accessesCalls] { ++accessesCalls; });
-    auto stopContextFree =
-        store.listen(QStringLiteral("accesses"), nullptr, [&contextFreeCalls] { ++contextFreeCalls; });
+    auto stopContextFree
+        = store.listen(QStringLiteral("accesses"), nullptr, [&contextFreeCalls] { ++contextFreeCalls; });
 
-    store.set(QStringLiteral("accesses"), Json{{"sales", true}});
+    store.set(QStringLiteral("accesses"), Json {{"sales", true}});
     store.set(QStringLiteral("unitId"), 3);
     QCOMPARE(accessesCalls, 1);
     QCOMPARE(contextFreeCalls, 1);
@@ -111,7 +111,7 @@ void TestLocalStore::dataRoundTripsAcrossReopen()
     store.set(QStringLiteral("operatorName"), QStringLiteral("João Araújo").toStdString());
     store.set(QStringLiteral("amount"), 10.0);
     store.set(QStringLiteral("unitId"), 10);
-    store.set(QStringLiteral("unit"), Json{{"zeta", 1}, {"alpha", Json::array({1, 2.5, "x"})}});
+    store.set(QStringLiteral("unit"), Json {{"zeta", 1}, {"alpha", Json::array({1, 2.5, "x"})}});
 
     QVERIFY(store.open(storePath()));
     QCOMPARE(store.value(QStringLiteral("operatorName")).get<std::string>(), std::string("João Araújo"));
@@ -129,7 +129,7 @@ void TestLocalStore::dataRoundTripsAcrossReopen()
     std::vector<std::string> keys;
     for (auto it = onDisk.begin(); it != onDisk.end(); ++it)
         keys.push_back(it.key());
-    QCOMPARE(keys, (std::vector<std::string>{"operatorName", "amount", "unitId", "unit", "idXML"}));
+    QCOMPARE(keys, (std::vector<std::string> {"operatorName", "amount", "unitId", "unit", "idXML"}));
 }
 
 void TestLocalStore::tornTemporaryFileNeverReplacesTheStore()

@@ -78,7 +78,8 @@ void TestModelsSale::saleKinds_data()
     QTest::newRow("full sale") << R"({"id": 9, "customer_id": 3, "status": "DONE", "customer_name": "Ana",
         "created_at": "2024-05-10T13:45:10.250-03:00", "invoice_number": 12, "total": "30.00", "discount": 0,
         "sale_items": [{"item_type": "Product", "amount": "30.00"}],
-        "sale_payments": [{"id": 1, "amount": "30.00", "payment_method_name": "Dinheiro"}]})" << true;
+        "sale_payments": [{"id": 1, "amount": "30.00", "payment_method_name": "Dinheiro"}]})"
+                               << true;
     QTest::newRow("id as text") << R"({"id": "9"})" << false;
     QTest::newRow("id as real") << R"({"id": 9.0})" << false;
     QTest::newRow("status as number") << R"({"status": 1})" << false;
@@ -150,12 +151,13 @@ void TestModelsSale::saleAnyValueIsHeldAsText()
 void TestModelsSale::saleIsoDatesKeepTheirZone_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QDateTime>("held");   // zone, date and time as held
-    QTest::addColumn<QString>("written");  // what the record's writer gives back
-    QTest::addColumn<QString>("shown");    // on a screen, in local time
+    QTest::addColumn<QDateTime>("held"); // zone, date and time as held
+    QTest::addColumn<QString>("written"); // what the record's writer gives back
+    QTest::addColumn<QString>("shown"); // on a screen, in local time
     const QDate may10(2024, 5, 10);
     QTest::newRow("Z is UTC") << "2024-05-10T16:45:10.250Z" << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC)
-                              << "2024-05-10T16:45:10.250Z" << "10/05/2024 13:45";
+                              << "2024-05-10T16:45:10.250Z"
+                              << "10/05/2024 13:45";
     QTest::newRow("offset is the instant in UTC")
         << "2024-05-10T18:45:10+02:00" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
         << "10/05/2024 13:45";
@@ -163,12 +165,14 @@ void TestModelsSale::saleIsoDatesKeepTheirZone_data()
         << "2024-05-10T18:45:10+0200" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
         << "10/05/2024 13:45";
     QTest::newRow("no zone is local") << "2024-05-10T13:45:10.250" << QDateTime(may10, QTime(13, 45, 10, 250))
-                                      << "2024-05-10T13:45:10.250-03:00" << "10/05/2024 13:45";
-    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z"
-                                  << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC) << "2024-05-10T16:45:10.250Z"
+                                      << "2024-05-10T13:45:10.250-03:00"
+                                      << "10/05/2024 13:45";
+    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z" << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC)
+                                  << "2024-05-10T16:45:10.250Z"
                                   << "10/05/2024 13:45";
-    QTest::newRow("date only is local midnight") << "2024-05-10" << QDateTime(may10, QTime(0, 0))
-                                                 << "2024-05-10T00:00:00.000-03:00" << "10/05/2024 00:00";
+    QTest::newRow("date only is local midnight")
+        << "2024-05-10" << QDateTime(may10, QTime(0, 0)) << "2024-05-10T00:00:00.000-03:00"
+        << "10/05/2024 00:00";
 }
 
 void TestModelsSale::saleIsoDatesKeepTheirZone()
@@ -272,12 +276,11 @@ void TestModelsSale::fiscalDecision_data()
     QTest::addColumn<bool>("nfse");
     const QString service = R"("sale_items": [{"item_type": "Service", "amount": "50"}])";
     QTest::newRow("product line") << R"({"sale_items": [{"item_type": "Product", "amount": "1"}]})" << true << false;
-    QTest::newRow("combo and service only")
-        << R"({"customer_id": 1, "customer_federal_tax_id": "52998224725",
+    QTest::newRow("combo and service only") << R"({"customer_id": 1, "customer_federal_tax_id": "52998224725",
               "sale_items": [{"item_type": "Combo", "amount": "1"}, {"item_type": "Service", "amount": "1"}]})"
-        << false << true;
-    QTest::newRow("type compared with case") << R"({"sale_items": [{"item_type": "product", "amount": "1"}]})"
-                                             << false << false;
+                                            << false << true;
+    QTest::newRow("type compared with case")
+        << R"({"sale_items": [{"item_type": "product", "amount": "1"}]})" << false << false;
     QTest::newRow("line without type") << R"({"sale_items": [{"amount": "1"}]})" << false << false;
     QTest::newRow("service with customer and tax id")
         << "{\"customer_id\": 4, \"customer_federal_tax_id\": \" 529.982.247-25 \", " + service + "}" << false << true;

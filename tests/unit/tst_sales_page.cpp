@@ -15,7 +15,11 @@ namespace {
 class FakeCounter : public SalesCounterLink {
 public:
     void addRow(Json row) override { rows.push_back(std::move(row)); }
-    void resetSale() override { rows.clear(); ++resets; }
+    void resetSale() override
+    {
+        rows.clear();
+        ++resets;
+    }
     std::optional<qint64> tabId() const override { return tab; }
     void forgetSourceTab() override { tab.reset(); }
 
@@ -129,7 +133,7 @@ void TestSalesPage::peekReadsTheStoredId()
 void TestSalesPage::callsWithoutACounterDoNothing()
 {
     SalesPage::queueImport(importWithTab(5));
-    SalesPage::addRow(Json{{"name", "Corte"}});
+    SalesPage::addRow(Json {{"name", "Corte"}});
     SalesPage::startNewSale();
     QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
     QVERIFY(SalesPage::hasPendingImport());
@@ -147,7 +151,7 @@ void TestSalesPage::callsReachTheLiveCounterOnly()
     SalesPage::detach(older.get());
     QCOMPARE(SalesPage::liveCounter(), counter.get());
 
-    SalesPage::addRow(Json{{"name", "Corte"}, {"quantity", 1}});
+    SalesPage::addRow(Json {{"name", "Corte"}, {"quantity", 1}});
     QCOMPARE(counter->rows.size(), size_t(1));
     QVERIFY(older->rows.empty());
 

@@ -92,7 +92,7 @@ void ApplicationController::changeUnit(qint64 unitId) { spawn(changeUnitTask(uni
 
 QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     Q_EMIT changed();
     bool ok = false;

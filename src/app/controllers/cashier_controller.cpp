@@ -28,7 +28,7 @@ void succeedToHome(const QString& text, int section)
 {
     SuccessCard::show(text);
     QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(),
-                       [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
+        [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
 }
 
 void succeedAndClose(const QString& text)
@@ -40,8 +40,7 @@ void succeedAndClose(const QString& text)
     });
 }
 
-template <typename T>
-T& findOrPutController()
+template <typename T> T& findOrPutController()
 {
     ControllerRegistry& registry = ControllerRegistry::instance();
     if (auto* held = registry.find<T>())
@@ -67,7 +66,7 @@ void CashierController::closeCashier(qint64 cashierId, QString note, double depo
 
 QCoro::Task<bool> CashierController::createTask(double startAmount)
 {
-    QPointer self{this};
+    QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -85,7 +84,7 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
 
 QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double startAmount)
 {
-    QPointer self{this};
+    QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -103,7 +102,7 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
 
 QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString note, double deposit)
 {
-    QPointer self{this};
+    QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -132,11 +131,12 @@ void EntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(entr
 QCoro::Task<bool> EntriesController::createTask(
     qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
 {
-    QPointer self{this};
+    QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::postEntries(categoryId, std::move(note), cashierId, std::move(operation), amount);
+        ok = co_await CashierOperations::postEntries(
+            categoryId, std::move(note), cashierId, std::move(operation), amount);
     } catch (...) {
     }
     if (ok)
@@ -150,7 +150,7 @@ QCoro::Task<bool> EntriesController::createTask(
 
 QCoro::Task<bool> EntriesController::cancelEntryTask(qint64 entryId)
 {
-    QPointer self{this};
+    QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {

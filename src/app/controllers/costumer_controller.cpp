@@ -53,7 +53,7 @@ QCoro::Task<std::optional<Json>> CostumerController::updateCustomer(QString id, 
 
 QCoro::Task<std::optional<Json>> CostumerController::save(std::optional<QString> id, CustomerFields customer)
 {
-    QPointer self{this};
+    QPointer self {this};
     m_saving = true;
     Q_EMIT changed();
     std::optional<Json> saved;

@@ -37,7 +37,7 @@ QCoro::Task<void> ForgetPasswordController::submitTask()
     const bool valid = m_validateForm ? m_validateForm() : validateEmail(m_email).isEmpty();
     if (!valid)
         co_return;
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     Q_EMIT changed();
     bool sent = false;

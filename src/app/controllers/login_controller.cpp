@@ -68,7 +68,7 @@ QCoro::Task<bool> LoginController::submitTask()
     // Enter in the password field arrives here too: one sign-in at a time.
     if (m_loading || !validate())
         co_return false;
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     const QString user = m_user;
     const QString password = m_password;
@@ -103,8 +103,8 @@ QCoro::Task<bool> LoginController::submitTask()
     }
     if (!ok) {
         if (self)
-            ErrorDialogService::show(QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"),
-                                     detailsFor(failure));
+            ErrorDialogService::show(
+                QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));
         co_await dropSession();
     }
     if (self)

@@ -141,7 +141,7 @@ std::vector<Order> OrdersController::filteredOrders() const
 
 QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastIfNull)
 {
-    QPointer self{this};
+    QPointer self {this};
     const quint64 call = ++m_fetchSerial;
     setLoading(true);
     if (reuseLastIfNull) {
@@ -195,7 +195,7 @@ QCoro::Task<void> OrdersController::_ensureItemsIndex()
 {
     if (!m_items.isEmpty())
         co_return;
-    QPointer self{this};
+    QPointer self {this};
     try {
         const std::vector<ItemP> items = co_await CatalogueOperations::getItens();
         if (!self)
@@ -214,14 +214,15 @@ QCoro::Task<void> OrdersController::_ensureProfessionalsIndex()
 {
     if (!m_professionals.isEmpty())
         co_return;
-    QPointer self{this};
+    QPointer self {this};
     try {
         const std::vector<Professional> people = co_await CatalogueOperations::getProfessionals();
         if (!self)
             co_return;
         for (const Professional& person : people) {
             if (person.id)
-                m_professionals.insert(*person.id, person.name.value_or(QStringLiteral("Profissional #%1").arg(*person.id)));
+                m_professionals.insert(
+                    *person.id, person.name.value_or(QStringLiteral("Profissional #%1").arg(*person.id)));
         }
     } catch (...) {
         Log::caught("Leitura dos profissionais para as comandas");
@@ -258,7 +259,7 @@ OrderItem mapTabItem(const Json& element, TabMapper mapper, const QHash<qint64, 
 }
 
 Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, ItemP>& items,
-             const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
+    const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
 {
     Order order;
     order.id = tabText(tab, "id").value_or(QStringLiteral("-"));
@@ -315,7 +316,7 @@ QCoro::Task<void> OrdersController::_fetchCustomerNameIfNeeded(qint64 customerId
 {
     if (m_customers.contains(customerId))
         co_return;
-    QPointer self{this};
+    QPointer self {this};
     std::optional<QString> name;
     try {
         const Json customer = co_await CatalogueOperations::getCustomerById(customerId);
@@ -336,7 +337,7 @@ QCoro::Task<void> OrdersController::_fetchCustomerNameIfNeeded(qint64 customerId
 
 QCoro::Task<void> OrdersController::reloadAfterChange()
 {
-    QPointer self{this};
+    QPointer self {this};
     co_await fetchTabs({}, true);
     if (self)
         setLoading(false);
@@ -345,7 +346,7 @@ QCoro::Task<void> OrdersController::reloadAfterChange()
 QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint64> customerId,
     std::optional<QString> note, std::optional<qint64> professionalId, std::optional<std::vector<Json>> items)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     std::optional<Json> created;
     QString failure;
@@ -367,7 +368,7 @@ QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint6
 
 QCoro::Task<bool> OrdersController::addItemToTab(qint64 tabId, qint64 itemId, QString itemType, double price)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     QString failure;
     bool ok = false;
@@ -390,7 +391,7 @@ QCoro::Task<bool> OrdersController::addItemToTab(qint64 tabId, qint64 itemId, QS
 
 QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 quantity)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     QString failure;
     bool ok = false;
@@ -413,7 +414,7 @@ QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 qua
 
 QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     QString failure;
     bool ok = false;
@@ -435,7 +436,7 @@ QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
 
 QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<QString> reason)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     const std::optional<qint64> tabId = tabIntegerOfText(order.id);
     if (!tabId) {
@@ -470,7 +471,7 @@ QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<Q
 
 QCoro::Task<Order> OrdersController::_abrirComandaDetalhe(Order order)
 {
-    QPointer self{this};
+    QPointer self {this};
     Order shown = order;
     if (const std::optional<qint64> tabId = tabIntegerOfText(order.id)) {
         try {
@@ -544,7 +545,7 @@ Json OrdersController::importFor(const Order& order) const
 
 QCoro::Task<void> OrdersController::encaminharParaVenda(Order order)
 {
-    QPointer self{this};
+    QPointer self {this};
     Navigator& navigator = Navigator::instance();
     // Dialogs shown without a view (the tab details); the side panel goes with the routes below.
     for (qsizetype left = navigator.layers().size(); navigator.isDialogOpen() && left > 0; --left)

@@ -124,7 +124,4 @@ bool SalesPage::saleHoldsImport()
     return s.importHolder && s.importHolder == s.live;
 }
 
-std::optional<qint64> SalesPage::sourceTabToClose()
-{
-    return saleHoldsImport() ? peekSourceTabId() : std::nullopt;
-}
+std::optional<qint64> SalesPage::sourceTabToClose() { return saleHoldsImport() ? peekSourceTabId() : std::nullopt; }

@@ -26,8 +26,8 @@ void ensureListening()
         return;
     c.listening = true;
     // A new "accesses" (sign-in, operator switch, unit change) takes effect at the next check.
-    c.stopListening = LocalStore::instance().listen(
-        StoreKey::accesses, &LocalStore::instance(), [] { cache().accesses.reset(); });
+    c.stopListening
+        = LocalStore::instance().listen(StoreKey::accesses, &LocalStore::instance(), [] { cache().accesses.reset(); });
 }
 
 const Json& loadAccesses()
@@ -58,5 +58,5 @@ void PermissionsHelper::resetForTests()
     AccessCache& c = cache();
     if (c.stopListening)
         c.stopListening();
-    c = AccessCache{};
+    c = AccessCache {};
 }

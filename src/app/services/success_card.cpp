@@ -13,8 +13,8 @@ OverlayLayer* SuccessCard::show(const QString& text)
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("successCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#successCard { background: %1; border-radius: 12px; }")
-                            .arg(Theme::surface.name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#successCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(32, 28, 32, 28);
     layout->setSpacing(16);

@@ -98,7 +98,6 @@ std::optional<Unit> storedUnit()
 
 } // namespace
 
-
 HomePage::HomePage(int index, QWidget* parent)
     : QWidget(parent)
 {
@@ -163,8 +162,9 @@ QWidget* HomePage::buildAppBar()
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setFixedSize(40, 40);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                               "QToolButton:hover { background: rgba(127,127,127,60); }"));
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(127,127,127,60); }"));
     connect(m_menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
     row->addWidget(m_menuButton);
 
@@ -175,8 +175,8 @@ QWidget* HomePage::buildAppBar()
     return m_appBar;
 }
 
-HomePage::Entry& HomePage::addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text,
-    const QString& name, HomeDrawerItem* group)
+HomePage::Entry& HomePage::addEntry(
+    HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text, const QString& name, HomeDrawerItem* group)
 {
     auto* item = new HomeDrawerItem(kind, icon, text, m_drawer);
     item->setObjectName(name);
@@ -367,9 +367,10 @@ void HomePage::refreshDrawer()
         const bool granted = e.showRight.isEmpty() || PermissionsHelper::hasAccess(e.showRight);
         bool shown = granted;
         if (e.group) {
-            const auto groupEntry = std::find_if(
-                m_entries.begin(), m_entries.end(), [&](const Entry& g) { return g.item == e.group; });
-            const bool groupShown = groupEntry->showRight.isEmpty() || PermissionsHelper::hasAccess(groupEntry->showRight);
+            const auto groupEntry
+                = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& g) { return g.item == e.group; });
+            const bool groupShown
+                = groupEntry->showRight.isEmpty() || PermissionsHelper::hasAccess(groupEntry->showRight);
             shown = groupShown && e.group->isExpanded();
         }
         item->setVisible(shown);
@@ -482,7 +483,7 @@ QCoro::Task<void> HomePage::signOut()
     if (m_signingOut)
         co_return;
     m_signingOut = true;
-    QPointer self{this};
+    QPointer self {this};
     WindowControl control(window());
     control.resizeAndCenter(QSize(800, 800));
     control.show();

@@ -43,9 +43,9 @@ const QColor neutralName(0x21, 0x21, 0x21);
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QColor withAlpha(QColor c, double alpha)
@@ -94,7 +94,8 @@ QString UnitChoice::formatCnpj(const std::optional<QString>& federalTaxId)
 
 QString UnitChoice::countLine(int count)
 {
-    return QString::number(count) + (count >= 2 ? QStringLiteral(" unidades disponíveis") : QStringLiteral(" unidade disponível"));
+    return QString::number(count)
+        + (count >= 2 ? QStringLiteral(" unidades disponíveis") : QStringLiteral(" unidade disponível"));
 }
 
 QString UnitChoice::initialOf(const std::optional<QString>& name)
@@ -266,7 +267,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     m_animation->setDuration(180);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { applyProgress(value.toDouble()); });
+        [this](const QVariant& value) { applyProgress(value.toDouble()); });
     applyProgress(0.0);
 }
 

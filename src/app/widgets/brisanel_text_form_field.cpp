@@ -199,8 +199,9 @@ void BrisanelTextFormField::showEvent(QShowEvent* event)
 
 bool BrisanelTextFormField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
-                                 || event->type() == QEvent::EnabledChange))
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+            || event->type() == QEvent::EnabledChange))
         m_box->update();
     return QWidget::eventFilter(watched, event);
 }

@@ -49,8 +49,8 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     layout->addLayout(m_buttons);
 }
 
-DialogCard* DialogCard::message(const QString& title, const QString& text, const QString& button,
-    const MessageNames& names)
+DialogCard* DialogCard::message(
+    const QString& title, const QString& text, const QString& button, const MessageNames& names)
 {
     auto* card = new DialogCard(title);
     card->setObjectName(names.card.isEmpty() ? card->objectName() : names.card);
@@ -70,10 +70,11 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
     button->setAutoDefault(true);
     button->setMinimumHeight(36);
     if (role == ButtonRole::Confirm) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
-                                             " padding: 8px 24px; font-weight: bold; }"
-                                             "QPushButton:focus { background: %3; }")
-                                  .arg(Theme::primary.name(), Theme::secondary.name(), Theme::primary.lighter(150).name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
+                           " padding: 8px 24px; font-weight: bold; }"
+                           "QPushButton:focus { background: %3; }")
+                .arg(Theme::primary.name(), Theme::secondary.name(), Theme::primary.lighter(150).name()));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                              " border-radius: 18px; padding: 8px 24px; }")
@@ -149,8 +150,8 @@ QSize FittedScrollArea::sizeHint() const
     int width = std::min(natural.width(), m_widthLimit);
     if (auto* label = qobject_cast<QLabel*>(content); label && label->wordWrap()) {
         // QLabel picks a narrow, tall shape for wrapped text; a dialog reads better as wide as it may be.
-        const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, m_widthLimit, 1 << 20),
-                                                             Qt::TextWordWrap | Qt::AlignLeft, label->text());
+        const QRect text = label->fontMetrics().boundingRect(
+            QRect(0, 0, m_widthLimit, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, label->text());
         width = std::min(m_widthLimit, text.width() + 2 * label->margin() + 2);
     }
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : natural.height();

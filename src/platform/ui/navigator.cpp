@@ -196,8 +196,8 @@ OverlayLayer* Navigator::showSnackbar(const QString& title, const QString& messa
     if (!host())
         return nullptr;
     closeSnackbar();
-    OverlayLayer* layer =
-        host()->openSnackbar(buildSnackbar(title, message, style), style.position == SnackbarStyle::Position::Top);
+    OverlayLayer* layer
+        = host()->openSnackbar(buildSnackbar(title, message, style), style.position == SnackbarStyle::Position::Top);
     if (style.durationMs > 0) {
         QPointer<OverlayLayer> guard(layer);
         QTimer::singleShot(style.durationMs, layer, [guard] {

@@ -18,8 +18,8 @@ constexpr int snackbarMargin = 12;
 constexpr int slideMs = 300;
 } // namespace
 
-OverlayLayer::OverlayLayer(OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options,
-                           QWidget* parent)
+OverlayLayer::OverlayLayer(
+    OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
     , m_kind(kind)
@@ -265,8 +265,8 @@ OverlayLayer* OverlayHost::openSidePanel(QWidget* content, double widthFraction,
 
 OverlayLayer* OverlayHost::openSnackbar(QWidget* content, bool atTop)
 {
-    auto* layer = new OverlayLayer(this, LayerKind::Snackbar, content, DialogOptions{false, false, Qt::transparent},
-                                   m_window);
+    auto* layer
+        = new OverlayLayer(this, LayerKind::Snackbar, content, DialogOptions {false, false, Qt::transparent}, m_window);
     layer->m_atTop = atTop;
     m_layers.append(layer);
     place(layer);

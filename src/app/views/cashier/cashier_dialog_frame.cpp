@@ -33,8 +33,8 @@ protected:
         path.lineTo(r.left(), r.top() + cashierCardRadius);
         path.arcTo(QRectF(r.left(), r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 180, -90);
         path.lineTo(r.right() - cashierCardRadius, r.top());
-        path.arcTo(QRectF(r.right() - 2 * cashierCardRadius, r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius),
-                   90, -90);
+        path.arcTo(
+            QRectF(r.right() - 2 * cashierCardRadius, r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
         p.fillPath(path, Theme::brandGradient(r));
@@ -52,7 +52,8 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cashierDialog"));
     // By type: the dialogs give themselves their own object names.
-    setStyleSheet(QStringLiteral("CashierDialogFrame { background: white; border-radius: %1px; }").arg(cashierCardRadius));
+    setStyleSheet(
+        QStringLiteral("CashierDialogFrame { background: white; border-radius: %1px; }").arg(cashierCardRadius));
     setMaximumWidth(maxWidth);
     setMinimumWidth(std::min(maxWidth, 360));
 
@@ -78,8 +79,9 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(QStringLiteral("Fechar"));
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
-                                          "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,40); }"));
+    m_close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
+                       "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,40); }"));
     headerRow->addWidget(m_close);
     layout->addWidget(header);
 
@@ -91,10 +93,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     layout->addLayout(m_footer);
 }
 
-void CashierDialogFrame::closeDialog()
-{
-    OverlayLayer::closeContaining(this);
-}
+void CashierDialogFrame::closeDialog() { OverlayLayer::closeContaining(this); }
 
 QLabel* CashierUi::caption(const QString& text, QWidget* parent)
 {
@@ -139,8 +138,8 @@ QPushButton* CashierUi::outlinedButton(const QString& text, const QString& objec
     return button;
 }
 
-QPushButton* CashierUi::filledButton(const QString& text, const QString& objectName, QColor fill, QWidget* parent,
-                                     std::optional<AppIcons::Icon> icon)
+QPushButton* CashierUi::filledButton(
+    const QString& text, const QString& objectName, QColor fill, QWidget* parent, std::optional<AppIcons::Icon> icon)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -148,10 +147,11 @@ QPushButton* CashierUi::filledButton(const QString& text, const QString& objectN
     button->setMinimumHeight(44);
     if (icon)
         button->setIcon(AppIcons::icon(*icon, Qt::white, 18));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                         " padding: 0 14px; font-weight: bold; }"
-                                         "QPushButton:focus { background: %2; }"
-                                         "QPushButton:disabled { background: %3; }")
-                              .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                       " padding: 0 14px; font-weight: bold; }"
+                       "QPushButton:focus { background: %2; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
     return button;
 }

@@ -41,5 +41,5 @@ QWidget* moneyBox(QLineEdit* edit, QWidget* parent);
 // Footer buttons: outlined, or filled in a colour with white text.
 QPushButton* outlinedButton(const QString& text, const QString& objectName, QWidget* parent);
 QPushButton* filledButton(const QString& text, const QString& objectName, QColor fill, QWidget* parent,
-                          std::optional<AppIcons::Icon> icon = std::nullopt);
+    std::optional<AppIcons::Icon> icon = std::nullopt);
 } // namespace CashierUi

@@ -32,7 +32,8 @@ EditModal::EditModal(double startAmount, qint64 cashierId, QWidget* parent)
     m_amount->setAlignment(Qt::AlignCenter);
     m_amount->setInputMethodHints(Qt::ImhDigitsOnly);
     m_amount->setStyleSheet(QStringLiteral("QLineEdit { font-size: 26px; min-height: 44px; border: none;"
-                                           " border-bottom: 2px solid %1; }").arg(Theme::primary.name()));
+                                           " border-bottom: 2px solid %1; }")
+                                .arg(Theme::primary.name()));
     m_amount->setText(json::realText(startAmount).replace(QLatin1Char('.'), QLatin1Char(',')));
     row->addWidget(m_amount, 1);
     body()->addLayout(row);
@@ -45,7 +46,8 @@ EditModal::EditModal(double startAmount, qint64 cashierId, QWidget* parent)
     connect(m_amount, &QLineEdit::textEdited, this, &EditModal::firstEdit);
     CustomNumberTextInputFormatter::attach(m_amount);
 
-    QPushButton* close = addButton(QStringLiteral("FECHAR"), QStringLiteral("editModalCloseButton"), ButtonRole::Cancel);
+    QPushButton* close
+        = addButton(QStringLiteral("FECHAR"), QStringLiteral("editModalCloseButton"), ButtonRole::Cancel);
     close->setStyleSheet(QStringLiteral("QPushButton { background: #9E9E9E; color: white; border: none;"
                                         " border-radius: 18px; padding: 8px 24px; font-weight: bold; }"));
     QPushButton* confirmButton = addButton(QStringLiteral("CONFIRMAR"), QStringLiteral("editModalConfirmButton"));

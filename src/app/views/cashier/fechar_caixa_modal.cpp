@@ -60,7 +60,8 @@ FecharCaixaModal::FecharCaixaModal(QWidget* parent)
     body()->addWidget(m_note);
     setFocusProxy(m_deposit);
 
-    QPushButton* cancel = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("closeCashCancelButton"), this);
+    QPushButton* cancel
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("closeCashCancelButton"), this);
     m_confirm = CashierUi::filledButton(QString(), QStringLiteral("closeCashConfirmButton"), Theme::primary, this);
     auto* confirmRow = new QHBoxLayout(m_confirm);
     // The spinner sits left of the centred text.
@@ -94,7 +95,7 @@ std::optional<qint64> FecharCaixaModal::openCashierId() const
 
 QCoro::Task<void> FecharCaixaModal::load()
 {
-    QPointer self{this};
+    QPointer self {this};
     std::vector<CheckCashier> check;
     try {
         check = co_await CashierOperations::checkCashier();
@@ -123,6 +124,7 @@ void FecharCaixaModal::confirm()
     const std::optional<qint64> id = openCashierId();
     if (!id)
         return;
-    CashierController::instance().closeCashier(*id, m_note->toPlainText().trimmed(), Format::readTypedMoney(m_deposit->text()));
+    CashierController::instance().closeCashier(
+        *id, m_note->toPlainText().trimmed(), Format::readTypedMoney(m_deposit->text()));
     closeDialog();
 }

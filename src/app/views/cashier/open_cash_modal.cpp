@@ -34,9 +34,10 @@ OpenCashModal::OpenCashModal(QWidget* parent)
     body()->addWidget(m_error);
     setFocusProxy(m_amount);
 
-    QPushButton* cancel = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("openCashCancelButton"), this);
+    QPushButton* cancel
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("openCashCancelButton"), this);
     QPushButton* open = CashierUi::filledButton(QStringLiteral("Abrir Caixa"), QStringLiteral("openCashSubmitButton"),
-                                                Theme::primary, this, AppIcons::Icon::LockOpen);
+        Theme::primary, this, AppIcons::Icon::LockOpen);
     footer()->addWidget(cancel);
     footer()->addStretch(1);
     footer()->addWidget(open);

@@ -45,13 +45,15 @@ QFrame* positionDivider(QWidget* parent)
 }
 
 // A white box with a grey border, an icon and a small grey title over a divider and its rows.
-QFrame* positionCard(AppIcons::Icon icon, const QString& title, const QString& objectName, QWidget* parent, QVBoxLayout** rows)
+QFrame* positionCard(
+    AppIcons::Icon icon, const QString& title, const QString& objectName, QWidget* parent, QVBoxLayout** rows)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(objectName);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }")
-                            .arg(objectName));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }")
+            .arg(objectName));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
@@ -59,7 +61,8 @@ QFrame* positionCard(AppIcons::Icon icon, const QString& title, const QString& o
     auto* iconLabel = new QLabel(card);
     iconLabel->setPixmap(AppIcons::pixmap(icon, QColor(0x6B, 0x72, 0x80), 18));
     heading->addWidget(iconLabel);
-    heading->addWidget(positionText(title, card, QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;")), 1);
+    heading->addWidget(
+        positionText(title, card, QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;")), 1);
     layout->addLayout(heading);
     layout->addWidget(positionDivider(card));
     *rows = new QVBoxLayout;
@@ -159,10 +162,12 @@ QWidget* PositionModal::_openingRow(QWidget* parent)
     auto* icon = new QLabel(row);
     icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::LockOpen, Theme::primary, 20));
     layout->addWidget(icon);
-    layout->addWidget(positionText(QStringLiteral("Valor de Abertura"), row,
-                                   QStringLiteral("color: #00374B; font-weight: bold;")), 1);
+    layout->addWidget(
+        positionText(QStringLiteral("Valor de Abertura"), row, QStringLiteral("color: #00374B; font-weight: bold;")),
+        1);
     const std::optional<double> start = m_positionCheck.empty() ? std::nullopt : m_positionCheck.front().startAmount;
-    QLabel* amount = positionText(positionMoney(start), row, QStringLiteral("color: #00374B; font-weight: bold; font-size: 16px;"));
+    QLabel* amount = positionText(
+        positionMoney(start), row, QStringLiteral("color: #00374B; font-weight: bold; font-size: 16px;"));
     amount->setObjectName(QStringLiteral("openingAmountLabel"));
     layout->addWidget(amount);
     if (mayEdit) {
@@ -177,8 +182,8 @@ QWidget* PositionModal::_openingRow(QWidget* parent)
 QWidget* PositionModal::_paymentsSection(QWidget* parent)
 {
     QVBoxLayout* rows = nullptr;
-    QFrame* card = positionCard(AppIcons::Icon::Money, QStringLiteral("Formas de Pagamento"), QStringLiteral("paymentsCard"),
-                         parent, &rows);
+    QFrame* card = positionCard(
+        AppIcons::Icon::Money, QStringLiteral("Formas de Pagamento"), QStringLiteral("paymentsCard"), parent, &rows);
     const std::vector<Json> payments = m_positionCheck.empty() ? std::vector<Json>() : m_positionCheck.front().payments;
     for (size_t i = 0; i < payments.size(); ++i) {
         const Json& payment = payments[i];
@@ -208,7 +213,8 @@ QWidget* PositionModal::_paymentsSection(QWidget* parent)
 QWidget* PositionModal::_adjustsSection(QWidget* parent)
 {
     QVBoxLayout* rows = nullptr;
-    QFrame* card = positionCard(AppIcons::Icon::Tune, QStringLiteral("Ajustes"), QStringLiteral("adjustsCard"), parent, &rows);
+    QFrame* card
+        = positionCard(AppIcons::Icon::Tune, QStringLiteral("Ajustes"), QStringLiteral("adjustsCard"), parent, &rows);
     const PositionCashier position = m_positionCheck.empty() ? PositionCashier() : m_positionCheck.front();
     struct Adjust {
         const char* label;
@@ -233,9 +239,9 @@ QWidget* PositionModal::_adjustsSection(QWidget* parent)
         arrow->setPixmap(AppIcons::pixmap(adjust.in ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown, colour, 16));
         row->addWidget(arrow);
         row->addWidget(positionText(QString::fromUtf8(adjust.label), card, style), 1);
-        QLabel* amount = positionText(
-            (adjust.in ? QStringLiteral("+ ") : QStringLiteral("- ")) + positionMoney(adjust.amount), card,
-            style + QStringLiteral(" font-weight: bold;"));
+        QLabel* amount
+            = positionText((adjust.in ? QStringLiteral("+ ") : QStringLiteral("- ")) + positionMoney(adjust.amount),
+                card, style + QStringLiteral(" font-weight: bold;"));
         amount->setObjectName(QString::fromLatin1(adjust.name) + QStringLiteral("AmountLabel"));
         row->addWidget(amount);
         rows->addLayout(row);
@@ -261,13 +267,15 @@ QWidget* PositionModal::_totalsSection(QWidget* parent)
     auto* closing = new QFrame(totals);
     closing->setObjectName(QStringLiteral("closingBox"));
     closing->setAttribute(Qt::WA_StyledBackground);
-    closing->setStyleSheet(QStringLiteral("QFrame#closingBox { background: %1; border-radius: 10px; }").arg(Theme::primary.name()));
+    closing->setStyleSheet(
+        QStringLiteral("QFrame#closingBox { background: %1; border-radius: 10px; }").arg(Theme::primary.name()));
     auto* closingRow = new QHBoxLayout(closing);
     closingRow->setContentsMargins(14, 12, 14, 12);
     closingRow->addWidget(positionText(QStringLiteral("Valor de Fechamento"), closing,
-                                       QStringLiteral("color: white; font-weight: bold;")), 1);
-    QLabel* closingAmount = positionText(positionMoney(position.closing), closing,
-                                         QStringLiteral("color: white; font-weight: bold; font-size: 20px;"));
+                              QStringLiteral("color: white; font-weight: bold;")),
+        1);
+    QLabel* closingAmount = positionText(
+        positionMoney(position.closing), closing, QStringLiteral("color: white; font-weight: bold; font-size: 20px;"));
     closingAmount->setObjectName(QStringLiteral("closingAmountLabel"));
     closingRow->addWidget(closingAmount);
     layout->addWidget(closing);
@@ -278,12 +286,12 @@ void PositionModal::_footer()
 {
     footer()->addStretch(1);
     QPushButton* close = CashierUi::filledButton(QStringLiteral("Fechar"), QStringLiteral("positionCloseButton"),
-                                                 QColor(0x9E, 0x9E, 0x9E), this, AppIcons::Icon::Close);
+        QColor(0x9E, 0x9E, 0x9E), this, AppIcons::Icon::Close);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     footer()->addWidget(close);
     if (PermissionsHelper::hasAccess(QStringLiteral("entries"))) {
-        QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"), QStringLiteral("positionEntriesButton"),
-                                                       Theme::primary, this, AppIcons::Icon::Receipt);
+        QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"),
+            QStringLiteral("positionEntriesButton"), Theme::primary, this, AppIcons::Icon::Receipt);
         connect(entries, &QPushButton::clicked, this, [this] {
             spawn(openThenReload(QStringLiteral("Lançamentos do Caixa"), QStringLiteral("cashierEntriesDialog")));
         });
@@ -291,16 +299,15 @@ void PositionModal::_footer()
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("sales"))) {
         QPushButton* sales = CashierUi::filledButton(QStringLiteral("Vendas"), QStringLiteral("positionSalesButton"),
-                                                     Theme::primary, this, AppIcons::Icon::Cart);
+            Theme::primary, this, AppIcons::Icon::Cart);
         // A sale cancelled there changes the figures here: refreshed when it closes, as after the entries.
-        connect(sales, &QPushButton::clicked, this, [this] {
-            spawn(openThenReload(QStringLiteral("Vendas do Caixa"), QStringLiteral("cashierSalesDialog")));
-        });
+        connect(sales, &QPushButton::clicked, this,
+            [this] { spawn(openThenReload(QStringLiteral("Vendas do Caixa"), QStringLiteral("cashierSalesDialog"))); });
         footer()->addWidget(sales);
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("cashiers"))) {
-        QPushButton* closeCash = CashierUi::filledButton(QStringLiteral("Fechar Caixa"), QStringLiteral("positionCloseCashButton"),
-                                                         Theme::success, this, AppIcons::Icon::Lock);
+        QPushButton* closeCash = CashierUi::filledButton(QStringLiteral("Fechar Caixa"),
+            QStringLiteral("positionCloseCashButton"), Theme::success, this, AppIcons::Icon::Lock);
         connect(closeCash, &QPushButton::clicked, this, [] { FecharCaixaModal::show(); });
         footer()->addWidget(closeCash);
     }
@@ -313,7 +320,7 @@ void PositionModal::editOpeningAmount()
         style.color = Theme::formError;
         style.textColor = Qt::white;
         Navigator::instance().showSnackbar(QStringLiteral("Acesso Negado"),
-                                           QStringLiteral("Você não tem permissão para editar o valor de abertura."), style);
+            QStringLiteral("Você não tem permissão para editar o valor de abertura."), style);
         return;
     }
     const PositionCashier position = m_positionCheck.empty() ? PositionCashier() : m_positionCheck.front();
@@ -322,12 +329,12 @@ void PositionModal::editOpeningAmount()
 
 QCoro::Task<void> PositionModal::openThenReload(QString title, QString objectName)
 {
-    QPointer self{this};
+    QPointer self {this};
     // Stands in for the register's entries and sales lists until they are built.
     auto* card = new DialogCard(title);
     card->setObjectName(objectName);
-    QPushButton* close = card->addButton(QStringLiteral("Fechar"), objectName + QStringLiteral("CloseButton"),
-                                         DialogCard::ButtonRole::Cancel);
+    QPushButton* close = card->addButton(
+        QStringLiteral("Fechar"), objectName + QStringLiteral("CloseButton"), DialogCard::ButtonRole::Cancel);
     connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     OverlayLayer* layer = Navigator::instance().showDialog(card);
     co_await Navigator::closedResult(layer);
@@ -338,7 +345,7 @@ QCoro::Task<void> PositionModal::openThenReload(QString title, QString objectNam
 
 QCoro::Task<void> PositionModal::_reload()
 {
-    QPointer self{this};
+    QPointer self {this};
     const std::optional<qint64> cashierId = m_cashierSale.empty() ? std::nullopt : m_cashierSale.front().cashier;
     if (!cashierId)
         co_return;

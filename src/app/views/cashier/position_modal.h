@@ -17,8 +17,8 @@ class PositionModal : public CashierDialogFrame {
     Q_OBJECT
 
 public:
-    PositionModal(std::vector<PositionCashier> positionCheck, std::vector<CheckCashier> cashierSale,
-                  QWidget* parent = nullptr);
+    PositionModal(
+        std::vector<PositionCashier> positionCheck, std::vector<CheckCashier> cashierSale, QWidget* parent = nullptr);
 
     static OverlayLayer* show(std::vector<PositionCashier> positionCheck, std::vector<CheckCashier> cashierSale);
 

@@ -141,8 +141,9 @@ QWidget* ChangePasswordModal::buildHeader()
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                                                "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
     connect(m_closeButton, &QToolButton::clicked, this, &ChangePasswordModal::closeDialog);
     m_closeButton->setVisible(m_mode == Mode::Dialog);
     row->addWidget(m_closeButton);
@@ -202,12 +203,12 @@ QWidget* ChangePasswordModal::buildFooter()
     m_confirmButton->setMinimumHeight(42);
     m_confirmButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_confirmButton->setIconSize(QSize(16, 16));
-    m_confirmButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                  " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
-                                                  "QPushButton:hover { background: %2; }"
-                                                  "QPushButton:disabled { background: %3; color: white; }")
-                                       .arg(Theme::primary.name(), Theme::primary.lighter(130).name(),
-                                           Theme::primary.lighter(170).name()));
+    m_confirmButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:disabled { background: %3; color: white; }")
+            .arg(Theme::primary.name(), Theme::primary.lighter(130).name(), Theme::primary.lighter(170).name()));
     connect(m_confirmButton, &QPushButton::clicked, this, &ChangePasswordModal::submit);
     row->addWidget(m_confirmButton);
     return footer;
@@ -272,8 +273,7 @@ bool ChangePasswordModal::validate()
     setFieldError(m_current, currentPasswordError(m_current.edit->text()));
     setFieldError(m_new, newPasswordError(m_new.edit->text()));
     setFieldError(m_confirmation, confirmationError(m_confirmation.edit->text(), m_new.edit->text()));
-    return m_current.error->text().isEmpty() && m_new.error->text().isEmpty()
-        && m_confirmation.error->text().isEmpty();
+    return m_current.error->text().isEmpty() && m_new.error->text().isEmpty() && m_confirmation.error->text().isEmpty();
 }
 
 void ChangePasswordModal::submit()
@@ -315,7 +315,7 @@ void ChangePasswordModal::closeDialog()
 
 QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString newPassword)
 {
-    QPointer self{this};
+    QPointer self {this};
     setSaving(true);
     bool changed = false;
     bool failed = false;
