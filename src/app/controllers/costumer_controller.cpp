@@ -1,7 +1,6 @@
 #include "app/controllers/costumer_controller.h"
 
 #include "app/services/error_dialog_service.h"
-#include "app/widgets/app_icons.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -10,6 +9,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -20,6 +22,24 @@
 #include <memory>
 
 namespace {
+
+// The round green check of the success card, drawn here: controllers use no widget kit.
+QPixmap successMark(const QColor& color, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal m = size / 12.0;
+    p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+    QPainterPath check;
+    check.moveTo(size * 0.30, size * 0.52);
+    check.lineTo(size * 0.45, size * 0.66);
+    check.lineTo(size * 0.72, size * 0.38);
+    p.drawPath(check);
+    return pixmap;
+}
 
 const QString defaultSaveError = QStringLiteral("Não foi possível realizar o cadastro!");
 const QColor customerSuccessGreen = QColor::fromRgba(0xFF16A34A);
@@ -92,7 +112,7 @@ OverlayLayer* CostumerController::showSuccessDialog()
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(16);
     auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, customerSuccessGreen, 72));
+    icon->setPixmap(successMark(customerSuccessGreen, 72));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text = new QLabel(QStringLiteral("Cadastro concluído com sucesso!"), card);
