@@ -124,10 +124,10 @@ private:
     }
     void checksAnswer(bool cpfTaken, bool phoneTaken, int delayMs = 0)
     {
-        FakeBackend::Reply cpf(200, json::dump(Json{{"customer_exists", cpfTaken}}));
+        FakeBackend::Reply cpf(200, json::dump(Json {{"customer_exists", cpfTaken}}));
         cpf.delayMs = delayMs;
         m_fx->backend.on("GET", QStringLiteral("/customers/check_federal_tax_id"), cpf);
-        FakeBackend::Reply phone(200, json::dump(Json{{"customer_exists", phoneTaken}}));
+        FakeBackend::Reply phone(200, json::dump(Json {{"customer_exists", phoneTaken}}));
         phone.delayMs = delayMs;
         m_fx->backend.on("GET", QStringLiteral("/customers/check_phone"), phone);
     }
@@ -166,10 +166,18 @@ void TestCustomerForm::titleAndButtonFollowTheRecord_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("cpfLabel");
-    QTest::newRow("new") << false << false << true << "Novo Cliente" << "Cadastrar Cliente" << "CPF*";
-    QTest::newRow("new, CPF optional") << false << false << false << "Novo Cliente" << "Cadastrar Cliente" << "CPF";
-    QTest::newRow("record without id") << true << false << true << "Editar Cliente" << "Salvar Alterações" << "CPF*";
-    QTest::newRow("record with id") << true << true << false << "Editar Cliente" << "Salvar Alterações" << "CPF";
+    QTest::newRow("new") << false << false << true << "Novo Cliente"
+                         << "Cadastrar Cliente"
+                         << "CPF*";
+    QTest::newRow("new, CPF optional") << false << false << false << "Novo Cliente"
+                                       << "Cadastrar Cliente"
+                                       << "CPF";
+    QTest::newRow("record without id") << true << false << true << "Editar Cliente"
+                                       << "Salvar Alterações"
+                                       << "CPF*";
+    QTest::newRow("record with id") << true << true << false << "Editar Cliente"
+                                    << "Salvar Alterações"
+                                    << "CPF";
 }
 
 void TestCustomerForm::titleAndButtonFollowTheRecord()
@@ -208,13 +216,20 @@ void TestCustomerForm::masksFormatWhatIsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("cpf") << "customerCpf" << "529982247251" << 0 << "529.982.247-25";
-    QTest::newRow("cpf, letters ignored") << "customerCpf" << "52a99" << 0 << "529.9";
-    QTest::newRow("phone") << "customerPhone" << "11987654321" << 0 << "(11) 98765-4321";
-    QTest::newRow("phone, backspace over a digit") << "customerPhone" << "11987" << 1 << "(11) 98";
-    QTest::newRow("phone, back to one digit") << "customerPhone" << "119" << 2 << "(1";
-    QTest::newRow("birth date") << "customerBirthdate" << "05011990" << 0 << "05/01/1990";
-    QTest::newRow("cep") << "customerCep" << "01001000" << 0 << "01001-000";
+    QTest::newRow("cpf") << "customerCpf"
+                         << "529982247251" << 0 << "529.982.247-25";
+    QTest::newRow("cpf, letters ignored") << "customerCpf"
+                                          << "52a99" << 0 << "529.9";
+    QTest::newRow("phone") << "customerPhone"
+                           << "11987654321" << 0 << "(11) 98765-4321";
+    QTest::newRow("phone, backspace over a digit") << "customerPhone"
+                                                   << "11987" << 1 << "(11) 98";
+    QTest::newRow("phone, back to one digit") << "customerPhone"
+                                              << "119" << 2 << "(1";
+    QTest::newRow("birth date") << "customerBirthdate"
+                                << "05011990" << 0 << "05/01/1990";
+    QTest::newRow("cep") << "customerCep"
+                         << "01001000" << 0 << "01001-000";
 }
 
 void TestCustomerForm::masksFormatWhatIsTyped()
@@ -246,20 +261,31 @@ void TestCustomerForm::checksRunOnSubmit_data()
 
     const QString ok;
     const QString required = QStringLiteral("Campo obrigatório");
-    QTest::newRow("CPF required and empty") << true << "Ana" << "" << "" << "11987654321"
-                                            << QStringList{ok, required, ok, ok} << false;
-    QTest::newRow("CPF of equal digits") << true << "Ana" << "11111111111" << "" << "11987654321"
-                                         << QStringList{ok, QStringLiteral("CPF inválido"), ok, ok} << false;
-    QTest::newRow("CPF with a wrong check digit") << false << "Ana" << "52998224724" << "" << "11987654321"
-                                                  << QStringList{ok, QStringLiteral("CPF inválido"), ok, ok} << false;
-    QTest::newRow("e-mail without @") << true << "Ana" << validCpf << "abc" << "11987654321"
-                                      << QStringList{ok, ok, QStringLiteral("E-mail inválido"), ok} << false;
-    QTest::newRow("name and phone empty") << true << "" << validCpf << "" << ""
-                                          << QStringList{required, ok, ok, required} << false;
-    QTest::newRow("CPF not required and empty") << false << "Ana" << "" << "" << "11987654321"
-                                                << QStringList{ok, ok, ok, ok} << false;
-    QTest::newRow("blank name, e-mail with blanks, partial phone")
-        << true << "   " << validCpf << " ana@ex.com " << "119" << QStringList{ok, ok, ok, ok} << true;
+    QTest::newRow("CPF required and empty") << true << "Ana"
+                                            << ""
+                                            << ""
+                                            << "11987654321" << QStringList {ok, required, ok, ok} << false;
+    QTest::newRow("CPF of equal digits") << true << "Ana"
+                                         << "11111111111"
+                                         << ""
+                                         << "11987654321" << QStringList {ok, QStringLiteral("CPF inválido"), ok, ok}
+                                         << false;
+    QTest::newRow("CPF with a wrong check digit")
+        << false << "Ana"
+        << "52998224724"
+        << ""
+        << "11987654321" << QStringList {ok, QStringLiteral("CPF inválido"), ok, ok} << false;
+    QTest::newRow("e-mail without @") << true << "Ana" << validCpf << "abc"
+                                      << "11987654321" << QStringList {ok, ok, QStringLiteral("E-mail inválido"), ok}
+                                      << false;
+    QTest::newRow("name and phone empty") << true << "" << validCpf << ""
+                                          << "" << QStringList {required, ok, ok, required} << false;
+    QTest::newRow("CPF not required and empty") << false << "Ana"
+                                                << ""
+                                                << ""
+                                                << "11987654321" << QStringList {ok, ok, ok, ok} << false;
+    QTest::newRow("blank name, e-mail with blanks, partial phone") << true << "   " << validCpf << " ana@ex.com "
+                                                                   << "119" << QStringList {ok, ok, ok, ok} << true;
 }
 
 void TestCustomerForm::checksRunOnSubmit()
@@ -308,7 +334,7 @@ void TestCustomerForm::checksRunOnSubmit()
 
 void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustomer()
 {
-    const Json saved{{"id", 77}, {"name", "Maria Souza"}, {"phone", "11987654321"}};
+    const Json saved {{"id", 77}, {"name", "Maria Souza"}, {"phone", "11987654321"}};
     saveAnswers(200, {{"id", 77}});
     m_fx->backend.onJson("GET", QStringLiteral("/customers/77"), 200, {{"customer", saved}});
     auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
@@ -337,15 +363,16 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
 
     QTRY_COMPARE(sent("POST", QStringLiteral("/customers")).size(), 1);
-    const Json expected{{"customer",
+    const Json expected {{"customer",
         {{"name", "Maria Souza"}, {"phone", "11987654321"}, {"email", "maria@ex.com"}, {"zip", "01001000"},
             {"address", "Praça da Sé"}, {"city", ""}, {"country", ""}, {"state", ""}, {"neirborhood", ""},
             {"number", 0}, {"gender", "O"}, {"birthdate", "05/01/1990"}, {"complement", ""},
             {"federal_tax_id", validCpf.toStdString()}, {"channel_id", channelId.toStdString()}, {"note", "VIP"}}}};
     QCOMPARE(*sent("POST", QStringLiteral("/customers")).first().json, expected);
     QCOMPARE(channelId, QStringLiteral("1"));
-    QCOMPARE(sent("GET", QStringLiteral("/customers/check_federal_tax_id")).first().queryValue(
-                 QStringLiteral("federal_tax_id")),
+    QCOMPARE(sent("GET", QStringLiteral("/customers/check_federal_tax_id"))
+                 .first()
+                 .queryValue(QStringLiteral("federal_tax_id")),
         validCpf);
     QCOMPARE(sent("GET", QStringLiteral("/customers/check_phone")).first().queryValue(QStringLiteral("phone")),
         QStringLiteral("11987654321"));
@@ -377,7 +404,7 @@ void TestCustomerForm::takenCpfBlocksTheSaveAndSelectsTheCpf()
     OverlayLayer* notice = layersWith(QStringLiteral("customerCpfDuplicateDialog")).first();
     QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogTitleLabel"))->text(),
         QStringLiteral("CPF já cadastrado"));
-    QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogTextLabel"))->text(),
+    QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogMessageLabel"))->text(),
         QStringLiteral("Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de "
                        "continuar."));
     QVERIFY(submitButton(form)->isEnabled());
@@ -440,8 +467,8 @@ void TestCustomerForm::saveErrorsAreFlattenedToLines_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("shown");
     const QString fallback = QStringLiteral("Não foi possível realizar o cadastro!");
-    QTest::newRow("map of a list and a text") << 422 << QByteArray(R"({"messages":{"cpf":["a","b"],"phone":"c"}})")
-                                              << "a\nb\nc";
+    QTest::newRow("map of a list and a text")
+        << 422 << QByteArray(R"({"messages":{"cpf":["a","b"],"phone":"c"}})") << "a\nb\nc";
     QTest::newRow("text") << 422 << QByteArray(R"({"messages":"Nome já usado"})") << "Nome já usado";
     QTest::newRow("list") << 422 << QByteArray(R"({"messages":["x", 3]})") << "x\n3";
     QTest::newRow("errors when there are no messages") << 422 << QByteArray(R"({"errors":{"name":["z"]}})") << "z";
@@ -483,19 +510,29 @@ void TestCustomerForm::loadedValuesAreShownAsTheFormShowsThem_data()
                                     << "11222333000181";
     QTest::newRow("phone sent as a number") << QByteArray(R"({"phone":11987654321})") << "customerPhone"
                                             << "(11) 98765-4321";
-    QTest::newRow("zip sent as a number") << QByteArray(R"({"zip":1001000})") << "customerCep" << "1001000";
-    QTest::newRow("number") << QByteArray(R"({"number":120})") << "customerNumber" << "120";
-    QTest::newRow("number sent as text") << QByteArray(R"({"number":"120"})") << "customerNumber" << "120";
-    QTest::newRow("city from localidade first") << QByteArray(R"({"localidade":"Santos","city":"SP"})")
-                                                << "customerCity" << "Santos";
-    QTest::newRow("city") << QByteArray(R"({"city":"Campinas"})") << "customerCity" << "Campinas";
-    QTest::newRow("birth date") << QByteArray(R"({"birthdate":"1990-01-05"})") << "customerBirthdate" << "05/01/1990";
-    QTest::newRow("birth date-time keeps its day") << QByteArray(R"({"birthdate":"1990-01-05T00:00:00.000Z"})")
-                                                   << "customerBirthdate" << "05/01/1990";
-    QTest::newRow("birth date as the form sends it") << QByteArray(R"({"birthdate":"05/01/1990"})")
-                                                     << "customerBirthdate" << "05/01/1990";
-    QTest::newRow("unreadable birth date") << QByteArray(R"({"birthdate":"ontem"})") << "customerBirthdate" << "";
-    QTest::newRow("missing keys give empty fields") << QByteArray(R"({"name":null})") << "customerName" << "";
+    QTest::newRow("zip sent as a number") << QByteArray(R"({"zip":1001000})") << "customerCep"
+                                          << "1001000";
+    QTest::newRow("number") << QByteArray(R"({"number":120})") << "customerNumber"
+                            << "120";
+    QTest::newRow("number sent as text") << QByteArray(R"({"number":"120"})") << "customerNumber"
+                                         << "120";
+    QTest::newRow("city from localidade first")
+        << QByteArray(R"({"localidade":"Santos","city":"SP"})") << "customerCity"
+        << "Santos";
+    QTest::newRow("city") << QByteArray(R"({"city":"Campinas"})") << "customerCity"
+                          << "Campinas";
+    QTest::newRow("birth date") << QByteArray(R"({"birthdate":"1990-01-05"})") << "customerBirthdate"
+                                << "05/01/1990";
+    QTest::newRow("birth date-time keeps its day")
+        << QByteArray(R"({"birthdate":"1990-01-05T00:00:00.000Z"})") << "customerBirthdate"
+        << "05/01/1990";
+    QTest::newRow("birth date as the form sends it")
+        << QByteArray(R"({"birthdate":"05/01/1990"})") << "customerBirthdate"
+        << "05/01/1990";
+    QTest::newRow("unreadable birth date") << QByteArray(R"({"birthdate":"ontem"})") << "customerBirthdate"
+                                           << "";
+    QTest::newRow("missing keys give empty fields") << QByteArray(R"({"name":null})") << "customerName"
+                                                    << "";
 }
 
 void TestCustomerForm::loadedValuesAreShownAsTheFormShowsThem()
@@ -516,7 +553,7 @@ void TestCustomerForm::loadedValuesAreShownAsTheFormShowsThem()
 void TestCustomerForm::editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChecks()
 {
     // Kinds the record reader would refuse (numbers for texts) still fill the form, so the save keeps them.
-    const Json stored{{"id", 7}, {"name", "João"}, {"phone", "(11) 98765-4321"}, {"email", "j@ex.com"},
+    const Json stored {{"id", 7}, {"name", "João"}, {"phone", "(11) 98765-4321"}, {"email", "j@ex.com"},
         {"zip", 1001000}, {"address", "Rua A"}, {"city", "São Paulo"}, {"country", "Chile"}, {"state", "SP"},
         {"neirborhood", "Sé"}, {"number", 12}, {"gender", "O"}, {"birthdate", "1990-01-05"}, {"complement", 3},
         {"federal_tax_id", "52998224725"}, {"channel_id", 2}, {"note", "obs"}};
@@ -535,7 +572,7 @@ void TestCustomerForm::editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChe
 
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
     QTRY_COMPARE(sent("PUT", QStringLiteral("/customers/7")).size(), 1);
-    const Json expected{{"customer",
+    const Json expected {{"customer",
         {{"name", "João"}, {"phone", "11987654321"}, {"email", "j@ex.com"}, {"zip", "1001000"}, {"address", "Rua A"},
             {"city", "São Paulo"}, {"country", "Chile"}, {"state", "SP"}, {"neirborhood", "Sé"}, {"number", 12},
             {"gender", "O"}, {"birthdate", "05/01/1990"}, {"complement", "3"}, {"federal_tax_id", "52998224725"},
@@ -616,7 +653,8 @@ void TestCustomerForm::failedLoadKeepsSavingDisabled()
     QTRY_COMPARE(errorCardText(QStringLiteral("Erro ao carregar cliente")),
         QStringLiteral("Não foi possível carregar os dados do cliente."));
     QVERIFY(form->loadFailed());
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("customerFormTitleLabel"))->text(), QStringLiteral("Editar Cliente"));
+    QCOMPARE(
+        form->findChild<QLabel*>(QStringLiteral("customerFormTitleLabel"))->text(), QStringLiteral("Editar Cliente"));
     QCOMPARE(submitButton(form)->text(), QStringLiteral("Salvar Alterações"));
     QVERIFY(!submitButton(form)->isEnabled());
     type(form, "customerName", QStringLiteral("Outra"));
@@ -635,16 +673,17 @@ void TestCustomerForm::cepLookup_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("address"); // street, district, city, state afterwards
 
-    const QStringList before{QStringLiteral("Rua Velha"), QStringLiteral("Centro"), QStringLiteral("Lins"),
-        QStringLiteral("SP")};
+    const QStringList before {
+        QStringLiteral("Rua Velha"), QStringLiteral("Centro"), QStringLiteral("Lins"), QStringLiteral("SP")};
     QTest::newRow("found") << "01001000" << 200
-                           << QByteArray(R"({"logradouro":"Praça da Sé","bairro":"Sé","localidade":"São Paulo","uf":"SP"})")
-                           << true << QStringList{"Praça da Sé", "Sé", "São Paulo", "SP"};
-    QTest::newRow("reply without the keys empties the four") << "01001000" << 200 << QByteArray(R"({"erro":true})")
-                                                             << true << QStringList{"", "", "", ""};
+                           << QByteArray(
+                                  R"({"logradouro":"Praça da Sé","bairro":"Sé","localidade":"São Paulo","uf":"SP"})")
+                           << true << QStringList {"Praça da Sé", "Sé", "São Paulo", "SP"};
+    QTest::newRow("reply without the keys empties the four")
+        << "01001000" << 200 << QByteArray(R"({"erro":true})") << true << QStringList {"", "", "", ""};
     QTest::newRow("failure keeps the fields") << "01001000" << 500 << QByteArray("{}") << true << before;
-    QTest::newRow("a value of another kind keeps the fields") << "01001000" << 200
-                                                              << QByteArray(R"({"logradouro":5})") << true << before;
+    QTest::newRow("a value of another kind keeps the fields")
+        << "01001000" << 200 << QByteArray(R"({"logradouro":5})") << true << before;
     QTest::newRow("incomplete CEP sends nothing") << "0100100" << 200 << QByteArray("{}") << false << before;
     QTest::newRow("empty CEP sends nothing") << "" << 200 << QByteArray("{}") << false << before;
 }
@@ -681,7 +720,7 @@ void TestCustomerForm::cepLookup()
     QCOMPARE(m_fx->backend.requests().size(), asked ? 2 : 1); // the channels, and the lookup
     if (asked)
         QVERIFY(m_fx->backend.requests().last().headers.value("authorization").isEmpty());
-    const QStringList after{edit(form, "customerAddress")->text(), edit(form, "customerNeighborhood")->text(),
+    const QStringList after {edit(form, "customerAddress")->text(), edit(form, "customerNeighborhood")->text(),
         edit(form, "customerCity")->text(), edit(form, "customerState")->text()};
     QCOMPARE(after, address);
     QCOMPARE(edit(form, "customerNumber")->text(), QStringLiteral("10"));
@@ -704,11 +743,10 @@ void TestCustomerForm::screenshots()
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
 
-    const Json stored{{"id", 7}, {"name", "João da Silva"}, {"phone", "11987654321"}, {"email", "joao@ex.com"},
-        {"zip", "01001000"}, {"address", "Praça da Sé"}, {"city", "São Paulo"}, {"country", "Brasil"},
-        {"state", "SP"}, {"neirborhood", "Sé"}, {"number", 100}, {"gender", "M"}, {"birthdate", "1990-01-05"},
-        {"complement", "Sala 2"}, {"federal_tax_id", "52998224725"}, {"channel_id", "2"},
-        {"note", "Prefere contato por e-mail."}};
+    const Json stored {{"id", 7}, {"name", "João da Silva"}, {"phone", "11987654321"}, {"email", "joao@ex.com"},
+        {"zip", "01001000"}, {"address", "Praça da Sé"}, {"city", "São Paulo"}, {"country", "Brasil"}, {"state", "SP"},
+        {"neirborhood", "Sé"}, {"number", 100}, {"gender", "M"}, {"birthdate", "1990-01-05"}, {"complement", "Sala 2"},
+        {"federal_tax_id", "52998224725"}, {"channel_id", "2"}, {"note", "Prefere contato por e-mail."}};
     m_fx->backend.onJson("GET", QStringLiteral("/customers/7"), 200, {{"customer", stored}});
     Customer listed;
     listed.id = 7;

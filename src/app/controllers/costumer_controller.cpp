@@ -1,7 +1,6 @@
 #include "app/controllers/costumer_controller.h"
 
 #include "app/services/error_dialog_service.h"
-#include "app/widgets/app_icons.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -10,7 +9,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+#include <QPolygonF>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -25,6 +26,22 @@ const QString defaultSaveError = QStringLiteral("Não foi possível realizar o c
 const QColor customerSuccessGreen = QColor::fromRgba(0xFF16A34A);
 
 QString itemText(const Json& item) { return json::textForm(item); }
+
+QPixmap successMark(int size)
+{
+    QPixmap pm(QSize(size, size) * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(customerSuccessGreen);
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    p.setPen(QPen(Qt::white, size / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF(
+        {QPointF(size * 0.28, size * 0.52), QPointF(size * 0.44, size * 0.67), QPointF(size * 0.72, size * 0.36)}));
+    return pm;
+}
 
 } // namespace
 
@@ -53,7 +70,7 @@ QCoro::Task<std::optional<Json>> CostumerController::updateCustomer(QString id, 
 
 QCoro::Task<std::optional<Json>> CostumerController::save(std::optional<QString> id, CustomerFields customer)
 {
-    QPointer self{this};
+    QPointer self {this};
     m_saving = true;
     Q_EMIT changed();
     std::optional<Json> saved;
@@ -92,7 +109,7 @@ OverlayLayer* CostumerController::showSuccessDialog()
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(16);
     auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, customerSuccessGreen, 72));
+    icon->setPixmap(successMark(72));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text = new QLabel(QStringLiteral("Cadastro concluído com sucesso!"), card);

@@ -26,9 +26,9 @@
 namespace {
 constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
-constexpr int logoWidth = 96;
+constexpr int loginLogoWidth = 96;
 
-const QColor iconGrey(0x6F, 0x7A, 0x83);
+const QColor loginIconGrey(0x6F, 0x7A, 0x83);
 
 QLabel* text(const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color,
              QWidget* parent)
@@ -64,7 +64,7 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(logoWidth, logoWidth), this);
+    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
     logo->setObjectName(QStringLiteral("loginLogo"));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
@@ -222,7 +222,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
                            QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
-    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), iconGrey, 20, form);
+    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
     styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
     layout->addWidget(m_password);
     m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
@@ -271,7 +271,7 @@ QLineEdit* LoginPage::buildField(const QString& objectName, const QString& place
 {
     auto* field = new QLineEdit(parent);
     styleField(field, objectName, placeholder);
-    QAction* lead = field->addAction(AppIcons::icon(icon, iconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(icon, loginIconGrey, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }

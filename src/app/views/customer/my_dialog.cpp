@@ -4,6 +4,7 @@
 #include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/masked_input.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -42,7 +43,6 @@ constexpr int formMaxWidth = 900;
 constexpr double formMaxHeightShare = 0.9;
 constexpr int fieldSpacing = 12;
 constexpr int newCustomerSettleMs = 300;
-const QColor formGradientStart = QColor::fromRgba(0xFF002535);
 const QColor formErrorRed = QColor::fromRgba(0xFFDC2626);
 const QColor formWarningAmber = QColor::fromRgba(0xFFF59E0B);
 const QColor formMuted = QColor(0x6B, 0x72, 0x80);
@@ -133,10 +133,7 @@ protected:
         path.arcTo(QRectF(r.right() - 2 * formRadius, r.top(), 2 * formRadius, 2 * formRadius), 90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, formGradientStart);
-        gradient.setColorAt(1, Theme::primary);
-        p.fillPath(path, gradient);
+        p.fillPath(path, Theme::brandGradient(r));
     }
 };
 
@@ -209,15 +206,16 @@ protected:
 
 QString customerFormStyle()
 {
-    return QStringLiteral("QLabel[role=\"caption\"] { font-weight: 600; color: #1F2937; }"
-                          "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
-                          "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #C9CED4; border-radius: 10px;"
-                          " padding: 0 8px; background: white; min-height: 40px; }"
-                          "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
-                          "QPlainTextEdit { padding: 6px 4px; }"
-                          "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 0 7px; }"
-                          "QPlainTextEdit:focus { padding: 5px 3px; }"
-                          "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 7px; }")
+    return QStringLiteral(
+        "QLabel[role=\"caption\"] { font-weight: 600; color: #1F2937; }"
+        "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
+        "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #C9CED4; border-radius: 10px;"
+        " padding: 0 8px; background: white; min-height: 40px; }"
+        "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
+        "QPlainTextEdit { padding: 6px 4px; }"
+        "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 0 7px; }"
+        "QPlainTextEdit:focus { padding: 5px 3px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 7px; }")
         .arg(Theme::primary.name(), formErrorRed.name());
 }
 
@@ -284,10 +282,7 @@ QPushButton* noticeButton(QFrame* card, const QString& text, const QString& name
     return button;
 }
 
-QString textUnder(const Json& customer, const char* key)
-{
-    return json::optAnyText(customer, key).value_or(QString());
-}
+QString textUnder(const Json& customer, const char* key) { return json::optAnyText(customer, key).value_or(QString()); }
 
 } // namespace
 
@@ -491,8 +486,9 @@ QWidget* MyDialog::buildHeader()
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                                                "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { closeWith(std::nullopt); });
     row->addWidget(m_closeButton);
     return header;
@@ -510,7 +506,8 @@ QWidget* MyDialog::sectionHeading(AppIcons::Icon icon, const QString& title, con
     row->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, heading);
     titleLabel->setObjectName(name + QStringLiteral("Label"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(Theme::primary.name()));
+    titleLabel->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(Theme::primary.name()));
     row->addWidget(titleLabel);
     auto* rule = new QFrame(heading);
     rule->setFrameShape(QFrame::NoFrame);
@@ -576,14 +573,15 @@ QWidget* MyDialog::buildForm()
         column->addLayout(row);
     };
 
-    column->addWidget(sectionHeading(AppIcons::Icon::Person, QStringLiteral("Dados Pessoais"),
-        QStringLiteral("customerPersonalSection")));
+    column->addWidget(sectionHeading(
+        AppIcons::Icon::Person, QStringLiteral("Dados Pessoais"), QStringLiteral("customerPersonalSection")));
 
     m_name = lineEdit(QStringLiteral("customerName"));
     m_nameField = field(m_name, QStringLiteral("Nome completo*"), QStringLiteral("customerName"));
     m_cpf = lineEdit(QStringLiteral("customerCpf"));
     MaskedInput::attach(m_cpf, cpfMask());
-    m_cpfField = field(m_cpf, m_cpfRequired ? QStringLiteral("CPF*") : QStringLiteral("CPF"), QStringLiteral("customerCpf"));
+    m_cpfField
+        = field(m_cpf, m_cpfRequired ? QStringLiteral("CPF*") : QStringLiteral("CPF"), QStringLiteral("customerCpf"));
     m_email = lineEdit(QStringLiteral("customerEmail"));
     m_emailField = field(m_email, QStringLiteral("E-mail"), QStringLiteral("customerEmail"));
     addRow({m_nameField.box, m_cpfField.box, m_emailField.box});
@@ -613,8 +611,8 @@ QWidget* MyDialog::buildForm()
     column->addWidget(field(m_note, QStringLiteral("Anotações"), QStringLiteral("customerNote")).box);
 
     column->addSpacing(4);
-    column->addWidget(sectionHeading(AppIcons::Icon::LocationPin, QStringLiteral("Endereço"),
-        QStringLiteral("customerAddressSection")));
+    column->addWidget(sectionHeading(
+        AppIcons::Icon::LocationPin, QStringLiteral("Endereço"), QStringLiteral("customerAddressSection")));
 
     m_cep = lineEdit(QStringLiteral("customerCep"));
     MaskedInput::attach(m_cep, cepMask());
@@ -778,7 +776,8 @@ bool MyDialog::validate()
         cpfError = required;
 
     const QString email = m_email->text().trimmed();
-    QString emailError = !email.isEmpty() && !email.contains(QLatin1Char('@')) ? QStringLiteral("E-mail inválido") : QString();
+    QString emailError
+        = !email.isEmpty() && !email.contains(QLatin1Char('@')) ? QStringLiteral("E-mail inválido") : QString();
     QString phoneError = m_phone->text().isEmpty() ? required : QString();
 
     setFieldError(m_nameField, nameError);
@@ -820,10 +819,7 @@ bool MyDialog::isStillShown() const
 
 void MyDialog::closeWith(const std::optional<Json>& customer)
 {
-    OverlayLayer* layer = OverlayLayer::containing(this);
-    if (!layer)
-        return;
-    layer->close(customer ? QVariant::fromValue(*customer) : QVariant());
+    OverlayLayer::closeContaining(this, customer ? QVariant::fromValue(*customer) : QVariant());
 }
 
 void MyDialog::setChoiceText(QComboBox* box, QString& text, const QString& value, bool byData)
@@ -874,12 +870,12 @@ void MyDialog::applyChannels(const std::vector<Channel>& channels)
 
 QCoro::Task<void> MyDialog::fetchChannels()
 {
-    QPointer self{this};
+    QPointer self {this};
     std::optional<std::vector<Channel>> channels;
     try {
         channels = co_await ApiService::getChannels();
     } catch (...) {
-        // The list stays empty; the rest of the form works without it.
+        Log::caught("loading the acquisition channels"); // the list stays empty; the rest works without it
     }
     if (!self || !channels || !isStillShown())
         co_return;
@@ -888,7 +884,7 @@ QCoro::Task<void> MyDialog::fetchChannels()
 
 QCoro::Task<void> MyDialog::fetchCustomer(qint64 id)
 {
-    QPointer self{this};
+    QPointer self {this};
     std::optional<Json> customer;
     QString failure;
     try {
@@ -920,13 +916,13 @@ void MyDialog::lookupCep()
 
 QCoro::Task<void> MyDialog::lookupCepTask(QString cep)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLookingUp(true);
     std::optional<Json> address;
     try {
         address = co_await buscarCep(std::move(cep));
     } catch (...) {
-        // A failed lookup says nothing; what is already typed stays.
+        Log::caught("looking the postal code up"); // the operator is not told; what is typed stays
     }
     if (!self || !isStillShown())
         co_return;
@@ -942,7 +938,7 @@ QCoro::Task<void> MyDialog::lookupCepTask(QString cep)
             m_state->setText(state);
             m_number->setFocus(Qt::OtherFocusReason);
         } catch (const JsonTypeError&) {
-            // A reply of another shape is ignored like a failed one.
+            Log::caught("reading the postal-code reply"); // ignored like a failed lookup
         }
     }
     setLookingUp(false);
@@ -959,7 +955,7 @@ void MyDialog::submit()
 
 QCoro::Task<void> MyDialog::submitTask()
 {
-    QPointer self{this};
+    QPointer self {this};
     const CustomerFields values = fields();
     const std::optional<qint64> id = m_customer ? m_customer->id : std::nullopt;
     setSaving(true);
@@ -1012,17 +1008,18 @@ QCoro::Task<void> MyDialog::submitTask()
 
 QCoro::Task<void> MyDialog::showCpfDuplicateDialog()
 {
-    QPointer self{this};
-    QFrame* card = noticeCard(AppIcons::pixmap(AppIcons::Icon::Error, formErrorRed, 28),
-        QStringLiteral("CPF já cadastrado"),
-        QStringLiteral("Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de "
-                       "continuar."),
-        QStringLiteral("customerCpfDuplicateDialog"));
-    QPushButton* ok = noticeButton(card, QStringLiteral("Entendi"), QStringLiteral("customerCpfDuplicateOkButton"), true);
-    card->setFocusProxy(ok);
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        connect(ok, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    QPointer self {this};
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("CPF já cadastrado");
+    card.message = QStringLiteral(
+        "Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de continuar.");
+    card.button = QStringLiteral("Entendi");
+    card.name = QStringLiteral("customerCpfDuplicateDialog");
+    card.partPrefix = QStringLiteral("customerCpfDuplicateDialog");
+    card.buttonName = QStringLiteral("customerCpfDuplicateOkButton");
+    card.iconColor = formErrorRed;
+    card.maxWidth = 460;
+    OverlayLayer* layer = Navigator::instance().showDialog(ErrorDialogService::build(card));
     co_await Navigator::closedResult(layer);
     if (!self || !isStillShown())
         co_return;
@@ -1032,11 +1029,12 @@ QCoro::Task<void> MyDialog::showCpfDuplicateDialog()
 
 QCoro::Task<bool> MyDialog::showPhoneDuplicateWarning()
 {
-    QFrame* card = noticeCard(formIcon(FormIcon::Warning, formWarningAmber, 28), QStringLiteral("Telefone já cadastrado"),
-        QStringLiteral("Já existe um cliente cadastrado com este telefone. Deseja continuar mesmo assim?"),
-        QStringLiteral("customerPhoneDuplicateDialog"));
-    QPushButton* cancel =
-        noticeButton(card, QStringLiteral("Cancelar"), QStringLiteral("customerPhoneDuplicateCancelButton"), false);
+    QFrame* card
+        = noticeCard(formIcon(FormIcon::Warning, formWarningAmber, 28), QStringLiteral("Telefone já cadastrado"),
+            QStringLiteral("Já existe um cliente cadastrado com este telefone. Deseja continuar mesmo assim?"),
+            QStringLiteral("customerPhoneDuplicateDialog"));
+    QPushButton* cancel
+        = noticeButton(card, QStringLiteral("Cancelar"), QStringLiteral("customerPhoneDuplicateCancelButton"), false);
     QPushButton* goOn = noticeButton(
         card, QStringLiteral("Continuar mesmo assim"), QStringLiteral("customerPhoneDuplicateContinueButton"), true);
     card->setFocusProxy(cancel);
