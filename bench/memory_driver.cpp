@@ -88,8 +88,8 @@ long measureApp(const QString& program, int settleMs)
         std::printf("  login screen: %s\n", qPrintable(residentSplit(app.pid())));
     }
     const bool signedIn = app.ok(QStringLiteral("type loginUserLineEdit ana@x.com"))
-        && app.ok(QStringLiteral("type loginPasswordLineEdit s3nha")) && app.ok(QStringLiteral("click loginSubmitButton"))
-        && app.ok(QStringLiteral("wait homePage"));
+        && app.ok(QStringLiteral("type loginPasswordLineEdit s3nha"))
+        && app.ok(QStringLiteral("click loginSubmitButton")) && app.ok(QStringLiteral("wait homePage"));
     if (!signedIn) {
         std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(app.output()));
         return 0;

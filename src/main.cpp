@@ -18,9 +18,12 @@
 #include "platform/ui/window_control.h"
 #include "platform/updater.h"
 
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -39,17 +42,44 @@ void checkForUpdates()
     updater.checkInBackground();
     updater.setScheduledCheckInterval(3600);
 }
+
+// A message before any window exists; its text, which may hold a path, is never read as markup.
+void tellBeforeStart(QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QStringLiteral("Brisanel PDV"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    if (qEnvironmentVariableIsSet("BRISANEL_QUIT_AFTER_SHOW")) {
+        // The start-up test reads what was shown instead of pressing OK.
+        QTimer::singleShot(0, &box, [&box] {
+            std::printf("message-shown: %s\n", qUtf8Printable(box.text()));
+            std::fflush(stdout);
+            box.accept();
+        });
+    }
+    box.exec();
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
     BrisanelApplication app(argc, argv);
 
+    // One instance per profile: two would each rewrite the whole store from their own memory, and share
+    // one token in the keychain. Held until the program ends.
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDir);
+    QLockFile profileLock(dataDir + QStringLiteral("/brisanel-pdv.lock"));
+    // A live owner keeps the lock however long it runs; only a dead owner's lock is taken over.
+    profileLock.setStaleLockTime(0);
+    if (!profileLock.tryLock(0) && profileLock.error() == QLockFile::LockFailedError) {
+        tellBeforeStart(QMessageBox::Information, QStringLiteral("O Brisanel PDV já está aberto neste computador."));
+        return 0;
+    }
+
     LocalStore& store = LocalStore::instance();
     if (!store.open()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Brisanel PDV"),
-                              QStringLiteral("Não foi possível abrir os dados locais do aplicativo.\n\n%1")
-                                  .arg(store.errorString()));
+        tellBeforeStart(QMessageBox::Critical,
+            QStringLiteral("Não foi possível abrir os dados locais do aplicativo.\n\n%1").arg(store.errorString()));
         return 1;
     }
     const QString recovered = store.quarantinedPath().isEmpty() ? QString() : store.errorString();

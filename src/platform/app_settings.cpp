@@ -66,8 +66,8 @@ AppSettings AppSettings::load(const QStringList& arguments)
     AppSettings settings;
     settings.apiUrl = withoutTrailingSlash(
         pick(arguments, QStringLiteral("api-url"), "BRISANEL_API_URL", file, QStringLiteral("apiUrl")));
-    settings.updateFeed =
-        pick(arguments, QStringLiteral("update-feed"), "BRISANEL_UPDATE_FEED", file, QStringLiteral("updateFeed"));
+    settings.updateFeed
+        = pick(arguments, QStringLiteral("update-feed"), "BRISANEL_UPDATE_FEED", file, QStringLiteral("updateFeed"));
     settings.cepHost = withoutTrailingSlash(
         pick(arguments, QStringLiteral("cep-host"), "BRISANEL_CEP_HOST", file, QStringLiteral("cepHost")));
     return settings;

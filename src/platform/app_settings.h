@@ -8,9 +8,9 @@
 // (BRISANEL_API_URL, BRISANEL_UPDATE_FEED, BRISANEL_CEP_HOST), else from settings.ini in the per-user
 // config folder (keys apiUrl, updateFeed, cepHost). Nothing is built in: unset values are empty.
 struct AppSettings {
-    QString apiUrl;     // the back-end base URL, "https://host/api/v1"
+    QString apiUrl; // the back-end base URL, "https://host/api/v1"
     QString updateFeed; // the appcast address
-    QString cepHost;    // scheme and host of the postal-code service, "https://host"
+    QString cepHost; // scheme and host of the postal-code service, "https://host"
 
     static AppSettings load(const QStringList& arguments);
     // The settings of this run; loaded from the application's arguments on first use.

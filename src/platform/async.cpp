@@ -4,7 +4,13 @@
 
 #include <QDebug>
 
+#include <cstdlib>
+#include <memory>
 #include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
 
 namespace {
 UncaughtErrors::Handler& handler()
@@ -27,12 +33,34 @@ QString UncaughtErrors::messageOf(std::exception_ptr error)
     }
 }
 
+namespace {
+// The type as written in the source ("std::runtime_error"), not the compiler's mangled symbol.
+QString typeNameOf(const std::type_info& type)
+{
+#if defined(__GNUG__)
+    int status = -1;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    if (status == 0 && readable)
+        return QString::fromLatin1(readable.get());
+    return QString();
+#else
+    return QString::fromLatin1(type.name());
+#endif
+}
+} // namespace
+
 QString UncaughtErrors::detailsOf(std::exception_ptr error)
 {
+    // A thrown exception carries no stack here: its type and text are what can be told.
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromLatin1(typeid(e).name());
+        const QString type = typeNameOf(typeid(e));
+        const QString what = QString::fromUtf8(e.what()).trimmed();
+        if (type.isEmpty())
+            return what;
+        return what.isEmpty() ? type : type + QStringLiteral(": ") + what;
     } catch (...) {
         return QString();
     }

@@ -25,16 +25,8 @@ QString detailsOf(std::exception_ptr error);
 void spawn(QCoro::Task<void> task);
 
 namespace detail {
-template <typename T>
-QCoro::Task<void> discardResult(QCoro::Task<T> task)
-{
-    co_await std::move(task);
-}
+template <typename T> QCoro::Task<void> discardResult(QCoro::Task<T> task) { co_await std::move(task); }
 } // namespace detail
 
 // The same for a task whose result nobody needs.
-template <typename T>
-void spawn(QCoro::Task<T> task)
-{
-    spawn(detail::discardResult(std::move(task)));
-}
+template <typename T> void spawn(QCoro::Task<T> task) { spawn(detail::discardResult(std::move(task))); }

@@ -1,6 +1,7 @@
 #include "platform/connectivity.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTimer>
 
 Connectivity& Connectivity::instance()
@@ -34,25 +35,39 @@ bool Connectivity::upFrom(std::optional<QNetworkInformation::TransportMedium> me
     std::optional<QNetworkInformation::Reachability> reachability)
 {
     using Medium = QNetworkInformation::TransportMedium;
-    if (medium == Medium::WiFi || medium == Medium::Ethernet)
-        return true;
-    if (medium && *medium != Medium::Unknown)
-        return false; // cellular, Bluetooth
-    // The medium is not known: only a report of no connection at all counts as down.
+    // Where the medium is reported it decides alone: only Wi-Fi and Ethernet are up (a VPN or an unknown
+    // medium is not).
+    if (medium)
+        return *medium == Medium::WiFi || *medium == Medium::Ethernet;
+    // No medium can be reported: only a report of no connection at all counts as down.
     return reachability != QNetworkInformation::Reachability::Disconnected;
 }
 
-void Connectivity::loadBackend()
+void Connectivity::loadBackend() { load(QString()); }
+
+bool Connectivity::load(const QString& backendName)
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return; // nothing can tell: stay up
+    if (!QNetworkInformation::instance()) {
+        const bool loaded = backendName.isEmpty() ? QNetworkInformation::loadDefaultBackend()
+                || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)
+                                                  : QNetworkInformation::loadBackendByName(backendName);
+        if (!loaded) {
+            // Nothing can tell: the flag stays as it is.
+            const QStringList available = QNetworkInformation::availableBackends();
+            qWarning().noquote() << QStringLiteral("Couldn't check connectivity status: no network information backend"
+                                                   " could be loaded (available: %1)")
+                                        .arg(available.isEmpty() ? QStringLiteral("none")
+                                                                 : available.join(QStringLiteral(", ")));
+            return false;
+        }
+    }
     QNetworkInformation* info = QNetworkInformation::instance();
     if (!info)
-        return;
-    connect(info, &QNetworkInformation::transportMediumChanged, this, &Connectivity::update);
-    connect(info, &QNetworkInformation::reachabilityChanged, this, &Connectivity::update);
+        return false;
+    connect(info, &QNetworkInformation::transportMediumChanged, this, &Connectivity::update, Qt::UniqueConnection);
+    connect(info, &QNetworkInformation::reachabilityChanged, this, &Connectivity::update, Qt::UniqueConnection);
     update();
+    return true;
 }
 
 void Connectivity::update()

@@ -17,8 +17,7 @@ public:
 
     // Registers the controller under T; one already registered under T is replaced and destroyed,
     // so callers that keep a pointer to it ask isRegistered first.
-    template <class T>
-    T& put(std::unique_ptr<T> controller)
+    template <class T> T& put(std::unique_ptr<T> controller)
     {
         if (!controller)
             throw std::invalid_argument("ControllerRegistry::put: no controller");
@@ -32,22 +31,16 @@ public:
     }
 
     // The controller registered under T, or nullptr.
-    template <class T>
-    T* find() const
+    template <class T> T* find() const
     {
         auto it = m_controllers.find(std::type_index(typeid(T)));
         return it == m_controllers.end() ? nullptr : static_cast<Held<T>*>(it->second.get())->object.get();
     }
 
-    template <class T>
-    bool isRegistered() const
-    {
-        return m_controllers.count(std::type_index(typeid(T))) != 0;
-    }
+    template <class T> bool isRegistered() const { return m_controllers.count(std::type_index(typeid(T))) != 0; }
 
     // Unregisters and destroys the controller under T; nothing happens when there is none.
-    template <class T>
-    void remove()
+    template <class T> void remove()
     {
         auto it = m_controllers.find(std::type_index(typeid(T)));
         if (it == m_controllers.end())
@@ -67,9 +60,11 @@ private:
     struct Holder {
         virtual ~Holder() = default;
     };
-    template <class T>
-    struct Held final : Holder {
-        explicit Held(std::unique_ptr<T> o) : object(std::move(o)) {}
+    template <class T> struct Held final : Holder {
+        explicit Held(std::unique_ptr<T> o)
+            : object(std::move(o))
+        {
+        }
         std::unique_ptr<T> object;
     };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,8 @@ QString groupThousands(const QString& digits)
 
 QString Format::money(double amount)
 {
+    if (std::isfinite(amount) && std::fabs(amount) >= maxMoney)
+        return QString();
     const qint64 cents = toCents(amount);
     const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
     const QString whole = groupThousands(QString::number(magnitude / 100));
@@ -42,7 +45,7 @@ QString Format::date(const QDate& date)
 
 QString Format::dateTime(const QDateTime& dateTime)
 {
-    return dateTime.isValid() ? dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    return dateTime.isValid() ? dateTime.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
 }
 
 QString Format::typedMoney(const QString& input)
@@ -77,4 +80,43 @@ QString Format::moneyField(double amount)
         text = QStringLiteral("0.00");
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
+}
+
+namespace {
+
+// Whole units and the two cent digits of a count of cents, without its sign.
+std::pair<QString, QString> centParts(qint64 cents)
+{
+    const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
+    return {QString::number(magnitude / 100), QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'))};
+}
+
+} // namespace
+
+qint64 Format::cents(double amount)
+{
+    if (!std::isfinite(amount))
+        return 0;
+    return std::llround(amount * 100.0);
+}
+
+double Format::fromCents(qint64 cents) { return double(cents) / 100.0; }
+
+QString Format::moneyCents(qint64 cents)
+{
+    const auto [whole, fraction] = centParts(cents);
+    return (cents < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + groupThousands(whole) + QLatin1Char(',')
+        + fraction;
+}
+
+QString Format::moneyFieldCents(qint64 cents)
+{
+    const auto [whole, fraction] = centParts(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + fraction;
+}
+
+QString Format::wireCents(qint64 cents)
+{
+    const auto [whole, fraction] = centParts(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }

@@ -3,16 +3,21 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 // Brazilian Portuguese texts for money and dates, written out by hand so they never depend on the
 // locale data or the spacing of the platform's currency format.
 namespace Format {
 
-// "R$ 1.234,56"; negative amounts as "-R$ 1,00".
+// Beyond this the cents no longer fit in a qint64.
+inline constexpr double maxMoney = 9.2e16;
+
+// "R$ 1.234,56"; negative amounts as "-R$ 1,00". Empty for an amount of maxMoney or more either way: no text
+// is better than a wrong one.
 QString money(double amount);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString date(const QDate& date);
-// "dd/MM/yyyy HH:mm" in the time's own zone; empty for an invalid time.
+// "dd/MM/yyyy HH:mm" in local time, whatever zone the value is held in; empty for an invalid time.
 QString dateTime(const QDateTime& dateTime);
 
 // Typed money, cents last: digits only, and from two digits on a "," before the last two
@@ -22,5 +27,16 @@ QString typedMoney(const QString& input);
 double readTypedMoney(const QString& text);
 // An amount as the program writes it into a money field: two decimals, decimal comma, no grouping ("150,00").
 QString moneyField(double amount);
+
+// Amounts are summed and compared in whole cents, never as reals (0.1 + 0.2 is 30 cents).
+// Rounded half away from zero; anything that is not a finite amount counts as 0.
+qint64 cents(double amount);
+double fromCents(qint64 cents);
+// "R$ 1.234,56" for cents; negative as "-R$ 1,00".
+QString moneyCents(qint64 cents);
+// "150,00": what the program writes into a money field.
+QString moneyFieldCents(qint64 cents);
+// "150.00": an amount as text for the back-end.
+QString wireCents(qint64 cents);
 
 } // namespace Format

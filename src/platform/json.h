@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,11 +22,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A document nested deeper than the limit. The library copies, prints and compares values recursively, so a
+// deep enough document would exhaust the stack long after it was read.
+class JsonDepthError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace json {
+
+// Far beyond any reply, record or store file; far below what a 1 MB stack holds.
+inline constexpr int maxDepth = 256;
 
 inline std::string key(const char* k) { return std::string(k); }
 
-inline Json parse(const QByteArray& bytes) { return Json::parse(bytes.constBegin(), bytes.constEnd()); }
+// Throws Json::exception for a text that is not JSON (or holds a number beyond a double), JsonDepthError for one
+// nested deeper than maxDepth: refused while reading, before a deep value exists.
+inline Json parse(const QByteArray& bytes)
+{
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            && depth >= maxDepth)
+            throw JsonDepthError("JSON aninhado além de " + std::to_string(maxDepth) + " níveis");
+        return true;
+    };
+    return Json::parse(bytes.constBegin(), bytes.constEnd(), limitDepth);
+}
 inline Json parse(const QString& text) { return parse(text.toUtf8()); }
 inline QByteArray dump(const Json& value) { return QByteArray::fromStdString(value.dump()); }
 
@@ -33,8 +55,7 @@ inline QString toQString(const std::string& s) { return QString::fromStdString(s
 inline std::string fromQString(const QString& s) { return s.toStdString(); }
 inline Json str(const QString& s) { return Json(s.toStdString()); }
 inline Json optStr(const std::optional<QString>& s) { return s ? Json(s->toStdString()) : Json(nullptr); }
-template <typename T>
-Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
+template <typename T> Json opt(const std::optional<T>& v) { return v ? Json(*v) : Json(nullptr); }
 
 [[noreturn]] inline void fail(const char* k, const char* expected)
 {
@@ -65,15 +86,26 @@ inline const Json* find(const Json& j, const char* k)
     return &*it;
 }
 
-// Integers only: a real such as 1.0 is a different kind and fails.
+// An integer value as a qint64; none for any other kind and for one beyond INT64_MAX, which would wrap.
+inline std::optional<qint64> int64Of(const Json& v)
+{
+    if (!v.is_number_integer())
+        return std::nullopt;
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return v.get<qint64>();
+}
+
+// Integers only: a real such as 1.0 is a different kind and fails, and so does an integer beyond qint64.
 inline std::optional<qint64> optInt(const Json& j, const char* k)
 {
     const Json* v = find(j, k);
     if (!v)
         return std::nullopt;
-    if (!v->is_number_integer())
+    const std::optional<qint64> value = int64Of(*v);
+    if (!value)
         fail(k, "inteiro");
-    return v->get<qint64>();
+    return value;
 }
 
 // Reals only: an integer literal such as 0 is a different kind and fails.
@@ -235,8 +267,7 @@ inline std::vector<Json> reqObjectList(const Json& j, const char* k)
 
 inline Json array(const std::vector<Json>& elements) { return Json(elements); }
 
-template <typename T>
-T required(std::optional<T> v, const char* k)
+template <typename T> T required(std::optional<T> v, const char* k)
 {
     if (!v)
         throw JsonTypeError(std::string("campo \"") + k + "\" obrigatório ausente");
@@ -249,8 +280,7 @@ inline QString reqString(const Json& j, const char* k) { return required(optStri
 inline bool reqBool(const Json& j, const char* k) { return required(optBool(j, k), k); }
 
 // Reads every element of a list with a record reader; one bad element fails the whole list.
-template <typename Reader>
-auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(list))>
+template <typename Reader> auto readList(const Json& list, Reader reader) -> std::vector<decltype(reader(list))>
 {
     requireArray(list);
     std::vector<decltype(reader(list))> out;

@@ -38,8 +38,16 @@ bool LocalStore::open(const QString& filePath)
         }
         const QByteArray bytes = file.readAll();
         file.close();
-        Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (parsed.is_discarded() || !parsed.is_object()) {
+        Json parsed;
+        bool readable = true;
+        try {
+            parsed = json::parse(bytes);
+        } catch (const Json::exception&) {
+            readable = false;
+        } catch (const JsonDepthError&) {
+            readable = false;
+        }
+        if (!readable || !parsed.is_object()) {
             // Keep the unreadable file for inspection instead of silently starting empty over it.
             const QString stem = m_path + QStringLiteral(".corrupt-")
                 + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -53,7 +61,8 @@ bool LocalStore::open(const QString& filePath)
                 m_open = false;
                 return false;
             }
-            m_error = QStringLiteral("O arquivo %1 estava corrompido e foi guardado como %2").arg(m_path, m_quarantined);
+            m_error
+                = QStringLiteral("O arquivo %1 estava corrompido e foi guardado como %2").arg(m_path, m_quarantined);
         } else {
             m_data = std::move(parsed);
         }
@@ -85,10 +94,24 @@ Json LocalStore::value(const QString& key, const Json& fallback) const
 
 void LocalStore::set(const QString& key, const Json& value)
 {
+    commit(key, [&](Json& data) { data[key.toStdString()] = value; });
+}
+
+void LocalStore::remove(const QString& key)
+{
+    if (!contains(key))
+        return;
+    commit(key, [&](Json& data) { data.erase(key.toStdString()); });
+}
+
+void LocalStore::commit(const QString& key, const std::function<void(Json&)>& change)
+{
     // The store is small: a copy is the simplest way to restore it exactly, key order included.
     Json previous = m_data;
-    m_data[key.toStdString()] = value;
+    change(m_data);
     try {
+        if (m_failWrite && m_failWrite(key))
+            throw StoreWriteError("falha de gravação simulada");
         persist();
     } catch (...) {
         // The file still holds the old state: keep memory in step with it.
@@ -98,27 +121,11 @@ void LocalStore::set(const QString& key, const Json& value)
     Q_EMIT changed(key);
 }
 
-void LocalStore::remove(const QString& key)
-{
-    const std::string k = key.toStdString();
-    if (!m_data.contains(k))
-        return;
-    Json previous = m_data;
-    m_data.erase(k);
-    try {
-        persist();
-    } catch (...) {
-        m_data = std::move(previous);
-        throw;
-    }
-    Q_EMIT changed(key);
-}
-
 std::function<void()> LocalStore::listen(const QString& key, QObject* context, std::function<void()> callback)
 {
     // Without a context the listener lives as long as the store, until it is removed.
-    auto connection = connect(this, &LocalStore::changed, context ? context : this,
-        [key, callback = std::move(callback)](const QString& k) {
+    auto connection = connect(
+        this, &LocalStore::changed, context ? context : this, [key, callback = std::move(callback)](const QString& k) {
             if (k == key)
                 callback();
         });
@@ -127,8 +134,14 @@ std::function<void()> LocalStore::listen(const QString& key, QObject* context, s
 
 void LocalStore::resetForTests(const QString& filePath)
 {
+    m_failWrite = nullptr;
     QFile::remove(filePath);
     open(filePath);
+}
+
+void LocalStore::setWriteFailureForTests(std::function<bool(const QString& key)> fails)
+{
+    m_failWrite = std::move(fails);
 }
 
 void LocalStore::persist()
@@ -138,7 +151,8 @@ void LocalStore::persist()
     // QSaveFile writes a temporary file and renames it over the old one: a crash never leaves a torn file.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw StoreWriteError(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
     std::string text;
     try {
         text = m_data.dump(2);
@@ -147,5 +161,6 @@ void LocalStore::persist()
         throw StoreWriteError(std::string("Não foi possível gravar o armazenamento local: ") + e.what());
     }
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
+        throw StoreWriteError(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
 }

@@ -40,12 +40,16 @@ public:
 
     // Tests only: forget everything in memory and on disk.
     void resetForTests(const QString& filePath);
+    // Tests only: a write of a key for which this answers true fails as a full disk would (none: no failures).
+    void setWriteFailureForTests(std::function<bool(const QString& key)> fails);
 
 Q_SIGNALS:
     void changed(const QString& key);
 
 private:
     LocalStore() = default;
+    // Applies one change and writes the file; on a failed write the change is undone and the error thrown.
+    void commit(const QString& key, const std::function<void(Json&)>& change);
     void persist();
 
     Json m_data = Json::object();
@@ -53,6 +57,7 @@ private:
     QString m_error;
     QString m_quarantined;
     bool m_open = false;
+    std::function<bool(const QString&)> m_failWrite;
 };
 
 class StoreWriteError : public std::runtime_error {

@@ -23,8 +23,7 @@ bool memoryBackend()
     return chosen;
 }
 
-template <typename JobT>
-std::unique_ptr<JobT, void (*)(JobT*)> makeJob(const QString& key)
+template <typename JobT> std::unique_ptr<JobT, void (*)(JobT*)> makeJob(const QString& key)
 {
     auto* job = new JobT(service);
     job->setAutoDelete(false);

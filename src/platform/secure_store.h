@@ -11,8 +11,6 @@
 // BRISANEL_SECRET_STORE=memory picks an in-process store for tests; nothing ever falls back to a plain file.
 class SecureStore {
 public:
-    static constexpr const char* tokenKey = "authToken";
-
     // nullopt when nothing is stored under the key.
     static QCoro::Task<std::optional<QString>> read(QString key);
     // Throw SecureStoreError when the protected storage refuses.

@@ -3,6 +3,7 @@
 #include "platform/app_info.h"
 #include "platform/async.h"
 #include "platform/log.h"
+#include "platform/secure_address.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -21,11 +22,12 @@ namespace {
 
 const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 constexpr int fetchTimeoutMs = 30000;
+// An appcast is a few kilobytes: a larger one is not read, let alone kept in memory.
+constexpr qint64 maxFeedBytes = 1024 * 1024;
+// Far deeper than any appcast; refused before anything is read from the document.
+constexpr int maxFeedDepth = 256;
 
-bool isSparkle(const QXmlStreamReader& xml)
-{
-    return xml.namespaceUri() == sparkleNamespace;
-}
+bool isSparkle(const QXmlStreamReader& xml) { return xml.namespaceUri() == sparkleNamespace; }
 
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const QString& name)
 {
@@ -69,6 +71,20 @@ QStringList versionParts(const QString& version)
 }
 
 bool isVersion(const QString& version) { return !versionParts(version).isEmpty(); }
+
+bool withinDepth(const QByteArray& document)
+{
+    QXmlStreamReader xml(document);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxFeedDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
 
 struct Item {
     QString version;
@@ -129,7 +145,7 @@ void Updater::checkInBackground()
 
 QCoro::Task<void> Updater::runCheck()
 {
-    QPointer self{this};
+    QPointer self {this};
     co_await check();
     if (!self)
         co_return;
@@ -158,18 +174,30 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
     const QUrl url = m_feedUrl;
     if (!url.isValid() || url.scheme().isEmpty())
         co_return std::nullopt;
-    QPointer self{this};
+    if (isClearTextRemote(url)) {
+        qWarning("%s", qUtf8Printable(QStringLiteral("Atualizações: ") + httpsRequiredText(url.toDisplayString())));
+        co_return std::nullopt;
+    }
+    QPointer self {this};
     std::optional<Release> newer;
     try {
         QNetworkAccessManager manager;
         QNetworkRequest request(url);
         request.setTransferTimeout(fetchTimeoutMs);
         std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        bool tooLarge = false;
+        QNetworkReply* r = reply.get();
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, &tooLarge](qint64 received, qint64 total) {
+            if (received > maxFeedBytes || total > maxFeedBytes) {
+                tooLarge = true;
+                r->abort();
+            }
+        });
         co_await qCoro(reply.get()).waitForFinished();
         if (!self)
             co_return std::nullopt;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200)
+        if (tooLarge || reply->error() != QNetworkReply::NoError || status != 200)
             co_return std::nullopt;
         std::optional<Release> newest = newestRelease(reply->readAll(), reply->url());
         if (newest && compareVersions(newest->version, AppInfo::version()) > 0)
@@ -186,6 +214,8 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
 
 std::optional<Updater::Release> Updater::newestRelease(const QByteArray& appcast, const QUrl& feedUrl)
 {
+    if (!withinDepth(appcast))
+        return std::nullopt;
     QXmlStreamReader xml(appcast);
     std::optional<Release> newest;
     while (!xml.atEnd()) {

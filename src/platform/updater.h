@@ -20,9 +20,9 @@ class Updater : public QObject {
 public:
     // One release in the feed.
     struct Release {
-        QString version;      // compared with the running version ("1.2.0")
+        QString version; // compared with the running version ("1.2.0")
         QString shortVersion; // the version as shown, when the feed names one
-        QUrl pageUrl;         // the release's page, else its download; only http(s), else empty
+        QUrl pageUrl; // the release's page, else its download; only http(s), else empty
 
         QString displayVersion() const { return shortVersion.isEmpty() ? version : shortVersion; }
     };
@@ -39,9 +39,10 @@ public:
     int scheduledCheckInterval() const;
 
     // Fetches the feed; the newest release when it is newer than this build, else nullopt. Never throws.
+    // A feed over plain HTTP to another machine is not fetched, one beyond 1 MiB not read.
     QCoro::Task<std::optional<Release>> check();
 
-    // The newest release of an appcast document (nullopt when none can be read).
+    // The newest release of an appcast document (nullopt when none can be read, or it nests beyond 256 levels).
     static std::optional<Release> newestRelease(const QByteArray& appcast, const QUrl& feedUrl = QUrl());
     // Compares dotted versions by their numbers: <0, 0, >0. Missing parts count as 0 ("1.2" == "1.2.0").
     static int compareVersions(const QString& a, const QString& b);

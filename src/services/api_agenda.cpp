@@ -100,8 +100,8 @@ QCoro::Task<bool> AgendaOperations::updateAppointment(QString appointmentId, std
 
 QCoro::Task<std::vector<AppoitmentModel>> AgendaOperations::getHistoryAppointment(qint64 appointmentId)
 {
-    const Json reply
-        = co_await ApiCore::getJson(QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
+    const Json reply = co_await ApiCore::getJson(
+        QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
     co_return ApiCore::readRecords([&] { return appointementsFromJsonArray(ApiCore::bareList(reply)); });
 }
 

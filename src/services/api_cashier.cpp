@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "services/api_core.h"
 #include "services/api_request_values.h"
+#include "services/store_keys.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ QString cashierPath(qint64 cashierId) { return QStringLiteral("/cashiers/") + Ap
 // The whole reply as one record, handed over as a list of one.
 template <typename Record> std::vector<Record> oneRecord(const Json& reply)
 {
-    return ApiCore::readRecords([&] { return std::vector<Record>{Record::fromJson(ApiCore::wholeObject(reply))}; });
+    return ApiCore::readRecords([&] { return std::vector<Record> {Record::fromJson(ApiCore::wholeObject(reply))}; });
 }
 
 Query dateQuery(const QDateTime& date)
@@ -83,7 +84,7 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
     co_await ApiCore::sendForTrue(ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/close"), std::move(body)));
     // The key stays, with no value: nothing is open any more.
     try {
-        LocalStore::instance().set(QStringLiteral("cashierID"), Json(nullptr));
+        LocalStore::instance().set(StoreKey::cashierId, Json(nullptr));
     } catch (const StoreWriteError& e) {
         throw ApiError(ApiError::Kind::Storage, QString::fromUtf8(e.what()));
     }
@@ -92,7 +93,8 @@ QCoro::Task<bool> CashierOperations::postCloseCashier(qint64 cashierId, QString 
 
 QCoro::Task<bool> CashierOperations::postReopenCashier(qint64 cashierId)
 {
-    co_return co_await ApiCore::sendForTrue(requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
+    co_return co_await ApiCore::sendForTrue(
+        requestValues::postWithoutBody(cashierPath(cashierId) + QStringLiteral("/reopen")));
 }
 
 QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double startAmount)

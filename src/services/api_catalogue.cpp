@@ -20,7 +20,7 @@ bool existsIn(const ApiReply& reply)
 
 QCoro::Task<bool> customerExists(QString path, QString key, QString value)
 {
-    ApiRequest request = ApiRequest::get(std::move(path), Query{{key, value}});
+    ApiRequest request = ApiRequest::get(std::move(path), Query {{key, value}});
     const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
     co_return existsIn(reply);
 }
@@ -118,7 +118,7 @@ QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
 
 QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
 {
-    Query query{{QStringLiteral("search"), search}};
+    Query query {{QStringLiteral("search"), search}};
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/customers"), std::move(query));
     co_return ApiCore::listUnder(reply, "customers");
 }

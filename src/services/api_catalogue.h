@@ -48,7 +48,8 @@ public:
     static QCoro::Task<std::vector<Product>> getProducts();
     static QCoro::Task<std::vector<Mymaterial>> getMymaterials();
     static QCoro::Task<bool> postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity);
-    static QCoro::Task<bool> postAdjusts(qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
+    static QCoro::Task<bool> postAdjusts(
+        qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
     static QCoro::Task<std::vector<Professional>> getProfessionals();
     // Customers come back as the back-end's objects, not as records.
     static QCoro::Task<Json> getCustomers(QString search);

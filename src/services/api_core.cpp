@@ -1,7 +1,9 @@
 #include "services/api_core.h"
 
 #include "platform/local_store.h"
+#include "platform/secure_address.h"
 #include "platform/secure_store.h"
+#include "services/store_keys.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -15,6 +17,7 @@
 #include <memory>
 
 QString ApiCore::api;
+std::chrono::milliseconds ApiCore::inactivityLimit {std::chrono::seconds(60)};
 
 bool ApiReply::statusIn(std::initializer_list<int> accepted) const
 {
@@ -47,14 +50,17 @@ Json ApiReply::json() const
 {
     try {
         return json::parse(text());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only a syntax error: 1e400 is an out_of_range of the library.
+        throw ApiError(ApiError::Kind::Parse, QString::fromUtf8(e.what()), status);
+    } catch (const JsonDepthError& e) {
         throw ApiError(ApiError::Kind::Parse, QString::fromUtf8(e.what()), status);
     }
 }
 
 const Headers& ApiCore::headers()
 {
-    static const Headers preSignIn{
+    static const Headers preSignIn {
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
         {QStringLiteral("X-Unit-Id"), QStringLiteral("1")},
@@ -77,9 +83,9 @@ QString storedText(const std::optional<Json>& value)
 
 QCoro::Task<Headers> ApiCore::authHeader()
 {
-    const QString unitId = storedText(LocalStore::instance().get(QStringLiteral("unitId")));
-    const std::optional<QString> token = co_await SecureStore::read(QString::fromLatin1(SecureStore::tokenKey));
-    co_return Headers{
+    const QString unitId = storedText(LocalStore::instance().get(StoreKey::unitId));
+    const std::optional<QString> token = co_await SecureStore::read(StoreKey::authToken);
+    co_return Headers {
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
         {QStringLiteral("X-Unit-Id"), unitId},
@@ -136,6 +142,9 @@ QCoro::Task<bool> ApiCore::sendForTrue(ApiRequest request)
 
 QCoro::Task<ApiReply> ApiCore::send(ApiRequest request, Headers headers)
 {
+    // The token and the password must never cross the network in clear text.
+    if (isClearTextRemote(QUrl(api)))
+        throw ApiError(ApiError::Kind::NotConfigured, httpsRequiredText(api));
     co_return co_await sendTo(api, std::move(request), std::move(headers));
 }
 
@@ -152,6 +161,12 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(base));
 
     QNetworkRequest netRequest(url);
+    // A back-end that stops sending must not hold its screen for ever.
+    const bool silenceLimited = request.timeout.count() == 0 && inactivityLimit.count() > 0;
+    if (silenceLimited)
+        netRequest.setTransferTimeout(int(inactivityLimit.count()));
+    // A 3xx is the reply, never followed: the token and the sign-in body must not reach another host.
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QByteArray payload;
     if (request.body)
         payload = json::dump(*request.body);
@@ -192,8 +207,13 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         throw ApiError(ApiError::Kind::Timeout, QStringLiteral("O servidor não respondeu a tempo."));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    if (!status.isValid()) {
+        // Nothing here aborts such a request: a cancel is the transfer timeout (a TimeoutError in later Qt).
+        const QNetworkReply::NetworkError code = reply->error();
+        if (silenceLimited && (code == QNetworkReply::OperationCanceledError || code == QNetworkReply::TimeoutError))
+            throw ApiError::transport(QNetworkReply::TimeoutError, QStringLiteral("o servidor parou de responder"));
         throw ApiError::transport(reply->error(), reply->errorString());
+    }
 
     ApiReply out;
     out.status = status.toInt();
@@ -246,10 +266,7 @@ ApiError ApiCore::failure(const ApiReply& reply, FailForm form, const QString& f
 }
 
 namespace {
-[[noreturn]] void wrongShape(const QString& what)
-{
-    throw ApiError(ApiError::Kind::Type, what);
-}
+[[noreturn]] void wrongShape(const QString& what) { throw ApiError(ApiError::Kind::Type, what); }
 } // namespace
 
 const Json& ApiCore::listUnder(const Json& reply, const char* key)

@@ -40,20 +40,26 @@ struct ApiRequest {
     }
 
     // Plain functions, so coroutines never hold a string-literal temporary (GCC 12 miscompiles those).
-    static ApiRequest get(QString path, Query query = {}) { return ApiRequest("GET", std::move(path), std::move(query)); }
+    static ApiRequest get(QString path, Query query = {})
+    {
+        return ApiRequest("GET", std::move(path), std::move(query));
+    }
     static ApiRequest post(QString path, Json body) { return ApiRequest("POST", std::move(path), {}, std::move(body)); }
     static ApiRequest put(QString path, Json body) { return ApiRequest("PUT", std::move(path), {}, std::move(body)); }
-    static ApiRequest patch(QString path, Json body) { return ApiRequest("PATCH", std::move(path), {}, std::move(body)); }
+    static ApiRequest patch(QString path, Json body)
+    {
+        return ApiRequest("PATCH", std::move(path), {}, std::move(body));
+    }
     static ApiRequest del(QString path, std::optional<Json> body = std::nullopt)
     {
         return ApiRequest("DELETE", std::move(path), {}, std::move(body));
     }
 
     QByteArray method;
-    QString path;               // appended to ApiCore::api; begins with "/"
-    Query query;                // every value percent-encoded; nothing sent when empty
-    std::optional<Json> body;   // sent as UTF-8 JSON
-    std::chrono::milliseconds timeout{0}; // whole-request limit; 0 is none
+    QString path; // appended to ApiCore::api; begins with "/"
+    Query query; // every value percent-encoded; nothing sent when empty
+    std::optional<Json> body; // sent as UTF-8 JSON
+    std::chrono::milliseconds timeout {0}; // whole-request limit; 0 is none
 };
 
 // What every back-end operation shares: base URL, header sets, sending, reading and failing.
@@ -61,6 +67,8 @@ class ApiCore {
 public:
     // The base URL ("https://host/api/v1"); empty until start-up or the login screen sets it.
     static QString api;
+    // Silence after which a request without its own whole-request limit fails as a lost connection.
+    static std::chrono::milliseconds inactivityLimit;
 
     // Sent only by the two sign-in operations.
     static const Headers& headers();
@@ -81,11 +89,11 @@ public:
 
     // Failure forms: how a refused reply becomes the raised value.
     enum class FailForm {
-        Messages,                    // "messages" as sent, else a generic error
-        MessagesElseErrors,          // "messages", else "errors", else a generic error
-        ErrorsElseMessagesElseText,  // "errors", else "messages", else the fixed text
-        MessagesElseText,            // "messages", else the fixed text
-        Message,                     // "message" as sent, else a generic error
+        Messages, // "messages" as sent, else a generic error
+        MessagesElseErrors, // "messages", else "errors", else a generic error
+        ErrorsElseMessagesElseText, // "errors", else "messages", else the fixed text
+        MessagesElseText, // "messages", else the fixed text
+        Message, // "message" as sent, else a generic error
     };
     static ApiError failure(const ApiReply& reply, FailForm form, const QString& fixedText = QString());
 
@@ -97,13 +105,12 @@ public:
 
     // Authorized requests that only a 200 answers: the reply as JSON, or true. Anything else raises the
     // failure of the given form (with its fixed text, for the forms that have one).
-    static QCoro::Task<Json> getJson(QString path, Query query = {}, FailForm form = FailForm::Messages,
-                                     QString fixedText = QString());
+    static QCoro::Task<Json> getJson(
+        QString path, Query query = {}, FailForm form = FailForm::Messages, QString fixedText = QString());
     static QCoro::Task<bool> sendForTrue(ApiRequest request);
 
     // Runs a record reader, turning its kind errors into ApiError(Type).
-    template <typename F>
-    static auto readRecords(F&& reader) -> decltype(reader())
+    template <typename F> static auto readRecords(F&& reader) -> decltype(reader())
     {
         try {
             return reader();
@@ -114,8 +121,7 @@ public:
         }
     }
     // The records of the list under `key`, read by `reader`.
-    template <typename Reader>
-    static auto recordsUnder(const Json& reply, const char* key, Reader reader)
+    template <typename Reader> static auto recordsUnder(const Json& reply, const char* key, Reader reader)
     {
         return readRecords([&] { return reader(listUnder(reply, key)); });
     }

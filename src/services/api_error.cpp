@@ -65,7 +65,7 @@ QString ApiError::displayText() const
     case Kind::Transport:
         return QStringLiteral("Falha de comunicação com o servidor: %1").arg(m_text);
     case Kind::NotConfigured:
-        return QStringLiteral("O endereço do servidor não está configurado.");
+        return m_text.isEmpty() ? QStringLiteral("O endereço do servidor não está configurado.") : m_text;
     case Kind::False:
         return QStringLiteral("false");
     case Kind::FixedText:

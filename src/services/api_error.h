@@ -12,17 +12,17 @@
 class ApiError : public std::exception {
 public:
     enum class Kind {
-        BackendValue,  // the back-end's own value, exactly as sent: text, list or object
-        Generic,       // an error reply without the key the operation reads
-        FixedText,     // the operation's own text ("Falha ao carregar comandas")
-        Parse,         // a body that is not JSON (an HTML error page, an empty body)
-        Type,          // a reply or a record of the wrong shape
-        Transport,     // the HTTP client's own error, unchanged (no connection, refused certificate)
-        NotConfigured, // no back-end address set
-        False,         // the boolean false itself (cancelSale, cancelEntry)
-        Timeout,       // a whole-request limit expired
-        Storage,       // the local or the protected storage refused a write
-        InvalidInput,  // a caller's value that cannot go into a request (an id that is not all digits)
+        BackendValue, // the back-end's own value, exactly as sent: text, list or object
+        Generic, // an error reply without the key the operation reads
+        FixedText, // the operation's own text ("Falha ao carregar comandas")
+        Parse, // a body that is not JSON (an HTML error page, an empty body)
+        Type, // a reply or a record of the wrong shape
+        Transport, // the HTTP client's own error, unchanged (no connection, refused certificate)
+        NotConfigured, // no usable back-end address: none set, malformed, or plain HTTP to another machine
+        False, // the boolean false itself (cancelSale, cancelEntry)
+        Timeout, // a whole-request limit expired
+        Storage, // the local or the protected storage refused a write
+        InvalidInput, // a caller's value that cannot go into a request (an id that is not all digits)
     };
 
     ApiError(Kind kind, QString text, int status = 0);

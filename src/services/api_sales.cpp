@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "services/api_core.h"
 #include "services/api_request_values.h"
+#include "services/store_keys.h"
 
 #include <QDebug>
 
@@ -15,7 +16,7 @@ using Form = ApiCore::FailForm;
 
 std::chrono::milliseconds& nfseLimit()
 {
-    static std::chrono::milliseconds limit{std::chrono::seconds(480)};
+    static std::chrono::milliseconds limit {std::chrono::seconds(480)};
     return limit;
 }
 
@@ -49,7 +50,7 @@ qint64 salesLengthOf(const Json& reply, qint64 pageSize)
 {
     const Json value = valueOf(reply, "sales_length");
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return json::int64Of(value).value_or(pageSize);
     if (value.is_number_float()) {
         const double whole = std::trunc(value.get<double>());
         if (std::isfinite(whole) && std::fabs(whole) < 9.0e18)
@@ -136,8 +137,8 @@ void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLim
 QCoro::Task<SalesWithLength> SaleOperations::getSalesWithLength(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    const Json body
-        = co_await ApiCore::getJson(QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
+    const Json body = co_await ApiCore::getJson(
+        QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
     SalesWithLength out;
     out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
     out.salesLength = salesLengthOf(body, qint64(out.sales.size()));
@@ -197,7 +198,7 @@ QCoro::Task<bool> SaleOperations::postSales(std::optional<qint64> customerId, st
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
     const Json parsed = reply.json();
-    storeSet(QStringLiteral("idXML"), valueOf(parsed, "id"));
+    storeSet(StoreKey::lastSaleId, valueOf(parsed, "id"));
     co_return true;
 }
 

@@ -16,5 +16,4 @@ class ApiService : public ApiCore,
                    public SaleOperations,
                    public CashierOperations,
                    public TabOperations,
-                   public AgendaOperations {
-};
+                   public AgendaOperations {};

@@ -11,6 +11,8 @@ public:
     static QCoro::Task<bool> signin(QString email, QString password);
     static QCoro::Task<bool> signinOperator(QString login, QString password);
     static QCoro::Task<bool> signout();
+    // The one place the session's token is taken away: "Sair", a failed login, a failed sign-in.
+    static QCoro::Task<void> removeSessionToken();
     static QCoro::Task<bool> postChangeUnit(qint64 unitId);
     static QCoro::Task<bool> forgetPassword(QString email);
 

@@ -78,7 +78,7 @@ Json tabItemBody(Json item)
 QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 {
     const Json body = co_await ApiCore::getJson(QStringLiteral("/tabs"), tabsQuery(filter), Form::MessagesElseText,
-                                                QStringLiteral("Falha ao carregar comandas"));
+        QStringLiteral("Falha ao carregar comandas"));
     if (body.is_array())
         co_return body;
     if (body.is_object()) {
@@ -91,8 +91,8 @@ QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 
 QCoro::Task<Json> TabOperations::getTab(qint64 tabId)
 {
-    const Json body = co_await ApiCore::getJson(tabPath(tabId), Query(), Form::MessagesElseText,
-                                                QStringLiteral("Falha ao carregar comanda"));
+    const Json body = co_await ApiCore::getJson(
+        tabPath(tabId), Query(), Form::MessagesElseText, QStringLiteral("Falha ao carregar comanda"));
     co_return objectOrWrapped(body, "tab");
 }
 

@@ -7,10 +7,7 @@
 
 namespace {
 
-[[noreturn]] void failWith(const QString& message)
-{
-    throw FileWriteError(message.toStdString());
-}
+[[noreturn]] void failWith(const QString& message) { throw FileWriteError(message.toStdString()); }
 
 QString localPath()
 {

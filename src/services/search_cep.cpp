@@ -28,8 +28,7 @@ QCoro::Task<Json> buscarCep(QString cep)
         throw ApiError(ApiError::Kind::InvalidInput, QStringLiteral("CEP inválido: informe os 8 dígitos."));
     const QString host = AppSettings::current().cepHost;
     if (host.isEmpty())
-        throw ApiError(
-            ApiError::Kind::FixedText, QStringLiteral("O endereço do serviço de CEP não está configurado."));
+        throw ApiError(ApiError::Kind::FixedText, QStringLiteral("O endereço do serviço de CEP não está configurado."));
 
     const ApiReply reply = co_await ApiCore::sendTo(host, cepRequest(cep), Headers());
     if (reply.status != 200)

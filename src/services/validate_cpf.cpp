@@ -18,7 +18,7 @@ int checkDigit(const std::array<int, 11>& digits, int count)
 
 bool CPFUtils::validarCPF(const QString& text)
 {
-    std::array<int, 11> digits{};
+    std::array<int, 11> digits {};
     int count = 0;
     for (const QChar c : text) {
         // ASCII digits only: other scripts' digits are not part of a CPF.

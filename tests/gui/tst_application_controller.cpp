@@ -72,7 +72,7 @@ void TestApplicationController::readersCacheWhatTheyReadPerInstance()
     store.set(QStringLiteral("unitId"), 5);
     store.set(QStringLiteral("operatorId"), 7);
     store.set(QStringLiteral("professionals"),
-              json::parse(QByteArray(R"([{"id": 7, "name": "Ana", "profile": "OPERATOR", "username": "ana"}])")));
+        json::parse(QByteArray(R"([{"id": 7, "name": "Ana", "profile": "OPERATOR", "username": "ana"}])")));
 
     ApplicationController controller;
     QCOMPARE(controller.getUnits()->size(), size_t(2));
@@ -150,7 +150,8 @@ void TestApplicationController::changeUnitGoesHomeOnSuccess()
     LoadingController controller;
     QSignalSpy changed(&controller, &ApplicationController::changed);
     bool loadingSeen = false;
-    connect(&controller, &ApplicationController::changed, this, [&] { loadingSeen = loadingSeen || controller.isLoading(); });
+    connect(&controller, &ApplicationController::changed, this,
+        [&] { loadingSeen = loadingSeen || controller.isLoading(); });
     QVERIFY(await(controller.changeUnitTask(6)));
     QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
     QCOMPARE(changed.count(), 2);

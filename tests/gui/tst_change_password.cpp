@@ -28,6 +28,7 @@ private Q_SLOTS:
     void validationBeforeSending();
     void successPostsBothPasswordsAndClosesWithGreenSnackbar();
     void enterInTheConfirmationSubmits();
+    void repeatedSubmitsWhileSavingSendOneRequest();
     void refusalsAndFailuresKeepTheDialogAndItsTexts_data();
     void refusalsAndFailuresKeepTheDialogAndItsTexts();
     void confirmShowsSavingWhileTheRequestRuns();
@@ -63,7 +64,8 @@ private:
     static QString snackbarText()
     {
         const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
-        auto* label = bars.isEmpty() ? nullptr : bars.last()->findChild<QLabel*>(QStringLiteral("snackbarMessageLabel"));
+        auto* label
+            = bars.isEmpty() ? nullptr : bars.last()->findChild<QLabel*>(QStringLiteral("snackbarMessageLabel"));
         return label ? label->text() : QString();
     }
     static QString errorAlertText()
@@ -108,26 +110,26 @@ void TestChangePassword::validationBeforeSending_data()
     QTest::addColumn<bool>("sent");
 
     QTest::newRow("all empty") << QString() << QString() << QString()
-                               << QStringList{QStringLiteral("Informe a senha atual"),
+                               << QStringList {QStringLiteral("Informe a senha atual"),
                                       QStringLiteral("Informe a nova senha"), QStringLiteral("Confirme a nova senha")}
                                << false;
     QTest::newRow("5 characters") << QStringLiteral("antiga") << QStringLiteral("abcde") << QStringLiteral("abcde")
-                                  << QStringList{QString(), QStringLiteral("Mínimo de 6 caracteres"), QString()}
+                                  << QStringList {QString(), QStringLiteral("Mínimo de 6 caracteres"), QString()}
                                   << false;
     QTest::newRow("6 characters pass") << QStringLiteral("antiga") << QStringLiteral("abcdef")
-                                       << QStringLiteral("abcdef") << QStringList{QString(), QString(), QString()}
+                                       << QStringLiteral("abcdef") << QStringList {QString(), QString(), QString()}
                                        << true;
     QTest::newRow("case differs") << QStringLiteral("antiga") << QStringLiteral("Segredo1")
                                   << QStringLiteral("segredo1")
-                                  << QStringList{QString(), QString(), QStringLiteral("As senhas não coincidem")}
+                                  << QStringList {QString(), QString(), QStringLiteral("As senhas não coincidem")}
                                   << false;
     QTest::newRow("trailing space") << QStringLiteral("antiga") << QStringLiteral("Segredo1")
                                     << QStringLiteral("Segredo1 ")
-                                    << QStringList{QString(), QString(), QStringLiteral("As senhas não coincidem")}
+                                    << QStringList {QString(), QString(), QStringLiteral("As senhas não coincidem")}
                                     << false;
-    QTest::newRow("only current missing") << QString() << QStringLiteral("Segredo1") << QStringLiteral("Segredo1")
-                                          << QStringList{QStringLiteral("Informe a senha atual"), QString(), QString()}
-                                          << false;
+    QTest::newRow("only current missing")
+        << QString() << QStringLiteral("Segredo1") << QStringLiteral("Segredo1")
+        << QStringList {QStringLiteral("Informe a senha atual"), QString(), QString()} << false;
 }
 
 void TestChangePassword::validationBeforeSending()
@@ -143,16 +145,17 @@ void TestChangePassword::validationBeforeSending()
     fill(modal, current, next, confirmation);
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
 
-    QCOMPARE((QStringList{error(modal, "currentPassword"), error(modal, "newPassword"), error(modal, "confirmPassword")}),
+    QCOMPARE(
+        (QStringList {error(modal, "currentPassword"), error(modal, "newPassword"), error(modal, "confirmPassword")}),
         messages);
     // A field with a message gets the red border.
     QCOMPARE(edit(modal, "newPassword")->property("invalid").toBool(), !messages.at(1).isEmpty());
+    // Saving starts, with its request, in the same call as the validation, or not at all.
+    QCOMPARE(modal->isSaving(), sent);
     if (sent)
         QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-    else {
-        QTest::qWait(50);
+    else
         QVERIFY(m_fixture->backend.requests().isEmpty());
-    }
 }
 
 void TestChangePassword::successPostsBothPasswordsAndClosesWithGreenSnackbar()
@@ -165,13 +168,14 @@ void TestChangePassword::successPostsBothPasswordsAndClosesWithGreenSnackbar()
 
     QTRY_VERIFY(layersWith(QStringLiteral("changePasswordModal")).isEmpty());
     QCOMPARE(snackbarText(), QStringLiteral("Senha alterada com sucesso!"));
-    QVERIFY(layersWith(QStringLiteral("snackbar")).last()->content()->styleSheet().contains(QStringLiteral("#ff16a34a")));
+    QVERIFY(
+        layersWith(QStringLiteral("snackbar")).last()->content()->styleSheet().contains(QStringLiteral("#ff16a34a")));
 
-    const QList<FakeBackend::Request> sent = m_fixture->backend.requestsTo("POST", QStringLiteral("/users/change_password"));
+    const QList<FakeBackend::Request> sent
+        = m_fixture->backend.requestsTo("POST", QStringLiteral("/users/change_password"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().header("Authorization"), QByteArray("tok-9"));
-    QCOMPARE(*sent.first().json,
-        Json::parse(R"({"user": {"current_password": " velha 1", "new_password": "nova-senha ",
+    QCOMPARE(*sent.first().json, Json::parse(R"({"user": {"current_password": " velha 1", "new_password": "nova-senha ",
                         "password_confirmation": "nova-senha "}})"));
 }
 
@@ -182,6 +186,27 @@ void TestChangePassword::enterInTheConfirmationSubmits()
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
     QTRY_COMPARE(snackbarText(), QStringLiteral("Senha alterada com sucesso!"));
+}
+
+void TestChangePassword::repeatedSubmitsWhileSavingSendOneRequest()
+{
+    FakeBackend::Reply refused(200, R"({"result": "error"})");
+    refused.hang = true;
+    m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), refused);
+    ChangePasswordModal* modal = openDialog();
+    fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
+    QVERIFY(modal->isSaving());
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
+    QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Enter);
+    modal->submit();
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->backend.waitForReplies(1));
+    QTRY_COMPARE(errorAlertText(), QStringLiteral("Senha atual incorreta. Verifique e tente novamente."));
+    QCOMPARE(m_fixture->backend.requests().size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("changePasswordErrorDialog")).size(), 1);
+    QVERIFY(!modal->isSaving());
 }
 
 void TestChangePassword::refusalsAndFailuresKeepTheDialogAndItsTexts_data()
@@ -256,8 +281,10 @@ void TestChangePassword::closingWhileTheRequestRunsLeavesNothingBehind()
         QTest::mouseClick(confirm(modal), Qt::LeftButton);
         QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("changePasswordCloseButton")), Qt::LeftButton);
         QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-        QTest::qWait(600);
+        QVERIFY(m_fixture->backend.waitForReplies(1));
+        m_fixture->roundTrip();
         QVERIFY2(layersWith().isEmpty(), success ? "after success" : "after refusal");
+        m_fixture->backend.reset();
     }
 }
 

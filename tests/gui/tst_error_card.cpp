@@ -111,7 +111,8 @@ void TestErrorCard::cardsStackAndCloseTopFirst()
     if (byBarrier)
         GuiHelpers::clickBarrier(top);
     else
-        QTest::mouseClick(top->content()->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
+        QTest::mouseClick(
+            top->content()->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
     QCOMPARE(cards().size(), 1);
     QCOMPARE(messageOf(cards().first()), QStringLiteral("primeiro"));
 
@@ -135,7 +136,8 @@ void TestErrorCard::longDetailsScrollAndFecharStaysOnScreen()
     auto* close = card->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton"));
     const QRect closeInWindow(close->mapTo(m_root, QPoint(0, 0)), close->size());
     QVERIFY2(m_root->rect().contains(closeInWindow), "Fechar stays inside the window");
-    QVERIFY(card->findChild<QScrollArea*>(QStringLiteral("errorCardDetailsScrollArea"))->verticalScrollBar()->maximum() > 0);
+    QVERIFY(card->findChild<QScrollArea*>(QStringLiteral("errorCardDetailsScrollArea"))->verticalScrollBar()->maximum()
+        > 0);
 }
 
 void TestErrorCard::nothingShowsWithoutARootWindow()

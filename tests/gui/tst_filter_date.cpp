@@ -59,8 +59,7 @@ private:
         QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("datePickerCancelButton")), Qt::LeftButton);
         QTRY_VERIFY(!card);
     }
-    template <class Filter>
-    Filter* place(Filter* filter)
+    template <class Filter> Filter* place(Filter* filter)
     {
         Navigator::instance().replaceAll(filter);
         return filter;
@@ -81,7 +80,9 @@ void TestFilterDate::cleanup() { delete m_root; }
 void TestFilterDate::startPickOpensTheEndPickerAndReportsOnlyAfterIt()
 {
     auto* filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1),
-        day(2025, 3, 5), [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); }));
+        day(2025, 3, 5), [this](const QDateTime& s, const QDateTime& e) {
+            m_reports.append({s, e});
+        }));
     auto* startButton = filter->findChild<QPushButton*>(QStringLiteral("filterStartDateButton"));
     auto* endButton = filter->findChild<QPushButton*>(QStringLiteral("filterEndDateButton"));
     QCOMPARE(startButton->text(), QStringLiteral("01/03/2025"));
@@ -118,7 +119,9 @@ void TestFilterDate::startPickOpensTheEndPickerAndReportsOnlyAfterIt()
 void TestFilterDate::endBeforeStartIsReportedAsChosen()
 {
     auto* filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda:"), day(2025, 2, 20),
-        day(2025, 3, 1), [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); }));
+        day(2025, 3, 1), [this](const QDateTime& s, const QDateTime& e) {
+            m_reports.append({s, e});
+        }));
     QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("filterStartDateButton")), Qt::LeftButton);
     QTRY_VERIFY(picker());
     choose(QDate(2025, 3, 10));
@@ -131,8 +134,10 @@ void TestFilterDate::endBeforeStartIsReportedAsChosen()
 
 void TestFilterDate::tapOutsideThePickerChangesNothing()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2024, 12, 24),
-        [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); }));
+    auto* filter = place(new FilterMonthPage::FilterDate(
+        QStringLiteral("Data do Lançamento"), day(2024, 12, 24), [this](const QDateTime& s, const QDateTime& e) {
+            m_reports.append({s, e});
+        }));
     QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("filterDateButton")), Qt::LeftButton);
     QTRY_VERIFY(picker());
     picker()->calendar()->setSelectedDate(QDate(2024, 12, 1));
@@ -145,8 +150,10 @@ void TestFilterDate::tapOutsideThePickerChangesNothing()
 
 void TestFilterDate::pickerLimitsAndLocale()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2099, 12, 30),
-        [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); }));
+    auto* filter = place(new FilterMonthPage::FilterDate(
+        QStringLiteral("Data do Lançamento"), day(2099, 12, 30), [this](const QDateTime& s, const QDateTime& e) {
+            m_reports.append({s, e});
+        }));
     QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("filterDateButton")), Qt::LeftButton);
     QTRY_VERIFY(picker());
     QCalendarWidget* calendar = picker()->calendar();
@@ -169,8 +176,10 @@ void TestFilterDate::pickerLimitsAndLocale()
 
 void TestFilterDate::singleDateReportsTheDateTwice()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2025, 5, 5),
-        [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); }));
+    auto* filter = place(new FilterMonthPage::FilterDate(
+        QStringLiteral("Data do Lançamento"), day(2025, 5, 5), [this](const QDateTime& s, const QDateTime& e) {
+            m_reports.append({s, e});
+        }));
     auto* button = filter->findChild<QPushButton*>(QStringLiteral("filterDateButton"));
     QCOMPARE(button->text(), QStringLiteral("05/05/2025"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -199,8 +208,8 @@ void TestFilterDate::onePickerAtATimeAndTheFilterMayGoMeanwhile()
     auto report = [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); };
     QPointer<QFrame> filter;
     if (range)
-        filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1),
-            day(2025, 3, 31), report));
+        filter = place(
+            new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1), day(2025, 3, 31), report));
     else
         filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2025, 5, 5), report));
     auto* button = filter->findChild<QPushButton*>(buttonName);

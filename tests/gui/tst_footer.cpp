@@ -2,6 +2,7 @@
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
+#include "support/gui_helpers.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -14,16 +15,16 @@ namespace {
 Json professionals()
 {
     Json list = Json::array();
-    list.push_back(Json{{"id", 7}, {"name", "Ana Souza"}, {"profile", "OPERATOR"}});
-    list.push_back(Json{{"id", 8}, {"name", "Bruno Lima"}, {"profile", "OPERATOR"}});
+    list.push_back(Json {{"id", 7}, {"name", "Ana Souza"}, {"profile", "OPERATOR"}});
+    list.push_back(Json {{"id", 8}, {"name", "Bruno Lima"}, {"profile", "OPERATOR"}});
     return list;
 }
 
 Json units()
 {
     Json list = Json::array();
-    list.push_back(Json{{"id", 3}, {"name", "Centro"}});
-    list.push_back(Json{{"id", 4}, {"name", "Shopping Norte"}});
+    list.push_back(Json {{"id", 3}, {"name", "Centro"}});
+    list.push_back(Json {{"id", 4}, {"name", "Shopping Norte"}});
     return list;
 }
 } // namespace
@@ -69,28 +70,35 @@ void TestFooter::lineShowsTheStoredState_data()
     QTest::addColumn<QString>("operatorText");
     QTest::addColumn<QString>("unitText");
 
-    QTest::newRow("operator and unit") << Json{{"professionals", professionals()}, {"operatorId", 8},
-        {"units", units()}, {"unitId", 4}} << QStringLiteral("Usuário: Bruno Lima")
+    QTest::newRow("operator and unit") << Json {{"professionals", professionals()}, {"operatorId", 8},
+        {"units", units()}, {"unitId", 4}}
+                                       << QStringLiteral("Usuário: Bruno Lima")
                                        << QStringLiteral("Unidade: Shopping Norte");
     QTest::newRow("nothing stored") << Json::object() << QStringLiteral("Usuário: ") << QStringLiteral("Unidade: ");
-    QTest::newRow("unknown operator id") << Json{{"professionals", professionals()}, {"operatorId", 99}}
+    QTest::newRow("unknown operator id") << Json {{"professionals", professionals()}, {"operatorId", 99}}
                                          << QStringLiteral("Usuário: Operador não encontrado")
                                          << QStringLiteral("Unidade: ");
-    QTest::newRow("operator id without a list") << Json{{"operatorId", 7}}
-                                                << QStringLiteral("Usuário: Operador não encontrado")
-                                                << QStringLiteral("Unidade: ");
-    QTest::newRow("list without an operator id") << Json{{"professionals", professionals()}}
-                                                 << QStringLiteral("Usuário: ") << QStringLiteral("Unidade: ");
-    QTest::newRow("unit id matching no unit") << Json{{"units", units()}, {"unitId", 5}} << QStringLiteral("Usuário: ")
-                                              << QStringLiteral("Unidade: ");
+    QTest::newRow("operator id without a list")
+        << Json {{"operatorId", 7}} << QStringLiteral("Usuário: Operador não encontrado")
+        << QStringLiteral("Unidade: ");
+    QTest::newRow("list without an operator id")
+        << Json {{"professionals", professionals()}} << QStringLiteral("Usuário: ") << QStringLiteral("Unidade: ");
+    QTest::newRow("unit id matching no unit")
+        << Json {{"units", units()}, {"unitId", 5}} << QStringLiteral("Usuário: ") << QStringLiteral("Unidade: ");
     // Names the back-end left out used to read "null".
-    QTest::newRow("records without names") << Json{{"professionals", Json::array({Json{{"id", 7}}})},
-        {"operatorId", 7}, {"units", Json::array({Json{{"id", 3}}})}, {"unitId", 3}} << QStringLiteral("Usuário: ")
-                                           << QStringLiteral("Unidade: ");
+    QTest::newRow("records without names") << Json {{"professionals", Json::array({Json {{"id", 7}}})},
+        {"operatorId", 7}, {"units", Json::array({Json {{"id", 3}}})}, {"unitId", 3}}
+                                           << QStringLiteral("Usuário: ") << QStringLiteral("Unidade: ");
     // Unreadable lists used to throw out of the refresh and take the program down with them.
-    QTest::newRow("unreadable lists") << Json{{"professionals", "Ana"}, {"operatorId", 7},
-        {"units", Json::array({1, 2})}, {"unitId", 3}} << QStringLiteral("Usuário: Operador não encontrado")
+    QTest::newRow("unreadable lists") << Json {{"professionals", "Ana"}, {"operatorId", 7},
+        {"units", Json::array({1, 2})}, {"unitId", 3}}
+                                      << QStringLiteral("Usuário: Operador não encontrado")
                                       << QStringLiteral("Unidade: ");
+    // Used to be rendered: a heading resized the bar, an image tag made the program read local files.
+    const Json markup = Json::array({Json {{"id", 7}, {"name", "<b>x</b>"}}});
+    QTest::newRow("markup in the names") << Json {{"professionals", markup}, {"operatorId", 7},
+        {"units", Json::array({Json {{"id", 3}, {"name", "<b>x</b>"}}})}, {"unitId", 3}}
+                                         << QStringLiteral("Usuário: <b>x</b>") << QStringLiteral("Unidade: <b>x</b>");
 }
 
 void TestFooter::lineShowsTheStoredState()
@@ -103,6 +111,7 @@ void TestFooter::lineShowsTheStoredState()
     m_footer = new CustomFooter;
     QCOMPARE(text("footerOperatorLabel"), operatorText);
     QCOMPARE(text("footerUnitLabel"), unitText);
+    QVERIFY(GuiHelpers::labelsArePlain(m_footer));
 }
 
 void TestFooter::versionAndClock()
@@ -149,7 +158,7 @@ void TestFooter::storeWritesShowAtTheNextTick()
     QCOMPARE(text("footerUnitLabel"), QStringLiteral("Unidade: Shopping Norte"));
 
     // Bad data written meanwhile gives the fallback at the next tick; the footer keeps running.
-    store.set(QStringLiteral("professionals"), Json{{"id", 8}});
+    store.set(QStringLiteral("professionals"), Json {{"id", 8}});
     QTRY_COMPARE_WITH_TIMEOUT(text("footerOperatorLabel"), QStringLiteral("Usuário: Operador não encontrado"), 1500);
     store.set(QStringLiteral("professionals"), professionals());
     QTRY_COMPARE_WITH_TIMEOUT(text("footerOperatorLabel"), QStringLiteral("Usuário: Bruno Lima"), 1500);

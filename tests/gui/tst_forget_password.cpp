@@ -32,6 +32,7 @@ private Q_SLOTS:
     void emptyEmailShowsRequiredAndSendsNothing();
     void acceptedAddressShowsTheSentDialog();
     void enterInTheFieldSubmits();
+    void repeatedEnterWhileSendingSendsOneRequest();
     void refusalsShowInvalidAndKeepTheText_data();
     void refusalsShowInvalidAndKeepTheText();
     void sendDisablesTheButtonUntilTheDialogShows();
@@ -40,10 +41,9 @@ private Q_SLOTS:
 
 private:
     ForgetPasswordPage* page() const { return qobject_cast<ForgetPasswordPage*>(Navigator::instance().currentPage()); }
-    template <class T>
-    T* child(const char* name) const
+    template <class T> T* child(const char* name) const
     {
-        return page()->findChild<T*>(QString::fromLatin1(name));
+        return GuiHelpers::child<T>(page(), name, "the forgotten-password screen");
     }
     QLineEdit* emailEdit() const { return child<QLineEdit>("forgetPasswordEmailLineEdit"); }
     BrisanelSubmitButton* submitButton() const { return child<BrisanelSubmitButton>("forgetPasswordSubmitButton"); }
@@ -92,8 +92,10 @@ void TestForgetPassword::opensWithTheFieldFocusedAndItsControllerRegistered()
 void TestForgetPassword::emptyEmailShowsRequiredAndSendsNothing()
 {
     QTest::mouseClick(submitButton(), Qt::LeftButton);
-    QCOMPARE(child<BrisanelTextFormField>("forgetPasswordEmailField")->errorText(), QStringLiteral("Campo obrigatório"));
-    QTest::qWait(50);
+    QCOMPARE(
+        child<BrisanelTextFormField>("forgetPasswordEmailField")->errorText(), QStringLiteral("Campo obrigatório"));
+    // The request would have started in the same call: nothing is under way, nothing was sent.
+    QVERIFY(!page()->controller()->isLoading());
     QVERIFY(m_fx->backend.requests().isEmpty());
     QVERIFY(layersWith().isEmpty());
 }
@@ -133,6 +135,23 @@ void TestForgetPassword::enterInTheFieldSubmits()
     QTest::keyClick(emailEdit(), Qt::Key_Return);
     QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/forget_password")).size(), 1);
     QTRY_VERIFY(!dialogTexts(QStringLiteral("forgetPasswordSentDialog")).isEmpty());
+}
+
+void TestForgetPassword::repeatedEnterWhileSendingSendsOneRequest()
+{
+    FakeBackend::Reply held(404, R"({"error": "Email not found"})");
+    held.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/forget_password"), held);
+    QTest::keyClicks(emailEdit(), QStringLiteral("ana@x.com"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(emailEdit(), Qt::Key_Return);
+    page()->controller()->submit();
+    QTRY_COMPARE(m_fx->backend.requests().size(), 1);
+    m_fx->backend.releaseHeld();
+    QVERIFY(m_fx->backend.waitForReplies(1));
+    QTRY_VERIFY(!page()->controller()->isLoading());
+    QCOMPARE(m_fx->backend.requests().size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("forgetPasswordRefusedDialog")).size(), 1);
 }
 
 void TestForgetPassword::refusalsShowInvalidAndKeepTheText_data()

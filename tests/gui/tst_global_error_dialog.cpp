@@ -31,6 +31,10 @@ private Q_SLOTS:
     void detailsOnlyForANonBlankStack_data();
     void detailsOnlyForANonBlankStack();
     void longTextsScrollInsideTheBounds();
+    void longUnbrokenWordWrapsInsideTheCard_data();
+    void longUnbrokenWordWrapsInsideTheCard();
+    void escapedExceptionShowsItsTypeAndText_data();
+    void escapedExceptionShowsItsTypeAndText();
     void okAndTapOutsideClose_data();
     void okAndTapOutsideClose();
     void secondErrorReplacesTheFirst();
@@ -82,7 +86,7 @@ void TestGlobalErrorDialog::detailsOnlyForANonBlankStack()
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("errorTitleLabel"))->font().bold());
     QCOMPARE(shownMessage(), QStringLiteral("Falha ao salvar"));
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("errorMessageLabel"))->textInteractionFlags()
-            & Qt::TextSelectableByMouse);
+        & Qt::TextSelectableByMouse);
 
     auto* toggle = dialog->findChild<QToolButton*>(QStringLiteral("errorDetailsToggle"));
     QCOMPARE(toggle != nullptr, details);
@@ -114,10 +118,80 @@ void TestGlobalErrorDialog::longTextsScrollInsideTheBounds()
     QVERIFY(dialog->width() <= 600);
     QVERIFY(dialog->height() <= 400);
     QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("errorDetailsBody"))->height() <= 250);
-    QVERIFY(dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"))->verticalScrollBar()->maximum() > 0);
-    QVERIFY(dialog->findChild<QScrollArea*>(QStringLiteral("errorDetailsScrollArea"))->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"))->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        dialog->findChild<QScrollArea*>(QStringLiteral("errorDetailsScrollArea"))->verticalScrollBar()->maximum() > 0);
     auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("errorOkButton"));
     QVERIFY2(dialog->rect().contains(ok->geometry()), "OK stays inside the dialog");
+}
+
+void TestGlobalErrorDialog::longUnbrokenWordWrapsInsideTheCard_data()
+{
+    QTest::addColumn<QString>("message");
+    const QString token = QStringLiteral("https://pdv.example/api/v1/") + QString(300, QLatin1Char('x'));
+    QTest::newRow("the word alone") << token;
+    QTest::newRow("among words") << QStringLiteral("Falha ao abrir ") + token + QStringLiteral(" agora.");
+}
+
+void TestGlobalErrorDialog::longUnbrokenWordWrapsInsideTheCard()
+{
+    QFETCH(QString, message);
+    // A long message of ordinary words gives the card its full width.
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("palavra ");
+    GlobalErrorDialog::show(words);
+    QTRY_VERIFY(errorDialog());
+    QCoreApplication::processEvents();
+    const int fullWidth = errorDialog()->width();
+    QTest::mouseClick(errorDialog()->findChild<QPushButton*>(QStringLiteral("errorOkButton")), Qt::LeftButton);
+    QTRY_VERIFY(!errorDialog());
+
+    GlobalErrorDialog::show(message);
+    QTRY_VERIFY(errorDialog());
+    QCoreApplication::processEvents();
+    QWidget* dialog = errorDialog();
+    QVERIFY2(dialog->width() >= fullWidth && dialog->width() <= 600, "as wide as an ordinary long message, no wider");
+    auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"));
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("errorMessageLabel"));
+    QVERIFY(label->width() <= scroll->viewport()->width());
+    QVERIFY2(label->height() > 2 * label->fontMetrics().height(), "the word goes on over several lines");
+    // What shows is the message, character for character (break opportunities are invisible).
+    QCOMPARE(label->text().remove(QChar(0x200B)), message);
+}
+
+void TestGlobalErrorDialog::escapedExceptionShowsItsTypeAndText_data()
+{
+    QTest::addColumn<int>("kind"); // 0 runtime_error, 1 invalid_argument, 2 not an exception class
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details"); // empty: no details box
+    QTest::newRow("runtime_error") << 0 << "Falha no cupom"
+                                   << "std::runtime_error: Falha no cupom";
+    QTest::newRow("invalid_argument") << 1 << "Valor inválido"
+                                      << "std::invalid_argument: Valor inválido";
+    QTest::newRow("nothing readable") << 2 << "Erro desconhecido" << QString();
+}
+
+void TestGlobalErrorDialog::escapedExceptionShowsItsTypeAndText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    std::exception_ptr error;
+    if (kind == 0)
+        error = std::make_exception_ptr(std::runtime_error("Falha no cupom"));
+    else if (kind == 1)
+        error = std::make_exception_ptr(std::invalid_argument("Valor inválido"));
+    else
+        error = std::make_exception_ptr(42);
+    UncaughtErrors::report(error);
+    QTRY_COMPARE(shownMessage(), message);
+    auto* text = errorDialog()->findChild<QLabel*>(QStringLiteral("errorDetailsText"));
+    QCOMPARE(text != nullptr, !details.isEmpty());
+    if (text)
+        QCOMPARE(text->text(), details);
 }
 
 void TestGlobalErrorDialog::okAndTapOutsideClose_data()
@@ -156,7 +230,7 @@ void TestGlobalErrorDialog::navigatorDialogAndSnackbarGiveWayButAPlainDialogStay
     auto* failing = new QLabel(QStringLiteral("pagamento"));
     failing->setObjectName(QStringLiteral("paymentDialog"));
     nav.showDialog(failing);
-    nav.showSnackbar(QStringLiteral("Aviso"), QStringLiteral("texto"), SnackbarStyle{Qt::red, Qt::white, {}, 0});
+    nav.showSnackbar(QStringLiteral("Aviso"), QStringLiteral("texto"), SnackbarStyle {Qt::red, Qt::white, {}, 0});
     QDialog plain(m_root);
     plain.setObjectName(QStringLiteral("plainDialog"));
     plain.show();

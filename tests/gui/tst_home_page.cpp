@@ -37,13 +37,13 @@ Json everyRight()
 
 void writeAccesses(const Json& accesses) { LocalStore::instance().set(QStringLiteral("accesses"), accesses); }
 
-const QStringList allEntries{QStringLiteral("Nova Venda"), QStringLiteral("Vendas"), QStringLiteral("Comandas"),
+const QStringList allEntries {QStringLiteral("Nova Venda"), QStringLiteral("Vendas"), QStringLiteral("Comandas"),
     QStringLiteral("Clientes"), QStringLiteral("Agendamentos"), QStringLiteral("Financeiro"),
     QStringLiteral("Lançamentos"), QStringLiteral("Caixas"), QStringLiteral("Estoque"), QStringLiteral("Insumos"),
     QStringLiteral("Produtos"), QStringLiteral("Relatórios"), QStringLiteral("Por Profissional"),
     QStringLiteral("Por Item"), QStringLiteral("Meu Perfil"), QStringLiteral("Alterar Senha"), QStringLiteral("Sair")};
 
-const QStringList minimalEntries{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"),
+const QStringList minimalEntries {QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"),
     QStringLiteral("Lançamentos"), QStringLiteral("Caixas"), QStringLiteral("Meu Perfil"),
     QStringLiteral("Alterar Senha"), QStringLiteral("Sair")};
 
@@ -135,7 +135,10 @@ private:
         QVERIFY2(i->isVisible(), qPrintable(text));
         QTest::mouseClick(i, Qt::LeftButton);
     }
-    static QString sectionName(HomePage* home) { return home->sectionView() ? home->sectionView()->objectName() : QString(); }
+    static QString sectionName(HomePage* home)
+    {
+        return home->sectionView() ? home->sectionView()->objectName() : QString();
+    }
     static QString snackbarText()
     {
         const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
@@ -170,7 +173,7 @@ void TestHomePage::drawerFollowsTheRights_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("disabled");
 
-    const QStringList bothFinance{QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
+    const QStringList bothFinance {QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
     QTest::newRow("no rights") << QByteArray("{}") << minimalEntries << bothFinance;
     QTest::newRow("every right") << QByteArray(everyRight().dump().c_str()) << allEntries << QStringList();
     // A stored value that is not a map denies everything, like the rights check does.
@@ -179,13 +182,13 @@ void TestHomePage::drawerFollowsTheRights_data()
     QTest::newRow("accesses absent") << QByteArray() << minimalEntries << bothFinance;
     QTest::newRow("rights as text and number")
         << QByteArray(R"({"sales": "true", "stock": 1, "entries": "yes"})") << minimalEntries << bothFinance;
-    QTest::newRow("stock and cashiers only") << QByteArray(R"({"stock": true, "cashiers": true})")
-                                             << QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"),
-                                                    QStringLiteral("Lançamentos"), QStringLiteral("Caixas"),
-                                                    QStringLiteral("Estoque"), QStringLiteral("Insumos"),
-                                                    QStringLiteral("Produtos"), QStringLiteral("Meu Perfil"),
-                                                    QStringLiteral("Alterar Senha"), QStringLiteral("Sair")}
-                                             << QStringList{QStringLiteral("Lançamentos")};
+    QTest::newRow("stock and cashiers only")
+        << QByteArray(R"({"stock": true, "cashiers": true})")
+        << QStringList {QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Lançamentos"),
+               QStringLiteral("Caixas"), QStringLiteral("Estoque"), QStringLiteral("Insumos"),
+               QStringLiteral("Produtos"), QStringLiteral("Meu Perfil"), QStringLiteral("Alterar Senha"),
+               QStringLiteral("Sair")}
+        << QStringList {QStringLiteral("Lançamentos")};
 }
 
 void TestHomePage::drawerFollowsTheRights()
@@ -218,11 +221,11 @@ void TestHomePage::groupsStartClosedAndOpenOnTap()
     writeAccesses(Json::object());
     HomePage* home = openHome(0);
     QCOMPARE(titles(visibleItems(home)),
-        (QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
+        (QStringList {QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
             QStringLiteral("Sair")}));
     QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
     QCOMPARE(titles(visibleItems(home)),
-        (QStringList{QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
+        (QStringList {QStringLiteral("Nova Venda"), QStringLiteral("Financeiro"), QStringLiteral("Meu Perfil"),
             QStringLiteral("Alterar Senha"), QStringLiteral("Sair")}));
     QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
     QVERIFY(!titles(visibleItems(home)).contains(QStringLiteral("Alterar Senha")));
@@ -256,10 +259,10 @@ void TestHomePage::offlineDimsTheEntriesThePartsSay()
     Connectivity::instance().setOverrideForTests(false);
     QVERIFY(!home->isOnline());
 
-    const QStringList dimmed{QStringLiteral("Vendas"), QStringLiteral("Comandas"), QStringLiteral("Clientes"),
+    const QStringList dimmed {QStringLiteral("Vendas"), QStringLiteral("Comandas"), QStringLiteral("Clientes"),
         QStringLiteral("Agendamentos"), QStringLiteral("Financeiro"), QStringLiteral("Relatórios"),
         QStringLiteral("Por Profissional"), QStringLiteral("Por Item"), QStringLiteral("Meu Perfil")};
-    const QStringList disabled{QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
+    const QStringList disabled {QStringLiteral("Lançamentos"), QStringLiteral("Caixas")};
     for (HomeDrawerItem* i : visibleItems(home)) {
         QCOMPARE(i->isDimmed(), dimmed.contains(i->text()));
         QCOMPARE(i->isEnabled(), !disabled.contains(i->text()));
@@ -288,7 +291,7 @@ void TestHomePage::offlineOnlyCountingEntriesStillWork()
         QString entry;
         QString sectionAfter;
     };
-    const QList<Tap> taps{
+    const QList<Tap> taps {
         {QStringLiteral("Vendas"), QStringLiteral("section_SalesPage")},
         {QStringLiteral("Insumos"), QStringLiteral("section_Mymaterials")},
         {QStringLiteral("Comandas"), QStringLiteral("section_Mymaterials")},
@@ -319,7 +322,7 @@ void TestHomePage::sectionByIndex_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("title");
-    const QList<std::pair<const char*, const char*>> sections{{"SalesPage", "Nova Venda"}, {"SalesShow", "Vendas"},
+    const QList<std::pair<const char*, const char*>> sections {{"SalesPage", "Nova Venda"}, {"SalesShow", "Vendas"},
         {"CustomerShow", "Clientes"}, {"ScheduleScreen", "Agendamentos"}, {"Entry", "Lançamentos"},
         {"Cashiers", "Caixas"}, {"Mymaterials", "Insumos"}, {"Products", "Produtos"}, {"Sales", "Por Profissional"},
         {"Item", "Por Item"}, {"OrdersPage", "Comandas"}};
@@ -337,12 +340,19 @@ void TestHomePage::sectionByIndex()
     QFETCH(QString, view);
     QFETCH(QString, title);
     writeAccesses(everyRight());
+    // The schedule loads when it opens: a back-end that answers keeps its failure snackbar away.
+    ApiCore::api = m_fixture->backend.apiUrl();
+    m_fixture->backend.onJson("GET", QStringLiteral("/appointments"), 200, Json::parse(R"({"appointments":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/appointments/appointment_blocks"), 200, Json::array());
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json::parse(R"({"users":[]})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
-        QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
+        // A section whose screen is not built yet shows its title.
+        if (view != QLatin1String("section_ScheduleScreen"))
+            QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.
         QVERIFY(item(home, title)->isSelected());
     } else {
@@ -400,7 +410,8 @@ void TestHomePage::rightsLostWhileShowingLeaveTheSection()
     home->onItemTapped(2);
     Navigator::instance().closeSnackbar();
     writeAccesses(accesses);
-    QTest::qWait(20);
+    // The page re-checks on a queued call: let it run.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(sectionName(home), QStringLiteral("section_CustomerShow"));
     writeAccesses(Json("customers"));
     QTRY_COMPARE(sectionName(home), QStringLiteral("section_SalesPage"));
@@ -462,8 +473,8 @@ void TestHomePage::appBarColourFromTheUnit()
     HomePage* home = openHome(0);
     QWidget* appBar = home->findChild<QWidget*>(QStringLiteral("homeAppBar"));
     QCOMPARE(appBar->property("barColor").value<QColor>(), bar);
-    QCOMPARE(home->findChild<QToolButton*>(QStringLiteral("homeMenuButton"))->property("iconColor").value<QColor>(),
-        icons);
+    QCOMPARE(
+        home->findChild<QToolButton*>(QStringLiteral("homeMenuButton"))->property("iconColor").value<QColor>(), icons);
     QCOMPARE(appBar->grab().toImage().pixelColor(appBar->width() - 4, appBar->height() / 2), bar);
 }
 
@@ -525,7 +536,7 @@ void TestHomePage::changePasswordOpensOnlyOnline()
 
 void TestHomePage::signOutRemovesOnlyTheTokenAndShowsLogin()
 {
-    const QStringList keys{QStringLiteral("userId"), QStringLiteral("unitId"), QStringLiteral("units"),
+    const QStringList keys {QStringLiteral("userId"), QStringLiteral("unitId"), QStringLiteral("units"),
         QStringLiteral("unit"), QStringLiteral("operatorId"), QStringLiteral("operatorName"),
         QStringLiteral("operatorPhoto"), QStringLiteral("professionals"), QStringLiteral("primaryColor"),
         QStringLiteral("secondaryColor"), QStringLiteral("saleCategoryID"), QStringLiteral("pickupID"),

@@ -79,21 +79,20 @@ private Q_SLOTS:
     void dismissedUnitChoiceLeavesTheLoginUsable();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
-    void missingServerAddressIsNamedOnTheCard();
+    void unusableServerAddressIsNamedOnTheCard_data();
+    void unusableServerAddressIsNamedOnTheCard();
+    void silentBackendEndsInTheCardAndEntrarWorksAgain();
     void enterWhileSigningInStartsNoSecondSignIn();
+    void leavingDuringASignInLeavesNoToken();
     void passwordEyeFlipsTheEchoMode();
     void baseUrlIsSetAgainOnEveryVisit();
     void forgotPasswordReplacesTheRoute();
 
 private:
     LoginPage* page() const { return qobject_cast<LoginPage*>(Navigator::instance().currentPage()); }
-    template <class T>
-    T* child(const char* name) const
+    template <class T> T* child(const char* name) const
     {
-        T* found = page() ? page()->findChild<T*>(QLatin1String(name)) : nullptr;
-        if (!found)
-            qWarning("no %s on the login screen", name);
-        return found;
+        return GuiHelpers::child<T>(page(), name, "the login screen");
     }
     void type(const QString& user, const QString& password)
     {
@@ -126,6 +125,7 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
@@ -134,7 +134,8 @@ void TestLogin::cleanup()
 void TestLogin::showsBothPanelsWithTheirTexts()
 {
     QCOMPARE(child<QLabel>("loginBrandTitleLabel")->text(), QStringLiteral("Brisanel PDV"));
-    QCOMPARE(child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
+    QCOMPARE(
+        child<QLabel>("loginTaglineLabel")->text(), QStringLiteral("Ponto de venda inteligente\npara o seu negócio"));
     QVERIFY(!child<SvgPicture>("loginLogo")->picture().isNull());
     QCOMPARE(child<QLabel>("loginVersionLabel")->text(), QStringLiteral("v") + AppInfo::version());
     QVERIFY(child<QLabel>("loginVersionLabel")->isVisible());
@@ -164,7 +165,8 @@ void TestLogin::emptyFieldsAreRefusedWithoutARequest_data()
     QTest::addColumn<QString>("passwordError");
     QTest::newRow("both empty") << QString() << QString() << QStringLiteral("Informe o usuário")
                                 << QStringLiteral("Informe a senha");
-    QTest::newRow("no password") << QStringLiteral("ana") << QString() << QString() << QStringLiteral("Informe a senha");
+    QTest::newRow("no password") << QStringLiteral("ana") << QString() << QString()
+                                 << QStringLiteral("Informe a senha");
     QTest::newRow("no user") << QString() << QStringLiteral("x") << QStringLiteral("Informe o usuário") << QString();
 }
 
@@ -184,8 +186,8 @@ void TestLogin::emptyFieldsAreRefusedWithoutARequest()
     if (!passwordError.isEmpty())
         QCOMPARE(child<QLabel>("loginPasswordErrorLabel")->text(), passwordError);
     QCOMPARE(child<QLineEdit>("loginUserLineEdit")->property("invalid").toBool(), !userError.isEmpty());
+    // A sign-in would have started in the same call.
     QVERIFY(!page()->controller()->isLoading());
-    QTest::qWait(50);
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
@@ -237,8 +239,10 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
     QWidget* dialog = layersWith(QStringLiteral("unitSelectionDialog")).first()->content();
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogTitleLabel"))->text(), QStringLiteral("Selecione a unidade"));
-    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(), QStringLiteral("2 unidades disponíveis"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogTitleLabel"))->text(),
+        QStringLiteral("Selecione a unidade"));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(),
+        QStringLiteral("2 unidades disponíveis"));
     QVERIFY2(page(), "the dialog sits over the login screen");
     QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
 
@@ -250,7 +254,7 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     if (centre)
         centre->click(); // a second, quick tap
     QTRY_VERIFY(onHome());
-    QTest::qWait(50);
+    m_fx->roundTrip();
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("6"));
@@ -297,10 +301,11 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
         m_fx->setToken(QStringLiteral("old-token"));
     if (failure == QLatin1String("refused")) {
         m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401,
-                             json::parse(QByteArray(R"({"result":"error","messages":"Credenciais inválidas"})")));
+            json::parse(QByteArray(R"({"result":"error","messages":"Credenciais inválidas"})")));
     } else if (failure == QLatin1String("employees")) {
         m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply(1));
-        m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, json::parse(QByteArray(R"({"messages":"x"})")));
+        m_fx->backend.onJson(
+            "GET", QStringLiteral("/users/employees"), 500, json::parse(QByteArray(R"({"messages":"x"})")));
     } else {
         // Nothing listens on port 1 of this machine.
         AppSettings::current().apiUrl = QStringLiteral("http://127.0.0.1:1/api/v1");
@@ -312,7 +317,7 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
-             QStringLiteral("Email e/ou senha inválido"));
+        QStringLiteral("Email e/ou senha inválido"));
     QVERIFY(!card->findChild<QWidget*>(QStringLiteral("errorCardDetailsBox")));
 
     QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
@@ -324,25 +329,58 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     QVERIFY(page());
 }
 
-void TestLogin::missingServerAddressIsNamedOnTheCard()
+void TestLogin::unusableServerAddressIsNamedOnTheCard_data()
 {
-    AppSettings::current().apiUrl.clear();
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("none set") << QString() << QStringLiteral("O endereço do servidor não está configurado.");
+    // Used to send the password in clear text.
+    QTest::newRow("plain http to another machine") << QStringLiteral(
+        "http://backend.example/api/v1") << QStringLiteral("O endereço http://backend.example/api/v1 deve usar HTTPS.");
+}
+
+void TestLogin::unusableServerAddressIsNamedOnTheCard()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, details);
+    AppSettings::current().apiUrl = address;
     Navigator::instance().replaceAllNamed(Routes::login);
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
-    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(),
-             QStringLiteral("O endereço do servidor não está configurado."));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(), details);
     QVERIFY(m_fx->backend.requests().isEmpty());
+}
+
+void TestLogin::silentBackendEndsInTheCardAndEntrarWorksAgain()
+{
+    // Used to stay loading for ever, with ENTRAR dead until a restart.
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    FakeBackend::Reply silent;
+    silent.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), silent);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QVERIFY(page()->controller()->isLoading());
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("errorCardCloseButton")), Qt::LeftButton);
+    QTRY_VERIFY(!page()->controller()->isLoading());
+    QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->text(), QStringLiteral("s3nha"));
+
+    clickEntrar();
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 2);
 }
 
 void TestLogin::enterWhileSigningInStartsNoSecondSignIn()
 {
-    FakeBackend::Reply slow(200, QByteArray::fromStdString(signInReply(1).dump()));
-    slow.delayMs = 400;
-    m_fx->backend.on("POST", QStringLiteral("/users/signin"), slow);
+    FakeBackend::Reply held(200, QByteArray::fromStdString(signInReply(1).dump()));
+    held.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), held);
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
     auto* password = child<QLineEdit>("loginPasswordLineEdit");
@@ -352,13 +390,48 @@ void TestLogin::enterWhileSigningInStartsNoSecondSignIn()
     QVERIFY(!submit->isEnabled());
     QVERIFY(submit->text().isEmpty());
     QVERIFY(submit->findChild<BusySpinner*>()->isVisible());
-    QTest::qWait(100);
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QTest::keyClick(password, Qt::Key_Return);
     QTest::keyClick(password, Qt::Key_Enter);
     QTest::mouseClick(submit, Qt::LeftButton);
+    m_fx->roundTrip();
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(onHome());
-    QTest::qWait(100);
     QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+}
+
+void TestLogin::leavingDuringASignInLeavesNoToken()
+{
+    FakeBackend::Reply held(200, QByteArray::fromStdString(signInReply(1).dump()));
+    held.hang = true;
+    m_fx->backend.on("POST", QStringLiteral("/users/signin"), held);
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
+    m_fx->backend.onJson("POST", QStringLiteral("/users/forget_password"), 200, Json::object());
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+
+    // While it runs, "Esqueceu a senha?" does nothing.
+    auto* forgot = child<QPushButton>("forgotPasswordButton");
+    QVERIFY(!forgot->isEnabled());
+    QTest::mouseClick(forgot, Qt::LeftButton);
+    page()->controller()->goToForgetPassword();
+    QVERIFY(page());
+
+    // The screen goes anyway (another route replaced it) before the sign-in completes.
+    Navigator::instance().replaceNamed(Routes::forgetPassword);
+    QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
+    m_fx->backend.releaseHeld();
+    QVERIFY(m_fx->backend.waitForReplies(2)); // the sign-in and the employees behind it
+    QTRY_VERIFY(LocalStore::instance().contains(QStringLiteral("accesses"))); // its last write: it completed
+    QTRY_COMPARE(m_fx->token(), std::nullopt);
+    QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("forgetPasswordPage"));
+    QVERIFY2(layersWith().isEmpty(), "no card for a screen that is gone");
+
+    // The next request made from the forgotten-password screen carries no token.
+    m_fx->backend.clearRequests();
+    await(ApiService::forgetPassword(QStringLiteral("ana@x.com")));
+    QCOMPARE(m_fx->backend.requests().first().header("Authorization"), QByteArray("null"));
 }
 
 void TestLogin::passwordEyeFlipsTheEchoMode()

@@ -1,6 +1,6 @@
-#include "support/gui_helpers.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -132,8 +132,8 @@ void TestNavigator::barrierTapClosesOnlyWhenAllowed()
     QFETCH(bool, dismissible);
     QFETCH(bool, onContent);
     QFETCH(bool, closes);
-    QPointer<OverlayLayer> layer =
-        Navigator::instance().showDialog(content(QStringLiteral("dialog")), DialogOptions{dismissible, true});
+    QPointer<OverlayLayer> layer
+        = Navigator::instance().showDialog(content(QStringLiteral("dialog")), DialogOptions {dismissible, true});
     QWidget* label = layer->content();
     if (onContent)
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -166,7 +166,7 @@ void TestNavigator::escClosesTopmostOnlyWhenAllowed()
     field->setFocus();
 
     OverlayLayer* bottom = nav.showDialog(content(QStringLiteral("bottom")));
-    QPointer<OverlayLayer> top = nav.showDialog(content(QStringLiteral("top")), DialogOptions{true, escDismissible});
+    QPointer<OverlayLayer> top = nav.showDialog(content(QStringLiteral("top")), DialogOptions {true, escDismissible});
     QVERIFY(top->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == top);
     if (focusInPage)
         field->setFocus();
@@ -182,7 +182,7 @@ void TestNavigator::closeSnackbarAndDialogClosesBothInOneCall()
 {
     Navigator& nav = Navigator::instance();
     nav.showDialog(content(QStringLiteral("dialog")));
-    nav.showSnackbar(QStringLiteral("Erro"), QStringLiteral("falhou"), SnackbarStyle{Qt::red, Qt::white, {}, 0});
+    nav.showSnackbar(QStringLiteral("Erro"), QStringLiteral("falhou"), SnackbarStyle {Qt::red, Qt::white, {}, 0});
     OverlayLayer* card = nav.showOverlay(content(QStringLiteral("card")));
     QVERIFY(nav.isDialogOpen());
     QVERIFY(nav.isSnackbarOpen());

@@ -75,7 +75,8 @@ void TestSharedControls::briButtonKeepsItsFillInEveryState()
     QFETCH(bool, pressed);
     QFETCH(QColor, expected);
     QFETCH(int, tolerance);
-    BriButton button(QStringLiteral("Nova Venda"), [] {}, given);
+    BriButton button(
+        QStringLiteral("Nova Venda"), [] {}, given);
     button.resize(200, 40);
     button.setEnabled(enabled);
     button.setDown(pressed);
@@ -153,8 +154,10 @@ void TestSharedControls::controlsKeepTheirBoxWithinTheParent()
 
 void TestSharedControls::textFieldShowsTheValidatorsMessageOnValidate()
 {
-    BrisanelTextFormField field(QStringLiteral("E-MAIL"), nullptr, Qt::black, Theme::primary, Qt::white, {},
-        [](const QString& text) { return text.contains(u'@') ? QString() : QStringLiteral("Informe um e-mail válido"); });
+    BrisanelTextFormField field(
+        QStringLiteral("E-MAIL"), nullptr, Qt::black, Theme::primary, Qt::white, {}, [](const QString& text) {
+            return text.contains(u'@') ? QString() : QStringLiteral("Informe um e-mail válido");
+        });
     field.resize(600, 80);
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
@@ -189,7 +192,7 @@ void TestSharedControls::textFieldSubmitsTheTextOnEnter()
     QTest::keyClicks(edit, QStringLiteral("ana@brisanel.com"));
     QVERIFY(submitted.isEmpty());
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(submitted, QStringList{QStringLiteral("ana@brisanel.com")});
+    QCOMPARE(submitted, QStringList {QStringLiteral("ana@brisanel.com")});
     QCOMPARE(edit->text(), QStringLiteral("ana@brisanel.com"));
 }
 

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,7 +11,26 @@ class TestStartup : public QObject {
 private Q_SLOTS:
     void firstWindowShowsAndTheStoreIsNeverLost_data();
     void firstWindowShowsAndTheStoreIsNeverLost();
+    void secondInstanceSaysSoAndLeavesTheStoreAlone();
+
+private:
+    // The real program in a throw-away home, asked to quit once its first window or message is up.
+    static std::unique_ptr<QProcess> start(const QTemporaryDir& home);
 };
+
+std::unique_ptr<QProcess> TestStartup::start(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("BRISANEL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+    env.remove(QStringLiteral("BRISANEL_UPDATE_FEED"));
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(env);
+    app->start(qEnvironmentVariable("BRISANEL_TEST_BIN_DIR") + QStringLiteral("/brisanel-pdv"), {});
+    return app;
+}
 
 void TestStartup::firstWindowShowsAndTheStoreIsNeverLost_data()
 {
@@ -36,19 +56,11 @@ void TestStartup::firstWindowShowsAndTheStoreIsNeverLost()
         file.write(storeFile);
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("BRISANEL_QUIT_AFTER_SHOW"), QStringLiteral("1"));
-    env.remove(QStringLiteral("BRISANEL_UPDATE_FEED"));
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.start(bin + QStringLiteral("/brisanel-pdv"), {});
-    QVERIFY(app.waitForFinished(30000));
-    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(app.readAllStandardOutput(), QByteArray("first-window-shown\n"));
+    const std::unique_ptr<QProcess> app = start(home);
+    QVERIFY(app->waitForFinished(30000));
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app->exitCode(), 0);
+    QCOMPARE(app->readAllStandardOutput(), QByteArray("first-window-shown\n"));
 
     // Whatever was on disk is still there, under its own name or set aside.
     QByteArray kept;
@@ -58,6 +70,44 @@ void TestStartup::firstWindowShowsAndTheStoreIsNeverLost()
         kept += file.readAll();
     }
     QCOMPARE(kept, storeFile);
+}
+
+void TestStartup::secondInstanceSaysSoAndLeavesTheStoreAlone()
+{
+    if (qEnvironmentVariable("BRISANEL_TEST_BIN_DIR").isEmpty())
+        QSKIP("BRISANEL_TEST_BIN_DIR is set by CTest");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString storeDir = home.filePath(QStringLiteral("data/Brisanel/BrisanelPDV"));
+    QVERIFY(QDir().mkpath(storeDir));
+    // Torn on purpose: a start that opened it would set it aside.
+    const QByteArray storeFile(R"({"userId":7,"tok)");
+    {
+        QFile file(storeDir + QStringLiteral("/store.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(storeFile);
+    }
+    // This process stands in for the first instance.
+    QLockFile first(storeDir + QStringLiteral("/brisanel-pdv.lock"));
+    QVERIFY(first.tryLock(0));
+
+    const std::unique_ptr<QProcess> app = start(home);
+    QVERIFY(app->waitForFinished(30000));
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app->exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(app->readAllStandardOutput()),
+        QStringLiteral("message-shown: O Brisanel PDV já está aberto neste computador.\n"));
+    QCOMPARE(QDir(storeDir).entryList(QDir::Files),
+        QStringList({QStringLiteral("brisanel-pdv.lock"), QStringLiteral("store.json")}));
+    QFile file(storeDir + QStringLiteral("/store.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), storeFile);
+
+    // Once the first one is gone, the next start is the only instance again.
+    first.unlock();
+    const std::unique_ptr<QProcess> next = start(home);
+    QVERIFY(next->waitForFinished(30000));
+    QCOMPARE(next->readAllStandardOutput(), QByteArray("first-window-shown\n"));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -48,7 +48,7 @@ void TestStartupNotices::newerReleaseIsAnnouncedOnceAndItsPageOpensInTheBrowser(
     QWidget* dialog = layersWith(QStringLiteral("updateDialog")).first()->content();
     QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("updateMessageLabel"))->text().contains(QStringLiteral("2.0.0")));
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("updateOpenPageButton")), Qt::LeftButton);
-    QCOMPARE(opened, QList<QUrl>{page});
+    QCOMPARE(opened, QList<QUrl> {page});
     QVERIFY(!Navigator::instance().isDialogOpen());
 
     // The hourly re-check finds the same release again: the operator is not asked again.
@@ -66,8 +66,8 @@ void TestStartupNotices::recoveredStoreIsToldWithItsDetail()
                 ->findChild<QLabel*>(QStringLiteral("storeRecoveredMessageLabel"))
                 ->text()
                 .contains(QStringLiteral("store.json.corrupt-1")));
-    QTest::mouseClick(found.first()->content()->findChild<QPushButton*>(QStringLiteral("storeRecoveredOkButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        found.first()->content()->findChild<QPushButton*>(QStringLiteral("storeRecoveredOkButton")), Qt::LeftButton);
     QVERIFY(!Navigator::instance().isDialogOpen());
 }
 

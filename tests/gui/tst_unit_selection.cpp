@@ -24,7 +24,7 @@ std::optional<QString> text(const char* value)
 }
 
 Unit unit(qint64 id, const char* name, const char* cnpj = nullptr, const char* state = nullptr,
-          const char* color = nullptr, const QString& logo = QString())
+    const char* color = nullptr, const QString& logo = QString())
 {
     Unit u;
     u.id = id;
@@ -65,6 +65,7 @@ private Q_SLOTS:
     void initialSelection_data();
     void initialSelection();
     void cardsShowTheUnitsAndTheStoredSelection();
+    void markupInUnitTextsShowsAsTyped();
     void tapStoresTheIdBeforeTheChangeAndCountsOnce();
     void refusedChangeShowsErrorAndKeepsTheChosenId();
     void logoReplacesTheInitialWhenItLoads();
@@ -167,7 +168,7 @@ void TestUnitSelection::initialSelection()
 {
     QFETCH(std::optional<qint64>, stored);
     QFETCH(int, selected);
-    const std::vector<Unit> units{unit(5, "Centro"), unit(6, "Sul"), unit(7, "Norte")};
+    const std::vector<Unit> units {unit(5, "Centro"), unit(6, "Sul"), unit(7, "Norte")};
     QCOMPARE(UnitChoice::initialSelection(units, stored), selected);
 
     // The dialog reads the stored id itself.
@@ -184,14 +185,14 @@ void TestUnitSelection::cardsShowTheUnitsAndTheStoredSelection()
 {
     LocalStore::instance().set(QStringLiteral("unitId"), 6);
     UnitSelectionDialog* dialog = open({unit(5, "Centro", "12345678000195", "São Paulo", "#112233"),
-                                        unit(6, "Unidade Sul com um nome comprido que não cabe em duas linhas do cartão",
-                                             "123", nullptr, "#AA0000"),
-                                        unit(7, nullptr)});
+        unit(6, "Unidade Sul com um nome comprido que não cabe em duas linhas do cartão", "123", nullptr, "#AA0000"),
+        unit(7, nullptr)});
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("unitDialogCountLabel"))->text(),
-             QStringLiteral("3 unidades disponíveis"));
+        QStringLiteral("3 unidades disponíveis"));
     const QList<UnitCard*> cards = dialog->cards();
     QCOMPARE(cards.size(), 3);
-    QCOMPARE(cards[0]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("12.345.678/0001-95"));
+    QCOMPARE(
+        cards[0]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("12.345.678/0001-95"));
     QCOMPARE(cards[0]->findChild<QLabel*>(QStringLiteral("unitStateLabel"))->text(), QStringLiteral("São Paulo"));
     QCOMPARE(cards[1]->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), QStringLiteral("123"));
     QVERIFY(!cards[1]->findChild<QLabel*>(QStringLiteral("unitStateLabel")));
@@ -216,6 +217,20 @@ void TestUnitSelection::cardsShowTheUnitsAndTheStoredSelection()
     QVERIFY(dialog->width() <= 680 && dialog->height() <= 600);
 }
 
+void TestUnitSelection::markupInUnitTextsShowsAsTyped()
+{
+    const QString markup = QStringLiteral("<b>x</b>");
+    UnitSelectionDialog* dialog = open({unit(5, "<b>x</b>", "<b>x</b>", "<b>x</b>"), unit(6, "Sul")});
+    UnitCard* card = dialog->cards().at(0);
+    const auto* name = card->findChild<QLabel*>(QStringLiteral("unitNameLabel"));
+    QCOMPARE(name->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitCnpjLabel"))->text(), markup);
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("unitStateLabel"))->text(), markup);
+    QVERIFY(GuiHelpers::labelsArePlain(dialog));
+    // The tooltip used to render the name's markup.
+    QCOMPARE(GuiHelpers::toolTipAsShown(name), markup);
+}
+
 void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
 {
     LocalStore::instance().set(QStringLiteral("unitId"), 5);
@@ -236,7 +251,7 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
         other->click();
 
     QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
-    QTest::qWait(50);
+    m_fx->roundTrip();
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("7"));
@@ -246,17 +261,17 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
 void TestUnitSelection::refusedChangeShowsErrorAndKeepsTheChosenId()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/users/change_unit"), 422,
-                         json::parse(QByteArray(R"({"messages":"Unidade bloqueada"})")));
+        json::parse(QByteArray(R"({"messages":"Unidade bloqueada"})")));
     UnitSelectionDialog* dialog = open({unit(5, "Centro"), unit(6, "Sul")});
     QTest::mouseClick(dialog->cards()[1], Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("unitChangeErrorDialog")).size(), 1);
     QWidget* error = layersWith(QStringLiteral("unitChangeErrorDialog")).first()->content();
     QCOMPARE(error->findChild<QLabel*>(QStringLiteral("dialogTitleLabel"))->text(), QStringLiteral("Erro"));
     const QList<QLabel*> labels = error->findChildren<QLabel*>();
-    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
-        return l->text() == QStringLiteral("Não foi selecionar a unidade! Tente novamente!");
-    }));
-    QVERIFY(std::none_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text().contains(QLatin1String("bloqueada")); }));
+    QVERIFY(std::any_of(labels.begin(), labels.end(),
+        [](QLabel* l) { return l->text() == QStringLiteral("Não foi selecionar a unidade! Tente novamente!"); }));
+    QVERIFY(std::none_of(
+        labels.begin(), labels.end(), [](QLabel* l) { return l->text().contains(QLatin1String("bloqueada")); }));
     QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("loginPage"));
     QCOMPARE(*LocalStore::instance().get(QStringLiteral("unitId")), Json(6));
     QTest::mouseClick(error->findChild<QPushButton*>(QStringLiteral("unitChangeErrorCloseButton")), Qt::LeftButton);
@@ -268,14 +283,20 @@ void TestUnitSelection::logoReplacesTheInitialWhenItLoads()
     FakeBackend::Reply png(200, pngBytes());
     png.headers = {{"Content-Type", "image/png"}};
     m_fx->backend.on("GET", QStringLiteral("/logos/centro.png"), png);
-    UnitSelectionDialog* dialog = open({unit(5, "Centro", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/centro.png"),
-                                        unit(6, "Sul", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/nada.png"),
-                                        unit(7, "Norte", nullptr, nullptr, nullptr, QStringLiteral("file:///etc/passwd"))});
+    UnitSelectionDialog* dialog
+        = open({unit(5, "Centro", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/centro.png"),
+            unit(6, "Sul", nullptr, nullptr, nullptr, m_fx->backend.rootUrl() + "/logos/nada.png"),
+            unit(7, "Norte", nullptr, nullptr, nullptr, QStringLiteral("file:///etc/passwd"))});
     auto* withLogo = dialog->cards()[0]->findChild<UnitAvatar*>();
     auto* broken = dialog->cards()[1]->findChild<UnitAvatar*>();
     QTRY_VERIFY(withLogo->showsLogo());
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/logos/nada.png")).size(), 1);
-    QTest::qWait(50);
+    // One fetch per address at a time: a second ask is answered only once the first has been handled.
+    bool answered = false;
+    QObject context;
+    NetworkImageLoader::instance().load(
+        m_fx->backend.rootUrl() + "/logos/nada.png", &context, [&answered](const QPixmap&) { answered = true; });
+    QTRY_VERIFY(answered);
     QVERIFY(!broken->showsLogo());
     QCOMPARE(broken->initial(), QStringLiteral("S"));
     QVERIFY(!dialog->cards()[2]->findChild<UnitAvatar*>()->showsLogo());

@@ -13,8 +13,8 @@ AutomationClient::AutomationClient()
     const QString home = m_home.path();
     for (const char* dir : {"config", "data", "cache", "runtime"})
         QDir(home).mkpath(QString::fromLatin1(dir));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner);
+    QFile::setPermissions(
+        home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_env.insert(QStringLiteral("HOME"), home);
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
@@ -99,7 +99,4 @@ int AutomationClient::stop()
 
 qint64 AutomationClient::pid() const { return m_process ? m_process->processId() : 0; }
 
-QString AutomationClient::output() const
-{
-    return m_process ? QString::fromUtf8(m_process->readAll()) : QString();
-}
+QString AutomationClient::output() const { return m_process ? QString::fromUtf8(m_process->readAll()) : QString(); }

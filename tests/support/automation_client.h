@@ -24,7 +24,10 @@ public:
     bool start(const QString& program, const QStringList& arguments);
     // One command; its answer line ("ok ...", "error ..."), or "error ..." when the program did not answer.
     QString send(const QString& command, int timeoutMs = 15000);
-    bool ok(const QString& command, int timeoutMs = 15000) { return send(command, timeoutMs).startsWith(QStringLiteral("ok")); }
+    bool ok(const QString& command, int timeoutMs = 15000)
+    {
+        return send(command, timeoutMs).startsWith(QStringLiteral("ok"));
+    }
     // Asks the program to quit and waits for it; kills it when it does not.
     int stop();
 

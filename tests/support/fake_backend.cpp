@@ -1,5 +1,7 @@
 #include "fake_backend.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -12,7 +14,10 @@ namespace {
 
 const QString prefix = QStringLiteral("/api/v1");
 
-QString key(const QByteArray& method, const QString& path) { return QString::fromLatin1(method) + QLatin1Char(' ') + path; }
+QString key(const QByteArray& method, const QString& path)
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ') + path;
+}
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -20,7 +25,10 @@ QByteArray methodName(QHttpServerRequest::Method method)
     return QByteArray(meta.valueToKey(int(method))).toUpper();
 }
 
-QHttpServerResponder::StatusCode statusCode(int status) { return static_cast<QHttpServerResponder::StatusCode>(status); }
+QHttpServerResponder::StatusCode statusCode(int status)
+{
+    return static_cast<QHttpServerResponder::StatusCode>(status);
+}
 
 } // namespace
 
@@ -37,8 +45,16 @@ FakeBackend::FakeBackend(QObject* parent)
     , m_server(std::make_unique<QHttpServer>())
 {
     m_server->setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        if (request.url().path() == roundTripPath()) {
+            responder.write(QHttpServerResponder::StatusCode::NoContent);
+            return;
+        }
         Request recorded;
         recorded.method = methodName(request.method());
+        // The target as it came over the wire: a lone "?" or a raw "+" must stay visible to the tests.
+        recorded.target = request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+        if (recorded.target.startsWith(prefix))
+            recorded.target = recorded.target.mid(prefix.size());
         QString path = request.url().path();
         if (path.startsWith(prefix))
             path = path.mid(prefix.size());
@@ -50,8 +66,8 @@ FakeBackend::FakeBackend(QObject* parent)
                 const qsizetype eq = pair.indexOf(QLatin1Char('='));
                 const QString name = eq < 0 ? pair : pair.left(eq);
                 const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
-                recorded.query.emplace_back(QUrl::fromPercentEncoding(name.toLatin1()),
-                    QUrl::fromPercentEncoding(value.toLatin1()));
+                recorded.query.emplace_back(
+                    QUrl::fromPercentEncoding(name.toLatin1()), QUrl::fromPercentEncoding(value.toLatin1()));
             }
         }
         for (const auto& [name, value] : request.headers())
@@ -69,27 +85,47 @@ FakeBackend::FakeBackend(QObject* parent)
         if (it != m_replies.constEnd())
             reply = *it;
         else
-            reply = Reply{404, R"({"messages":"rota não configurada no servidor de teste"})"};
+            reply = Reply {404, R"({"messages":"rota não configurada no servidor de teste"})"};
 
         Q_EMIT requestReceived();
         if (reply.hang) {
-            m_hanging.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+            m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), reply, recorded});
             return;
         }
-        auto respond = [reply](QHttpServerResponder& r) {
-            r.writeStatusLine(statusCode(reply.status));
-            for (const auto& [name, value] : reply.headers)
-                r.writeHeader(name, value);
-            r.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-            r.writeBody(reply.body);
-        };
         if (reply.delayMs <= 0) {
-            respond(responder);
+            respond(responder, reply, recorded);
             return;
         }
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QTimer::singleShot(reply.delayMs, this, [held, respond] { respond(*held); });
+        QTimer::singleShot(reply.delayMs, this, [this, held, reply, recorded] { respond(*held, reply, recorded); });
     });
+}
+
+void FakeBackend::respond(QHttpServerResponder& responder, const Reply& reply, const Request& request)
+{
+    responder.writeStatusLine(statusCode(reply.status));
+    for (const auto& [name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+    ++m_repliesSent;
+    Q_EMIT replySent(request.method, request.path);
+}
+
+void FakeBackend::releaseHeld()
+{
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (Held& h : held)
+        respond(*h.responder, h.reply, h.request);
+}
+
+bool FakeBackend::waitForReplies(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_repliesSent < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return m_repliesSent >= count;
 }
 
 FakeBackend::~FakeBackend() = default;
@@ -113,13 +149,13 @@ void FakeBackend::on(const QByteArray& method, const QString& path, Reply reply)
 
 void FakeBackend::onJson(const QByteArray& method, const QString& path, int status, const Json& body)
 {
-    on(method, path, Reply{status, json::dump(body)});
+    on(method, path, Reply {status, json::dump(body)});
 }
 
 void FakeBackend::onText(
     const QByteArray& method, const QString& path, int status, const QByteArray& body, const QByteArray& contentType)
 {
-    Reply reply{status, body};
+    Reply reply {status, body};
     reply.headers = {{"Content-Type", contentType}};
     on(method, path, reply);
 }
@@ -137,5 +173,6 @@ void FakeBackend::reset()
 {
     m_replies.clear();
     m_requests.clear();
-    m_hanging.clear();
+    m_held.clear();
+    m_repliesSent = 0;
 }

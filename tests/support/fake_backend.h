@@ -14,6 +14,7 @@
 #include <vector>
 
 class QHttpServer;
+class QHttpServerResponder;
 
 // A scripted back-end on 127.0.0.1 (free port): canned replies per method and path, and a log of
 // every request it received. Tests drive ApiService against it over real HTTP.
@@ -30,18 +31,19 @@ public:
 
         int status = 200;
         QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json; charset=utf-8"}};
+        QList<std::pair<QByteArray, QByteArray>> headers {{"Content-Type", "application/json; charset=utf-8"}};
         int delayMs = 0;
-        bool hang = false; // never answers
+        bool hang = false; // held until releaseHeld()
     };
 
     struct Request {
         QByteArray method;
-        QString path;                                  // without the /api/v1 prefix
+        QString target; // as sent: path and query text, percent-encoding kept
+        QString path; // without the /api/v1 prefix
         std::vector<std::pair<QString, QString>> query; // decoded, in order
-        QHash<QByteArray, QByteArray> headers;          // names lower-cased
+        QHash<QByteArray, QByteArray> headers; // names lower-cased
         QByteArray body;
-        std::optional<Json> json;                        // the body parsed, when it is JSON
+        std::optional<Json> json; // the body parsed, when it is JSON
 
         QString queryValue(const QString& key) const;
         QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
@@ -49,6 +51,9 @@ public:
 
     explicit FakeBackend(QObject* parent = nullptr);
     ~FakeBackend() override;
+
+    // Answered at once and neither recorded nor counted: a test's own probe.
+    static QString roundTripPath() { return QStringLiteral("/__round-trip"); }
 
     // Listens on 127.0.0.1 and a free port; false when it cannot.
     bool start();
@@ -69,13 +74,29 @@ public:
     void clearRequests() { m_requests.clear(); }
     void reset();
 
+    // Answers every held ("hang") request with its scripted reply.
+    void releaseHeld();
+    // Replies written so far (reset() starts again at 0).
+    int repliesSent() const { return m_repliesSent; }
+    // Runs the event loop until `count` replies have been written in all; false when the deadline passes first.
+    bool waitForReplies(int count, int timeoutMs = 10000);
+
 Q_SIGNALS:
     void requestReceived();
+    void replySent(const QByteArray& method, const QString& path);
 
 private:
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
-    std::vector<std::shared_ptr<class QHttpServerResponder>> m_hanging; // held so they never answer
+    void respond(QHttpServerResponder& responder, const Reply& reply, const Request& request);
+
+    struct Held {
+        std::shared_ptr<QHttpServerResponder> responder;
+        Reply reply;
+        Request request;
+    };
+    std::vector<Held> m_held;
+    int m_repliesSent = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/ui/root_window.h"
 #include "platform/ui/window_control.h"
 
+#include <QLabel>
+#include <QTextDocument>
 #include <QtTest>
 
 RootWindow* GuiHelpers::showRoot()
@@ -35,4 +37,26 @@ QList<OverlayLayer*> GuiHelpers::layersWith(const QString& contentName)
 void GuiHelpers::clickBarrier(OverlayLayer* layer)
 {
     QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+}
+
+bool GuiHelpers::labelsArePlain(const QWidget* root)
+{
+    bool plain = true;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()))
+            continue;
+        qWarning("label %s shows markup: %s", qPrintable(label->objectName()), qPrintable(label->text()));
+        plain = false;
+    }
+    return plain;
+}
+
+QString GuiHelpers::toolTipAsShown(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }

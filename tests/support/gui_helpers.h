@@ -2,9 +2,15 @@
 
 #include "platform/ui/overlay_host.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtTest>
 
+#include <stdexcept>
+
+class QWidget;
 class RootWindow;
 
 namespace GuiHelpers {
@@ -14,4 +20,26 @@ RootWindow* showRoot();
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
 // A click on the barrier, in a corner far from any centred content.
 void clickBarrier(OverlayLayer* layer);
+// False, naming each one in a warning, when a label shown under root holds text that reads as markup
+// ("<b>x</b>") and is not plain text: back-end, store and user text must show as typed. QVERIFY it.
+bool labelsArePlain(const QWidget* root);
+// A widget's tooltip as the operator reads it, with any markup in it rendered.
+QString toolTipAsShown(const QWidget* widget);
+
+// What a test stops with once a missing widget is recorded as its failure.
+struct LookupFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The child of that type and objectName; a missing one fails the test with a message instead of a null.
+template <class T> T* child(const QObject* root, const char* name, const char* where = "the screen")
+{
+    T* found = root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (found)
+        return found;
+    const QByteArray message = QByteArray("no ") + T::staticMetaObject.className() + " named \"" + name + "\" on "
+        + where + (root ? "" : " (it is not shown)");
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    throw LookupFailed(message.toStdString());
+}
 } // namespace GuiHelpers

@@ -6,8 +6,7 @@
 #include <QStringList>
 
 // Whether a record reader accepted its input (false when it raised a kind error).
-template <typename Read>
-bool reads(Read read)
+template <typename Read> bool reads(Read read)
 {
     try {
         read();

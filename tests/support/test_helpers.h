@@ -4,76 +4,115 @@
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "services/api_core.h"
+#include "services/store_keys.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <source_location>
+#include <stdexcept>
 
 namespace detail {
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error, bool* done, QEventLoop* loop)
+// Shared with the runner, which may outlive a wait that gave up.
+template <typename T> struct Settled {
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop* loop = nullptr;
+};
+struct SettledVoid {
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop* loop = nullptr;
+};
+
+template <typename T> QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<Settled<T>> state)
 {
     try {
-        result->emplace(co_await std::move(task));
+        state->result.emplace(co_await std::move(task));
     } catch (...) {
-        *error = std::current_exception();
+        state->error = std::current_exception();
     }
-    *done = true;
-    loop->quit();
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
 }
 
-inline QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::exception_ptr* error, bool* done, QEventLoop* loop)
+inline QCoro::Task<void> settleVoid(QCoro::Task<void> task, std::shared_ptr<SettledVoid> state)
 {
     try {
         co_await std::move(task);
     } catch (...) {
-        *error = std::current_exception();
+        state->error = std::current_exception();
     }
-    *done = true;
-    loop->quit();
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
 }
+
+// What a test that waited too long stops with, once the failure is recorded.
+struct AwaitTimedOut : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename State>
+void runUntilDone(State& state, std::chrono::milliseconds deadline, const std::source_location& where)
+{
+    if (state.done)
+        return;
+    QEventLoop loop;
+    state.loop = &loop;
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    state.loop = nullptr;
+    if (state.done)
+        return;
+    const QByteArray message = QByteArray("the task awaited at ") + where.file_name() + ':'
+        + QByteArray::number(where.line()) + " (" + where.function_name() + ") did not complete within "
+        + QByteArray::number(qint64(deadline.count())) + " ms";
+    QTest::qFail(message.constData(), where.file_name(), int(where.line()));
+    throw AwaitTimedOut(message.toStdString());
+}
+
+inline constexpr std::chrono::milliseconds awaitDeadline {20000};
 } // namespace detail
 
 // Runs a task to completion on a nested event loop and rethrows what it threw
-// (QCoro::waitFor swallows exceptions and then never returns).
-template <typename T>
-T await(QCoro::Task<T>&& task)
+// (QCoro::waitFor swallows exceptions and then never returns). A task that has not completed by the deadline
+// fails the test with the place it was awaited at.
+template <typename T> T await(QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = detail::settle<T>(std::move(task), &result, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
+    auto state = std::make_shared<detail::Settled<T>>();
+    auto runner = detail::settle<T>(std::move(task), state);
+    detail::runUntilDone(*state, detail::awaitDeadline, where);
+    if (state->error)
+        std::rethrow_exception(state->error);
+    return std::move(*state->result);
 }
 
-inline void await(QCoro::Task<void>&& task)
+inline void await(QCoro::Task<void>&& task, std::source_location where = std::source_location::current())
 {
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = detail::settleVoid(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
+    auto state = std::make_shared<detail::SettledVoid>();
+    auto runner = detail::settleVoid(std::move(task), state);
+    detail::runUntilDone(*state, detail::awaitDeadline, where);
+    if (state->error)
+        std::rethrow_exception(state->error);
 }
 
 // The ApiError a task raised, or nullopt when it completed.
 template <typename T>
-std::optional<ApiError> awaitError(QCoro::Task<T>&& task)
+std::optional<ApiError> awaitError(QCoro::Task<T>&& task, std::source_location where = std::source_location::current())
 {
     try {
-        await(std::move(task));
+        await(std::move(task), where);
     } catch (const ApiError& e) {
         return e;
     }
@@ -123,13 +162,20 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    std::optional<QString> token() { return await(SecureStore::read(QString::fromLatin1(SecureStore::tokenKey))); }
-    void setToken(const QString& t) { await(SecureStore::write(QString::fromLatin1(SecureStore::tokenKey), t)); }
+    // A request of the test's own to the fake back-end, there and back: a reply the back-end wrote before it has
+    // reached the client code by the time this returns.
+    void roundTrip()
+    {
+        (void)await(ApiCore::sendTo(backend.rootUrl(), ApiRequest::get(FakeBackend::roundTripPath()), {}));
+    }
+
+    std::optional<QString> token() { return await(SecureStore::read(StoreKey::authToken)); }
+    void setToken(const QString& t) { await(SecureStore::write(StoreKey::authToken, t)); }
     // What the authorized calls send: the token and the stored unit id.
     void signIn(const QString& t, qint64 unitId)
     {
         setToken(t);
-        LocalStore::instance().set(QStringLiteral("unitId"), unitId);
+        LocalStore::instance().set(StoreKey::unitId, unitId);
     }
 
     QTemporaryDir dir;

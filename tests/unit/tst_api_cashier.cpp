@@ -16,7 +16,7 @@ using ReadCall = std::function<QString()>;
 
 const QHash<QString, ReadCall>& readCalls()
 {
-    static const QHash<QString, ReadCall> calls{
+    static const QHash<QString, ReadCall> calls {
         {QStringLiteral("getCashiers"),
             [] {
                 const auto list = await(ApiService::getCashiers());
@@ -209,14 +209,14 @@ void TestApiCashier::dateQueries_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("query");
     QTest::newRow("day entries") << "getEntriesIndex"
-                                 << "/entries" << QStringList{"date=2024-05-01 00:00:00.000"};
+                                 << "/entries" << QStringList {"date=2024-05-01 00:00:00.000"};
     QTest::newRow("sales report") << "getSalesPerProfessional"
                                   << "/reports/sales_per_professional"
-                                  << QStringList{
+                                  << QStringList {
                                          "start_date=2024-05-01 00:00:00.000", "end_date=2024-05-31 23:59:00.000"};
     QTest::newRow("items report") << "getItemsPerProfessional"
                                   << "/reports/items_per_professional"
-                                  << QStringList{
+                                  << QStringList {
                                          "start_date=2024-05-01 00:00:00.000", "end_date=2024-05-31 23:59:00.000"};
 }
 
@@ -264,7 +264,7 @@ void TestApiCashier::writesSendTheirBodies()
     QFETCH(QString, which);
     QFETCH(QString, path);
     QFETCH(QByteArray, body);
-    const QHash<QString, std::function<QCoro::Task<bool>()>> calls{
+    const QHash<QString, std::function<QCoro::Task<bool>()>> calls {
         {QStringLiteral("open"), [] { return ApiService::postNewCashier(100); }},
         {QStringLiteral("close"), [] { return ApiService::postCloseCashier(3, QStringLiteral("Sem diferença"), 250); }},
         {QStringLiteral("reopen"), [] { return ApiService::postReopenCashier(3); }},

@@ -10,7 +10,7 @@ using ListCall = std::function<size_t()>;
 
 const QHash<QString, ListCall>& listCalls()
 {
-    static const QHash<QString, ListCall> calls{
+    static const QHash<QString, ListCall> calls {
         {QStringLiteral("getItens"), [] { return await(ApiService::getItens()).size(); }},
         {QStringLiteral("getServices"), [] { return await(ApiService::getServices()).size(); }},
         {QStringLiteral("getProducts"), [] { return await(ApiService::getProducts()).size(); }},
@@ -66,31 +66,44 @@ void TestApiCatalogue::listOperations_data()
 
     auto fails = [](ApiError::Kind k) { return -1 - int(k); };
     using K = ApiError::Kind;
-    QTest::newRow("items") << "getItens" << "/items" << 200
-                           << QByteArray(R"({"items":[{"id":1,"name":"Corte","type":"Service"}]})") << 1;
-    QTest::newRow("services") << "getServices" << "/services" << 200 << QByteArray(R"({"services":[{"id":1},{"id":2}]})") << 2;
-    QTest::newRow("products") << "getProducts" << "/products" << 200 << QByteArray(R"({"products":[]})") << 0;
-    QTest::newRow("materials") << "getMymaterials" << "/materials" << 200 << QByteArray(R"({"materials":[{"id":3}]})") << 1;
-    QTest::newRow("employees") << "getProfessionals" << "/users/employees" << 200
-                               << QByteArray(R"({"users":[{"id":1,"profile":null}]})") << 1;
-    QTest::newRow("channels") << "getChannels" << "/channels" << 200 << QByteArray(R"({"channels":[{"id":null,"name":"Insta"}]})") << 1;
-    QTest::newRow("payment methods") << "getPayment" << "/payment_methods" << 200
+    QTest::newRow("items") << "getItens"
+                           << "/items" << 200 << QByteArray(R"({"items":[{"id":1,"name":"Corte","type":"Service"}]})")
+                           << 1;
+    QTest::newRow("services") << "getServices"
+                              << "/services" << 200 << QByteArray(R"({"services":[{"id":1},{"id":2}]})") << 2;
+    QTest::newRow("products") << "getProducts"
+                              << "/products" << 200 << QByteArray(R"({"products":[]})") << 0;
+    QTest::newRow("materials") << "getMymaterials"
+                               << "/materials" << 200 << QByteArray(R"({"materials":[{"id":3}]})") << 1;
+    QTest::newRow("employees") << "getProfessionals"
+                               << "/users/employees" << 200 << QByteArray(R"({"users":[{"id":1,"profile":null}]})")
+                               << 1;
+    QTest::newRow("channels") << "getChannels"
+                              << "/channels" << 200 << QByteArray(R"({"channels":[{"id":null,"name":"Insta"}]})") << 1;
+    QTest::newRow("payment methods") << "getPayment"
+                                     << "/payment_methods" << 200
                                      << QByteArray(R"({"payment_methods":[{"id":1,"name":"Dinheiro"}]})") << 1;
-    QTest::newRow("card brands bare list") << "getCredit" << "/credit_card_flags" << 200
-                                           << QByteArray(R"([{"id":1,"name":"Visa","image_url":"u"}])") << 1;
-    QTest::newRow("customers as sent") << "getCustomers" << "/customers" << 200
+    QTest::newRow("card brands bare list")
+        << "getCredit"
+        << "/credit_card_flags" << 200 << QByteArray(R"([{"id":1,"name":"Visa","image_url":"u"}])") << 1;
+    QTest::newRow("customers as sent") << "getCustomers"
+                                       << "/customers" << 200
                                        << QByteArray(R"({"customers":[{"id":1},{"anything":true}]})") << 2;
-    QTest::newRow("card brands wrapped is a type error") << "getCredit" << "/credit_card_flags" << 200
-                                                        << QByteArray(R"({"flags":[]})") << fails(K::Type);
-    QTest::newRow("missing list key") << "getItens" << "/items" << 200 << QByteArray(R"({"data":[]})") << fails(K::Type);
-    QTest::newRow("one bad record fails the list") << "getChannels" << "/channels" << 200
-                                                   << QByteArray(R"({"channels":[{"id":1},{"id":"2"}]})") << fails(K::Type);
-    QTest::newRow("refusal raises messages") << "getProducts" << "/products" << 422
-                                             << QByteArray(R"({"messages":["sem unidade"]})") << fails(K::BackendValue);
-    QTest::newRow("201 is refused") << "getServices" << "/services" << 201 << QByteArray(R"({"services":[]})")
-                                    << fails(K::Generic);
-    QTest::newRow("html error page") << "getProfessionals" << "/users/employees" << 502 << QByteArray("<html></html>")
-                                     << fails(K::Parse);
+    QTest::newRow("card brands wrapped is a type error")
+        << "getCredit"
+        << "/credit_card_flags" << 200 << QByteArray(R"({"flags":[]})") << fails(K::Type);
+    QTest::newRow("missing list key") << "getItens"
+                                      << "/items" << 200 << QByteArray(R"({"data":[]})") << fails(K::Type);
+    QTest::newRow("one bad record fails the list")
+        << "getChannels"
+        << "/channels" << 200 << QByteArray(R"({"channels":[{"id":1},{"id":"2"}]})") << fails(K::Type);
+    QTest::newRow("refusal raises messages")
+        << "getProducts"
+        << "/products" << 422 << QByteArray(R"({"messages":["sem unidade"]})") << fails(K::BackendValue);
+    QTest::newRow("201 is refused") << "getServices"
+                                    << "/services" << 201 << QByteArray(R"({"services":[]})") << fails(K::Generic);
+    QTest::newRow("html error page") << "getProfessionals"
+                                     << "/users/employees" << 502 << QByteArray("<html></html>") << fails(K::Parse);
 }
 
 void TestApiCatalogue::listOperations()
@@ -123,17 +136,18 @@ void TestApiCatalogue::writesSendTheirBodies()
     m_fx->backend.onJson("POST", QStringLiteral("/materials"), 200, Json::object());
     m_fx->backend.onJson("POST", QStringLiteral("/adjusts"), 200, Json::object());
     QVERIFY(await(ApiService::postMaterials(QStringLiteral("Luva"), 10, 2)));
-    QVERIFY(await(ApiService::postAdjusts(3, QStringLiteral("Material"), QStringLiteral("Perda"), QStringLiteral("OUT"),
-        QStringLiteral("5"))));
+    QVERIFY(await(ApiService::postAdjusts(
+        3, QStringLiteral("Material"), QStringLiteral("Perda"), QStringLiteral("OUT"), QStringLiteral("5"))));
     const auto sent = m_fx->backend.requests();
     QCOMPARE(sent[0].body, QByteArray(R"({"material":{"name":"Luva","initial_quantity":10,"minimum_quantity":2}})"));
     QCOMPARE(sent[1].body,
-        QByteArray(R"({"adjust":{"item_id":3,"item_type":"Material","reason":"Perda","operation":"OUT","quantity":"5"}})"));
+        QByteArray(
+            R"({"adjust":{"item_id":3,"item_type":"Material","reason":"Perda","operation":"OUT","quantity":"5"}})"));
     QCOMPARE(sent[1].header("Content-Type"), QByteArray("application/json; charset=utf-8"));
 
     m_fx->backend.onJson("POST", QStringLiteral("/adjusts"), 201, Json::object());
-    const auto error = awaitError(ApiService::postAdjusts(3, QStringLiteral("Product"), QString(), QStringLiteral("IN"),
-        QStringLiteral("1")));
+    const auto error = awaitError(
+        ApiService::postAdjusts(3, QStringLiteral("Product"), QString(), QStringLiteral("IN"), QStringLiteral("1")));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Generic);
 }
@@ -171,11 +185,12 @@ void TestApiCatalogue::customerSaveReadsBackByTheRepliedId()
     QCOMPARE(created["id"], Json(41));
     const auto post = m_fx->backend.requestsTo("POST", QStringLiteral("/customers")).first();
     QCOMPARE(post.body,
-        QByteArray("{\"customer\":{\"name\":\"Jo\xc3\xa3o\",\"phone\":\"11999990000\",\"email\":\"j@x.com\",\"zip\":"
-                   "\"01001000\",\"address\":\"Pra\xc3\xa7\x61 da S\xc3\xa9\",\"city\":\"S\xc3\xa3o Paulo\",\"country\":"
-                   "\"Brasil\",\"state\":\"SP\",\"neirborhood\":\"S\xc3\xa9\",\"number\":100,\"gender\":\"M\","
-                   "\"birthdate\":\"1990-01-31\",\"complement\":\"\",\"federal_tax_id\":\"52998224725\","
-                   "\"channel_id\":\"2\",\"note\":\"prefere manh\xc3\xa3\"}}"));
+        QByteArray(
+            "{\"customer\":{\"name\":\"Jo\xc3\xa3o\",\"phone\":\"11999990000\",\"email\":\"j@x.com\",\"zip\":"
+            "\"01001000\",\"address\":\"Pra\xc3\xa7\x61 da S\xc3\xa9\",\"city\":\"S\xc3\xa3o Paulo\",\"country\":"
+            "\"Brasil\",\"state\":\"SP\",\"neirborhood\":\"S\xc3\xa9\",\"number\":100,\"gender\":\"M\","
+            "\"birthdate\":\"1990-01-31\",\"complement\":\"\",\"federal_tax_id\":\"52998224725\","
+            "\"channel_id\":\"2\",\"note\":\"prefere manh\xc3\xa3\"}}"));
 
     // The update reads back the id of the reply, not the one it was given.
     const Json updated = await(ApiService::updateCustomers(QStringLiteral("41"), sampleCustomer()));
@@ -191,8 +206,8 @@ void TestApiCatalogue::customerSaveFailures_data()
     QTest::addColumn<QString>("value");
     QTest::newRow("messages") << 422 << QByteArray(R"({"messages":"Telefone já cadastrado","errors":"x"})")
                               << R"("Telefone já cadastrado")";
-    QTest::newRow("errors when no messages") << 422 << QByteArray(R"({"errors":{"phone":["já existe"]}})")
-                                             << R"({"phone":["já existe"]})";
+    QTest::newRow("errors when no messages")
+        << 422 << QByteArray(R"({"errors":{"phone":["já existe"]}})") << R"({"phone":["já existe"]})";
 }
 
 void TestApiCatalogue::customerSaveFailures()
@@ -225,13 +240,18 @@ void TestApiCatalogue::customerIdFromTextMustBeDigits()
 void TestApiCatalogue::customerSearchSendsTheTextAsTyped()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/customers"), 200, {{"customers", Json::array()}});
-    for (const QString& text : {QString(), QStringLiteral(" Ana & Bia #1+2 ")}) {
+    const std::pair<QString, QString> searches[] = {
+        {QString(), QStringLiteral("/customers?search=")},
+        {QStringLiteral(" Ana & Bia #1+2 "), QStringLiteral("/customers?search=%20Ana%20%26%20Bia%20%231%2B2%20")},
+    };
+    for (const auto& [text, target] : searches) {
         m_fx->backend.clearRequests();
         QCOMPARE(await(ApiService::getCustomers(text)).size(), size_t(0));
         const auto sent = m_fx->backend.requests().first();
         QCOMPARE(sent.query.size(), size_t(1));
         QCOMPARE(sent.query.front().first, QStringLiteral("search"));
         QCOMPARE(sent.query.front().second, text);
+        QCOMPARE(sent.target, target);
     }
 }
 
@@ -257,11 +277,13 @@ void TestApiCatalogue::existenceChecks()
     QFETCH(QByteArray, body);
     QFETCH(QString, outcome);
     const bool phone = which == QLatin1String("phone");
-    const QString path = phone ? QStringLiteral("/customers/check_phone") : QStringLiteral("/customers/check_federal_tax_id");
+    const QString path
+        = phone ? QStringLiteral("/customers/check_phone") : QStringLiteral("/customers/check_federal_tax_id");
     m_fx->backend.on("GET", path, FakeBackend::Reply(status, body));
     const QString value = QStringLiteral("+55 11 9&9");
     try {
-        const bool exists = await(phone ? ApiService::checkPhoneExists(value) : ApiService::checkFederalTaxIdExists(value));
+        const bool exists
+            = await(phone ? ApiService::checkPhoneExists(value) : ApiService::checkFederalTaxIdExists(value));
         QCOMPARE(exists ? QStringLiteral("true") : QStringLiteral("false"), outcome);
     } catch (const ApiError& e) {
         QCOMPARE(outcome, QStringLiteral("parse"));

@@ -1,7 +1,12 @@
+#include "platform/app_settings.h"
+#include "platform/secure_address.h"
 #include "services/api_service.h"
+#include "services/search_cep.h"
 #include "test_helpers.h"
 
 #include <QTcpServer>
+
+Q_DECLARE_METATYPE(ApiError::Kind)
 
 class TestApiCore : public QObject {
     Q_OBJECT
@@ -22,10 +27,18 @@ private Q_SLOTS:
     void failureForms_data();
     void failureForms();
     void nonJsonErrorBodyIsParseError();
+    void numbersOutOfRangeFailTheRead_data();
+    void numbersOutOfRangeFailTheRead();
     void statusIsJudgedNotTransport();
     void transportErrorPassesThrough();
     void unsetBaseUrlFailsClearly();
+    void clearTextRemoteAddresses_data();
+    void clearTextRemoteAddresses();
+    void plainHttpToAnotherMachineIsRefused();
     void wholeRequestLimitAborts();
+    void silentBackendFailsAsALostConnection();
+    void redirectsAreFailuresNeverFollowed_data();
+    void redirectsAreFailuresNeverFollowed();
     void resultShapes();
 
 private:
@@ -33,7 +46,11 @@ private:
 };
 
 void TestApiCore::init() { m_fx = std::make_unique<BackendFixture>(); }
-void TestApiCore::cleanup() { m_fx.reset(); }
+void TestApiCore::cleanup()
+{
+    m_fx.reset();
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
+}
 
 static QString headerValue(const Headers& headers, const QString& name)
 {
@@ -56,13 +73,21 @@ void TestApiCore::preSignInHeadersAreFixed()
 void TestApiCore::authHeaderReadsStoreAndTokenAnew_data()
 {
     QTest::addColumn<QString>("storedUnit"); // JSON text, or empty for absent
-    QTest::addColumn<QString>("token");      // empty for none
+    QTest::addColumn<QString>("token"); // empty for none
     QTest::addColumn<QString>("unitHeader");
     QTest::addColumn<QString>("authHeader");
-    QTest::newRow("nothing stored") << QString() << QString() << "null" << "null";
-    QTest::newRow("stored null unit") << "null" << QString() << "null" << "null";
-    QTest::newRow("integer unit and token") << "12" << "abc.def" << "12" << "abc.def";
-    QTest::newRow("text unit") << "\"7\"" << "t" << "7" << "t";
+    QTest::newRow("nothing stored") << QString() << QString() << "null"
+                                    << "null";
+    QTest::newRow("stored null unit") << "null" << QString() << "null"
+                                      << "null";
+    QTest::newRow("integer unit and token") << "12"
+                                            << "abc.def"
+                                            << "12"
+                                            << "abc.def";
+    QTest::newRow("text unit") << "\"7\""
+                               << "t"
+                               << "7"
+                               << "t";
 }
 
 void TestApiCore::authHeaderReadsStoreAndTokenAnew()
@@ -97,8 +122,8 @@ void TestApiCore::replyTextFollowsCharset_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("latin-1 without charset") << QByteArray("{\"n\":\"Jos\xe9\"}") << QByteArray("application/json")
-                                            << QStringLiteral("José");
+    QTest::newRow("latin-1 without charset")
+        << QByteArray("{\"n\":\"Jos\xe9\"}") << QByteArray("application/json") << QStringLiteral("José");
     QTest::newRow("utf-8 named") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
                                  << QByteArray("application/json; charset=utf-8") << QStringLiteral("José");
     QTest::newRow("quoted charset") << QByteArray("{\"n\":\"Jos\xc3\xa9\"}")
@@ -122,7 +147,7 @@ void TestApiCore::bodyKeepsKeyOrderRealsAndUtf8()
     body["sale"]["total"] = 10.0;
     body["sale"]["customer_id"] = 5;
     body["sale"]["note"] = "Ação";
-    ApiRequest request{"POST", QStringLiteral("/sales")};
+    ApiRequest request {"POST", QStringLiteral("/sales")};
     request.body = body;
     await(ApiService::sendAuthorized(request));
     const auto sent = m_fx->backend.requests().last();
@@ -143,22 +168,29 @@ void TestApiCore::bodylessRequestKeepsPlainContentType()
 void TestApiCore::queryValuesArriveWhole()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/customers"), 200, Json::object());
-    ApiRequest request{"GET", QStringLiteral("/customers")};
-    request.query = {{QStringLiteral("search"), QStringLiteral("a&b #c+d é")}, {QStringLiteral("page"), QStringLiteral("2")}};
+    ApiRequest request {"GET", QStringLiteral("/customers")};
+    request.query
+        = {{QStringLiteral("search"), QStringLiteral("a&b #c+d é")}, {QStringLiteral("page"), QStringLiteral("2")}};
     await(ApiService::sendAuthorized(request));
     const auto sent = m_fx->backend.requests().last();
     QCOMPARE(sent.path, QStringLiteral("/customers"));
     QCOMPARE(sent.query.size(), size_t(2));
     QCOMPARE(sent.queryValue(QStringLiteral("search")), QStringLiteral("a&b #c+d é"));
     QCOMPARE(sent.queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    // On the wire: every delimiter of the value encoded, "+" as "%2B" (a raw "+" reads as a space).
+    QCOMPARE(sent.target, QStringLiteral("/customers?search=a%26b%20%23c%2Bd%20%C3%A9&page=2"));
+
+    m_fx->backend.clearRequests();
+    await(ApiService::sendAuthorized({"GET", QStringLiteral("/customers")}));
+    QCOMPARE(m_fx->backend.requests().last().target, QStringLiteral("/customers"));
 }
 
 void TestApiCore::idsInPathsAreDecimalOrRefused()
 {
     QCOMPARE(ApiService::id(1234567890123), QStringLiteral("1234567890123"));
     QCOMPARE(ApiService::checkedId(QStringLiteral("42")), QStringLiteral("42"));
-    for (const QString& bad : {QStringLiteral(""), QStringLiteral("4/../x"), QStringLiteral("1?a=b"), QStringLiteral("-1"),
-             QStringLiteral("12 "), QStringLiteral("١٢")}) {
+    for (const QString& bad : {QStringLiteral(""), QStringLiteral("4/../x"), QStringLiteral("1?a=b"),
+             QStringLiteral("-1"), QStringLiteral("12 "), QStringLiteral("١٢")}) {
         try {
             ApiService::checkedId(bad);
             QFAIL(qPrintable(QStringLiteral("accepted %1").arg(bad)));
@@ -177,26 +209,31 @@ void TestApiCore::failureForms_data()
 
     using F = ApiCore::FailForm;
     using K = ApiError::Kind;
-    QTest::newRow("messages text") << int(F::Messages) << QByteArray(R"({"messages":"Sem saldo"})") << int(K::BackendValue)
-                                   << R"("Sem saldo")";
-    QTest::newRow("messages list stays a list") << int(F::Messages) << QByteArray(R"({"messages":["a","b"]})")
-                                                << int(K::BackendValue) << R"(["a","b"])";
-    QTest::newRow("messages map stays a map") << int(F::Messages) << QByteArray(R"({"messages":{"email":["inválido"]}})")
-                                              << int(K::BackendValue) << R"({"email":["inválido"]})";
-    QTest::newRow("no messages is generic") << int(F::Messages) << QByteArray(R"({"error":"x"})") << int(K::Generic) << "";
-    QTest::newRow("null messages is generic") << int(F::Messages) << QByteArray(R"({"messages":null})") << int(K::Generic) << "";
-    QTest::newRow("errors when no messages") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":["e"]})")
-                                             << int(K::BackendValue) << R"(["e"])";
-    QTest::newRow("messages before errors") << int(F::MessagesElseErrors) << QByteArray(R"({"errors":"e","messages":"m"})")
-                                            << int(K::BackendValue) << R"("m")";
-    QTest::newRow("errors before messages") << int(F::ErrorsElseMessagesElseText)
-                                            << QByteArray(R"({"messages":"m","errors":"e"})") << int(K::BackendValue) << R"("e")";
+    QTest::newRow("messages text") << int(F::Messages) << QByteArray(R"({"messages":"Sem saldo"})")
+                                   << int(K::BackendValue) << R"("Sem saldo")";
+    QTest::newRow("messages list stays a list")
+        << int(F::Messages) << QByteArray(R"({"messages":["a","b"]})") << int(K::BackendValue) << R"(["a","b"])";
+    QTest::newRow("messages map stays a map")
+        << int(F::Messages) << QByteArray(R"({"messages":{"email":["inválido"]}})") << int(K::BackendValue)
+        << R"({"email":["inválido"]})";
+    QTest::newRow("no messages is generic")
+        << int(F::Messages) << QByteArray(R"({"error":"x"})") << int(K::Generic) << "";
+    QTest::newRow("null messages is generic")
+        << int(F::Messages) << QByteArray(R"({"messages":null})") << int(K::Generic) << "";
+    QTest::newRow("errors when no messages")
+        << int(F::MessagesElseErrors) << QByteArray(R"({"errors":["e"]})") << int(K::BackendValue) << R"(["e"])";
+    QTest::newRow("messages before errors")
+        << int(F::MessagesElseErrors) << QByteArray(R"({"errors":"e","messages":"m"})") << int(K::BackendValue)
+        << R"("m")";
+    QTest::newRow("errors before messages")
+        << int(F::ErrorsElseMessagesElseText) << QByteArray(R"({"messages":"m","errors":"e"})") << int(K::BackendValue)
+        << R"("e")";
     QTest::newRow("fixed text when neither") << int(F::ErrorsElseMessagesElseText) << QByteArray(R"({})")
                                              << int(K::FixedText) << "Falha ao atualizar comanda";
     QTest::newRow("messages else text") << int(F::MessagesElseText) << QByteArray(R"([])") << int(K::FixedText)
                                         << "Falha ao atualizar comanda";
-    QTest::newRow("message key") << int(F::Message) << QByteArray(R"({"message":"Rejeição 539"})") << int(K::BackendValue)
-                                 << R"("Rejeição 539")";
+    QTest::newRow("message key") << int(F::Message) << QByteArray(R"({"message":"Rejeição 539"})")
+                                 << int(K::BackendValue) << R"("Rejeição 539")";
 }
 
 void TestApiCore::failureForms()
@@ -205,7 +242,7 @@ void TestApiCore::failureForms()
     QFETCH(QByteArray, body);
     QFETCH(int, kind);
     QFETCH(QString, value);
-    ApiReply reply{422, body, "application/json; charset=utf-8"};
+    ApiReply reply {422, body, "application/json; charset=utf-8"};
     const ApiError e = ApiCore::failure(reply, ApiCore::FailForm(form), QStringLiteral("Falha ao atualizar comanda"));
     QCOMPARE(int(e.kind()), kind);
     QCOMPARE(e.status(), 422);
@@ -219,8 +256,10 @@ void TestApiCore::failureForms()
 
 void TestApiCore::nonJsonErrorBodyIsParseError()
 {
-    for (const QByteArray& body : {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray()}) {
-        ApiReply reply{502, body, "text/html"};
+    // A number beyond a double used to escape as the library's out_of_range.
+    for (const QByteArray& body :
+        {QByteArray("<html><body>502 Bad Gateway</body></html>"), QByteArray(), QByteArray(R"({"messages": 1e400})")}) {
+        ApiReply reply {502, body, "text/html"};
         try {
             (void)ApiCore::failure(reply, ApiCore::FailForm::Messages);
             QFAIL("no error raised");
@@ -228,6 +267,26 @@ void TestApiCore::nonJsonErrorBodyIsParseError()
             QCOMPARE(e.kind(), ApiError::Kind::Parse);
         }
     }
+}
+
+void TestApiCore::numbersOutOfRangeFailTheRead_data()
+{
+    QTest::addColumn<QByteArray>("cashier");
+    QTest::addColumn<ApiError::Kind>("kind");
+    QTest::newRow("real beyond a double") << QByteArray("1e400") << ApiError::Kind::Parse;
+    // Used to read as -1: "no register open".
+    QTest::newRow("integer beyond qint64") << QByteArray("18446744073709551615") << ApiError::Kind::Type;
+}
+
+void TestApiCore::numbersOutOfRangeFailTheRead()
+{
+    QFETCH(QByteArray, cashier);
+    QFETCH(ApiError::Kind, kind);
+    m_fx->backend.on("GET", QStringLiteral("/cashiers/check"),
+        {200, R"({"cashier": )" + cashier + R"(, "entries": [], "sales": []})"});
+    const auto error = awaitError(ApiService::checkCashier());
+    QVERIFY(error);
+    QCOMPARE(error->kind(), kind);
 }
 
 void TestApiCore::statusIsJudgedNotTransport()
@@ -267,12 +326,47 @@ void TestApiCore::unsetBaseUrlFailsClearly()
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
+void TestApiCore::clearTextRemoteAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("https") << "https://backend.example/api/v1" << false;
+    QTest::newRow("http to another machine") << "http://backend.example/api/v1" << true;
+    QTest::newRow("http to a private address") << "http://192.168.0.10:8080/api/v1" << true;
+    QTest::newRow("upper-case scheme") << "HTTP://backend.example/api/v1" << true;
+    QTest::newRow("a name that starts like localhost") << "http://localhost.example/api/v1" << true;
+    QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/api/v1" << false;
+    QTest::newRow("http to the loopback network") << "http://127.0.0.2/api/v1" << false;
+    QTest::newRow("http to ::1") << "http://[::1]:8080/api/v1" << false;
+    QTest::newRow("http to localhost") << "http://LocalHost/api/v1" << false;
+}
+
+void TestApiCore::clearTextRemoteAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, refused);
+    QCOMPARE(isClearTextRemote(QUrl(address)), refused);
+}
+
+void TestApiCore::plainHttpToAnotherMachineIsRefused()
+{
+    // Before anything is sent: the sign-in would carry the password, every other call the token.
+    ApiCore::api = QStringLiteral("http://192.0.2.1:1/api/v1");
+    const auto signIn = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
+    QVERIFY(signIn);
+    QCOMPARE(signIn->kind(), ApiError::Kind::NotConfigured);
+    QCOMPARE(signIn->displayText(), QStringLiteral("O endereço http://192.0.2.1:1/api/v1 deve usar HTTPS."));
+    const auto authorized = awaitError(ApiService::sendAuthorized({"GET", QStringLiteral("/items")}));
+    QVERIFY(authorized);
+    QCOMPARE(authorized->kind(), ApiError::Kind::NotConfigured);
+}
+
 void TestApiCore::wholeRequestLimitAborts()
 {
-    FakeBackend::Reply slow{200, "{}"};
+    FakeBackend::Reply slow {200, "{}"};
     slow.hang = true;
     m_fx->backend.on("POST", QStringLiteral("/slow"), slow);
-    ApiRequest request{"POST", QStringLiteral("/slow")};
+    ApiRequest request {"POST", QStringLiteral("/slow")};
     request.timeout = std::chrono::milliseconds(200);
     QElapsedTimer clock;
     clock.start();
@@ -280,6 +374,72 @@ void TestApiCore::wholeRequestLimitAborts()
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Timeout);
     QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestApiCore::silentBackendFailsAsALostConnection()
+{
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    FakeBackend::Reply silent {200, "{}"};
+    silent.hang = true;
+    m_fx->backend.on("GET", QStringLiteral("/items"), silent);
+    const auto error = awaitError(ApiService::getItens());
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Transport);
+    QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
+    QCOMPARE(
+        error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+}
+
+void TestApiCore::redirectsAreFailuresNeverFollowed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("status");
+    QTest::newRow("GET 302") << "itens" << 302;
+    QTest::newRow("POST 302") << "materials" << 302;
+    QTest::newRow("POST 303") << "materials" << 303;
+    QTest::newRow("sign-in 307") << "signin" << 307;
+    QTest::newRow("sign-in 308") << "signin" << 308;
+    QTest::newRow("postal code 302") << "cep" << 302;
+}
+
+void TestApiCore::redirectsAreFailuresNeverFollowed()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, status);
+    m_fx->signIn(QStringLiteral("tok-secreto"), 4);
+    // Another host that would answer every redirected request with success.
+    FakeBackend elsewhere;
+    QVERIFY(elsewhere.start());
+    const QString paths[] = {QStringLiteral("/items"), QStringLiteral("/materials"), QStringLiteral("/users/signin"),
+        QStringLiteral("/users/employees"), QStringLiteral("/ws/01001000/json/")};
+    for (const QString& path : paths) {
+        FakeBackend::Reply moved(status, QByteArray());
+        moved.headers = {{"Location", (elsewhere.apiUrl() + path).toLatin1()}};
+        m_fx->backend.on("GET", path, moved);
+        m_fx->backend.on("POST", path, moved);
+        elsewhere.onJson("GET", path, 200, {{"items", Json::array()}, {"users", Json::array()}, {"cep", "01001-000"}});
+        elsewhere.onJson(
+            "POST", path, 200, {{"result", "success"}, {"auth_token", "t"}, {"id", 1}, {"unit", {{"id", 1}}}});
+    }
+    const QString savedCepHost = AppSettings::current().cepHost;
+    AppSettings::current().cepHost = m_fx->backend.rootUrl();
+    const auto restoreCepHost = qScopeGuard([savedCepHost] { AppSettings::current().cepHost = savedCepHost; });
+
+    std::optional<ApiError> error;
+    if (operation == QLatin1String("itens"))
+        error = awaitError(ApiService::getItens());
+    else if (operation == QLatin1String("materials"))
+        error = awaitError(ApiService::postMaterials(QStringLiteral("Luvas"), 10, 2));
+    else if (operation == QLatin1String("signin"))
+        error = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
+    else
+        error = awaitError(buscarCep(QStringLiteral("01001000")));
+
+    QVERIFY2(error, "a redirect is a failure");
+    QCOMPARE(error->status(), status);
+    QCOMPARE(m_fx->backend.requests().size(), 1);
+    QVERIFY2(elsewhere.requests().isEmpty(), "neither the token nor the password reaches the other host");
+    QCOMPARE(m_fx->token(), std::optional<QString>(QStringLiteral("tok-secreto")));
 }
 
 void TestApiCore::resultShapes()

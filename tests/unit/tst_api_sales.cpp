@@ -82,6 +82,7 @@ void TestApiSales::init()
 void TestApiSales::cleanup()
 {
     ApiService::setNfseTimeLimit(std::chrono::seconds(480));
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     m_fx.reset();
 }
 
@@ -91,14 +92,19 @@ void TestApiSales::salesListQuery_data()
     QTest::addColumn<int>("professional"); // 0: no filter
     QTest::addColumn<int>("operatorId");
     QTest::addColumn<QStringList>("query"); // key=value, in order
+    QTest::addColumn<QString>("target"); // as sent
     QTest::newRow("no filters keep their keys")
         << localAt(2024, 5, 1) << 0 << 0
-        << QStringList{"date=2024-05-01 00:00:00.000", "professional_id=", "charged_id=", "page=1", "per_page=20",
-               "sort_field=id", "sort_type=desc"};
+        << QStringList {"date=2024-05-01 00:00:00.000", "professional_id=", "charged_id=", "page=1", "per_page=20",
+               "sort_field=id", "sort_type=desc"}
+        << "/sales?date=2024-05-01%2000%3A00%3A00.000&professional_id=&charged_id=&page=1&per_page=20"
+           "&sort_field=id&sort_type=desc";
     QTest::newRow("filters and a UTC date")
         << QDateTime(QDate(2024, 5, 1), QTime(13, 5, 9, 7), Qt::UTC) << 12 << 7
-        << QStringList{"date=2024-05-01 13:05:09.007Z", "professional_id=12", "charged_id=7", "page=1", "per_page=20",
-               "sort_field=id", "sort_type=desc"};
+        << QStringList {"date=2024-05-01 13:05:09.007Z", "professional_id=12", "charged_id=7", "page=1", "per_page=20",
+               "sort_field=id", "sort_type=desc"}
+        << "/sales?date=2024-05-01%2013%3A05%3A09.007Z&professional_id=12&charged_id=7&page=1&per_page=20"
+           "&sort_field=id&sort_type=desc";
 }
 
 void TestApiSales::salesListQuery()
@@ -107,6 +113,7 @@ void TestApiSales::salesListQuery()
     QFETCH(int, professional);
     QFETCH(int, operatorId);
     QFETCH(QStringList, query);
+    QFETCH(QString, target);
     m_fx->backend.onJson("GET", QStringLiteral("/sales"), 200, {{"sales", Json::array()}, {"sales_length", 0}});
     const auto page
         = await(ApiService::getSalesWithLength(date, professional ? std::optional<qint64>(professional) : std::nullopt,
@@ -117,6 +124,7 @@ void TestApiSales::salesListQuery()
     for (const auto& [k, v] : sent.query)
         got << k + QLatin1Char('=') + v;
     QCOMPARE(got, query);
+    QCOMPARE(sent.target, target);
     QCOMPARE(sent.header("Authorization"), QByteArray("tok"));
     QCOMPARE(sent.header("X-Unit-Id"), QByteArray("4"));
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
@@ -199,7 +207,7 @@ void TestApiSales::postSalesBodyAndStoredId()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, {{"id", 321}, {"status", "DONE"}});
     ConsoleCapture console;
-    std::vector<Json> rows{row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
+    std::vector<Json> rows {row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
     const bool ok = await(ApiService::postSales(
         std::nullopt, 77, 12, QStringLiteral("1.4.0"), 7, rows, 50.5, 55.5, 5.0, {payment()}, false));
     QVERIFY(ok);
@@ -246,24 +254,31 @@ void TestApiSales::refusedPostKeepsStoredId()
 void TestApiSales::cancelSaleSendsItsBodyOnDelete_data()
 {
     QTest::addColumn<bool>("cancelledBefore"); // the sale already holds a cancellation time and XML
+    QTest::addColumn<QByteArray>("read"); // else the sale as read from the back-end, when not empty
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expectedBody");
-    QTest::newRow("fields as read") << true << 200
-                                    << QByteArray(
-                                           R"({"reason":"Cliente desistiu","canceled_at":"2024-05-01 10:20:30.456",)"
-                                           R"("cancel_xml":""})");
+    QTest::newRow("fields as set") << true << QByteArray() << 200
+                                   << QByteArray(
+                                          R"({"reason":"Cliente desistiu","canceled_at":"2024-05-01 10:20:30.456",)"
+                                          R"("cancel_xml":""})");
+    QTest::newRow("a read UTC time goes back as read")
+        << false << QByteArray(R"({"id":55,"canceled_at":"2024-05-01T13:00:00.000Z","cancel_xml":"<x/>"})") << 200
+        << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"2024-05-01 13:00:00.000Z","cancel_xml":"<x/>"})");
     QTest::newRow("never cancelled: text null and null xml")
-        << false << 200 << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"null","cancel_xml":null})");
+        << false << QByteArray() << 200
+        << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"null","cancel_xml":null})");
     QTest::newRow("refusal raises false")
-        << false << 422 << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"null","cancel_xml":null})");
+        << false << QByteArray() << 422
+        << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"null","cancel_xml":null})");
 }
 
 void TestApiSales::cancelSaleSendsItsBodyOnDelete()
 {
     QFETCH(bool, cancelledBefore);
+    QFETCH(QByteArray, read);
     QFETCH(int, status);
     QFETCH(QByteArray, expectedBody);
-    Sale sale;
+    Sale sale = read.isEmpty() ? Sale() : Sale::fromJson(json::parse(read));
     sale.id = 55;
     if (cancelledBefore) {
         sale.canceledAt = localAt(2024, 5, 1, 10, 20, 30, 456);
@@ -348,6 +363,13 @@ void TestApiSales::nfseGivesUpAtItsLimit()
 
     // A reply inside the limit is not affected by it.
     slow.delayMs = 50;
+    m_fx->backend.on("POST", QStringLiteral("/sales/31/send_nfse"), slow);
+    QCOMPARE(await(ApiService::sendNfse(31)), Json({{"success", true}}));
+
+    // Nor by the silence limit of every other request: a long emission is silent by nature.
+    ApiService::setNfseTimeLimit(std::chrono::seconds(5));
+    ApiCore::inactivityLimit = std::chrono::milliseconds(100);
+    slow.delayMs = 400;
     m_fx->backend.on("POST", QStringLiteral("/sales/31/send_nfse"), slow);
     QCOMPARE(await(ApiService::sendNfse(31)), Json({{"success", true}}));
 }

@@ -3,7 +3,6 @@
 
 #include <QSignalSpy>
 
-
 class TestApiSession : public QObject {
     Q_OBJECT
 
@@ -16,6 +15,8 @@ private Q_SLOTS:
     void refusedSigninChangesNothing_data();
     void refusedSigninChangesNothing();
     void signinFailingAfterTheTokenRemovesIt();
+    void failedStoreWritePutsEveryKeyBack_data();
+    void failedStoreWritePutsEveryKeyBack();
     void signinOperatorMovesOnlyTheOperatorKeys();
     void refusedOperatorSwitchKeepsTheSession();
     void changeUnitRewritesUnitKeysOnly();
@@ -66,7 +67,7 @@ void TestApiSession::seedEarlierSession()
     LocalStore& store = LocalStore::instance();
     store.set(QStringLiteral("userId"), 3);
     store.set(QStringLiteral("unitId"), 9);
-    store.set(QStringLiteral("accesses"), Json{{"sales", true}});
+    store.set(QStringLiteral("accesses"), Json {{"sales", true}});
     m_fx->setToken(QStringLiteral("old-token"));
 }
 
@@ -151,14 +152,15 @@ void TestApiSession::refusedSigninChangesNothing_data()
                                       << int(K::BackendValue) << R"("Bloqueado")";
     QTest::newRow("500 html page") << 500 << QByteArray("<html><body>Internal Server Error</body></html>")
                                    << int(K::Parse) << "";
-    QTest::newRow("500 json without result") << 500 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Generic) << "";
+    QTest::newRow("500 json without result")
+        << 500 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 without token") << 200 << QByteArray(R"({"result":"success","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 empty token") << 200 << QByteArray(R"({"auth_token":"","id":1})") << int(K::Generic) << "";
     QTest::newRow("200 id as text") << 200 << QByteArray(R"({"auth_token":"x","id":"1","unit":{"id":1}})")
                                     << int(K::Generic) << "";
     QTest::newRow("200 without unit") << 200 << QByteArray(R"({"auth_token":"x","id":1})") << int(K::Type) << "";
-    QTest::newRow("200 unit of wrong kind") << 200 << QByteArray(R"({"auth_token":"x","id":1,"unit":{"id":"5"}})")
-                                            << int(K::Type) << "";
+    QTest::newRow("200 unit of wrong kind")
+        << 200 << QByteArray(R"({"auth_token":"x","id":1,"unit":{"id":"5"}})") << int(K::Type) << "";
 }
 
 void TestApiSession::refusedSigninChangesNothing()
@@ -184,15 +186,60 @@ void TestApiSession::refusedSigninChangesNothing()
 void TestApiSession::signinFailingAfterTheTokenRemovesIt()
 {
     seedEarlierSession();
+    const QString before = m_fx->storeFileText();
     m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply());
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, {{"messages", "indisponível"}});
     const auto error = awaitError(ApiService::signin(QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY(error);
     QCOMPARE(error->value(), Json("indisponível"));
     QCOMPARE(m_fx->token(), std::nullopt);
-    // The keys written before the fetch stay; the unit and the rights are not reached.
-    QCOMPARE(*LocalStore::instance().get(QStringLiteral("userId")), Json(7));
+    // The keys written before the fetch are put back: no new user beside the earlier rights.
+    QCOMPARE(*LocalStore::instance().get(QStringLiteral("userId")), Json(3));
+    QCOMPARE(*LocalStore::instance().get(QStringLiteral("unitId")), Json(9));
+    QVERIFY(!LocalStore::instance().contains(QStringLiteral("operatorId")));
     QCOMPARE(*LocalStore::instance().get(QStringLiteral("accesses")), Json({{"sales", true}}));
+    QCOMPARE(m_fx->storeFileText(), before);
+}
+
+void TestApiSession::failedStoreWritePutsEveryKeyBack_data()
+{
+    QTest::addColumn<bool>("operatorSwitch");
+    QTest::addColumn<QString>("failingKey");
+    QTest::newRow("switch, first write") << true << "userId";
+    QTest::newRow("switch, second write") << true << "operatorId";
+    QTest::newRow("switch, last write") << true << "accesses";
+    QTest::newRow("sign-in, first write") << false << "primaryColor";
+    QTest::newRow("sign-in, second write") << false << "secondaryColor";
+    QTest::newRow("sign-in, operator") << false << "operatorName";
+    QTest::newRow("sign-in, last write") << false << "accesses";
+}
+
+void TestApiSession::failedStoreWritePutsEveryKeyBack()
+{
+    QFETCH(bool, operatorSwitch);
+    QFETCH(QString, failingKey);
+    seedEarlierSession();
+    LocalStore::instance().set(QStringLiteral("operatorId"), 3);
+    LocalStore::instance().set(QStringLiteral("operatorName"), "Caio");
+    const QString before = m_fx->storeFileText();
+    m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply());
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
+    LocalStore::instance().setWriteFailureForTests([failingKey](const QString& key) { return key == failingKey; });
+
+    const auto error = operatorSwitch
+        ? awaitError(ApiService::signinOperator(QStringLiteral("ana"), QStringLiteral("1234")))
+        : awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("1234")));
+    LocalStore::instance().setWriteFailureForTests(nullptr);
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Storage);
+    // Memory and file both hold the earlier session, key for key.
+    QCOMPARE(m_fx->storeFileText(), before);
+    QVERIFY(LocalStore::instance().open(m_fx->storePath));
+    QCOMPARE(*LocalStore::instance().get(QStringLiteral("operatorName")), Json("Caio"));
+    QCOMPARE(*LocalStore::instance().get(QStringLiteral("userId")), Json(3));
+    // A failed switch hands the session back to the earlier operator; a failed sign-in leaves no session.
+    QCOMPARE(
+        m_fx->token(), operatorSwitch ? std::optional<QString>(QStringLiteral("old-token")) : std::optional<QString>());
 }
 
 void TestApiSession::signinOperatorMovesOnlyTheOperatorKeys()

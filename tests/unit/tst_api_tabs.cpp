@@ -61,17 +61,17 @@ void TestApiTabs::tabListQuery_data()
     const QDateTime none;
     QTest::newRow("nothing: no query at all") << "<none>" << none << none << 0 << QStringList();
     QTest::newRow("same day gives one date") << "OPEN" << localAt(2024, 5, 1, 8) << localAt(2024, 5, 1, 22) << 0
-                                             << QStringList{"status=OPEN", "date=2024-05-01"};
+                                             << QStringList {"status=OPEN", "date=2024-05-01"};
     QTest::newRow("two days give a range")
         << "<none>" << localAt(2024, 5, 1, 8) << localAt(2024, 5, 2, 1) << 6
-        << QStringList{"start_date=2024-05-01", "end_date=2024-05-02", "professional_id=6"};
-    QTest::newRow("start alone") << "<none>" << localAt(2024, 5, 3) << none << 0 << QStringList{"date=2024-05-03"};
+        << QStringList {"start_date=2024-05-01", "end_date=2024-05-02", "professional_id=6"};
+    QTest::newRow("start alone") << "<none>" << localAt(2024, 5, 3) << none << 0 << QStringList {"date=2024-05-03"};
     QTest::newRow("end alone sends no date") << "<none>" << none << localAt(2024, 5, 3) << 0 << QStringList();
-    QTest::newRow("empty status is left out") << "" << none << none << 9 << QStringList{"professional_id=9"};
+    QTest::newRow("empty status is left out") << "" << none << none << 9 << QStringList {"professional_id=9"};
     // Late evening in UTC is already the next day; the day is taken as the value holds it.
     QTest::newRow("UTC values keep their own day")
         << "<none>" << QDateTime(QDate(2024, 5, 2), QTime(1, 0), Qt::UTC)
-        << QDateTime(QDate(2024, 5, 2), QTime(2, 0), Qt::UTC) << 0 << QStringList{"date=2024-05-02"};
+        << QDateTime(QDate(2024, 5, 2), QTime(2, 0), Qt::UTC) << 0 << QStringList {"date=2024-05-02"};
 }
 
 void TestApiTabs::tabListQuery()
@@ -94,6 +94,9 @@ void TestApiTabs::tabListQuery()
     QCOMPARE(await(ApiService::getTabs(filter)), Json::array());
     const auto sent = m_fx->backend.requests().first();
     QCOMPARE(queryOf(sent), query);
+    // No values, no "?": the bare path goes out.
+    QCOMPARE(sent.target,
+        query.isEmpty() ? QStringLiteral("/tabs") : QStringLiteral("/tabs?") + query.join(QLatin1Char('&')));
     QCOMPARE(sent.header("Authorization"), QByteArray("tok"));
 }
 
@@ -146,9 +149,9 @@ void TestApiTabs::writesSendTheirBodies()
     line["item_type"] = "Service";
     line["quantity"] = 2;
     line["price"] = 30.0;
-    QCOMPARE(await(ApiService::createTab(8, QStringLiteral("mesa 3"), 6, std::vector<Json>{line})),
+    QCOMPARE(await(ApiService::createTab(8, QStringLiteral("mesa 3"), 6, std::vector<Json> {line})),
         Json({{"tab", {{"id", 12}}}}));
-    QCOMPARE(await(ApiService::createTab(std::nullopt, std::nullopt, std::nullopt, std::vector<Json>{}))["tab"]["id"],
+    QCOMPARE(await(ApiService::createTab(std::nullopt, std::nullopt, std::nullopt, std::vector<Json> {}))["tab"]["id"],
         Json(12));
 
     TabChanges done;
@@ -166,7 +169,7 @@ void TestApiTabs::writesSendTheirBodies()
     await(ApiService::updateTabItem(40, 3));
     QVERIFY(await(ApiService::removeTabItem(40)));
 
-    const QList<QByteArray> expected{
+    const QList<QByteArray> expected {
         R"({"tab":{"customer_id":8,"professional_id":6,"note":"mesa 3","status":"OPEN",)"
         R"("tab_items_attributes":[{"item_id":5,"item_type":"Service","quantity":2,"price":30.0}]}})",
         R"({"tab":{"status":"OPEN"}})",
@@ -179,7 +182,7 @@ void TestApiTabs::writesSendTheirBodies()
     };
     const auto sent = m_fx->backend.requests();
     QCOMPARE(sent.size(), expected.size());
-    const QStringList methods{"POST", "POST", "PATCH", "PATCH", "PATCH", "POST", "PATCH", "DELETE"};
+    const QStringList methods {"POST", "POST", "PATCH", "PATCH", "PATCH", "POST", "PATCH", "DELETE"};
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(sent[i].method, methods[i].toLatin1());
         QCOMPARE(sent[i].body, expected[i]);

@@ -95,17 +95,18 @@ void TestAppSettings::commandLineBeatsEnvironment_data()
     const QString envApi = QStringLiteral("https://env.example/api/v1");
     const QString envFeed = QStringLiteral("https://up.env.example/a.xml");
     const QString envCep = QStringLiteral("https://cep.env.example");
-    QTest::newRow("separate values")
-        << QStringList{"pdv", "--api-url", "https://cli.example/api/v1", "--update-feed", "https://up.cli/a.xml"}
-        << "https://cli.example/api/v1" << "https://up.cli/a.xml" << envCep;
-    QTest::newRow("joined values") << QStringList{"pdv", "--api-url=https://cli.example/api/v1", "--cep-host=https://c"}
-                                   << "https://cli.example/api/v1" << envFeed << "https://c";
-    QTest::newRow("option without value is ignored") << QStringList{"pdv", "--api-url"} << envApi << envFeed << envCep;
-    QTest::newRow("program name is no option") << QStringList{"--api-url=https://x"} << envApi << envFeed << envCep;
-    QTest::newRow("last occurrence wins") << QStringList{"pdv", "--api-url=https://a", "--api-url", "https://b"}
-                                          << "https://b" << envFeed << envCep;
-    QTest::newRow("unrelated arguments") << QStringList{"pdv", "--api-urls=https://a", "api-url", "https://b"} << envApi
-                                         << envFeed << envCep;
+    QTest::newRow("separate values") << QStringList {"pdv", "--api-url", "https://cli.example/api/v1", "--update-feed",
+        "https://up.cli/a.xml"} << "https://cli.example/api/v1"
+                                     << "https://up.cli/a.xml" << envCep;
+    QTest::newRow("joined values") << QStringList {"pdv", "--api-url=https://cli.example/api/v1",
+        "--cep-host=https://c"} << "https://cli.example/api/v1"
+                                   << envFeed << "https://c";
+    QTest::newRow("option without value is ignored") << QStringList {"pdv", "--api-url"} << envApi << envFeed << envCep;
+    QTest::newRow("program name is no option") << QStringList {"--api-url=https://x"} << envApi << envFeed << envCep;
+    QTest::newRow("last occurrence wins")
+        << QStringList {"pdv", "--api-url=https://a", "--api-url", "https://b"} << "https://b" << envFeed << envCep;
+    QTest::newRow("unrelated arguments") << QStringList {"pdv", "--api-urls=https://a", "api-url", "https://b"}
+                                         << envApi << envFeed << envCep;
 }
 
 void TestAppSettings::commandLineBeatsEnvironment()

@@ -1,5 +1,6 @@
 #include "platform/connectivity.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void platformReport_data();
     void platformReport();
     void upBeforeAnyReport();
+    void failedCheckLeavesALineAndTheFlag();
     void overrideChangesStateAndSignalsOnlyOnChange();
 };
 
@@ -28,9 +30,11 @@ void TestConnectivity::platformReport_data()
     QTest::newRow("ethernet, no reachability") << OptMedium(Medium::Ethernet) << OptReach() << true;
     QTest::newRow("cellular is down") << OptMedium(Medium::Cellular) << OptReach(Reach::Online) << false;
     QTest::newRow("bluetooth is down") << OptMedium(Medium::Bluetooth) << OptReach(Reach::Online) << false;
-    QTest::newRow("unknown medium, disconnected") << OptMedium(Medium::Unknown) << OptReach(Reach::Disconnected)
-                                                  << false;
-    QTest::newRow("unknown medium, online") << OptMedium(Medium::Unknown) << OptReach(Reach::Online) << true;
+    QTest::newRow("unknown medium, disconnected")
+        << OptMedium(Medium::Unknown) << OptReach(Reach::Disconnected) << false;
+    // A medium the platform reports but names neither Wi-Fi nor Ethernet (a VPN, "other") is down.
+    QTest::newRow("unknown medium, online") << OptMedium(Medium::Unknown) << OptReach(Reach::Online) << false;
+    QTest::newRow("unknown medium, no reachability") << OptMedium(Medium::Unknown) << OptReach() << false;
     QTest::newRow("no medium support, disconnected") << OptMedium() << OptReach(Reach::Disconnected) << false;
     QTest::newRow("no medium support, online") << OptMedium() << OptReach(Reach::Online) << true;
     QTest::newRow("nothing can tell") << OptMedium() << OptReach() << true;
@@ -47,6 +51,15 @@ void TestConnectivity::platformReport()
 void TestConnectivity::upBeforeAnyReport()
 {
     // The platform is asked only once the event loop runs, so the first answer is "up".
+    QVERIFY(Connectivity::instance().isUp());
+}
+
+void TestConnectivity::failedCheckLeavesALineAndTheFlag()
+{
+    if (QNetworkInformation::instance())
+        QSKIP("a platform backend is already loaded in this process");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Couldn't check connectivity status: .+")));
+    QVERIFY(!Connectivity::instance().loadForTests(QStringLiteral("no-such-backend")));
     QVERIFY(Connectivity::instance().isUp());
 }
 

@@ -13,14 +13,20 @@ public:
 
 // Controllers need not be QObjects; this one tells when it is destroyed.
 struct PlainController {
-    explicit PlainController(int* destroyed) : destroyed(destroyed) {}
+    explicit PlainController(int* destroyed)
+        : destroyed(destroyed)
+    {
+    }
     ~PlainController() { ++*destroyed; }
     int* destroyed;
 };
 
 // A controller whose destructor looks itself up, as a clean-up hook might.
 struct SelfCheckingController {
-    explicit SelfCheckingController(bool* sawItself) : sawItself(sawItself) {}
+    explicit SelfCheckingController(bool* sawItself)
+        : sawItself(sawItself)
+    {
+    }
     ~SelfCheckingController() { *sawItself = ControllerRegistry::instance().find<SelfCheckingController>() == this; }
     bool* sawItself;
 };
@@ -122,8 +128,8 @@ void TestControllerRegistry::destroyedControllerIsNoLongerFound()
 
 void TestControllerRegistry::noControllerIsRefused()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-        ControllerRegistry::instance().put(std::unique_ptr<CounterController>()));
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument, ControllerRegistry::instance().put(std::unique_ptr<CounterController>()));
     QVERIFY(!ControllerRegistry::instance().isRegistered<CounterController>());
 }
 

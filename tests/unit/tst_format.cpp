@@ -18,6 +18,9 @@ private Q_SLOTS:
     void moneyField_data();
     void moneyField();
     void programTextsReadBackExactly();
+    void centsSumAndCompareExactly();
+    void centTexts_data();
+    void centTexts();
 };
 
 void TestFormat::money_data()
@@ -38,6 +41,10 @@ void TestFormat::money_data()
     QTest::newRow("sum of reals rounds to cents") << (0.1 + 0.2) << "R$ 0,30";
     QTest::newRow("tiny negative is no negative zero") << -0.001 << "R$ 0,00";
     QTest::newRow("not a number counts as zero") << std::numeric_limits<double>::quiet_NaN() << "R$ 0,00";
+    QTest::newRow("just below the limit") << 9.1e16 << "R$ 91.000.000.000.000.000,00";
+    QTest::newRow("limit is refused") << 9.2e16 << "";
+    QTest::newRow("far beyond is refused") << 1e300 << "";
+    QTest::newRow("negative beyond is refused") << -9.3e16 << "";
 }
 
 void TestFormat::money()
@@ -62,21 +69,36 @@ void TestFormat::typedMoney_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("one digit stays") << "1" << "1";
-    QTest::newRow("two digits begin with the comma") << "12" << ",12";
-    QTest::newRow("third digit") << ",123" << "1,23";
-    QTest::newRow("fourth digit") << "1,234" << "12,34";
-    QTest::newRow("backspace to three") << "12,3" << "1,23";
-    QTest::newRow("backspace to two") << "1,2" << ",12";
-    QTest::newRow("backspace to one") << ",1" << "1";
-    QTest::newRow("deleted comma comes back") << "1234" << "12,34";
-    QTest::newRow("zeros") << "00" << ",00";
-    QTest::newRow("leading zeros stay") << ",005" << "0,05";
-    QTest::newRow("pasted currency") << "R$ 1.234,56" << "1234,56";
-    QTest::newRow("letters only") << "abc" << "";
-    QTest::newRow("minus and point dropped") << "-1.5a0" << "1,50";
-    QTest::newRow("no length limit, no grouping") << "123456789" << "1234567,89";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one digit stays") << "1"
+                                     << "1";
+    QTest::newRow("two digits begin with the comma") << "12"
+                                                     << ",12";
+    QTest::newRow("third digit") << ",123"
+                                 << "1,23";
+    QTest::newRow("fourth digit") << "1,234"
+                                  << "12,34";
+    QTest::newRow("backspace to three") << "12,3"
+                                        << "1,23";
+    QTest::newRow("backspace to two") << "1,2"
+                                      << ",12";
+    QTest::newRow("backspace to one") << ",1"
+                                      << "1";
+    QTest::newRow("deleted comma comes back") << "1234"
+                                              << "12,34";
+    QTest::newRow("zeros") << "00"
+                           << ",00";
+    QTest::newRow("leading zeros stay") << ",005"
+                                        << "0,05";
+    QTest::newRow("pasted currency") << "R$ 1.234,56"
+                                     << "1234,56";
+    QTest::newRow("letters only") << "abc"
+                                  << "";
+    QTest::newRow("minus and point dropped") << "-1.5a0"
+                                             << "1,50";
+    QTest::newRow("no length limit, no grouping") << "123456789"
+                                                  << "1234567,89";
     QTest::newRow("non-ASCII digits dropped") << QStringLiteral("1\u0662\u00B23") << ",13";
 }
 
@@ -138,6 +160,56 @@ void TestFormat::programTextsReadBackExactly()
         // What the program writes is already what the typing rule would make of its digits.
         QCOMPARE(Format::typedMoney(field), field);
     }
+}
+
+void TestFormat::centsSumAndCompareExactly()
+{
+    // As reals these miss: 0.1 + 0.2 != 0.3 and 1.11 - 1.10 is 0.01000000000000001.
+    QCOMPARE(Format::cents(0.1) + Format::cents(0.2), qint64(30));
+    QCOMPARE(Format::cents(0.1) + Format::cents(0.2), Format::cents(0.3));
+    QCOMPARE(Format::cents(1.11) - Format::cents(1.10), qint64(1));
+    QCOMPARE(Format::cents(2.675000001), qint64(268));
+    QCOMPARE(Format::cents(-0.005), qint64(-1));
+    QCOMPARE(Format::cents(std::numeric_limits<double>::infinity()), qint64(0));
+    QCOMPARE(Format::fromCents(Format::cents(1234.5)), 1234.5);
+}
+
+void TestFormat::centTexts_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("wire");
+    QTest::newRow("zero") << qint64(0) << "R$ 0,00"
+                          << "0,00"
+                          << "0.00";
+    QTest::newRow("one cent") << qint64(1) << "R$ 0,01"
+                              << "0,01"
+                              << "0.01";
+    QTest::newRow("whole") << qint64(15000) << "R$ 150,00"
+                           << "150,00"
+                           << "150.00";
+    QTest::newRow("thousands grouped only when shown") << qint64(123450) << "R$ 1.234,50"
+                                                       << "1234,50"
+                                                       << "1234.50";
+    QTest::newRow("negative") << qint64(-100) << "-R$ 1,00"
+                              << "-1,00"
+                              << "-1.00";
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << "-R$ 92.233.720.368.547.758,08"
+                            << "-92233720368547758,08"
+                            << "-92233720368547758.08";
+}
+
+void TestFormat::centTexts()
+{
+    QFETCH(qint64, cents);
+    QFETCH(QString, shown);
+    QFETCH(QString, field);
+    QFETCH(QString, wire);
+    QCOMPARE(Format::moneyCents(cents), shown);
+    QCOMPARE(Format::moneyFieldCents(cents), field);
+    QCOMPARE(Format::wireCents(cents), wire);
+    QCOMPARE(Format::wireCents(Format::cents(1234.5)), QStringLiteral("1234.50"));
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 class TestLocalStore : public QObject {
     Q_OBJECT
 
@@ -74,10 +80,10 @@ void TestLocalStore::changesAreSignalledPerKey()
     int contextFreeCalls = 0;
     QObject context;
     auto stopListening = store.listen(QStringLiteral("accesses"), &context, [&accessesCalls] { ++accessesCalls; });
-    auto stopContextFree =
-        store.listen(QStringLiteral("accesses"), nullptr, [&contextFreeCalls] { ++contextFreeCalls; });
+    auto stopContextFree
+        = store.listen(QStringLiteral("accesses"), nullptr, [&contextFreeCalls] { ++contextFreeCalls; });
 
-    store.set(QStringLiteral("accesses"), Json{{"sales", true}});
+    store.set(QStringLiteral("accesses"), Json {{"sales", true}});
     store.set(QStringLiteral("unitId"), 3);
     QCOMPARE(accessesCalls, 1);
     QCOMPARE(contextFreeCalls, 1);
@@ -105,7 +111,7 @@ void TestLocalStore::dataRoundTripsAcrossReopen()
     store.set(QStringLiteral("operatorName"), QStringLiteral("João Araújo").toStdString());
     store.set(QStringLiteral("amount"), 10.0);
     store.set(QStringLiteral("unitId"), 10);
-    store.set(QStringLiteral("unit"), Json{{"zeta", 1}, {"alpha", Json::array({1, 2.5, "x"})}});
+    store.set(QStringLiteral("unit"), Json {{"zeta", 1}, {"alpha", Json::array({1, 2.5, "x"})}});
 
     QVERIFY(store.open(storePath()));
     QCOMPARE(store.value(QStringLiteral("operatorName")).get<std::string>(), std::string("João Araújo"));
@@ -123,7 +129,7 @@ void TestLocalStore::dataRoundTripsAcrossReopen()
     std::vector<std::string> keys;
     for (auto it = onDisk.begin(); it != onDisk.end(); ++it)
         keys.push_back(it.key());
-    QCOMPARE(keys, (std::vector<std::string>{"operatorName", "amount", "unitId", "unit", "idXML"}));
+    QCOMPARE(keys, (std::vector<std::string> {"operatorName", "amount", "unitId", "unit", "idXML"}));
 }
 
 void TestLocalStore::tornTemporaryFileNeverReplacesTheStore()
@@ -147,6 +153,32 @@ void TestLocalStore::tornTemporaryFileNeverReplacesTheStore()
     QVERIFY(store.open(storePath()));
     QCOMPARE(store.value(QStringLiteral("userId")), Json(7));
     QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+
+#ifdef Q_OS_UNIX
+    // A write cut off part-way (here by a file-size limit, as a full disk or a crash would) must leave the
+    // store as it was: a store rewritten in place would now be torn and moved aside on the next open.
+    const QByteArray complete = fileBytes();
+    struct rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = rlim_t(complete.size() + 64);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    bool refused = false;
+    try {
+        store.set(QStringLiteral("units"), std::string(64 * 1024, 'x'));
+    } catch (const StoreWriteError&) {
+        refused = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(refused);
+    QVERIFY(!store.contains(QStringLiteral("units")));
+    QCOMPARE(fileBytes(), complete);
+    QVERIFY(store.open(storePath()));
+    QVERIFY(store.quarantinedPath().isEmpty());
+    QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+#endif
 }
 
 void TestLocalStore::corruptFileIsMovedAside_data()

@@ -63,15 +63,9 @@ void TestLocalUtilities::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("brisanel-local-utilities-test"));
 }
 
-void TestLocalUtilities::init()
-{
-    QDir(dataDir()).removeRecursively();
-}
+void TestLocalUtilities::init() { QDir(dataDir()).removeRecursively(); }
 
-void TestLocalUtilities::cleanupTestCase()
-{
-    QDir(dataDir()).removeRecursively();
-}
+void TestLocalUtilities::cleanupTestCase() { QDir(dataDir()).removeRecursively(); }
 
 void TestLocalUtilities::cpfCheck_data()
 {
@@ -103,15 +97,15 @@ void TestLocalUtilities::cpfCheck()
 
 void TestLocalUtilities::writeCreatesThenReplaces()
 {
-    const QString first = waitForWrite(QStringLiteral("sale_9_nfce.xml"),
-                                       QStringLiteral("<nfeProc>versão 1 — longa</nfeProc>"));
+    const QString first
+        = waitForWrite(QStringLiteral("sale_9_nfce.xml"), QStringLiteral("<nfeProc>versão 1 — longa</nfeProc>"));
     QCOMPARE(first, dataDir() + QStringLiteral("/sale_9_nfce.xml"));
     QCOMPARE(contents(first), QStringLiteral("<nfeProc>versão 1 — longa</nfeProc>").toUtf8());
 
     const QString second = waitForWrite(QStringLiteral("sale_9_nfce.xml"), QStringLiteral("<b/>"));
     QCOMPARE(second, first);
     QCOMPARE(contents(second), QByteArray("<b/>"));
-    QCOMPARE(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sale_9_nfce.xml")});
+    QCOMPARE(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("sale_9_nfce.xml")});
 }
 
 void TestLocalUtilities::failedWriteLeavesNoPartialFile()
@@ -130,7 +124,7 @@ void TestLocalUtilities::failedWriteLeavesNoPartialFile()
     }
     QVERIFY(failed);
     QCOMPARE(QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{QStringLiteral("other.xml"), QStringLiteral("sale_3_nfce.xml")}));
+        (QStringList {QStringLiteral("other.xml"), QStringLiteral("sale_3_nfce.xml")}));
     QVERIFY(QFileInfo(blocked).isDir());
     QCOMPARE(contents(dataDir() + QStringLiteral("/other.xml")), QByteArray("<keep/>"));
 }
@@ -145,7 +139,7 @@ void TestLocalUtilities::failedReplaceKeepsTheEarlierFile()
     QVERIFY_THROWS_EXCEPTION(FileWriteError, waitForWrite(QStringLiteral("sale_4_nfce.xml"), QStringLiteral("<new/>")));
     QVERIFY(QFile::setPermissions(dataDir(), writable));
     QCOMPARE(contents(path), QByteArray("<old/>"));
-    QCOMPARE(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sale_4_nfce.xml")});
+    QCOMPARE(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("sale_4_nfce.xml")});
 }
 
 void TestLocalUtilities::namesThatLeaveTheFolderAreRefused_data()

@@ -34,7 +34,7 @@ private Q_SLOTS:
     void recordKinds();
     void appointmentHoldsTimesAsSentAndReadsCreationByPattern();
     void appointmentBuiltInCode();
-    void blockDefaultsAndLocalTimes();
+    void blockDefaultsAndTimes();
     void writtenTimes();
     void tabIsOpenOnlyWhenUpperCaseOpen();
     void tabFilter_data();
@@ -42,10 +42,7 @@ private Q_SLOTS:
     void reportsHoldTheirListsAsSent();
 };
 
-void TestModelsAgenda::initTestCase()
-{
-    pinLocalTimeZone("America/Sao_Paulo");
-}
+void TestModelsAgenda::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 
 void TestModelsAgenda::recordKinds_data()
 {
@@ -58,8 +55,8 @@ void TestModelsAgenda::recordKinds_data()
     QTest::newRow("appointment without created_at") << appointment << R"({"id": 1})" << false;
     QTest::newRow("appointment created_at without fraction")
         << appointment << R"({"created_at": "2024-05-10T13:45:10Z"})" << false;
-    QTest::newRow("appointment id as text") << appointment
-                                            << R"({"id": "1", "created_at": "2024-05-10T13:45:10.250Z"})" << false;
+    QTest::newRow("appointment id as text")
+        << appointment << R"({"id": "1", "created_at": "2024-05-10T13:45:10.250Z"})" << false;
     QTest::newRow("appointment started_at as number")
         << appointment << R"({"started_at": 5, "created_at": "2024-05-10T13:45:10.250Z"})" << false;
 
@@ -70,10 +67,11 @@ void TestModelsAgenda::recordKinds_data()
     QTest::newRow("block without start") << block << R"({"id": 1, "ended_at": "2024-05-10T13:00:00Z"})" << false;
     QTest::newRow("block without end") << block << R"({"id": 1, "started_at": "2024-05-10T13:00:00Z"})" << false;
     QTest::newRow("block start not a date") << block << R"({"id": 1, "started_at": "meio-dia",
-        "ended_at": "2024-05-10T13:00:00Z"})" << false;
+        "ended_at": "2024-05-10T13:00:00Z"})"
+                                            << false;
     QTest::newRow("block all_day as text") << block << "{\"id\": 1, \"all_day\": \"true\", " + span + "}" << false;
-    QTest::newRow("block professional as text") << block << "{\"id\": 1, \"professional_id\": \"2\", " + span + "}"
-                                                << false;
+    QTest::newRow("block professional as text")
+        << block << "{\"id\": 1, \"professional_id\": \"2\", " + span + "}" << false;
 
     const Reader row = [](const Json& j) { (void)SalePerProfessional::fromJson(j); };
     QTest::newRow("report row real zero") << row << R"({"services_total": 0.0, "products_total": 12.5})" << true;
@@ -83,9 +81,10 @@ void TestModelsAgenda::recordKinds_data()
 
     const Reader items = [](const Json& j) { (void)ItemPerProfessional::fromJson(j); };
     QTest::newRow("items report") << items << R"({"total": 3, "professionals": [], "items": [],
-        "professionals_total": []})" << true;
-    QTest::newRow("items report without items") << items << R"({"professionals": [], "professionals_total": []})"
-                                                << false;
+        "professionals_total": []})"
+                                  << true;
+    QTest::newRow("items report without items")
+        << items << R"({"professionals": [], "professionals_total": []})" << false;
     QTest::newRow("items report total as real") << items << R"({"total": 3.0, "professionals": [], "items": [],
         "professionals_total": []})" << false;
 }
@@ -112,15 +111,14 @@ void TestModelsAgenda::appointmentHoldsTimesAsSentAndReadsCreationByPattern()
     QCOMPARE(list[0].createdAt->time(), QTime(13, 45, 10, 250));
     QCOMPARE(list[1].changesToText.value_or(QString()), QStringLiteral("<b>Status</b>"));
 
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, appointementsFromJsonArray(Json::parse(
-        R"([{"id": 5, "created_at": "2024-05-10T13:45:10.250Z"}, {"id": 6}])")));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+        appointementsFromJsonArray(Json::parse(R"([{"id": 5, "created_at": "2024-05-10T13:45:10.250Z"}, {"id": 6}])")));
 }
 
 void TestModelsAgenda::appointmentBuiltInCode()
 {
     const AppoitmentModel a = AppoitmentModel::build(7, 2, QStringLiteral("[BLOCK] Almoço"), QStringLiteral("BLOCKED"),
-                                                     QStringLiteral("2024-05-10T12:00:00.000"),
-                                                     QStringLiteral("2024-05-10T13:00:00.000"));
+        QStringLiteral("2024-05-10T12:00:00.000"), QStringLiteral("2024-05-10T13:00:00.000"));
     QCOMPARE(a.id.value_or(0), 7);
     QCOMPARE(a.professionalId.value_or(0), 2);
     QVERIFY(!a.customerId && !a.serviceId && !a.createdAt);
@@ -130,7 +128,7 @@ void TestModelsAgenda::appointmentBuiltInCode()
     QCOMPARE(j.begin().key(), std::string("id"));
 }
 
-void TestModelsAgenda::blockDefaultsAndLocalTimes()
+void TestModelsAgenda::blockDefaultsAndTimes()
 {
     const auto blocks = scheduleBlocksFromJsonArray(Json::parse(
         R"([{"id": 1, "started_at": "2024-05-10T15:00:00.000Z", "ended_at": "2024-05-10T16:30:00Z",
@@ -142,12 +140,15 @@ void TestModelsAgenda::blockDefaultsAndLocalTimes()
     QVERIFY(!utc.professionalId);
     QCOMPARE(utc.reason, QString());
     QVERIFY(!utc.allDay);
-    // "Z" names UTC: 15:00 UTC is noon in São Paulo.
-    QCOMPARE(utc.startedAt.timeSpec(), Qt::LocalTime);
+    // "Z" names UTC and the block holds it so; 15:00 UTC is noon in São Paulo.
+    QCOMPARE(utc.startedAt.timeSpec(), Qt::UTC);
+    QCOMPARE(utc.startedAt.time(), QTime(15, 0));
     QCOMPARE(utc.startedAt, QDateTime(QDate(2024, 5, 10), QTime(12, 0)));
-    QCOMPARE(utc.endedAt.time(), QTime(13, 30));
+    QCOMPARE(utc.endedAt.timeSpec(), Qt::UTC);
+    QCOMPARE(utc.endedAt.time(), QTime(16, 30));
     // Without a zone the text is local time already.
     QCOMPARE(blocks[1].startedAt, QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
+    QCOMPARE(blocks[1].startedAt.timeSpec(), Qt::LocalTime);
     QCOMPARE(blocks[1].professionalId.value_or(0), 4);
     QVERIFY(blocks[1].allDay);
 
@@ -165,6 +166,10 @@ void TestModelsAgenda::writtenTimes()
     QCOMPARE(dates::toLocalIsoMs(noon.toUTC()), QStringLiteral("2024-05-10T12:00:00.050"));
     // What is written reads back as the same instant.
     QCOMPARE(dates::parseIso(dates::toUtcIsoMs(noon)).value(), noon);
+    // A value read with "Z" is written back with it, unshifted.
+    const QDateTime read = dates::parseIso(QStringLiteral("2024-05-01T13:00:00.000Z")).value();
+    QCOMPARE(dates::toDefaultText(read), QStringLiteral("2024-05-01 13:00:00.000Z"));
+    QCOMPARE(dates::toIsoText(read), QStringLiteral("2024-05-01T13:00:00.000Z"));
 }
 
 void TestModelsAgenda::tabIsOpenOnlyWhenUpperCaseOpen()
@@ -226,8 +231,8 @@ void TestModelsAgenda::reportsHoldTheirListsAsSent()
     QCOMPARE(rows[0].servicesTotal.value_or(-1), 0.0);
     QCOMPARE(rows[0].payments, Json::parse(R"([{"name": "Pix", "total": 12.5}, 7])"));
     QVERIFY(rows[1].payments.is_array() && rows[1].payments.empty());
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, salesProfissionalFromJsonArray(Json::parse(
-        R"([{"services_total": 1.5}, {"services_total": 1}])")));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+        salesProfissionalFromJsonArray(Json::parse(R"([{"services_total": 1.5}, {"services_total": 1}])")));
 
     const ItemPerProfessional report = ItemPerProfessional::fromJson(Json::parse(
         R"({"total": 2, "professionals": ["Rita"], "items": [{"name": "Corte", "Rita": 2}],

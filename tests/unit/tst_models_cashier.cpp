@@ -40,10 +40,7 @@ private Q_SLOTS:
     void listsFailAsAWhole();
 };
 
-void TestModelsCashier::initTestCase()
-{
-    pinLocalTimeZone("America/Sao_Paulo");
-}
+void TestModelsCashier::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
 
 void TestModelsCashier::patternDatesIgnoreTheZone_data()
 {
@@ -91,8 +88,9 @@ void TestModelsCashier::recordKinds_data()
 
     const Reader cashier = [](const Json& j) { (void)Cashier::fromJson(j); };
     const QString times = R"("created_at": "2024-05-10T08:00:00.000Z", "updated_at": "2024-05-10T18:00:00.000Z")";
-    QTest::newRow("cashier full")
-        << cashier << "{\"id\": 3, \"start_amount\": \"100.00\", \"closed_by_name\": null, " + times + "}" << true;
+    QTest::newRow("cashier full") << cashier
+                                  << "{\"id\": 3, \"start_amount\": \"100.00\", \"closed_by_name\": null, " + times
+            + "}" << true;
     QTest::newRow("cashier without created_at") << cashier << R"({"updated_at": "2024-05-10T18:00:00.000Z"})" << false;
     QTest::newRow("cashier without updated_at") << cashier << R"({"created_at": "2024-05-10T18:00:00.000Z"})" << false;
     QTest::newRow("cashier amount as number") << cashier << "{\"start_amount\": 100, " + times + "}" << false;
@@ -104,8 +102,7 @@ void TestModelsCashier::recordKinds_data()
     QTest::newRow("check entries null") << check << R"({"entries": null, "sales": []})" << false;
     QTest::newRow("check entry not an object") << check << R"({"entries": [1], "sales": []})" << false;
     QTest::newRow("check cashier as text") << check << R"({"cashier": "5", "entries": [], "sales": []})" << false;
-    QTest::newRow("check bad created_at") << check << R"({"created_at": "hoje", "entries": [], "sales": []})"
-                                          << false;
+    QTest::newRow("check bad created_at") << check << R"({"created_at": "hoje", "entries": [], "sales": []})" << false;
 
     const Reader position = [](const Json& j) { (void)PositionCashier::fromJson(j); };
     QTest::newRow("position without payments") << position << R"({"outgoing": 0.0})" << false;
@@ -119,12 +116,11 @@ void TestModelsCashier::recordKinds_data()
     QTest::newRow("detail debits as number") << show << R"({"debits": 0, "payment_methods": []})" << false;
 
     const Reader entry = [](const Json& j) { (void)Entries::fromJson(j); };
-    const QString entryTimes =
-        R"("created_at": "2024-05-10T08:00:00.000Z", "updated_at": "2024-05-10T08:00:00.000Z")";
+    const QString entryTimes = R"("created_at": "2024-05-10T08:00:00.000Z", "updated_at": "2024-05-10T08:00:00.000Z")";
     QTest::newRow("entry without due_date") << entry << "{" + entryTimes + "}" << false;
     QTest::newRow("entry due_date not a date") << entry << "{\"due_date\": \"amanhã\", " + entryTimes + "}" << false;
-    QTest::newRow("entry amount as number") << entry << "{\"amount\": 5, \"due_date\": \"2024-05-10\", " + entryTimes
-            + "}" << false;
+    QTest::newRow("entry amount as number")
+        << entry << "{\"amount\": 5, \"due_date\": \"2024-05-10\", " + entryTimes + "}" << false;
     QTest::newRow("entry deleted_at without fraction")
         << entry << "{\"deleted_at\": \"2024-05-10T08:00:00Z\", \"due_date\": \"2024-05-10\", " + entryTimes + "}"
         << false;
@@ -173,8 +169,8 @@ void TestModelsCashier::positionReadsRealsOnly()
     QCOMPARE(position.payments.size(), std::size_t(1));
 
     // Regression guard: a zero sent as an integer is a different kind and fails the read.
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError,
-                             PositionCashier::fromJson(Json::parse(R"({"outgoing": 0, "payments": []})")));
+    QVERIFY_THROWS_EXCEPTION(
+        JsonTypeError, PositionCashier::fromJson(Json::parse(R"({"outgoing": 0, "payments": []})")));
 }
 
 void TestModelsCashier::registerDetailWithoutCashierHoldsOneEmptyObject()
@@ -205,12 +201,11 @@ void TestModelsCashier::dailyEntryDates()
 
 void TestModelsCashier::entryAmountThatDoesNotReadIsAbsent()
 {
-    const Entries entry = Entries::fromJson(
-        Json::parse(R"({"amount": "abc", "created_at": "2024-05-10T13:45:10.250Z",
+    const Entries entry = Entries::fromJson(Json::parse(R"({"amount": "abc", "created_at": "2024-05-10T13:45:10.250Z",
                        "updated_at": "2024-05-10T13:45:10.250Z", "due_date": "2024-05-10"})"));
     QVERIFY(!entry.amount);
-    const EntriesCashier registerEntry =
-        EntriesCashier::fromJson(Json::parse(R"({"amount": "", "created_at": "2024-05-10T13:45:10.250Z"})"));
+    const EntriesCashier registerEntry
+        = EntriesCashier::fromJson(Json::parse(R"({"amount": "", "created_at": "2024-05-10T13:45:10.250Z"})"));
     QVERIFY(!registerEntry.amount);
 }
 
@@ -248,8 +243,9 @@ void TestModelsCashier::listsFailAsAWhole()
     QCOMPARE(cashiers.size(), std::size_t(2));
     QCOMPARE(cashiers[1].id.value_or(0), 1);
 
-    QVERIFY_THROWS_EXCEPTION(JsonTypeError, entriesCashierFromJsonArray(Json::parse(
-        R"([{"id": 1, "created_at": "2024-05-10T08:00:00.000Z"}, {"id": 2, "created_at": "2024-05-10"}])")));
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+        entriesCashierFromJsonArray(Json::parse(
+            R"([{"id": 1, "created_at": "2024-05-10T08:00:00.000Z"}, {"id": 2, "created_at": "2024-05-10"}])")));
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, entriesFromJsonArray(Json::parse(R"([null])")));
 }
 

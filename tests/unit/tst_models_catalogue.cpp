@@ -1,8 +1,8 @@
 #include "app/models/itens.h"
-#include "json_test_helpers.h"
 #include "app/models/mymaterial.h"
 #include "app/models/product.h"
 #include "app/models/services.h"
+#include "json_test_helpers.h"
 
 #include <QtTest>
 
@@ -41,7 +41,8 @@ void TestModelsCatalogue::itemKinds_data()
     QTest::newRow("full combo") << R"({"id": 1, "courtesy_id": 7, "available": "3.5", "name": "Kit", "origin_id": "0",
         "amount": "49.90", "photo_url": "https://x/k.png", "cfop": "5102", "ncm": "33059000", "csosn_id": "102",
         "pis_id": "49", "cofins_id": "49", "item_type": "Combo", "measurement_id": "UN",
-        "items": [{"name": "Pomada", "quantity": 1, "amount": "20.00", "available": 4}]})" << true;
+        "items": [{"name": "Pomada", "quantity": 1, "amount": "20.00", "available": 4}]})"
+                                << true;
     QTest::newRow("empty object") << R"({})" << true;
     QTest::newRow("id as text") << R"({"id": "1"})" << false;
     QTest::newRow("id as real") << R"({"id": 1.0})" << false;
@@ -71,7 +72,7 @@ void TestModelsCatalogue::stockAndPriceAreNormalised_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("available"); // NaN: absent
-    QTest::addColumn<QString>("amount");   // null QString: absent
+    QTest::addColumn<QString>("amount"); // null QString: absent
 
     const double none = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("stock text with a fraction") << R"({"available": "3.5"})" << true << 3.5 << QString();
@@ -135,7 +136,7 @@ void TestModelsCatalogue::comboComponents()
     QCOMPARE(combo.items->size(), std::size_t(1));
     // The components are kept as sent, and not shared with the reply.
     QCOMPARE(json::dump(combo.items->front()),
-             QByteArray(R"({"name":"Pomada","quantity":2,"available":"1.5","extra":true})"));
+        QByteArray(R"({"name":"Pomada","quantity":2,"available":"1.5","extra":true})"));
 }
 
 void TestModelsCatalogue::productKinds_data()
@@ -144,7 +145,8 @@ void TestModelsCatalogue::productKinds_data()
     QTest::addColumn<bool>("ok");
     QTest::newRow("full") << R"({"id": 3, "origin_id": "0", "name": "Pomada", "amount": "20.00", "photo_url": "u",
         "cfop": "5102", "ncm": "3305", "csosn_id": "102", "pis_id": "49", "cofins_id": "49",
-        "measurement_id": "UN", "available": "12"})" << true;
+        "measurement_id": "UN", "available": "12"})"
+                          << true;
     QTest::newRow("amount as real") << R"({"amount": 20.0})" << false;
     QTest::newRow("amount as integer") << R"({"amount": 20})" << false;
     QTest::newRow("origin_id as integer") << R"({"origin_id": 42})" << false;
@@ -174,8 +176,7 @@ void TestModelsCatalogue::productOriginAndPhoto_data()
     QTest::newRow("origin with letters") << R"({"origin_id": "4a"})" << false << qint64(0) << "";
     QTest::newRow("origin with a fraction") << R"({"origin_id": "4.5"})" << false << qint64(0) << "";
     QTest::newRow("origin empty text") << R"({"origin_id": ""})" << false << qint64(0) << "";
-    QTest::newRow("origin null, photo null") << R"({"origin_id": null, "photo_url": null})" << false << qint64(0)
-                                             << "";
+    QTest::newRow("origin null, photo null") << R"({"origin_id": null, "photo_url": null})" << false << qint64(0) << "";
 }
 
 void TestModelsCatalogue::productOriginAndPhoto()
@@ -204,21 +205,33 @@ void TestModelsCatalogue::serviceAndSupplyKinds_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("service full") << "service" << R"({"id": 2, "available": 1, "courtesy_id": 9, "name": "Corte",
+    QTest::newRow("service full") << "service"
+                                  << R"({"id": 2, "available": 1, "courtesy_id": 9, "name": "Corte",
         "amount": "50.00", "origin_id": "0", "photo_url": "u", "cfop": "5933", "ncm": "0", "csosn_id": "102",
-        "pis_id": "49", "cofins_id": "49", "measurement_id": "UN"})" << true;
-    QTest::newRow("service available as text") << "service" << R"({"available": "1"})" << false;
-    QTest::newRow("service available as real") << "service" << R"({"available": 1.0})" << false;
-    QTest::newRow("service amount as real") << "service" << R"({"amount": 50.0})" << false;
-    QTest::newRow("service courtesy_id as text") << "service" << R"({"courtesy_id": "9"})" << false;
-    QTest::newRow("service origin_id as integer") << "service" << R"({"origin_id": 0})" << false;
-    QTest::newRow("service nulls") << "service" << R"({"available": null, "amount": null, "name": null})" << true;
-    QTest::newRow("supply full") << "supply" << R"({"id": 1, "available": 10, "minimum_quantity": 2, "name": "Luva"})"
-                                 << true;
-    QTest::newRow("supply available as real") << "supply" << R"({"available": 10.5})" << false;
-    QTest::newRow("supply available as text") << "supply" << R"({"available": "10"})" << false;
-    QTest::newRow("supply minimum as text") << "supply" << R"({"minimum_quantity": "2"})" << false;
-    QTest::newRow("supply name as number") << "supply" << R"({"name": 1})" << false;
+        "pis_id": "49", "cofins_id": "49", "measurement_id": "UN"})"
+                                  << true;
+    QTest::newRow("service available as text") << "service"
+                                               << R"({"available": "1"})" << false;
+    QTest::newRow("service available as real") << "service"
+                                               << R"({"available": 1.0})" << false;
+    QTest::newRow("service amount as real") << "service"
+                                            << R"({"amount": 50.0})" << false;
+    QTest::newRow("service courtesy_id as text") << "service"
+                                                 << R"({"courtesy_id": "9"})" << false;
+    QTest::newRow("service origin_id as integer") << "service"
+                                                  << R"({"origin_id": 0})" << false;
+    QTest::newRow("service nulls") << "service"
+                                   << R"({"available": null, "amount": null, "name": null})" << true;
+    QTest::newRow("supply full") << "supply"
+                                 << R"({"id": 1, "available": 10, "minimum_quantity": 2, "name": "Luva"})" << true;
+    QTest::newRow("supply available as real") << "supply"
+                                              << R"({"available": 10.5})" << false;
+    QTest::newRow("supply available as text") << "supply"
+                                              << R"({"available": "10"})" << false;
+    QTest::newRow("supply minimum as text") << "supply"
+                                            << R"({"minimum_quantity": "2"})" << false;
+    QTest::newRow("supply name as number") << "supply"
+                                           << R"({"name": 1})" << false;
 }
 
 void TestModelsCatalogue::serviceAndSupplyKinds()
@@ -228,43 +241,44 @@ void TestModelsCatalogue::serviceAndSupplyKinds()
     QFETCH(bool, ok);
     const Json object = parseText(body);
     QCOMPARE(reads([&] {
-                 if (record == QLatin1String("service"))
-                     (void)Service::fromJson(object);
-                 else
-                     (void)Mymaterial::fromJson(object);
-             }),
-             ok);
+        if (record == QLatin1String("service"))
+            (void)Service::fromJson(object);
+        else
+            (void)Mymaterial::fromJson(object);
+    }),
+        ok);
 }
 
 void TestModelsCatalogue::writersKeepTheKeyOrder()
 {
     const Json item = ItemP::fromJson(parseText(R"({"courtesy_id": 7, "id": 1, "available": 2, "amount": 10.0,
-        "items": [{"name": "a"}]})")).toJson();
-    QCOMPARE(keysOf(item), QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm", "cfop",
-                                        "measurement_id", "csosn_id", "pis_id", "cofins_id", "item_type", "items",
-                                        "courtesy_id"}));
+        "items": [{"name": "a"}]})"))
+                          .toJson();
+    QCOMPARE(keysOf(item),
+        QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm", "cfop", "measurement_id",
+            "csosn_id", "pis_id", "cofins_id", "item_type", "items", "courtesy_id"}));
     QCOMPARE(json::dump(item["available"]), QByteArray("2.0"));
     QCOMPARE(item["amount"], Json("10.0"));
     QCOMPARE(item["items"][0]["name"], Json("a"));
     QVERIFY(ItemP::fromJson(Json::object()).toJson()["items"].is_null());
 
     const Json product = Product::fromJson(parseText(R"({"origin_id": "42", "available": "1.5"})")).toJson();
-    QCOMPARE(keysOf(product), QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm",
-                                           "cfop", "measurement_id", "csosn_id", "pis_id", "cofins_id"}));
+    QCOMPARE(keysOf(product),
+        QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm", "cfop", "measurement_id",
+            "csosn_id", "pis_id", "cofins_id"}));
     QCOMPARE(product["origin_id"], Json(42));
     QCOMPARE(product["photo_url"], Json(""));
     QCOMPARE(product["available"], Json(1.5));
 
     const Json service = Service::fromJson(parseText(R"({"courtesy_id": 9, "available": 1})")).toJson();
-    QCOMPARE(keysOf(service), QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm",
-                                           "cfop", "measurement_id", "csosn_id", "pis_id", "cofins_id",
-                                           "courtesy_id"}));
+    QCOMPARE(keysOf(service),
+        QStringList({"id", "available", "name", "amount", "origin_id", "photo_url", "ncm", "cfop", "measurement_id",
+            "csosn_id", "pis_id", "cofins_id", "courtesy_id"}));
     QCOMPARE(service["available"], Json(1));
     QCOMPARE(service["courtesy_id"], Json(9));
 
     const Mymaterial supply = Mymaterial::fromJson(parseText(R"({"minimum_quantity": 2, "available": 5, "id": 1})"));
-    QCOMPARE(json::dump(supply.toJson()),
-             QByteArray(R"({"id":1,"name":null,"available":5,"minimum_quantity":2})"));
+    QCOMPARE(json::dump(supply.toJson()), QByteArray(R"({"id":1,"name":null,"available":5,"minimum_quantity":2})"));
 }
 
 void TestModelsCatalogue::listsFailAsAWhole_data()
@@ -273,7 +287,7 @@ void TestModelsCatalogue::listsFailAsAWhole_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("count"); // -1: the read fails
 
-    const QStringList readers{"items", "products", "services", "materials"};
+    const QStringList readers {"items", "products", "services", "materials"};
     for (const QString& reader : readers) {
         const QByteArray name = reader.toUtf8();
         QTest::newRow(QByteArray(name + " empty").constData()) << reader << "[]" << 0;
@@ -284,9 +298,10 @@ void TestModelsCatalogue::listsFailAsAWhole_data()
             << reader << R"([{"id": 1}, [2]])" << -1;
         QTest::newRow(QByteArray(name + " not a list").constData()) << reader << R"({"id": 1})" << -1;
     }
-    QTest::newRow("items element with an integer price") << "items" << R"([{"amount": "1.0"}, {"amount": 1}])" << -1;
-    QTest::newRow("services element with a text stock") << "services" << R"([{"available": 1}, {"available": "1"}])"
-                                                        << -1;
+    QTest::newRow("items element with an integer price") << "items"
+                                                         << R"([{"amount": "1.0"}, {"amount": 1}])" << -1;
+    QTest::newRow("services element with a text stock") << "services"
+                                                        << R"([{"available": 1}, {"available": "1"}])" << -1;
 }
 
 void TestModelsCatalogue::listsFailAsAWhole()

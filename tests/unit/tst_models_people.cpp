@@ -1,10 +1,10 @@
 #include "app/models/categories.h"
-#include "json_test_helpers.h"
 #include "app/models/channels.h"
 #include "app/models/credit.h"
 #include "app/models/customers.h"
 #include "app/models/payments_methods.h"
 #include "app/models/professional.h"
+#include "json_test_helpers.h"
 
 #include <QtTest>
 
@@ -36,7 +36,8 @@ void TestModelsPeople::professionalKinds_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("ok");
     QTest::newRow("full") << R"({"id": 5, "name": "Ana", "profile": "PROFESSIONAL", "avatar_url": "https://x/a.png",
-        "email": "ana@x.com", "username": "ana"})" << true;
+        "email": "ana@x.com", "username": "ana"})"
+                          << true;
     QTest::newRow("id as text") << R"({"id": "5"})" << false;
     QTest::newRow("id as real") << R"({"id": 5.0})" << false;
     QTest::newRow("name as number") << R"({"name": 1})" << false;
@@ -61,7 +62,8 @@ void TestModelsPeople::customerKinds_data()
     QTest::newRow("full") << R"({"id": 9, "number": 120, "name": "Bia", "phone": "11999990000", "email": "b@x.com",
         "zip": "01001000", "address": "Praça da Sé", "city": "São Paulo", "country": "Brasil", "state": "SP",
         "neirborhood": "Sé", "gender": "F", "birthdate": "1990-05-01", "complement": "ap 1",
-        "federal_tax_id": "52998224725", "channel_id": "3", "note": "VIP"})" << true;
+        "federal_tax_id": "52998224725", "channel_id": "3", "note": "VIP"})"
+                          << true;
     QTest::newRow("channel_id as integer") << R"({"channel_id": 3})" << false;
     QTest::newRow("number as text") << R"({"number": "120"})" << false;
     QTest::newRow("number as real") << R"({"number": 120.0})" << false;
@@ -85,23 +87,40 @@ void TestModelsPeople::referenceKinds_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("channel") << "channel" << R"({"id": 1, "name": "Instagram"})" << true;
-    QTest::newRow("channel id null") << "channel" << R"({"id": null, "name": "Instagram"})" << true;
-    QTest::newRow("channel id as text") << "channel" << R"({"id": "1"})" << false;
-    QTest::newRow("channel name as number") << "channel" << R"({"name": 1})" << false;
-    QTest::newRow("payment") << "payment" << R"({"id": 1, "name": "Dinheiro"})" << true;
-    QTest::newRow("payment empty") << "payment" << R"({})" << true;
-    QTest::newRow("payment id as real") << "payment" << R"({"id": 1.0})" << false;
-    QTest::newRow("payment name as boolean") << "payment" << R"({"name": true})" << false;
-    QTest::newRow("category") << "category" << R"({"id": 2, "name": "Aluguel"})" << true;
-    QTest::newRow("category id null") << "category" << R"({"id": null, "name": "Aluguel"})" << false;
-    QTest::newRow("category without id") << "category" << R"({"name": "Aluguel"})" << false;
-    QTest::newRow("category without name") << "category" << R"({"id": 2})" << false;
-    QTest::newRow("category name null") << "category" << R"({"id": 2, "name": null})" << false;
-    QTest::newRow("category id as text") << "category" << R"({"id": "2", "name": "Aluguel"})" << false;
-    QTest::newRow("credit") << "credit" << R"({"id": 4, "name": "Visa", "image_url": "https://x/visa.png"})" << true;
-    QTest::newRow("credit image as number") << "credit" << R"({"image_url": 1})" << false;
-    QTest::newRow("credit id as text") << "credit" << R"({"id": "4"})" << false;
+    QTest::newRow("channel") << "channel"
+                             << R"({"id": 1, "name": "Instagram"})" << true;
+    QTest::newRow("channel id null") << "channel"
+                                     << R"({"id": null, "name": "Instagram"})" << true;
+    QTest::newRow("channel id as text") << "channel"
+                                        << R"({"id": "1"})" << false;
+    QTest::newRow("channel name as number") << "channel"
+                                            << R"({"name": 1})" << false;
+    QTest::newRow("payment") << "payment"
+                             << R"({"id": 1, "name": "Dinheiro"})" << true;
+    QTest::newRow("payment empty") << "payment"
+                                   << R"({})" << true;
+    QTest::newRow("payment id as real") << "payment"
+                                        << R"({"id": 1.0})" << false;
+    QTest::newRow("payment name as boolean") << "payment"
+                                             << R"({"name": true})" << false;
+    QTest::newRow("category") << "category"
+                              << R"({"id": 2, "name": "Aluguel"})" << true;
+    QTest::newRow("category id null") << "category"
+                                      << R"({"id": null, "name": "Aluguel"})" << false;
+    QTest::newRow("category without id") << "category"
+                                         << R"({"name": "Aluguel"})" << false;
+    QTest::newRow("category without name") << "category"
+                                           << R"({"id": 2})" << false;
+    QTest::newRow("category name null") << "category"
+                                        << R"({"id": 2, "name": null})" << false;
+    QTest::newRow("category id as text") << "category"
+                                         << R"({"id": "2", "name": "Aluguel"})" << false;
+    QTest::newRow("credit") << "credit"
+                            << R"({"id": 4, "name": "Visa", "image_url": "https://x/visa.png"})" << true;
+    QTest::newRow("credit image as number") << "credit"
+                                            << R"({"image_url": 1})" << false;
+    QTest::newRow("credit id as text") << "credit"
+                                       << R"({"id": "4"})" << false;
 }
 
 void TestModelsPeople::referenceKinds()
@@ -111,16 +130,16 @@ void TestModelsPeople::referenceKinds()
     QFETCH(bool, ok);
     const Json object = parseText(body);
     QCOMPARE(reads([&] {
-                 if (record == QLatin1String("channel"))
-                     (void)Channel::fromJson(object);
-                 else if (record == QLatin1String("payment"))
-                     (void)Payment::fromJson(object);
-                 else if (record == QLatin1String("category"))
-                     (void)Categorie::fromJson(object);
-                 else
-                     (void)Credit::fromJson(object);
-             }),
-             ok);
+        if (record == QLatin1String("channel"))
+            (void)Channel::fromJson(object);
+        else if (record == QLatin1String("payment"))
+            (void)Payment::fromJson(object);
+        else if (record == QLatin1String("category"))
+            (void)Categorie::fromJson(object);
+        else
+            (void)Credit::fromJson(object);
+    }),
+        ok);
 }
 
 void TestModelsPeople::absentAndNullValues()
@@ -157,20 +176,19 @@ void TestModelsPeople::writersKeepTheKeyOrder()
 
     const Json customer = Customer::fromJson(parseText(R"({"note": "n", "number": 12, "id": 1})")).toJson();
     QCOMPARE(keysOf(customer),
-             QStringList({"id", "name", "phone", "email", "zip", "address", "number", "city", "country", "state",
-                          "neirborhood", "gender", "birthdate", "complement", "federal_tax_id", "channel_id",
-                          "note"}));
+        QStringList({"id", "name", "phone", "email", "zip", "address", "number", "city", "country", "state",
+            "neirborhood", "gender", "birthdate", "complement", "federal_tax_id", "channel_id", "note"}));
     QCOMPARE(customer["number"], Json(12));
     QVERIFY(customer["name"].is_null());
 
     QCOMPARE(json::dump(Channel::fromJson(parseText(R"({"name": "Site", "id": 1})")).toJson()),
-             QByteArray(R"({"id":1,"name":"Site"})"));
+        QByteArray(R"({"id":1,"name":"Site"})"));
     QCOMPARE(json::dump(Payment::fromJson(parseText(R"({"name": "Pix"})")).toJson()),
-             QByteArray(R"({"id":null,"name":"Pix"})"));
+        QByteArray(R"({"id":null,"name":"Pix"})"));
     QCOMPARE(json::dump(Categorie::fromJson(parseText(R"({"name": "Luz", "id": 3})")).toJson()),
-             QByteArray(R"({"id":3,"name":"Luz"})"));
+        QByteArray(R"({"id":3,"name":"Luz"})"));
     QCOMPARE(json::dump(Credit::fromJson(parseText(R"({"image_url": "u", "id": 4})")).toJson()),
-             QByteArray(R"({"id":4,"name":null,"image_url":"u"})"));
+        QByteArray(R"({"id":4,"name":null,"image_url":"u"})"));
 }
 
 void TestModelsPeople::listsFailAsAWhole_data()
@@ -179,7 +197,7 @@ void TestModelsPeople::listsFailAsAWhole_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("count"); // -1: the read fails
 
-    const QStringList readers{"professionals", "channels", "categories", "payment", "credit"};
+    const QStringList readers {"professionals", "channels", "categories", "payment", "credit"};
     for (const QString& reader : readers) {
         const QByteArray name = reader.toUtf8();
         QTest::newRow(QByteArray(name + " empty").constData()) << reader << "[]" << 0;
@@ -191,8 +209,8 @@ void TestModelsPeople::listsFailAsAWhole_data()
             << reader << R"([{"id": 1, "name": "A"}, null])" << -1;
         QTest::newRow(QByteArray(name + " not a list").constData()) << reader << R"({"id": 1, "name": "A"})" << -1;
     }
-    QTest::newRow("categories element without name") << "categories" << R"([{"id": 1, "name": "A"}, {"id": 2}])"
-                                                     << -1;
+    QTest::newRow("categories element without name") << "categories"
+                                                     << R"([{"id": 1, "name": "A"}, {"id": 2}])" << -1;
 }
 
 void TestModelsPeople::listsFailAsAWhole()

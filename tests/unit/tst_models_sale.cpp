@@ -1,5 +1,6 @@
 #include "app/models/sale.h"
 #include "platform/async.h"
+#include "platform/format.h"
 #include "support/time_zone.h"
 
 #include <QDir>
@@ -32,8 +33,8 @@ private Q_SLOTS:
     void saleAmounts_data();
     void saleAmounts();
     void saleAnyValueIsHeldAsText();
-    void saleIsoDatesAreHeldInLocalTime_data();
-    void saleIsoDatesAreHeldInLocalTime();
+    void saleIsoDatesKeepTheirZone_data();
+    void saleIsoDatesKeepTheirZone();
     void saleListsDefaultEmptyAndFailAsAWhole();
     void saleItemKinds_data();
     void saleItemKinds();
@@ -77,7 +78,8 @@ void TestModelsSale::saleKinds_data()
     QTest::newRow("full sale") << R"({"id": 9, "customer_id": 3, "status": "DONE", "customer_name": "Ana",
         "created_at": "2024-05-10T13:45:10.250-03:00", "invoice_number": 12, "total": "30.00", "discount": 0,
         "sale_items": [{"item_type": "Product", "amount": "30.00"}],
-        "sale_payments": [{"id": 1, "amount": "30.00", "payment_method_name": "Dinheiro"}]})" << true;
+        "sale_payments": [{"id": 1, "amount": "30.00", "payment_method_name": "Dinheiro"}]})"
+                               << true;
     QTest::newRow("id as text") << R"({"id": "9"})" << false;
     QTest::newRow("id as real") << R"({"id": 9.0})" << false;
     QTest::newRow("status as number") << R"({"status": 1})" << false;
@@ -146,30 +148,49 @@ void TestModelsSale::saleAnyValueIsHeldAsText()
     QCOMPARE(sale.nfseRps, QStringLiteral("false"));
 }
 
-void TestModelsSale::saleIsoDatesAreHeldInLocalTime_data()
+void TestModelsSale::saleIsoDatesKeepTheirZone_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<QDateTime>("held"); // zone, date and time as held
+    QTest::addColumn<QString>("written"); // what the record's writer gives back
+    QTest::addColumn<QString>("shown"); // on a screen, in local time
     const QDate may10(2024, 5, 10);
-    QTest::newRow("Z is UTC") << "2024-05-10T16:45:10.250Z" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("offset") << "2024-05-10T18:45:10+02:00" << QDateTime(may10, QTime(13, 45, 10));
-    QTest::newRow("offset without colon") << "2024-05-10T18:45:10+0200" << QDateTime(may10, QTime(13, 45, 10));
-    QTest::newRow("no zone is local") << "2024-05-10T13:45:10.250" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z" << QDateTime(may10, QTime(13, 45, 10, 250));
-    QTest::newRow("date only is local midnight") << "2024-05-10" << QDateTime(may10, QTime(0, 0));
+    QTest::newRow("Z is UTC") << "2024-05-10T16:45:10.250Z" << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC)
+                              << "2024-05-10T16:45:10.250Z"
+                              << "10/05/2024 13:45";
+    QTest::newRow("offset is the instant in UTC")
+        << "2024-05-10T18:45:10+02:00" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
+        << "10/05/2024 13:45";
+    QTest::newRow("offset without colon")
+        << "2024-05-10T18:45:10+0200" << QDateTime(may10, QTime(16, 45, 10), Qt::UTC) << "2024-05-10T16:45:10.000Z"
+        << "10/05/2024 13:45";
+    QTest::newRow("no zone is local") << "2024-05-10T13:45:10.250" << QDateTime(may10, QTime(13, 45, 10, 250))
+                                      << "2024-05-10T13:45:10.250-03:00"
+                                      << "10/05/2024 13:45";
+    QTest::newRow("microseconds") << "2024-05-10T16:45:10.250999Z" << QDateTime(may10, QTime(16, 45, 10, 250), Qt::UTC)
+                                  << "2024-05-10T16:45:10.250Z"
+                                  << "10/05/2024 13:45";
+    QTest::newRow("date only is local midnight")
+        << "2024-05-10" << QDateTime(may10, QTime(0, 0)) << "2024-05-10T00:00:00.000-03:00"
+        << "10/05/2024 00:00";
 }
 
-void TestModelsSale::saleIsoDatesAreHeldInLocalTime()
+void TestModelsSale::saleIsoDatesKeepTheirZone()
 {
     QFETCH(QString, text);
-    QFETCH(QDateTime, local);
+    QFETCH(QDateTime, held);
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
     Json body = Json::object();
-    body["emission_at"] = text.toStdString();
+    body["created_at"] = text.toStdString();
     const Sale sale = Sale::fromJson(body);
-    QVERIFY(sale.emissionAt);
-    QCOMPARE(sale.emissionAt->timeSpec(), Qt::LocalTime);
-    QCOMPARE(sale.emissionAt->date(), local.date());
-    QCOMPARE(sale.emissionAt->time(), local.time());
+    QVERIFY(sale.createdAt);
+    QCOMPARE(sale.createdAt->timeSpec(), held.timeSpec());
+    QCOMPARE(sale.createdAt->date(), held.date());
+    QCOMPARE(sale.createdAt->time(), held.time());
+    QCOMPARE(sale.toJson()["created_at"], Json(written.toStdString()));
+    // Only a screen turns it into local time, to show it.
+    QCOMPARE(Format::dateTime(*sale.createdAt), shown);
 }
 
 void TestModelsSale::saleListsDefaultEmptyAndFailAsAWhole()
@@ -255,12 +276,11 @@ void TestModelsSale::fiscalDecision_data()
     QTest::addColumn<bool>("nfse");
     const QString service = R"("sale_items": [{"item_type": "Service", "amount": "50"}])";
     QTest::newRow("product line") << R"({"sale_items": [{"item_type": "Product", "amount": "1"}]})" << true << false;
-    QTest::newRow("combo and service only")
-        << R"({"customer_id": 1, "customer_federal_tax_id": "52998224725",
+    QTest::newRow("combo and service only") << R"({"customer_id": 1, "customer_federal_tax_id": "52998224725",
               "sale_items": [{"item_type": "Combo", "amount": "1"}, {"item_type": "Service", "amount": "1"}]})"
-        << false << true;
-    QTest::newRow("type compared with case") << R"({"sale_items": [{"item_type": "product", "amount": "1"}]})"
-                                             << false << false;
+                                            << false << true;
+    QTest::newRow("type compared with case")
+        << R"({"sale_items": [{"item_type": "product", "amount": "1"}]})" << false << false;
     QTest::newRow("line without type") << R"({"sale_items": [{"amount": "1"}]})" << false << false;
     QTest::newRow("service with customer and tax id")
         << "{\"customer_id\": 4, \"customer_federal_tax_id\": \" 529.982.247-25 \", " + service + "}" << false << true;

@@ -37,7 +37,6 @@ const char* const kFullUnit = R"({
 
 } // namespace
 
-
 void TestModelsUnit::wrongKindFailsTheRead_data()
 {
     QTest::addColumn<QString>("body");
@@ -86,27 +85,45 @@ void TestModelsUnit::fiscalSettingsAreChosenAndDefaulted_data()
     QTest::addColumn<QString>("printBehavior");
 
     QTest::newRow("upper case wins over lower case")
-        << R"({"NFCE": {"enabled": true, "emission_mode": "MANUAL"}, "nfce": {"enabled": false}})" << "nfce" << true
-        << true << "MANUAL" << "" << "";
-    QTest::newRow("upper case null hides a valid lower case")
-        << R"({"NFCE": null, "nfce": {"enabled": true}})" << "nfce" << false << false << "" << "" << "";
-    QTest::newRow("upper case empty hides a valid lower case")
-        << R"({"NFSE": {}, "nfse": {"enabled": true}})" << "nfse" << false << false << "" << "" << "";
+        << R"({"NFCE": {"enabled": true, "emission_mode": "MANUAL"}, "nfce": {"enabled": false}})"
+        << "nfce" << true << true << "MANUAL"
+        << ""
+        << "";
+    QTest::newRow("upper case null hides a valid lower case") << R"({"NFCE": null, "nfce": {"enabled": true}})"
+                                                              << "nfce" << false << false << ""
+                                                              << ""
+                                                              << "";
+    QTest::newRow("upper case empty hides a valid lower case") << R"({"NFSE": {}, "nfse": {"enabled": true}})"
+                                                               << "nfse" << false << false << ""
+                                                               << ""
+                                                               << "";
     QTest::newRow("lower case alone is read")
         << R"({"nfse": {"enabled": true, "post_actions": {"printer_id": "P1", "print_behavior": "MANUAL"}}})"
-        << "nfse" << true << true << "AUTO" << "P1" << "MANUAL";
-    QTest::newRow("empty object means no settings") << R"({"NFSE": {}})" << "nfse" << false << false << "" << ""
+        << "nfse" << true << true << "AUTO"
+        << "P1"
+        << "MANUAL";
+    QTest::newRow("empty object means no settings") << R"({"NFSE": {}})"
+                                                    << "nfse" << false << false << ""
+                                                    << ""
                                                     << "";
-    QTest::newRow("enabled alone takes the defaults")
-        << R"({"NFSE": {"enabled": true}})" << "nfse" << true << true << "AUTO" << "" << "";
+    QTest::newRow("enabled alone takes the defaults") << R"({"NFSE": {"enabled": true}})"
+                                                      << "nfse" << true << true << "AUTO"
+                                                      << ""
+                                                      << "";
     QTest::newRow("null values take the defaults")
-        << R"({"NFCE": {"enabled": null, "emission_mode": null, "post_actions": null}})" << "nfce" << true << false
-        << "AUTO" << "" << "";
-    QTest::newRow("empty emission mode is kept")
-        << R"({"NFCE": {"emission_mode": ""}})" << "nfce" << true << false << "" << "" << "";
+        << R"({"NFCE": {"enabled": null, "emission_mode": null, "post_actions": null}})"
+        << "nfce" << true << false << "AUTO"
+        << ""
+        << "";
+    QTest::newRow("empty emission mode is kept") << R"({"NFCE": {"emission_mode": ""}})"
+                                                 << "nfce" << true << false << ""
+                                                 << ""
+                                                 << "";
     QTest::newRow("null printer keys read as empty")
-        << R"({"NFCE": {"post_actions": {"printer_id": null, "print_behavior": null}}})" << "nfce" << true << false
-        << "AUTO" << "" << "";
+        << R"({"NFCE": {"post_actions": {"printer_id": null, "print_behavior": null}}})"
+        << "nfce" << true << false << "AUTO"
+        << ""
+        << "";
 }
 
 void TestModelsUnit::fiscalSettingsAreChosenAndDefaulted()
@@ -133,8 +150,8 @@ void TestModelsUnit::fiscalSettingsAreChosenAndDefaulted()
 
 void TestModelsUnit::printerGettersRefuseNonText()
 {
-    const Unit unit =
-        Unit::fromJson(parseText(R"({"NFCE": {"post_actions": {"printer_id": 5, "print_behavior": true}}})"));
+    const Unit unit
+        = Unit::fromJson(parseText(R"({"NFCE": {"post_actions": {"printer_id": 5, "print_behavior": true}}})"));
     QVERIFY(unit.nfce);
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, (void)unit.nfce->printerId());
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, (void)unit.nfce->printBehavior());
@@ -150,9 +167,9 @@ void TestModelsUnit::storedFormLeavesCredentialsOut()
 
     const Json stored = unit.toJson();
     QCOMPARE(keysOf(stored),
-             QStringList({"id", "name", "is_using_sat", "env_id", "federal_tax_id", "state_tax_id", "printer_model",
-                          "state_name", "csc_id", "fiscal", "auto_issue", "sat_model", "primary_color",
-                          "secondary_color", "logo_url", "NFCE", "NFSE"}));
+        QStringList({"id", "name", "is_using_sat", "env_id", "federal_tax_id", "state_tax_id", "printer_model",
+            "state_name", "csc_id", "fiscal", "auto_issue", "sat_model", "primary_color", "secondary_color", "logo_url",
+            "NFCE", "NFSE"}));
     const QByteArray text = json::dump(stored);
     QVERIFY(!text.contains("SECRET"));
     QCOMPARE(keysOf(stored["NFCE"]), QStringList({"enabled", "emission_mode", "post_actions"}));

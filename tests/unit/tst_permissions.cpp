@@ -49,10 +49,10 @@ void TestPermissions::grantsOnlyBooleanTrue()
 void TestPermissions::newAccessesTakeEffectAtOnce()
 {
     QVERIFY(!PermissionsHelper::hasAccess(QStringLiteral("sales")));
-    LocalStore::instance().set(QStringLiteral("accesses"), Json{{"sales", true}});
+    LocalStore::instance().set(QStringLiteral("accesses"), Json {{"sales", true}});
     QVERIFY(PermissionsHelper::hasAccess(QStringLiteral("sales")));
     // An operator switch writes a new map: the cached one must go.
-    LocalStore::instance().set(QStringLiteral("accesses"), Json{{"reports", true}});
+    LocalStore::instance().set(QStringLiteral("accesses"), Json {{"reports", true}});
     QVERIFY(!PermissionsHelper::hasAccess(QStringLiteral("sales")));
     QVERIFY(PermissionsHelper::hasAccess(QStringLiteral("reports")));
     // A value that is not a map denies everything, rather than keeping the previous rights.

@@ -50,7 +50,7 @@ void TestSearchCep::looksUpWithoutHeaders()
 {
     QFETCH(QString, cep);
     QFETCH(QString, path);
-    const Json address{{"cep", "01001-000"}, {"logradouro", "Praça da Sé"}, {"bairro", "Sé"},
+    const Json address {{"cep", "01001-000"}, {"logradouro", "Praça da Sé"}, {"bairro", "Sé"},
         {"localidade", "São Paulo"}, {"uf", "SP"}};
     m_fx->backend.onJson("GET", path, 200, address);
     QCOMPARE(await(buscarCep(cep)), address);

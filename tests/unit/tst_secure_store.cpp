@@ -1,4 +1,5 @@
 #include "platform/secure_store.h"
+#include "services/store_keys.h"
 
 #include <QtTest>
 
@@ -20,7 +21,7 @@ void TestSecureStore::initTestCase()
 
 void TestSecureStore::writeReadRemove()
 {
-    const QString key = QString::fromLatin1(SecureStore::tokenKey);
+    const QString key = StoreKey::authToken;
     QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::nullopt);
 
     QCoro::waitFor(SecureStore::write(key, QStringLiteral("tok-1")));

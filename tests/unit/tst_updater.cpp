@@ -14,8 +14,9 @@ namespace {
 QByteArray appcast(const QByteArray& items)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
-        "<channel><title>Brisanel PDV</title>\n" + items + "\n</channel></rss>\n";
+           "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+           "<channel><title>Brisanel PDV</title>\n"
+        + items + "\n</channel></rss>\n";
 }
 
 QByteArray item(const QByteArray& inner) { return "<item><title>Versão</title>" + inner + "</item>\n"; }
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void newerFeedIsAnnounced();
     void olderOrFailedFeedsAreSilent();
     void backgroundCheckAndSchedule();
+    void clearTextOrOversizedFeedIsNotRead();
 
 private:
     QUrl serve(const QByteArray& path, QByteArray body, QHttpServerResponse::StatusCode status);
@@ -83,41 +85,60 @@ void TestUpdater::newestRelease_data()
         << "https://up.example/pdv-1.2.0.exe";
     QTest::newRow("version element and link")
         << appcast(item("<link>https://up.example/notes/1.3</link><sparkle:version>1.3.0</sparkle:version>"
-                        + enclosure("", "https://up.example/pdv.exe")))
-        << "1.3.0" << "https://up.example/notes/1.3";
+               + enclosure("", "https://up.example/pdv.exe")))
+        << "1.3.0"
+        << "https://up.example/notes/1.3";
     QTest::newRow("element beats the enclosure attribute")
         << appcast(item("<sparkle:version>2.0.0</sparkle:version>" + enclosure("1.0.0", "https://up.example/a.exe")))
-        << "2.0.0" << "https://up.example/a.exe";
+        << "2.0.0"
+        << "https://up.example/a.exe";
     QTest::newRow("highest by number, not by text, in any order")
         << appcast(item(enclosure("1.9.0", "https://up.example/9")) + item(enclosure("1.10.0", "https://up.example/10"))
                + item(enclosure("1.2.0", "https://up.example/2")))
-        << "1.10.0" << "https://up.example/10";
-    QTest::newRow("short version is what is shown")
-        << appcast(item("<sparkle:shortVersionString>1.4</sparkle:shortVersionString>"
-                        + enclosure("1.4.0", "https://up.example/x")))
-        << "1.4" << "https://up.example/x";
+        << "1.10.0"
+        << "https://up.example/10";
+    QTest::newRow("short version is what is shown") << appcast(item(
+        "<sparkle:shortVersionString>1.4</sparkle:shortVersionString>" + enclosure("1.4.0", "https://up.example/x")))
+                                                    << "1.4"
+                                                    << "https://up.example/x";
     QTest::newRow("item without a version is skipped")
         << appcast(item("<link>https://up.example/none</link>") + item(enclosure("0.9.0", "https://up.example/09")))
-        << "0.9.0" << "https://up.example/09";
-    QTest::newRow("a local file is never the page")
-        << appcast(item("<link>file:///C:/Windows/system32/cmd.exe</link>"
-                        + enclosure("1.5.0", "https://up.example/15")))
-        << "1.5.0" << "https://up.example/15";
+        << "0.9.0"
+        << "https://up.example/09";
+    QTest::newRow("a local file is never the page") << appcast(
+        item("<link>file:///C:/Windows/system32/cmd.exe</link>" + enclosure("1.5.0", "https://up.example/15")))
+                                                    << "1.5.0"
+                                                    << "https://up.example/15";
     QTest::newRow("no web address at all gives no page")
         << appcast(item("<link>javascript:alert(1)</link>" + enclosure("1.6.0", "smb://server/share/setup.exe")))
-        << "1.6.0" << "";
+        << "1.6.0"
+        << "";
     QTest::newRow("relative link taken from the feed's address")
-        << appcast(item("<link>notes/1.7.html</link>" + enclosure("1.7.0", "")))
-        << "1.7.0" << "https://up.example/brisanel/PDV/notes/1.7.html";
+        << appcast(item("<link>notes/1.7.html</link>" + enclosure("1.7.0", ""))) << "1.7.0"
+        << "https://up.example/brisanel/PDV/notes/1.7.html";
     QTest::newRow("a prefix other than sparkle: counts by its namespace")
         << QByteArray("<rss xmlns:s=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
                       "<item><enclosure url=\"https://up.example/s\" s:version=\"3.1\"/></item></channel></rss>")
-        << "3.1" << "https://up.example/s";
-    QTest::newRow("no items") << appcast("") << "" << "";
-    QTest::newRow("not XML") << QByteArray("<html><body>502 Bad Gateway") << "" << "";
+        << "3.1"
+        << "https://up.example/s";
+    QTest::newRow("no items") << appcast("") << ""
+                              << "";
+    QTest::newRow("not XML") << QByteArray("<html><body>502 Bad Gateway") << ""
+                             << "";
     QTest::newRow("document that breaks off")
-        << appcast(item(enclosure("1.2.0", "https://up.example/a"))).left(200) << "" << "";
-    QTest::newRow("empty") << QByteArray() << "" << "";
+        << appcast(item(enclosure("1.2.0", "https://up.example/a"))).left(200) << ""
+        << "";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "";
+    const auto nested = [](int levels) -> QByteArray {
+        return QByteArray("<x>").repeated(levels) + QByteArray("</x>").repeated(levels);
+    };
+    QTest::newRow("deep nesting within the limit")
+        << appcast(item(nested(250) + enclosure("1.8.0", "https://up.example/18"))) << "1.8.0"
+        << "https://up.example/18";
+    QTest::newRow("nesting beyond the limit")
+        << appcast(item(nested(300) + enclosure("1.8.0", "https://up.example/18"))) << ""
+        << "";
 }
 
 void TestUpdater::newestRelease()
@@ -125,8 +146,8 @@ void TestUpdater::newestRelease()
     QFETCH(QByteArray, document);
     QFETCH(QString, version);
     QFETCH(QString, page);
-    const auto release =
-        Updater::newestRelease(document, QUrl(QStringLiteral("https://up.example/brisanel/PDV/appcast.xml")));
+    const auto release
+        = Updater::newestRelease(document, QUrl(QStringLiteral("https://up.example/brisanel/PDV/appcast.xml")));
     if (version.isEmpty()) {
         QVERIFY(!release);
         return;
@@ -141,15 +162,24 @@ void TestUpdater::compareVersions_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("equal") << "1.2.0" << "1.2.0" << 0;
-    QTest::newRow("numbers, not text") << "1.2.0" << "1.10.0" << -1;
-    QTest::newRow("major wins") << "2.0.0" << "1.99.99" << 1;
-    QTest::newRow("missing parts are zero") << "1.2" << "1.2.0" << 0;
-    QTest::newRow("a fourth part") << "1.2.0.1" << "1.2.0" << 1;
-    QTest::newRow("leading zeros") << "01.002" << "1.2" << 0;
-    QTest::newRow("suffix is ignored") << "1.3.0-beta" << "1.3.0" << 0;
-    QTest::newRow("very long part") << "1.100000000000000000000000" << "1.99999999999" << 1;
-    QTest::newRow("build number") << "42" << "41" << 1;
+    QTest::newRow("equal") << "1.2.0"
+                           << "1.2.0" << 0;
+    QTest::newRow("numbers, not text") << "1.2.0"
+                                       << "1.10.0" << -1;
+    QTest::newRow("major wins") << "2.0.0"
+                                << "1.99.99" << 1;
+    QTest::newRow("missing parts are zero") << "1.2"
+                                            << "1.2.0" << 0;
+    QTest::newRow("a fourth part") << "1.2.0.1"
+                                   << "1.2.0" << 1;
+    QTest::newRow("leading zeros") << "01.002"
+                                   << "1.2" << 0;
+    QTest::newRow("suffix is ignored") << "1.3.0-beta"
+                                       << "1.3.0" << 0;
+    QTest::newRow("very long part") << "1.100000000000000000000000"
+                                    << "1.99999999999" << 1;
+    QTest::newRow("build number") << "42"
+                                  << "41" << 1;
 }
 
 void TestUpdater::compareVersions()
@@ -219,7 +249,7 @@ void TestUpdater::backgroundCheckAndSchedule()
 
     updater.checkInBackground();
     updater.checkInBackground(); // while one runs, no second one
-    QCOMPARE(spy.count(), 0);    // it returned at once
+    QCOMPARE(spy.count(), 0); // it returned at once
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("999.1"));
     QTest::qWait(100);
@@ -235,6 +265,25 @@ void TestUpdater::backgroundCheckAndSchedule()
     const int settled = m_hits;
     QTest::qWait(1300);
     QCOMPARE(m_hits, settled);
+}
+
+void TestUpdater::clearTextOrOversizedFeedIsNotRead()
+{
+    Updater& updater = Updater::instance();
+    const QByteArray newer = appcast(item(enclosure("999.0.0", "https://up.example/a")));
+    const auto padded = [&newer](qsizetype size) -> QByteArray {
+        return newer + "<!--" + QByteArray(size - newer.size() - 7, 'x') + "-->";
+    };
+    updater.setFeedUrl(serve("/whole-mebibyte/appcast.xml", padded(1024 * 1024), QHttpServerResponse::StatusCode::Ok));
+    QVERIFY(QCoro::waitFor(updater.check()));
+    // Used to be read whole, whatever its size (512 MiB took 549 MiB).
+    updater.setFeedUrl(serve("/oversized/appcast.xml", padded(1024 * 1024 + 1), QHttpServerResponse::StatusCode::Ok));
+    QVERIFY(!QCoro::waitFor(updater.check()));
+
+    // Never fetched: nothing listens there, and a request would fail differently, later.
+    QTest::ignoreMessage(QtWarningMsg, "Atualizações: O endereço http://192.0.2.1/appcast.xml deve usar HTTPS.");
+    updater.setFeedUrl(QUrl(QStringLiteral("http://192.0.2.1/appcast.xml")));
+    QVERIFY(!QCoro::waitFor(updater.check()));
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

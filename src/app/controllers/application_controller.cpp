@@ -7,17 +7,16 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
+#include "services/store_keys.h"
 
 #include <QPointer>
 
 namespace {
 
-std::optional<qint64> storedInt(const char* key)
+std::optional<qint64> storedInt(QLatin1StringView key)
 {
-    const std::optional<Json> v = LocalStore::instance().get(QString::fromLatin1(key));
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    return v->get<qint64>();
+    const std::optional<Json> v = LocalStore::instance().get(key);
+    return v ? json::int64Of(*v) : std::nullopt;
 }
 
 void showUnitChangeFailed()
@@ -38,7 +37,7 @@ std::optional<std::vector<Unit>> ApplicationController::getUnits()
 {
     if (m_units)
         return m_units;
-    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("units"));
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::units);
     if (!stored || stored->is_null())
         return std::nullopt;
     m_units = unitsFromJsonArray(*stored);
@@ -48,13 +47,13 @@ std::optional<std::vector<Unit>> ApplicationController::getUnits()
 std::optional<qint64> ApplicationController::getUnitId()
 {
     if (!m_unitId)
-        m_unitId = storedInt("unitId");
+        m_unitId = storedInt(StoreKey::unitId);
     return m_unitId;
 }
 
 void ApplicationController::setUnitId(qint64 id)
 {
-    LocalStore::instance().set(QStringLiteral("unitId"), id);
+    LocalStore::instance().set(StoreKey::unitId, id);
     m_unitId = id;
 }
 
@@ -62,7 +61,7 @@ std::optional<std::vector<Professional>> ApplicationController::getOperators()
 {
     if (m_operators)
         return m_operators;
-    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("professionals"));
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::professionals);
     if (!stored || stored->is_null())
         return std::nullopt;
     m_operators = professionalsFromJsonArray(*stored);
@@ -72,13 +71,13 @@ std::optional<std::vector<Professional>> ApplicationController::getOperators()
 std::optional<qint64> ApplicationController::getOperatorId()
 {
     if (!m_operatorId)
-        m_operatorId = storedInt("operatorId");
+        m_operatorId = storedInt(StoreKey::operatorId);
     return m_operatorId;
 }
 
 void ApplicationController::setOperatorId(qint64 id)
 {
-    LocalStore::instance().set(QStringLiteral("operatorId"), id);
+    LocalStore::instance().set(StoreKey::operatorId, id);
     m_operatorId = id;
 }
 
@@ -93,7 +92,7 @@ void ApplicationController::changeUnit(qint64 unitId) { spawn(changeUnitTask(uni
 
 QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
 {
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     Q_EMIT changed();
     bool ok = false;

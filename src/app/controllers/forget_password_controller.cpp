@@ -31,10 +31,13 @@ void ForgetPasswordController::submit() { spawn(submitTask()); }
 
 QCoro::Task<void> ForgetPasswordController::submitTask()
 {
+    // Repeated Enter in the field arrives here too: one request at a time.
+    if (isLoading())
+        co_return;
     const bool valid = m_validateForm ? m_validateForm() : validateEmail(m_email).isEmpty();
     if (!valid)
         co_return;
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     Q_EMIT changed();
     bool sent = false;

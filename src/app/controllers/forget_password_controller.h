@@ -24,7 +24,7 @@ public:
     void setFormValidator(std::function<bool()> validator) { m_validateForm = std::move(validator); }
     static QString validateEmail(const QString& email);
 
-    // Validates and starts the request; returns at once. Enter in the field calls it whatever the flag.
+    // Validates and starts the request; returns at once. Does nothing while one is under way.
     void submit();
     QCoro::Task<void> submitTask();
     // Back to the login screen.

@@ -5,7 +5,6 @@
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/log.h"
-#include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
@@ -33,7 +32,7 @@ QCoro::Task<void> dropSession()
         Log::caught("Saída após o login recusado");
     }
     try {
-        co_await SecureStore::remove(QString::fromLatin1(SecureStore::tokenKey));
+        co_await ApiService::removeSessionToken();
     } catch (...) {
         Log::caught("O token da sessão não pôde ser removido após a falha do login");
     }
@@ -69,7 +68,7 @@ QCoro::Task<bool> LoginController::submitTask()
     // Enter in the password field arrives here too: one sign-in at a time.
     if (m_loading || !validate())
         co_return false;
-    QPointer self{this};
+    QPointer self {this};
     setLoading(true);
     const QString user = m_user;
     const QString password = m_password;
@@ -85,8 +84,11 @@ QCoro::Task<bool> LoginController::submitTask()
         Log::caught("Login");
     }
 
-    // The outcome belongs to the login screen; gone, it only takes the token away on failure.
-    if (ok && self) {
+    // The outcome belongs to the login screen. Gone, nobody would reach the home page with this session,
+    // so it ends as a failed submit does, without the card.
+    if (ok && !self)
+        ok = false;
+    if (ok) {
         try {
             ApplicationController application;
             const std::vector<Unit> units = application.getUnits().value_or(std::vector<Unit>());
@@ -101,8 +103,8 @@ QCoro::Task<bool> LoginController::submitTask()
     }
     if (!ok) {
         if (self)
-            ErrorDialogService::show(QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"),
-                                     detailsFor(failure));
+            ErrorDialogService::show(
+                QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));
         co_await dropSession();
     }
     if (self)
@@ -110,4 +112,10 @@ QCoro::Task<bool> LoginController::submitTask()
     co_return true;
 }
 
-void LoginController::goToForgetPassword() { Navigator::instance().replaceNamed(Routes::forgetPassword); }
+void LoginController::goToForgetPassword()
+{
+    // Leaving mid-sign-in would strand its outcome.
+    if (m_loading)
+        return;
+    Navigator::instance().replaceNamed(Routes::forgetPassword);
+}

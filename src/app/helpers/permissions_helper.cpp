@@ -1,6 +1,7 @@
 #include "app/helpers/permissions_helper.h"
 
 #include "platform/local_store.h"
+#include "services/store_keys.h"
 
 #include <optional>
 
@@ -25,8 +26,8 @@ void ensureListening()
         return;
     c.listening = true;
     // A new "accesses" (sign-in, operator switch, unit change) takes effect at the next check.
-    c.stopListening = LocalStore::instance().listen(
-        QStringLiteral("accesses"), &LocalStore::instance(), [] { cache().accesses.reset(); });
+    c.stopListening
+        = LocalStore::instance().listen(StoreKey::accesses, &LocalStore::instance(), [] { cache().accesses.reset(); });
 }
 
 const Json& loadAccesses()
@@ -35,7 +36,7 @@ const Json& loadAccesses()
     AccessCache& c = cache();
     if (c.accesses)
         return *c.accesses;
-    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("accesses"));
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::accesses);
     if (!stored || !stored->is_object())
         return none; // nothing cached: the next check reads the store again
     c.accesses = *stored;
@@ -57,5 +58,5 @@ void PermissionsHelper::resetForTests()
     AccessCache& c = cache();
     if (c.stopListening)
         c.stopListening();
-    c = AccessCache{};
+    c = AccessCache {};
 }

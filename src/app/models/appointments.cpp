@@ -28,8 +28,8 @@ AppoitmentModel AppoitmentModel::fromJson(const Json& j)
 }
 
 AppoitmentModel AppoitmentModel::build(std::optional<qint64> id, std::optional<qint64> professionalId,
-                                       std::optional<QString> note, std::optional<QString> status,
-                                       std::optional<QString> startedAt, std::optional<QString> endedAt)
+    std::optional<QString> note, std::optional<QString> status, std::optional<QString> startedAt,
+    std::optional<QString> endedAt)
 {
     AppoitmentModel a;
     a.id = id;

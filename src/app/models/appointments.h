@@ -25,15 +25,15 @@ struct AppoitmentModel {
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
     std::optional<QString> customerEmail;
-    std::optional<QString> userName;      // author of a history entry
+    std::optional<QString> userName; // author of a history entry
     std::optional<QString> changesToText; // what a history entry changed (an HTML fragment)
-    std::optional<QDateTime> createdAt;   // always present when read; none for a record built in code
+    std::optional<QDateTime> createdAt; // always present when read; none for a record built in code
 
     static AppoitmentModel fromJson(const Json& j);
     // A record built in code, without customer and service (the schedule edits a block through it).
     static AppoitmentModel build(std::optional<qint64> id, std::optional<qint64> professionalId,
-                                 std::optional<QString> note, std::optional<QString> status,
-                                 std::optional<QString> startedAt, std::optional<QString> endedAt);
+        std::optional<QString> note, std::optional<QString> status, std::optional<QString> startedAt,
+        std::optional<QString> endedAt);
     Json toJson() const;
 };
 

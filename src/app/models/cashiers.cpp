@@ -88,7 +88,7 @@ Json PositionCashier::toJson() const
 }
 
 ShowCashier::ShowCashier(std::vector<Json> cashier, std::optional<QString> debits, std::optional<QString> complements,
-                         std::optional<QString> pickups, std::vector<Json> paymentMethods)
+    std::optional<QString> pickups, std::vector<Json> paymentMethods)
     : debits(std::move(debits))
     , complements(std::move(complements))
     , pickups(std::move(pickups))
@@ -120,7 +120,4 @@ Json ShowCashier::toJson() const
     return j;
 }
 
-std::vector<Cashier> cashiersFromJsonArray(const Json& list)
-{
-    return json::readList(list, &Cashier::fromJson);
-}
+std::vector<Cashier> cashiersFromJsonArray(const Json& list) { return json::readList(list, &Cashier::fromJson); }

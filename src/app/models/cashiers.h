@@ -30,7 +30,7 @@ struct CheckCashier {
     std::optional<QString> result;
     std::optional<QString> startAmount;
     std::vector<Json> entries; // objects
-    std::vector<Json> sales;   // objects in the form Sale reads
+    std::vector<Json> sales; // objects in the form Sale reads
 
     static CheckCashier fromJson(const Json& j);
     Json toJson() const;
@@ -41,9 +41,9 @@ struct PositionCashier {
     std::optional<qint64> id;
     std::optional<double> startAmount;
     std::optional<double> outgoing; // expenses
-    std::optional<double> pickups;  // withdrawals
+    std::optional<double> pickups; // withdrawals
     std::optional<double> complements; // top-ups
-    std::optional<double> total;    // sales
+    std::optional<double> total; // sales
     std::optional<double> closing;
     std::optional<QString> openedBy;
     std::vector<Json> payments; // objects with "payment_method" and "total"
@@ -57,12 +57,12 @@ struct ShowCashier {
     std::optional<QString> debits; // expenses
     std::optional<QString> complements;
     std::optional<QString> pickups;
-    std::vector<Json> cashier{Json::object()}; // the register's object, the only element
-    std::vector<Json> paymentMethods;          // objects with "name" and "amount"
+    std::vector<Json> cashier {Json::object()}; // the register's object, the only element
+    std::vector<Json> paymentMethods; // objects with "name" and "amount"
 
     ShowCashier() = default;
     ShowCashier(std::vector<Json> cashier, std::optional<QString> debits, std::optional<QString> complements,
-                std::optional<QString> pickups, std::vector<Json> paymentMethods);
+        std::optional<QString> pickups, std::vector<Json> paymentMethods);
 
     static ShowCashier fromJson(const Json& j);
     Json toJson() const;

@@ -8,15 +8,12 @@ namespace dates {
 namespace {
 
 // The fraction of a second as milliseconds: ".5" is 500, ".250123" is 250.
-int millisecondsOf(const QString& fraction)
-{
-    return fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
-}
+int millisecondsOf(const QString& fraction) { return fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt(); }
 
 std::optional<QTime> timeOf(const QString& h, const QString& m, const QString& s, const QString& fraction)
 {
-    const QTime time(h.toInt(), m.toInt(), s.isEmpty() ? 0 : s.toInt(),
-                     fraction.isEmpty() ? 0 : millisecondsOf(fraction));
+    const QTime time(
+        h.toInt(), m.toInt(), s.isEmpty() ? 0 : s.toInt(), fraction.isEmpty() ? 0 : millisecondsOf(fraction));
     if (!time.isValid())
         return std::nullopt;
     return time;
@@ -33,10 +30,10 @@ QString textAt(const char* k, const Json& v)
 
 std::optional<QDateTime> parseIso(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"
-        R"((?:[Tt ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?)"
-        R"((Z|z|[+-][0-9]{2}(?::?[0-9]{2})?)?)?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"
+                       R"((?:[Tt ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?)"
+                       R"((Z|z|[+-][0-9]{2}(?::?[0-9]{2})?)?)?$)"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -62,13 +59,14 @@ std::optional<QDateTime> parseIso(const QString& text)
             return std::nullopt;
         offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
-    return QDateTime(date, *time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+    // Held as the instant in UTC: written back, it keeps naming the same instant with its "Z".
+    return QDateTime(date, *time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
 }
 
 std::optional<QDateTime> parsePattern(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]+))"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]+))"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -93,8 +91,8 @@ std::optional<QDateTime> parsePatternDate(const QString& text)
 
 namespace {
 // An absent key reads as empty; a present one must be text the parser accepts.
-std::optional<QDateTime> optRead(const Json& j, const char* k, std::optional<QDateTime> (*parse)(const QString&),
-                                 const char* expected)
+std::optional<QDateTime> optRead(
+    const Json& j, const char* k, std::optional<QDateTime> (*parse)(const QString&), const char* expected)
 {
     const Json* v = json::find(j, k);
     if (!v)
@@ -151,6 +149,8 @@ Json toJson(const std::optional<QDateTime>& dateTime)
 {
     if (!dateTime || !dateTime->isValid())
         return nullptr;
+    if (dateTime->timeSpec() == Qt::UTC)
+        return json::str(toUtcIsoMs(*dateTime));
     const QDateTime local = dateTime->toLocalTime();
     // Written with the offset so the text names the same instant wherever it is read.
     return json::str(local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs));

@@ -11,7 +11,8 @@
 namespace dates {
 
 // ISO-8601: a date, optionally a time (with a fraction) and a zone designator ("Z", "+03", "-0300", "-03:00").
-// With a designator the text names an instant, held converted to local time; without one it is local time.
+// With a designator the text names an instant, held in UTC; without one it is local time. Screens turn a value
+// into local time only to show it.
 std::optional<QDateTime> parseIso(const QString& text);
 
 // "yyyy-MM-ddTHH:mm:ss.SSS": the fraction is required; the zone designator and whatever follows it are ignored,
@@ -37,7 +38,8 @@ QString toDefaultText(const QDateTime& dateTime);
 // "2024-05-01T09:30:00.000", with "Z" for a UTC value; other values in local time, with no offset.
 QString toIsoText(const QDateTime& dateTime);
 
-// A held date-time as a record writer gives it: ISO-8601 with milliseconds and its offset, null when absent.
+// A held date-time as a record writer gives it: ISO-8601 with milliseconds, "Z" for a UTC value and the offset
+// for any other; null when absent.
 Json toJson(const std::optional<QDateTime>& dateTime);
 
 } // namespace dates

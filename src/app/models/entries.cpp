@@ -104,10 +104,7 @@ Json EntriesCashier::toJson() const
     return j;
 }
 
-std::vector<Entries> entriesFromJsonArray(const Json& list)
-{
-    return json::readList(list, &Entries::fromJson);
-}
+std::vector<Entries> entriesFromJsonArray(const Json& list) { return json::readList(list, &Entries::fromJson); }
 
 std::vector<EntriesCashier> entriesCashierFromJsonArray(const Json& list)
 {

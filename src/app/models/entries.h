@@ -43,7 +43,7 @@ struct EntriesCashier {
     std::optional<QString> charged; // who charged it
     std::optional<QString> note;
     std::optional<QString> operation; // "C" money in, "D" money out
-    std::optional<bool> isSale;    // set only by the texts "true" and "false"
+    std::optional<bool> isSale; // set only by the texts "true" and "false"
     std::optional<bool> canDelete; // likewise
     QDateTime createdAt;
 

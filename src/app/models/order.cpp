@@ -1,9 +1,6 @@
 #include "app/models/order.h"
 
-bool Order::isAberta() const
-{
-    return status == QLatin1String("OPEN");
-}
+bool Order::isAberta() const { return status == QLatin1String("OPEN"); }
 
 bool Order::matchesFilter(const QString& search) const
 {

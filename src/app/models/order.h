@@ -13,7 +13,7 @@ struct OrderItem {
     qint64 quantity = 0;
     std::optional<double> price; // unit price
     std::optional<QString> itemType; // "Product", "Service", "Combo"
-    std::optional<qint64> itemId;    // the catalogue item
+    std::optional<qint64> itemId; // the catalogue item
 };
 
 // A tab ("comanda") as the tabs screens show it. Filled by the tab mappers; no JSON form of its own.

@@ -61,7 +61,7 @@ Sale Sale::fromJson(const Json& j)
 
     // Checked but not held: a wrong kind here still means a reply we do not understand.
     for (const char* k : {"unit_id", "updated_by_id", "deleted_by_id", "professional_id", "charged_id", "reset_design",
-                          "app_id", "api_id", "company_id", "original_customer_id"})
+             "app_id", "api_id", "company_id", "original_customer_id"})
         (void)json::optInt(j, k);
     for (const char* k : {"updated_at", "deleted_at", "nps_sent_at", "google_sent_at", "nps_evaluation_dt"})
         (void)dates::optIso(j, k);
@@ -132,7 +132,4 @@ void Sale::cancel(const QString& cancelReason)
     spawn(writeCancelFile(cancelFileName(), *cancelXml));
 }
 
-std::vector<Sale> salesFromJsonArray(const Json& list)
-{
-    return json::readList(list, &Sale::fromJson);
-}
+std::vector<Sale> salesFromJsonArray(const Json& list) { return json::readList(list, &Sale::fromJson); }

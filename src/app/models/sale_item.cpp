@@ -31,7 +31,4 @@ Json SaleItem::toJson() const
     return j;
 }
 
-std::vector<SaleItem> saleItemsFromJsonArray(const Json& list)
-{
-    return json::readList(list, &SaleItem::fromJson);
-}
+std::vector<SaleItem> saleItemsFromJsonArray(const Json& list) { return json::readList(list, &SaleItem::fromJson); }

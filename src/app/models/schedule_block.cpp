@@ -17,8 +17,8 @@ ScheduleBlock ScheduleBlock::fromJson(const Json& j)
 
 ScheduleBlockModel ScheduleBlockModel::fromBlock(const ScheduleBlock& block)
 {
-    return ScheduleBlockModel{block.id, block.professionalId, block.startedAt.toLocalTime(),
-                              block.endedAt.toLocalTime(), block.reason, block.allDay};
+    return ScheduleBlockModel {block.id, block.professionalId, block.startedAt.toLocalTime(),
+        block.endedAt.toLocalTime(), block.reason, block.allDay};
 }
 
 std::vector<ScheduleBlock> scheduleBlocksFromJsonArray(const Json& list)

@@ -11,7 +11,7 @@
 // A span in which a professional, or every professional, takes no appointments. Read only.
 struct ScheduleBlock {
     qint64 id = 0;
-    QDateTime startedAt; // local time
+    QDateTime startedAt; // UTC for a text with a zone, else local time
     QDateTime endedAt;
     std::optional<qint64> professionalId; // none or 0: every professional
     QString reason;

@@ -11,8 +11,8 @@ std::vector<Navigator::Route> AppPages::routes()
     return {
         {Routes::login, [](const QVariant&) { return new LoginPage(Navigator::instance().pageParent()); }},
         {Routes::home,
-         [](const QVariant& index) { return new HomePage(index.toInt(), Navigator::instance().pageParent()); }},
+            [](const QVariant& index) { return new HomePage(index.toInt(), Navigator::instance().pageParent()); }},
         {Routes::forgetPassword,
-         [](const QVariant&) { return new ForgetPasswordPage(Navigator::instance().pageParent()); }},
+            [](const QVariant&) { return new ForgetPasswordPage(Navigator::instance().pageParent()); }},
     };
 }

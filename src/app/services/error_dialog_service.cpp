@@ -66,8 +66,9 @@ QWidget* expandableDetails(const ErrorDialogService::Card& spec, int bodyWidth, 
     auto* body = new QFrame(section);
     body->setObjectName(prefix + QStringLiteral("DetailsBody"));
     body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F5F5F5; border: 1px solid #9E9E9E; border-radius: 6px; }")
-                            .arg(body->objectName()));
+    body->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #F5F5F5; border: 1px solid #9E9E9E; border-radius: 6px; }")
+            .arg(body->objectName()));
     body->setMaximumHeight(expandableDetailsMaxHeight);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(8, 8, 8, 8);
@@ -147,8 +148,8 @@ QWidget* ErrorDialogService::build(const Card& spec)
 
     if (!spec.details.trimmed().isEmpty()) {
         layout->addSpacing(12);
-        layout->addWidget(spec.expandableDetails ? expandableDetails(spec, bodyWidth, card)
-                                                 : detailsBox(spec, bodyWidth, card));
+        layout->addWidget(
+            spec.expandableDetails ? expandableDetails(spec, bodyWidth, card) : detailsBox(spec, bodyWidth, card));
     }
 
     layout->addSpacing(16);

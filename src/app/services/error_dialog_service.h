@@ -13,14 +13,14 @@ public:
     // form's alert are this card too, with their own title, button, names and details.
     struct Card {
         enum class Look {
-            Card,   // red icon and title in a row, the button at the end
+            Card, // red icon and title in a row, the button at the end
             Dialog, // the navigator's default dialog: title and button centred, no icon
         };
         QString title;
         QString message;
         QString details; // blank shows no details
         QString button = QStringLiteral("Fechar");
-        QString name = QStringLiteral("errorCard");       // the card's objectName
+        QString name = QStringLiteral("errorCard"); // the card's objectName
         QString partPrefix = QStringLiteral("errorCard"); // its parts: prefix + "TitleLabel", "MessageLabel", ...
         QString buttonName = QStringLiteral("errorCardCloseButton");
         Look look = Look::Card;

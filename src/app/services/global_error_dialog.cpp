@@ -31,7 +31,7 @@ void present(const QString& message, const QString& stack)
     if (!navigator.hasRoot())
         return;
     navigator.closeSnackbarAndDialog();
-    navigator.showDialog(ErrorDialogService::build(dialogCard(message, stack)), DialogOptions{});
+    navigator.showDialog(ErrorDialogService::build(dialogCard(message, stack)), DialogOptions {});
 }
 } // namespace
 

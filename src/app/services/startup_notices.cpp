@@ -23,8 +23,8 @@ void showUpdate(const QString& version, const QUrl& page)
     QLabel* text = selectableText(QStringLiteral("A versão %1 do Brisanel PDV está disponível.").arg(version));
     text->setObjectName(QStringLiteral("updateMessageLabel"));
     card->body()->addWidget(text);
-    QPushButton* later =
-        card->addButton(QStringLiteral("Agora não"), QStringLiteral("updateLaterButton"), DialogCard::ButtonRole::Cancel);
+    QPushButton* later = card->addButton(
+        QStringLiteral("Agora não"), QStringLiteral("updateLaterButton"), DialogCard::ButtonRole::Cancel);
     QObject::connect(later, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     if (page.isValid() && !page.isEmpty()) {
         QPushButton* open = card->addButton(QStringLiteral("Abrir página"), QStringLiteral("updateOpenPageButton"));

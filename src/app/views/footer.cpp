@@ -70,6 +70,8 @@ QLabel* footerLabel(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
+    // Names come from the back-end: markup in them must never be rendered (nor its images loaded).
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

@@ -76,7 +76,8 @@ ForgetPasswordPage::ForgetPasswordPage(QWidget* parent)
     formLayout->addWidget(title);
 
     ForgetPasswordController* controller = m_controller;
-    m_email = new BrisanelTextFormField(QStringLiteral("E-MAIL"), nullptr, Theme::secondary, Theme::primary, Qt::white,
+    m_email = new BrisanelTextFormField(
+        QStringLiteral("E-MAIL"), nullptr, Theme::secondary, Theme::primary, Qt::white,
         [controller](const QString&) { controller->submit(); }, &ForgetPasswordController::validateEmail, form);
     m_email->setObjectName(QStringLiteral("forgetPasswordEmailField"));
     m_email->lineEdit()->setObjectName(QStringLiteral("forgetPasswordEmailLineEdit"));

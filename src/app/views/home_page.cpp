@@ -9,12 +9,13 @@
 #include "platform/async.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
-#include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
+#include "services/api_service.h"
+#include "services/store_keys.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void fillWith(QWidget* widget, const QColor& color)
 
 std::optional<Unit> storedUnit()
 {
-    const std::optional<Json> stored = LocalStore::instance().get(QStringLiteral("unit"));
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::unit);
     if (!stored || !stored->is_object())
         return std::nullopt;
     try {
@@ -96,7 +97,6 @@ std::optional<Unit> storedUnit()
 }
 
 } // namespace
-
 
 HomePage::HomePage(int index, QWidget* parent)
     : QWidget(parent)
@@ -135,7 +135,7 @@ HomePage::HomePage(int index, QWidget* parent)
 
     m_online = Connectivity::instance().isUp();
     connect(&Connectivity::instance(), &Connectivity::changed, this, &HomePage::setOnline);
-    m_stopListening = LocalStore::instance().listen(QStringLiteral("accesses"), this, [this] { onAccessesWritten(); });
+    m_stopListening = LocalStore::instance().listen(StoreKey::accesses, this, [this] { onAccessesWritten(); });
 
     refreshAppBar();
     refreshDrawer();
@@ -162,8 +162,9 @@ QWidget* HomePage::buildAppBar()
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setFixedSize(40, 40);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                               "QToolButton:hover { background: rgba(127,127,127,60); }"));
+    m_menuButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(127,127,127,60); }"));
     connect(m_menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
     row->addWidget(m_menuButton);
 
@@ -174,8 +175,8 @@ QWidget* HomePage::buildAppBar()
     return m_appBar;
 }
 
-HomePage::Entry& HomePage::addEntry(HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text,
-    const QString& name, HomeDrawerItem* group)
+HomePage::Entry& HomePage::addEntry(
+    HomeDrawerItem::Kind kind, AppIcons::Icon icon, const QString& text, const QString& name, HomeDrawerItem* group)
 {
     auto* item = new HomeDrawerItem(kind, icon, text, m_drawer);
     item->setObjectName(name);
@@ -366,9 +367,10 @@ void HomePage::refreshDrawer()
         const bool granted = e.showRight.isEmpty() || PermissionsHelper::hasAccess(e.showRight);
         bool shown = granted;
         if (e.group) {
-            const auto groupEntry = std::find_if(
-                m_entries.begin(), m_entries.end(), [&](const Entry& g) { return g.item == e.group; });
-            const bool groupShown = groupEntry->showRight.isEmpty() || PermissionsHelper::hasAccess(groupEntry->showRight);
+            const auto groupEntry
+                = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& g) { return g.item == e.group; });
+            const bool groupShown
+                = groupEntry->showRight.isEmpty() || PermissionsHelper::hasAccess(groupEntry->showRight);
             shown = groupShown && e.group->isExpanded();
         }
         item->setVisible(shown);
@@ -481,14 +483,14 @@ QCoro::Task<void> HomePage::signOut()
     if (m_signingOut)
         co_return;
     m_signingOut = true;
-    QPointer self{this};
+    QPointer self {this};
     WindowControl control(window());
     control.resizeAndCenter(QSize(800, 800));
     control.show();
     control.focus();
     try {
         // Only the token goes: every other key of the sign-in state stays until the next sign-in.
-        co_await SecureStore::remove(QString::fromLatin1(SecureStore::tokenKey));
+        co_await ApiService::removeSessionToken();
     } catch (...) {
         if (self)
             self->m_signingOut = false;

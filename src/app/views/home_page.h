@@ -51,12 +51,12 @@ private:
     using Offline = HomeSections::Offline;
     struct Entry {
         HomeDrawerItem* item = nullptr;
-        int section = -1;        // the section it selects, -1 for none
-        QString showRight;       // shown only with this right (empty: always)
-        QString enableRight;     // enabled only with this right (empty: always)
+        int section = -1; // the section it selects, -1 for none
+        QString showRight; // shown only with this right (empty: always)
+        QString enableRight; // enabled only with this right (empty: always)
         Offline offline = Offline::Acts;
         HomeDrawerItem* group = nullptr; // the group header it sits under
-        std::function<void()> action;    // what a tap does besides selecting a section
+        std::function<void()> action; // what a tap does besides selecting a section
     };
 
     QWidget* buildAppBar();

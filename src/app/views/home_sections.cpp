@@ -14,7 +14,7 @@ using Icon = AppIcons::Icon;
 
 std::vector<Section>& table()
 {
-    static std::vector<Section> sections{
+    static std::vector<Section> sections {
         {0, QStringLiteral("SalesPage"), QStringLiteral("Nova Venda"), QString(), Icon::Cart, Offline::Acts,
             QStringLiteral("drawerNewSaleItem"), {}},
         {1, QStringLiteral("SalesShow"), QStringLiteral("Vendas"), QStringLiteral("sales"), Icon::Bag,
@@ -27,14 +27,14 @@ std::vector<Section>& table()
             Offline::Disabled, QStringLiteral("drawerEntriesItem"), {}},
         {5, QStringLiteral("Cashiers"), QStringLiteral("Caixas"), QStringLiteral("cashiers"), Icon::Register,
             Offline::Disabled, QStringLiteral("drawerCashiersItem"), {}},
-        {6, QStringLiteral("Mymaterials"), QStringLiteral("Insumos"), QStringLiteral("stock"), Icon::Box,
-            Offline::Acts, QStringLiteral("drawerSuppliesItem"), {}},
+        {6, QStringLiteral("Mymaterials"), QStringLiteral("Insumos"), QStringLiteral("stock"), Icon::Box, Offline::Acts,
+            QStringLiteral("drawerSuppliesItem"), {}},
         {7, QStringLiteral("Products"), QStringLiteral("Produtos"), QStringLiteral("stock"), Icon::Tag, Offline::Acts,
             QStringLiteral("drawerProductsItem"), {}},
         {8, QStringLiteral("Sales"), QStringLiteral("Por Profissional"), QStringLiteral("reports"), Icon::Chart,
             Offline::Dimmed, QStringLiteral("drawerReportPerProfessionalItem"), {}},
-        {9, QStringLiteral("Item"), QStringLiteral("Por Item"), QStringLiteral("reports"), Icon::List,
-            Offline::Dimmed, QStringLiteral("drawerReportPerItemItem"), {}},
+        {9, QStringLiteral("Item"), QStringLiteral("Por Item"), QStringLiteral("reports"), Icon::List, Offline::Dimmed,
+            QStringLiteral("drawerReportPerItemItem"), {}},
         {10, QStringLiteral("OrdersPage"), QStringLiteral("Comandas"), QStringLiteral("tab_permission"),
             Icon::Clipboard, Offline::DimmedGrey, QStringLiteral("drawerOrdersItem"), {}},
     };

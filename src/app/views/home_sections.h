@@ -17,8 +17,8 @@ constexpr int last = 10;
 
 // How a section's drawer entry behaves while the network is down.
 enum class Offline {
-    Acts,       // works as online
-    Dimmed,     // half opacity; a section entry does nothing
+    Acts, // works as online
+    Dimmed, // half opacity; a section entry does nothing
     DimmedGrey, // the same, and the text turns grey
     // Disabled colour, ignores taps. Such an entry is shown without its right too: the missing right
     // disables it (and fades its title) instead of hiding it.
@@ -29,13 +29,13 @@ using Builder = std::function<QWidget*()>;
 
 struct Section {
     int index;
-    QString view;       // the screen that fills it; names the placeholder "section_" + view
-    QString title;      // its drawer entry
-    QString right;      // the right that guards it; empty when unguarded
+    QString view; // the screen that fills it; names the placeholder "section_" + view
+    QString title; // its drawer entry
+    QString right; // the right that guards it; empty when unguarded
     AppIcons::Icon icon;
     Offline offline;
     QString drawerName; // objectName of its drawer entry
-    Builder build;      // empty: the placeholder
+    Builder build; // empty: the placeholder
 };
 
 inline bool isSection(int index) { return index >= first && index <= last; }

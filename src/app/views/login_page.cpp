@@ -2,9 +2,9 @@
 
 #include "app/controllers/login_controller.h"
 #include "app/services/api_pointer.h"
+#include "app/views/set_unit.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/password_field.h"
-#include "app/views/set_unit.h"
 #include "platform/app_info.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
@@ -30,8 +30,8 @@ constexpr int loginLogoWidth = 96;
 
 const QColor loginIconGrey(0x6F, 0x7A, 0x83);
 
-QLabel* text(const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color,
-             QWidget* parent)
+QLabel* text(
+    const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color, QWidget* parent)
 {
     auto* label = new QLabel(value, parent);
     label->setObjectName(objectName);
@@ -47,10 +47,10 @@ QLabel* text(const QString& value, const QString& objectName, int pixelSize, boo
 QString fieldStyle()
 {
     return QStringLiteral(
-               "QLineEdit { background: #F5F7F9; color: #1A1A1A; border: 1px solid #DDE2E6; border-radius: 10px;"
-               " padding: 0 12px; font-size: 15px; selection-background-color: #CFE3EE; selection-color: #1A1A1A; }"
-               "QLineEdit:focus { border: 2px solid %1; padding: 0 11px; }"
-               "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 11px; }")
+        "QLineEdit { background: #F5F7F9; color: #1A1A1A; border: 1px solid #DDE2E6; border-radius: 10px;"
+        " padding: 0 12px; font-size: 15px; selection-background-color: #CFE3EE; selection-color: #1A1A1A; }"
+        "QLineEdit:focus { border: 2px solid %1; padding: 0 11px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 11px; }")
         .arg(Theme::primary.name(), Theme::error.name());
 }
 } // namespace
@@ -64,26 +64,27 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
+    auto* logo
+        = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
     logo->setObjectName(QStringLiteral("loginLogo"));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
 
     QLabel* title = text(QStringLiteral("Brisanel PDV"), QStringLiteral("loginBrandTitleLabel"), 38, true,
-                         QStringLiteral("white"), this);
+        QStringLiteral("white"), this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(14);
 
     QLabel* tagline = text(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
-                           QStringLiteral("loginTaglineLabel"), 17, false, QStringLiteral("rgba(255,255,255,180)"), this);
+        QStringLiteral("loginTaglineLabel"), 17, false, QStringLiteral("rgba(255,255,255,180)"), this);
     tagline->setAlignment(Qt::AlignCenter);
     layout->addWidget(tagline);
     layout->addStretch(1);
 
     const QString version = AppInfo::version();
     QLabel* versionLabel = text(QStringLiteral("v") + version, QStringLiteral("loginVersionLabel"), 12, false,
-                                QStringLiteral("rgba(255,255,255,130)"), this);
+        QStringLiteral("rgba(255,255,255,130)"), this);
     versionLabel->setAlignment(Qt::AlignCenter);
     versionLabel->setVisible(!version.isEmpty());
     layout->addWidget(versionLabel);
@@ -119,9 +120,8 @@ LoginPage::LoginPage(QWidget* parent)
     loadApiPointer();
 
     m_controller = &ControllerRegistry::instance().put(std::make_unique<LoginController>());
-    m_controller->setUnitChooser([](const std::vector<Unit>& units) {
-        Navigator::instance().showDialog(new UnitSelectionDialog(units));
-    });
+    m_controller->setUnitChooser(
+        [](const std::vector<Unit>& units) { Navigator::instance().showDialog(new UnitSelectionDialog(units)); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -203,24 +203,24 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->setSpacing(0);
 
     layout->addWidget(text(QStringLiteral("Bem-vindo de volta"), QStringLiteral("loginHeadingLabel"), 30, true,
-                           QStringLiteral("#0D1B24"), form));
+        QStringLiteral("#0D1B24"), form));
     layout->addSpacing(8);
     layout->addWidget(text(QStringLiteral("Entre com suas credenciais para continuar"),
-                           QStringLiteral("loginSubtitleLabel"), 15, false, QStringLiteral("#6B7680"), form));
+        QStringLiteral("loginSubtitleLabel"), 15, false, QStringLiteral("#6B7680"), form));
     layout->addSpacing(36);
 
-    layout->addWidget(text(QStringLiteral("Usuário"), QStringLiteral("loginUserCaptionLabel"), 13, true,
-                           QStringLiteral("#33414A"), form));
+    layout->addWidget(text(
+        QStringLiteral("Usuário"), QStringLiteral("loginUserCaptionLabel"), 13, true, QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
-    m_user = buildField(QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"),
-                        AppIcons::Icon::Person, form);
+    m_user = buildField(
+        QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"), AppIcons::Icon::Person, form);
     layout->addWidget(m_user);
     m_userError = buildErrorLabel(QStringLiteral("loginUserErrorLabel"), form);
     layout->addWidget(m_userError);
     layout->addSpacing(20);
 
     layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
-                           QStringLiteral("#33414A"), form));
+        QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
     styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
@@ -233,11 +233,12 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setFixedHeight(52);
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                           " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
-                                           "QPushButton:hover, QPushButton:focus { background: %2; }"
-                                           "QPushButton:disabled { background: #B9C1C7; }")
-                                .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                       " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }"
+                       "QPushButton:disabled { background: #B9C1C7; }")
+            .arg(Theme::primary.name(), Theme::primaryBright.name()));
     auto* submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);
     m_submitSpinner = new BusySpinner(Qt::white, 22, m_submit);
@@ -248,14 +249,15 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(m_submit);
     layout->addSpacing(16);
 
-    auto* forgot = new QPushButton(QStringLiteral("Esqueceu a senha?"), form);
+    auto* forgot = m_forgot = new QPushButton(QStringLiteral("Esqueceu a senha?"), form);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgot->setCursor(Qt::PointingHandCursor);
     forgot->setFlat(true);
     forgot->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
                                          " font-size: 14px; font-weight: 600; padding: 8px 12px; }"
-                                         "QPushButton:hover, QPushButton:focus { text-decoration: underline; }")
-                              .arg(Theme::primary.name()));
+                                         "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(Theme::primary.name(), Theme::disabled.name()));
     connect(forgot, &QPushButton::clicked, m_controller.data(), &LoginController::goToForgetPassword);
     layout->addWidget(forgot, 0, Qt::AlignHCenter);
 
@@ -266,8 +268,8 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     return form;
 }
 
-QLineEdit* LoginPage::buildField(const QString& objectName, const QString& placeholder, AppIcons::Icon icon,
-                                 QWidget* parent)
+QLineEdit* LoginPage::buildField(
+    const QString& objectName, const QString& placeholder, AppIcons::Icon icon, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     styleField(field, objectName, placeholder);
@@ -309,6 +311,8 @@ void LoginPage::showValidation()
 void LoginPage::showLoading(bool loading)
 {
     m_submit->setEnabled(!loading);
+    // Nothing else leaves the screen while the sign-in runs.
+    m_forgot->setEnabled(!loading);
     m_submit->setText(loading ? QString() : QStringLiteral("ENTRAR"));
     m_submitSpinner->setVisible(loading);
 }

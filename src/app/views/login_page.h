@@ -49,5 +49,6 @@ private:
     QLabel* m_userError = nullptr;
     QLabel* m_passwordError = nullptr;
     QPushButton* m_submit = nullptr;
+    QPushButton* m_forgot = nullptr;
     BusySpinner* m_submitSpinner = nullptr;
 };

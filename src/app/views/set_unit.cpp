@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -42,9 +43,9 @@ const QColor neutralName(0x21, 0x21, 0x21);
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 QColor withAlpha(QColor c, double alpha)
@@ -93,7 +94,8 @@ QString UnitChoice::formatCnpj(const std::optional<QString>& federalTaxId)
 
 QString UnitChoice::countLine(int count)
 {
-    return QString::number(count) + (count >= 2 ? QStringLiteral(" unidades disponíveis") : QStringLiteral(" unidade disponível"));
+    return QString::number(count)
+        + (count >= 2 ? QStringLiteral(" unidades disponíveis") : QStringLiteral(" unidade disponível"));
 }
 
 QString UnitChoice::initialOf(const std::optional<QString>& name)
@@ -204,7 +206,8 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     m_name->setFont(nameFont);
     const QString name = UnitChoice::displayName(unit.name);
     m_name->setText(elidedLines(name, nameFont, textWidth, 2));
-    m_name->setToolTip(name);
+    // Tooltips guess rich text on their own: the name goes in escaped.
+    m_name->setToolTip(Qt::convertFromPlainText(name));
     m_name->setFixedWidth(textWidth);
     m_name->setVisible(!name.isEmpty());
     texts->addWidget(m_name);
@@ -264,7 +267,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     m_animation->setDuration(180);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { applyProgress(value.toDouble()); });
+        [this](const QVariant& value) { applyProgress(value.toDouble()); });
     applyProgress(0.0);
 }
 

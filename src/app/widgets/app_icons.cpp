@@ -230,6 +230,75 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(10.5, 6), QPointF(4.5, 12));
         p.drawLine(QPointF(10.5, 18), QPointF(4.5, 12));
         break;
+    case Icon::Refresh: {
+        p.drawArc(QRectF(4.5, 4.5, 15, 15), 60 * 16, 285 * 16);
+        QPainterPath head;
+        head.moveTo(15.5, 2.5);
+        head.lineTo(16.3, 6.4);
+        head.lineTo(12.4, 7.4);
+        p.drawPath(head);
+        break;
+    }
+    case Icon::Clock:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15.5, 14));
+        break;
+    case Icon::Add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case Icon::Circle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        break;
+    case Icon::LockOpen:
+        p.drawRoundedRect(QRectF(5, 10.5, 14, 10.5), 2, 2);
+        p.drawArc(QRectF(8, 3.5, 8, 10), 20 * 16, 160 * 16);
+        p.drawLine(QPointF(8, 8.5), QPointF(8, 10.5));
+        p.drawLine(QPointF(12, 14.5), QPointF(12, 17));
+        break;
+    case Icon::Pencil: {
+        QPainterPath pencil;
+        pencil.moveTo(4, 20);
+        pencil.lineTo(5, 15.5);
+        pencil.lineTo(15.5, 5);
+        pencil.lineTo(19, 8.5);
+        pencil.lineTo(8.5, 19);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+        break;
+    }
+    case Icon::ArrowUp:
+        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+        p.drawLine(QPointF(6, 10.5), QPointF(12, 4.5));
+        p.drawLine(QPointF(18, 10.5), QPointF(12, 4.5));
+        break;
+    case Icon::ArrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+        p.drawLine(QPointF(6, 13.5), QPointF(12, 19.5));
+        p.drawLine(QPointF(18, 13.5), QPointF(12, 19.5));
+        break;
+    case Icon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3.5);
+        triangle.lineTo(21.5, 20);
+        triangle.lineTo(2.5, 20);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+        p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+        p.drawPoint(QPointF(12, 17));
+        break;
+    }
+    case Icon::Tune:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(8, 7), 1.8, 1.8);
+        p.drawEllipse(QPointF(16, 12), 1.8, 1.8);
+        p.drawEllipse(QPointF(10, 17), 1.8, 1.8);
+        break;
     }
 }
 
@@ -258,8 +327,7 @@ QPixmap AppIcons::pixmap(Icon icon, const QColor& color, int size, qreal deviceP
 namespace {
 
 // Nothing is drawn until the icon is shown, and then only at the pixel size asked for.
-class PaintedIconEngine final : public QIconEngine
-{
+class PaintedIconEngine final : public QIconEngine {
 public:
     PaintedIconEngine(Icon icon, const QColor& color, int size)
         : m_icon(icon)

@@ -39,6 +39,16 @@ enum class Icon {
     Close,
     Error,
     ArrowBack,
+    Refresh,
+    Clock,
+    Add,
+    Circle,
+    LockOpen,
+    Pencil,
+    ArrowUp,
+    ArrowDown,
+    Warning,
+    Tune,
 };
 
 // Draws the icon scaled into rect.

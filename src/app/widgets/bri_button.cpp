@@ -11,8 +11,8 @@ constexpr int naturalMinWidth = 64;
 constexpr int naturalHeight = 40;
 } // namespace
 
-BriButton::BriButton(const QString& label, std::function<void()> action, std::optional<QColor> background,
-    QWidget* parent)
+BriButton::BriButton(
+    const QString& label, std::function<void()> action, std::optional<QColor> background, QWidget* parent)
     : ActionButton(label, std::move(action), parent)
     , m_background(background.value_or(Theme::lightPrimary))
 {
@@ -53,6 +53,5 @@ void BriButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     p.setFont(font());
     const QRect textBox = rect().adjusted(horizontalPadding, 0, -horizontalPadding, 0);
-    p.drawText(textBox, Qt::AlignCenter,
-        fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, textBox.width())));
+    p.drawText(textBox, Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, textBox.width())));
 }

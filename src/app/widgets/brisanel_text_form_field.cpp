@@ -150,6 +150,7 @@ BrisanelTextFormField::BrisanelTextFormField(const QString& label, QLineEdit* ed
     });
 
     m_errorLabel->setObjectName(QStringLiteral("textFormFieldErrorLabel"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error.name()));
     m_errorLabel->setContentsMargins(contentPadding, 0, contentPadding, 0);
@@ -198,8 +199,9 @@ void BrisanelTextFormField::showEvent(QShowEvent* event)
 
 bool BrisanelTextFormField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
-                                 || event->type() == QEvent::EnabledChange))
+    if (watched == m_edit
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut
+            || event->type() == QEvent::EnabledChange))
         m_box->update();
     return QWidget::eventFilter(watched, event);
 }

@@ -12,13 +12,13 @@
 QHBoxLayout* FilterBox::setUp(QFrame* box, const QString& label)
 {
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral(
-        "QFrame#%1 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
-        "QFrame#%1 QLabel { border: none; }"
-        "QFrame#%1 QPushButton { border: none; background: transparent; color: #1F1F1F; font-size: 14px;"
-        " padding: 6px 8px; border-radius: 4px; }"
-        "QFrame#%1 QPushButton:hover { background: #ECEFF1; }")
-                           .arg(box->objectName()));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
+                       "QFrame#%1 QLabel { border: none; }"
+                       "QFrame#%1 QPushButton { border: none; background: transparent; color: #1F1F1F; font-size: 14px;"
+                       " padding: 6px 8px; border-radius: 4px; }"
+                       "QFrame#%1 QPushButton:hover { background: #ECEFF1; }")
+            .arg(box->objectName()));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 2, 10, 2);

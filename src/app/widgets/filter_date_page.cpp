@@ -9,8 +9,8 @@
 
 namespace FilterDatePage {
 
-FilterDate::FilterDate(const QString& label, const QDateTime& startDate, const QDateTime& endDate,
-    OnChange onChange, QWidget* parent)
+FilterDate::FilterDate(
+    const QString& label, const QDateTime& startDate, const QDateTime& endDate, OnChange onChange, QWidget* parent)
     : QFrame(parent)
     , m_start(startDate)
     , m_end(endDate)
@@ -37,7 +37,7 @@ void FilterDate::showDates()
 
 QCoro::Task<void> FilterDate::pickStart()
 {
-    QPointer self{this};
+    QPointer self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
     if (!self || !picked)
         co_return;
@@ -48,7 +48,7 @@ QCoro::Task<void> FilterDate::pickStart()
 
 QCoro::Task<void> FilterDate::pickEnd()
 {
-    QPointer self{this};
+    QPointer self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_end.date());
     if (!self || !picked)
         co_return; // a new start stays shown; the owner is not told

@@ -27,7 +27,7 @@ void FilterDate::showDate() { m_button->setText(FilterBox::dateText(m_start)); }
 
 QCoro::Task<void> FilterDate::pick()
 {
-    QPointer self{this};
+    QPointer self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
     if (!self || !picked)
         co_return;

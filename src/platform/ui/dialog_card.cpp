@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +28,7 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
 
     m_title->setObjectName(QStringLiteral("dialogTitleLabel"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
@@ -47,8 +49,8 @@ DialogCard::DialogCard(const QString& title, QWidget* parent)
     layout->addLayout(m_buttons);
 }
 
-DialogCard* DialogCard::message(const QString& title, const QString& text, const QString& button,
-    const MessageNames& names)
+DialogCard* DialogCard::message(
+    const QString& title, const QString& text, const QString& button, const MessageNames& names)
 {
     auto* card = new DialogCard(title);
     card->setObjectName(names.card.isEmpty() ? card->objectName() : names.card);
@@ -68,10 +70,11 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
     button->setAutoDefault(true);
     button->setMinimumHeight(36);
     if (role == ButtonRole::Confirm) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
-                                             " padding: 8px 24px; font-weight: bold; }"
-                                             "QPushButton:focus { background: %3; }")
-                                  .arg(Theme::primary.name(), Theme::secondary.name(), Theme::primary.lighter(150).name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
+                           " padding: 8px 24px; font-weight: bold; }"
+                           "QPushButton:focus { background: %3; }")
+                .arg(Theme::primary.name(), Theme::secondary.name(), Theme::primary.lighter(150).name()));
     } else {
         button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                                              " border-radius: 18px; padding: 8px 24px; }")
@@ -86,10 +89,49 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
 
 int DialogCard::bodyWidthLimit() const { return cardMaxWidth - 2 * cardPadding; }
 
+namespace {
+// A word wider than the text region (a long URL, a token) gets a break opportunity between its characters,
+// so it wraps anywhere instead of widening the text past the dialog; other words still wrap at spaces.
+QString breakableWhereTooWide(const QString& text, const QFontMetrics& metrics, int width)
+{
+    constexpr QChar zeroWidthSpace(0x200B);
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    const auto flushWord = [&](qsizetype end) {
+        const QString word = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(word) <= width) {
+            out += word;
+            return;
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+        qsizetype from = 0;
+        for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+            if (from > 0)
+                out += zeroWidthSpace;
+            out += word.mid(from, to - from);
+            from = to;
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSpace()) {
+            flushWord(i);
+            out += text.at(i);
+            start = i + 1;
+        }
+    }
+    flushWord(text.size());
+    return out;
+}
+} // namespace
+
 FittedScrollArea::FittedScrollArea(QWidget* content, int widthLimit, QWidget* parent)
     : QScrollArea(parent)
     , m_widthLimit(widthLimit)
 {
+    if (auto* label = qobject_cast<QLabel*>(content);
+        label && label->wordWrap() && label->textFormat() == Qt::PlainText)
+        label->setText(breakableWhereTooWide(label->text(), label->fontMetrics(), widthLimit));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -108,8 +150,8 @@ QSize FittedScrollArea::sizeHint() const
     int width = std::min(natural.width(), m_widthLimit);
     if (auto* label = qobject_cast<QLabel*>(content); label && label->wordWrap()) {
         // QLabel picks a narrow, tall shape for wrapped text; a dialog reads better as wide as it may be.
-        const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, m_widthLimit, 1 << 20),
-                                                             Qt::TextWordWrap | Qt::AlignLeft, label->text());
+        const QRect text = label->fontMetrics().boundingRect(
+            QRect(0, 0, m_widthLimit, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, label->text());
         width = std::min(m_widthLimit, text.width() + 2 * label->margin() + 2);
     }
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : natural.height();

@@ -16,7 +16,7 @@ class DialogCard : public QFrame {
 public:
     enum class ButtonRole {
         Confirm, // filled in the brand colour, white text
-        Cancel,  // text only, in the brand colour
+        Cancel, // text only, in the brand colour
     };
 
     // The objectNames of a message card and its parts; an empty one leaves that part unnamed.
@@ -29,8 +29,8 @@ public:
     explicit DialogCard(const QString& title, QWidget* parent = nullptr);
 
     // A card of a title, a text (scrolling when it does not fit) and one button that closes its dialog.
-    static DialogCard* message(const QString& title, const QString& text, const QString& button,
-        const MessageNames& names = MessageNames());
+    static DialogCard* message(
+        const QString& title, const QString& text, const QString& button, const MessageNames& names = MessageNames());
 
     QLabel* titleLabel() const { return m_title; }
     QVBoxLayout* body() const { return m_body; }

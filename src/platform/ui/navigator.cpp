@@ -31,6 +31,7 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
     if (!title.isEmpty()) {
         auto* titleLabel = new QLabel(title, bar);
         titleLabel->setObjectName(QStringLiteral("snackbarTitleLabel"));
+        titleLabel->setTextFormat(Qt::PlainText);
         QFont font = titleLabel->font();
         font.setBold(true);
         titleLabel->setFont(font);
@@ -39,6 +40,7 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
     }
     auto* messageLabel = new QLabel(message, bar);
     messageLabel->setObjectName(QStringLiteral("snackbarMessageLabel"));
+    messageLabel->setTextFormat(Qt::PlainText); // may carry the back-end's own text
     messageLabel->setWordWrap(true);
     layout->addWidget(messageLabel);
     return bar;
@@ -194,8 +196,8 @@ OverlayLayer* Navigator::showSnackbar(const QString& title, const QString& messa
     if (!host())
         return nullptr;
     closeSnackbar();
-    OverlayLayer* layer =
-        host()->openSnackbar(buildSnackbar(title, message, style), style.position == SnackbarStyle::Position::Top);
+    OverlayLayer* layer
+        = host()->openSnackbar(buildSnackbar(title, message, style), style.position == SnackbarStyle::Position::Top);
     if (style.durationMs > 0) {
         QPointer<OverlayLayer> guard(layer);
         QTimer::singleShot(style.durationMs, layer, [guard] {

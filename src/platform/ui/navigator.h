@@ -73,14 +73,14 @@ public:
     OverlayLayer* showOverlay(QWidget* content, const DialogOptions& options = DialogOptions());
 
     // One snackbar at a time: a new one replaces the one showing.
-    OverlayLayer* showSnackbar(const QString& title, const QString& message,
-                               const SnackbarStyle& style = SnackbarStyle());
+    OverlayLayer* showSnackbar(
+        const QString& title, const QString& message, const SnackbarStyle& style = SnackbarStyle());
     bool isSnackbarOpen() const;
     void closeSnackbar();
     void closeSnackbarAndDialog();
 
-    OverlayLayer* showSidePanel(QWidget* content, double widthFraction = 0.6,
-                                const DialogOptions& options = DialogOptions());
+    OverlayLayer* showSidePanel(
+        QWidget* content, double widthFraction = 0.6, const DialogOptions& options = DialogOptions());
 
     QList<OverlayLayer*> layers() const;
     // Completes with the layer's result when it closes; at once with an empty value when it is gone.

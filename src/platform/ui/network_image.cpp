@@ -48,7 +48,8 @@ void NetworkImageLoader::load(const QString& address, QObject* context, Callback
     QPointer<QObject> guard(context);
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         callback(QPixmap());
         return;
     }
@@ -66,7 +67,7 @@ void NetworkImageLoader::load(const QString& address, QObject* context, Callback
     }
 
     auto& waiters = m_waiting[key];
-    waiters.push_back(Waiter{guard, std::move(callback)});
+    waiters.push_back(Waiter {guard, std::move(callback)});
     if (waiters.size() > 1)
         return; // already on its way
 

@@ -24,8 +24,8 @@ public:
     static NetworkImageLoader& instance();
 
     // Calls back with the picture, or with a null pixmap when it cannot be had (bad address, network
-    // failure, not an image). Never calls back once context is gone (nor at all without one). A picture already in memory is
-    // handed over before load returns; only http and https addresses are fetched.
+    // failure, not an image). Never calls back once context is gone (nor at all without one). A picture already in
+    // memory is handed over before load returns; only http and https addresses are fetched.
     void load(const QString& address, QObject* context, Callback callback);
 
     // Where the pictures are kept on disk.

@@ -15,10 +15,11 @@
 namespace {
 constexpr int dialogMargin = 24;
 constexpr int snackbarMargin = 12;
+constexpr int slideMs = 300;
 } // namespace
 
-OverlayLayer::OverlayLayer(OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options,
-                           QWidget* parent)
+OverlayLayer::OverlayLayer(
+    OverlayHost* host, LayerKind kind, QWidget* content, const DialogOptions& options, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
     , m_kind(kind)
@@ -82,10 +83,25 @@ void OverlayLayer::close(const QVariant& result)
     if (m_closed)
         return;
     m_closed = true;
+    const bool slideOut = m_slide && isVisible();
     if (m_slide)
         m_slide->stop();
     const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == this;
-    hide();
+    if (slideOut) {
+        // The panel leaves the way it came; meanwhile the layer takes no input and has no barrier.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        clearFocus();
+        if (m_content)
+            m_content->setEnabled(false);
+        update();
+        m_slide->setStartValue(double(m_slideOffset) / std::max(1.0, width() * m_panelFraction));
+        m_slide->setEndValue(1.0);
+        m_slide->setEasingCurve(QEasingCurve::InCubic);
+        connect(m_slide, &QVariantAnimation::finished, this, &QWidget::hide);
+        m_slide->start();
+    } else {
+        hide();
+    }
     if (m_host)
         m_host->forget(this);
     if (hasBarrier() && m_host) {
@@ -99,12 +115,15 @@ void OverlayLayer::close(const QVariant& result)
         }
     }
     Q_EMIT closed(result);
-    deleteLater();
+    if (slideOut)
+        connect(m_slide, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    else
+        deleteLater();
 }
 
 void OverlayLayer::paintEvent(QPaintEvent*)
 {
-    if (!hasBarrier())
+    if (!hasBarrier() || m_closed)
         return;
     QPainter painter(this);
     painter.fillRect(rect(), m_options.barrierColor);
@@ -194,7 +213,7 @@ void OverlayLayer::setSidePanelFraction(double fraction)
     m_slide = new QVariantAnimation(this);
     m_slide->setStartValue(1.0);
     m_slide->setEndValue(0.0);
-    m_slide->setDuration(220);
+    m_slide->setDuration(slideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_slideOffset = int(std::lround(value.toDouble() * width() * m_panelFraction));
@@ -246,8 +265,8 @@ OverlayLayer* OverlayHost::openSidePanel(QWidget* content, double widthFraction,
 
 OverlayLayer* OverlayHost::openSnackbar(QWidget* content, bool atTop)
 {
-    auto* layer = new OverlayLayer(this, LayerKind::Snackbar, content, DialogOptions{false, false, Qt::transparent},
-                                   m_window);
+    auto* layer
+        = new OverlayLayer(this, LayerKind::Snackbar, content, DialogOptions {false, false, Qt::transparent}, m_window);
     layer->m_atTop = atTop;
     m_layers.append(layer);
     place(layer);

@@ -11,15 +11,15 @@ class OverlayHost;
 
 // What a layer is; it decides where the content sits and how the layer stacks.
 enum class LayerKind {
-    Dialog,    // centred, over a barrier; counted by Navigator::isDialogOpen()
+    Dialog, // centred, over a barrier; counted by Navigator::isDialogOpen()
     SidePanel, // anchored right, full height, over a barrier
-    Snackbar,  // a strip at the top or bottom edge; no barrier, the screen below stays usable
-    Overlay,   // centred over a barrier, always above dialogs and snackbars (the error card)
+    Snackbar, // a strip at the top or bottom edge; no barrier, the screen below stays usable
+    Overlay, // centred over a barrier, always above dialogs and snackbars (the error card)
 };
 
 struct DialogOptions {
     bool barrierDismissible = true; // a tap on the barrier closes the layer
-    bool escDismissible = true;     // Esc closes the layer while it is the topmost modal one
+    bool escDismissible = true; // Esc closes the layer while it is the topmost modal one
     QColor barrierColor = QColor(0, 0, 0, 138);
 };
 

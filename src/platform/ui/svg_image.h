@@ -15,8 +15,7 @@ QSize naturalSize(const QString& path);
 
 // A compiled-in image at a fixed size, decoded when it is first painted rather than when its screen is built,
 // and again only when the screen's pixel ratio changes.
-class SvgPicture : public QWidget
-{
+class SvgPicture : public QWidget {
     Q_OBJECT
 
 public:

@@ -8,8 +8,9 @@
 namespace {
 QString css(const QColor& c)
 {
-    return c.alpha() == 255 ? c.name(QColor::HexRgb)
-                            : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return c.alpha() == 255
+        ? c.name(QColor::HexRgb)
+        : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
 QPalette lightPalette()
@@ -48,13 +49,13 @@ QString Theme::styleSheet()
 {
     // Outlined fields: black border, a thicker near-black one when focused (padding shrinks so text stays put).
     return QStringLiteral(
-               "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
-               " border: 1px solid %1; border-radius: 4px; padding: 7px 9px; background: %3;"
-               " selection-background-color: %4; selection-color: %5; }"
-               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
-               " border: 2px solid %2; padding: 6px 8px; }"
-               "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled,"
-               " QComboBox:disabled { border-color: %6; color: %6; }")
+        "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
+        " border: 1px solid %1; border-radius: 4px; padding: 7px 9px; background: %3;"
+        " selection-background-color: %4; selection-color: %5; }"
+        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
+        " border: 2px solid %2; padding: 6px 8px; }"
+        "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled,"
+        " QComboBox:disabled { border-color: %6; color: %6; }")
         .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled));
 }
 

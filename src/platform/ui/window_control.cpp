@@ -21,16 +21,16 @@ void WindowControl::setMinimumSize(QSize size)
 void WindowControl::maximize()
 {
     if (m_window)
-        m_window->setWindowState((m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen))
-                                 | Qt::WindowMaximized);
+        m_window->setWindowState(
+            (m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
 }
 
 void WindowControl::resizeAndCenter(QSize size)
 {
     if (!m_window)
         return;
-    m_window->setWindowState(m_window->windowState()
-                             & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    m_window->setWindowState(
+        m_window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
     const QSize target = size.expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
     m_window->resize(target);
     if (QScreen* screen = m_window->screen()) {

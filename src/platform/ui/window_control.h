@@ -11,7 +11,7 @@ public:
     // The navigator's root window; does nothing while there is none.
     static WindowControl root();
 
-    static constexpr QSize minimumSize{1400, 800};
+    static constexpr QSize minimumSize {1400, 800};
 
     void setMinimumSize(QSize size = minimumSize);
     void maximize();

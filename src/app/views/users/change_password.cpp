@@ -141,8 +141,9 @@ QWidget* ChangePasswordModal::buildHeader()
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                                                "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
     connect(m_closeButton, &QToolButton::clicked, this, &ChangePasswordModal::closeDialog);
     m_closeButton->setVisible(m_mode == Mode::Dialog);
     row->addWidget(m_closeButton);
@@ -167,6 +168,7 @@ QWidget* ChangePasswordModal::buildField(Field& field, const QString& label, con
 
     field.error = new QLabel(box);
     field.error->setObjectName(name + QStringLiteral("ErrorLabel"));
+    field.error->setTextFormat(Qt::PlainText);
     field.error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     field.error->setWordWrap(true);
     field.error->hide();
@@ -201,12 +203,12 @@ QWidget* ChangePasswordModal::buildFooter()
     m_confirmButton->setMinimumHeight(42);
     m_confirmButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_confirmButton->setIconSize(QSize(16, 16));
-    m_confirmButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                  " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
-                                                  "QPushButton:hover { background: %2; }"
-                                                  "QPushButton:disabled { background: %3; color: white; }")
-                                       .arg(Theme::primary.name(), Theme::primary.lighter(130).name(),
-                                           Theme::primary.lighter(170).name()));
+    m_confirmButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:disabled { background: %3; color: white; }")
+            .arg(Theme::primary.name(), Theme::primary.lighter(130).name(), Theme::primary.lighter(170).name()));
     connect(m_confirmButton, &QPushButton::clicked, this, &ChangePasswordModal::submit);
     row->addWidget(m_confirmButton);
     return footer;
@@ -271,13 +273,13 @@ bool ChangePasswordModal::validate()
     setFieldError(m_current, currentPasswordError(m_current.edit->text()));
     setFieldError(m_new, newPasswordError(m_new.edit->text()));
     setFieldError(m_confirmation, confirmationError(m_confirmation.edit->text(), m_new.edit->text()));
-    return m_current.error->text().isEmpty() && m_new.error->text().isEmpty()
-        && m_confirmation.error->text().isEmpty();
+    return m_current.error->text().isEmpty() && m_new.error->text().isEmpty() && m_confirmation.error->text().isEmpty();
 }
 
 void ChangePasswordModal::submit()
 {
-    if (!validate())
+    // Enter in the confirmation arrives here too: one change at a time.
+    if (m_saving || !validate())
         return;
     spawn(save(m_current.edit->text(), m_new.edit->text()));
 }
@@ -313,7 +315,7 @@ void ChangePasswordModal::closeDialog()
 
 QCoro::Task<void> ChangePasswordModal::save(QString currentPassword, QString newPassword)
 {
-    QPointer self{this};
+    QPointer self {this};
     setSaving(true);
     bool changed = false;
     bool failed = false;

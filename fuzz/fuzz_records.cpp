@@ -1,0 +1,83 @@
+// Back-end replies through every record reader: a reader may refuse (ApiError), never fail otherwise.
+#include "app/models/appointments.h"
+#include "app/models/cashiers.h"
+#include "app/models/categories.h"
+#include "app/models/channels.h"
+#include "app/models/credit.h"
+#include "app/models/customers.h"
+#include "app/models/entries.h"
+#include "app/models/item_per_professional.h"
+#include "app/models/itens.h"
+#include "app/models/mymaterial.h"
+#include "app/models/payments_methods.h"
+#include "app/models/product.h"
+#include "app/models/professional.h"
+#include "app/models/sale.h"
+#include "app/models/sale_per_professional.h"
+#include "app/models/schedule_block.h"
+#include "app/models/services.h"
+#include "app/models/unit.h"
+#include "services/api_core.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+template <typename Reader> void tryList(const Json& reply, Reader reader)
+{
+    try {
+        for (const auto& record : ApiCore::readRecords([&] { return reader(ApiCore::bareList(reply)); }))
+            (void)json::dump(record.toJson());
+    } catch (const ApiError&) {
+    }
+}
+
+template <typename Record> void tryObject(const Json& reply)
+{
+    try {
+        const Record record = ApiCore::readRecords([&] { return Record::fromJson(ApiCore::wholeObject(reply)); });
+        (void)json::dump(record.toJson());
+    } catch (const ApiError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const ApiReply reply {200, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), "application/json"};
+    Json body;
+    try {
+        body = reply.json();
+    } catch (const ApiError&) {
+        return 0;
+    }
+    tryList(body, appointementsFromJsonArray);
+    tryList(body, cashiersFromJsonArray);
+    tryList(body, categoriesFromJsonArray);
+    tryList(body, channelsFromJsonArray);
+    tryList(body, creditFromJsonArray);
+    tryList(body, entriesFromJsonArray);
+    tryList(body, entriesCashierFromJsonArray);
+    tryList(body, itenspFromJsonArray);
+    tryList(body, mymaterialsFromJsonArray);
+    tryList(body, paymentFromJsonArray);
+    tryList(body, productsFromJsonArray);
+    tryList(body, professionalsFromJsonArray);
+    tryList(body, salesFromJsonArray);
+    tryList(body, salesProfissionalFromJsonArray);
+    tryList(body, servicesFromJsonArray);
+    tryList(body, unitsFromJsonArray);
+    tryObject<CheckCashier>(body);
+    tryObject<PositionCashier>(body);
+    tryObject<ShowCashier>(body);
+    tryObject<Customer>(body);
+    tryObject<ItemPerProfessional>(body);
+    try {
+        (void)ApiCore::readRecords([&] { return scheduleBlocksFromJsonArray(ApiCore::bareList(body)); });
+        (void)json::dump(ApiCore::readRecords([&] { return unitJsonWithoutCredentials(ApiCore::wholeObject(body)); }));
+    } catch (const ApiError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "app/controllers/cashier_controller.h"
+
+#include "app/routes/route_names.h"
+#include "app/services/success_card.h"
+#include "platform/async.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
+#include "services/api_service.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// The register and entry operations show their own fixed texts, never the back-end's message.
+void showCashierError(const QString& text)
+{
+    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"), text, QStringLiteral("Fechar"),
+        {QStringLiteral("cashierErrorDialog"), QStringLiteral("cashierErrorMessageLabel"),
+            QStringLiteral("cashierErrorCloseButton")}));
+}
+
+// The card, then after the delay a fresh home page at the section, which also takes the card away. The timer
+// lives with the navigator, not with any screen: it fires even if the user moved on.
+void succeedToHome(const QString& text, int section)
+{
+    SuccessCard::show(text);
+    QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(),
+        [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
+}
+
+void succeedAndClose(const QString& text)
+{
+    QPointer<OverlayLayer> card = SuccessCard::show(text);
+    QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(), [card] {
+        if (card)
+            card->close();
+    });
+}
+
+template <typename T> T& findOrPutController()
+{
+    ControllerRegistry& registry = ControllerRegistry::instance();
+    if (auto* held = registry.find<T>())
+        return *held;
+    return registry.put(std::make_unique<T>());
+}
+
+} // namespace
+
+CashierController& CashierController::instance() { return findOrPutController<CashierController>(); }
+
+void CashierController::create(double startAmount) { spawn(createTask(startAmount)); }
+
+void CashierController::newStartAmount(qint64 cashierId, double startAmount)
+{
+    spawn(newStartAmountTask(cashierId, startAmount));
+}
+
+void CashierController::closeCashier(qint64 cashierId, QString note, double deposit)
+{
+    spawn(closeCashierTask(cashierId, std::move(note), deposit));
+}
+
+QCoro::Task<bool> CashierController::createTask(double startAmount)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await CashierOperations::postNewCashier(startAmount);
+    } catch (...) {
+    }
+    if (ok)
+        succeedToHome(QStringLiteral("Caixa aberto com sucesso!"), 0);
+    else
+        showCashierError(QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!"));
+    if (self)
+        Q_EMIT self->changed();
+    co_return ok;
+}
+
+QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double startAmount)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await CashierOperations::postNewStartAmount(cashierId, startAmount);
+    } catch (...) {
+    }
+    if (ok)
+        succeedToHome(QStringLiteral("Valor de abertura alterado com sucesso!"), 0);
+    else
+        showCashierError(QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!"));
+    if (self)
+        Q_EMIT self->changed();
+    co_return ok;
+}
+
+QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString note, double deposit)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await CashierOperations::postCloseCashier(cashierId, std::move(note), deposit);
+    } catch (...) {
+    }
+    // After a close the counter would at once ask for a new register: the sales list instead.
+    if (ok)
+        succeedToHome(QStringLiteral("Caixa fechado com sucesso!"), 1);
+    else
+        showCashierError(QStringLiteral("Não foi possivel fechar o caixa! Tente novamente!"));
+    if (self)
+        Q_EMIT self->changed();
+    co_return ok;
+}
+
+EntriesController& EntriesController::instance() { return findOrPutController<EntriesController>(); }
+
+void EntriesController::create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
+{
+    spawn(createTask(categoryId, std::move(note), cashierId, std::move(operation), amount));
+}
+
+void EntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(entryId)); }
+
+QCoro::Task<bool> EntriesController::createTask(
+    qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await CashierOperations::postEntries(
+            categoryId, std::move(note), cashierId, std::move(operation), amount);
+    } catch (...) {
+    }
+    if (ok)
+        succeedAndClose(QStringLiteral("Realizado com sucesso!"));
+    else
+        showCashierError(QStringLiteral("Não foi possivel realizar! Tente novamente!"));
+    if (self)
+        Q_EMIT self->changed();
+    co_return ok;
+}
+
+QCoro::Task<bool> EntriesController::cancelEntryTask(qint64 entryId)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool ok = false;
+    try {
+        ok = co_await CashierOperations::cancelEntry(entryId);
+    } catch (...) {
+    }
+    if (ok)
+        succeedAndClose(QStringLiteral("Deletado com sucesso!"));
+    else
+        showCashierError(QStringLiteral("Não foi possivel deletar!"));
+    if (self)
+        Q_EMIT self->changed();
+    co_return ok;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+// Opens, re-values and closes the cash register. Keeps no data: each operation starts its request and
+// returns; the outcome is a success card followed, 2000 ms later, by a fresh home page, or the "Erro" dialog.
+class CashierController : public QObject {
+    Q_OBJECT
+
+public:
+    // The registered instance, registering one when none is held.
+    static CashierController& instance();
+
+    CashierController() = default;
+
+    void create(double startAmount);
+    void newStartAmount(qint64 cashierId, double startAmount);
+    void closeCashier(qint64 cashierId, QString note, double deposit);
+
+    // The same operations, completing once the card or the dialog shows.
+    QCoro::Task<bool> createTask(double startAmount);
+    QCoro::Task<bool> newStartAmountTask(qint64 cashierId, double startAmount);
+    QCoro::Task<bool> closeCashierTask(qint64 cashierId, QString note, double deposit);
+
+    // What follows a success card.
+    static constexpr int successDelayMs = 2000;
+
+Q_SIGNALS:
+    void changed();
+};
+
+// Posts and deletes the register's cash entries; the card closes by itself, the screen below stays.
+class EntriesController : public QObject {
+    Q_OBJECT
+
+public:
+    static EntriesController& instance();
+
+    EntriesController() = default;
+
+    // operation: "C" money in, "D" money out.
+    void create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount);
+    void cancelEntry(qint64 entryId);
+    QCoro::Task<bool> createTask(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount);
+    QCoro::Task<bool> cancelEntryTask(qint64 entryId);
+
+Q_SIGNALS:
+    void changed();
+};

@@ -1,0 +1,558 @@
+#include "app/controllers/orders_controller.h"
+
+#include "app/controllers/sales_page.h"
+#include "app/models/date_read.h"
+#include "app/routes/route_names.h"
+#include "platform/async.h"
+#include "platform/controller_registry.h"
+#include "platform/log.h"
+#include "platform/ui/navigator.h"
+#include "services/api_service.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// The text form of a member; none when missing or null.
+std::optional<QString> tabText(const Json& object, const char* key) { return json::optAnyText(object, key); }
+
+std::optional<qint64> tabIntegerOfText(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// An integer as it is; anything else through its text form ("12" gives 12, 12.0 and "12.0" give none).
+std::optional<qint64> tabInteger(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_integer() && !value->is_number_unsigned())
+        return value->get<qint64>();
+    return tabIntegerOfText(json::textForm(*value));
+}
+
+std::optional<double> tabReal(const Json& object, const char* key)
+{
+    const Json* value = json::find(object, key);
+    if (!value)
+        return std::nullopt;
+    if (value->is_number()) {
+        const double real = value->get<double>();
+        return std::isfinite(real) ? std::optional<double>(real) : std::nullopt;
+    }
+    return json::parseDecimal(json::textForm(*value));
+}
+
+// A number cut toward zero; else its text as a decimal integer; 1 when absent or unreadable.
+qint64 tabQuantity(const Json& item)
+{
+    const Json* value = json::find(item, "quantity");
+    if (!value)
+        return 1;
+    if (value->is_number_integer() && !value->is_number_unsigned())
+        return value->get<qint64>();
+    if (value->is_number()) {
+        const double real = std::trunc(value->get<double>());
+        // Beyond what a count can hold is no quantity anyone entered.
+        if (!std::isfinite(real) || std::fabs(real) >= 9.2e18)
+            return 1;
+        return qint64(real);
+    }
+    return tabIntegerOfText(json::textForm(*value)).value_or(1);
+}
+
+bool tabNonEmpty(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+std::optional<double> tabCatalogPrice(const ItemP& item)
+{
+    return item.amount ? json::parseDecimal(*item.amount) : std::nullopt;
+}
+
+const Json* tabItemList(const Json& tab)
+{
+    const Json* items = json::find(tab, "tab_items");
+    if (!items)
+        items = json::find(tab, "tab_items_attributes");
+    if (items && !items->is_array())
+        throw JsonTypeError("comanda: \"tab_items\" deveria ser uma lista");
+    return items;
+}
+
+enum class TabMapper { List, Detail };
+
+} // namespace
+
+OrdersController& OrdersController::instance()
+{
+    ControllerRegistry& registry = ControllerRegistry::instance();
+    if (auto* held = registry.find<OrdersController>())
+        return *held;
+    return registry.put(std::make_unique<OrdersController>());
+}
+
+OrdersController& OrdersController::to()
+{
+    auto* held = ControllerRegistry::instance().find<OrdersController>();
+    if (!held)
+        throw std::logic_error("OrdersController não está registrado");
+    return *held;
+}
+
+void OrdersController::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    Q_EMIT loadingChanged(loading);
+}
+
+void OrdersController::showFailure(const QString& text) const
+{
+    Navigator::instance().showSnackbar(QStringLiteral("Erro"), text);
+}
+
+QString OrdersController::setFilter(const QString& text)
+{
+    if (m_search != text) {
+        m_search = text;
+        Q_EMIT filterChanged(text);
+    }
+    return m_search;
+}
+
+std::vector<Order> OrdersController::filteredOrders() const
+{
+    if (m_search.isEmpty())
+        return m_orders;
+    std::vector<Order> matching;
+    for (const Order& order : m_orders) {
+        if (order.matchesFilter(m_search))
+            matching.push_back(order);
+    }
+    return matching;
+}
+
+QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastIfNull)
+{
+    QPointer self {this};
+    const quint64 call = ++m_fetchSerial;
+    setLoading(true);
+    if (reuseLastIfNull) {
+        if (!filter.status)
+            filter.status = m_lastFilters.status;
+        if (!filter.startDate)
+            filter.startDate = m_lastFilters.startDate;
+        if (!filter.endDate)
+            filter.endDate = m_lastFilters.endDate;
+        if (!filter.professionalId)
+            filter.professionalId = m_lastFilters.professionalId;
+    }
+    // Kept before asking, so a reload after a failed load still repeats them.
+    m_lastFilters = filter;
+
+    std::optional<QString> failure;
+    std::vector<Order> mapped;
+    try {
+        const Json tabs = co_await TabOperations::getTabs(std::move(filter));
+        if (!self)
+            co_return;
+        co_await _ensureItemsIndex();
+        if (!self)
+            co_return;
+        co_await _ensureProfessionalsIndex();
+        if (!self)
+            co_return;
+        // A newer load started meanwhile: its reply is the one that counts.
+        if (call != m_fetchSerial)
+            co_return;
+        mapped.reserve(json::requireArray(tabs, "comandas").size());
+        for (const Json& element : tabs)
+            mapped.push_back(mapListTab(element));
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || call != m_fetchSerial)
+        co_return;
+    if (failure) {
+        showFailure(*failure);
+    } else {
+        m_orders = std::move(mapped);
+        Q_EMIT ordersChanged();
+    }
+    setLoading(false);
+}
+
+QCoro::Task<void> OrdersController::_ensureItemsIndex()
+{
+    if (!m_items.isEmpty())
+        co_return;
+    QPointer self {this};
+    try {
+        const std::vector<ItemP> items = co_await CatalogueOperations::getItens();
+        if (!self)
+            co_return;
+        for (const ItemP& item : items) {
+            if (item.id)
+                m_items.insert(*item.id, item);
+        }
+    } catch (...) {
+        // Mapped without catalogue data; the next load asks again.
+        Log::caught("Leitura do catálogo de itens para as comandas");
+    }
+}
+
+QCoro::Task<void> OrdersController::_ensureProfessionalsIndex()
+{
+    if (!m_professionals.isEmpty())
+        co_return;
+    QPointer self {this};
+    try {
+        const std::vector<Professional> people = co_await CatalogueOperations::getProfessionals();
+        if (!self)
+            co_return;
+        for (const Professional& person : people) {
+            if (person.id)
+                m_professionals.insert(
+                    *person.id, person.name.value_or(QStringLiteral("Profissional #%1").arg(*person.id)));
+        }
+    } catch (...) {
+        Log::caught("Leitura dos profissionais para as comandas");
+    }
+}
+
+namespace {
+
+OrderItem mapTabItem(const Json& element, TabMapper mapper, const QHash<qint64, ItemP>& items)
+{
+    const Json& item = json::requireObject(element, "item da comanda");
+    OrderItem line;
+    line.id = json::find(item, "id") ? tabInteger(item, "id") : tabInteger(item, "tab_item_id");
+    line.itemId = tabInteger(item, "item_id");
+    const QString idText = tabText(item, "item_id").value_or(QStringLiteral("?"));
+    const Json* catalogItem = json::find(item, "item");
+    const bool named = catalogItem && catalogItem->is_object() && json::find(*catalogItem, "name");
+    if (mapper == TabMapper::List) {
+        line.name = named ? json::textForm(catalogItem->at("name")) : QStringLiteral("Item #") + idText;
+    } else {
+        line.name = named ? json::textForm(catalogItem->at("name")) : QString();
+        if (line.name.isEmpty())
+            line.name = tabText(item, "item_type").value_or(QStringLiteral("Item")) + QStringLiteral(" #") + idText;
+    }
+    line.quantity = tabQuantity(item);
+    line.price = tabReal(item, "price");
+    if (!line.price && line.itemId) {
+        auto it = items.constFind(*line.itemId);
+        if (it != items.constEnd())
+            line.price = tabCatalogPrice(*it);
+    }
+    line.itemType = tabText(item, "item_type");
+    return line;
+}
+
+Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, ItemP>& items,
+    const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
+{
+    Order order;
+    order.id = tabText(tab, "id").value_or(QStringLiteral("-"));
+    order.dailyNumber = tabText(tab, "daily_number").value_or(QStringLiteral("-"));
+    order.note = tabText(tab, "note").value_or(QString());
+    order.status = tabText(tab, "status").value_or(QString());
+    if (mapper == TabMapper::List)
+        order.status = order.status.toUpper();
+    order.total = tabReal(tab, "total").value_or(0.0);
+    const std::optional<QString> updated = tabText(tab, "updated_at");
+    const std::optional<QDateTime> parsed = updated ? dates::parseIso(*updated) : std::nullopt;
+    order.updatedAt = parsed ? *parsed : QDateTime::currentDateTime();
+    order.customerId = tabInteger(tab, "customer_id");
+    order.professionalId = tabInteger(tab, "professional_id");
+    order.saleId = tabInteger(tab, "sale_id");
+
+    order.customerName = tabText(tab, "customer_name");
+    if (!tabNonEmpty(order.customerName) && order.customerId) {
+        auto it = customers.constFind(*order.customerId);
+        order.customerName = it != customers.constEnd() ? std::optional<QString>(*it) : std::nullopt;
+    }
+    order.professionalName = tabText(tab, "professional_name");
+    if (!tabNonEmpty(order.professionalName) && order.professionalId) {
+        auto it = professionals.constFind(*order.professionalId);
+        order.professionalName = it != professionals.constEnd() ? std::optional<QString>(*it) : std::nullopt;
+    }
+    if (const Json* lines = tabItemList(tab)) {
+        order.items.reserve(lines->size());
+        for (const Json& line : *lines)
+            order.items.push_back(mapTabItem(line, mapper, items));
+    }
+    return order;
+}
+
+} // namespace
+
+Order OrdersController::mapListTab(const Json& element)
+{
+    const Json& object = json::requireObject(element, "comanda");
+    const Json* inner = json::find(object, "tab");
+    const Json& tab = inner && inner->is_object() ? *inner : object;
+    Order order = mapTabObject(tab, TabMapper::List, m_items, m_professionals, m_customers);
+    if (!tabNonEmpty(order.customerName) && order.customerId && !m_customers.contains(*order.customerId))
+        spawn(_fetchCustomerNameIfNeeded(*order.customerId));
+    return order;
+}
+
+Order OrdersController::_mapTabToOrder(const Json& tab) const
+{
+    return mapTabObject(json::requireObject(tab, "comanda"), TabMapper::Detail, m_items, m_professionals, m_customers);
+}
+
+QCoro::Task<void> OrdersController::_fetchCustomerNameIfNeeded(qint64 customerId)
+{
+    if (m_customers.contains(customerId))
+        co_return;
+    QPointer self {this};
+    std::optional<QString> name;
+    try {
+        const Json customer = co_await CatalogueOperations::getCustomerById(customerId);
+        name = customer.is_object() ? tabText(customer, "name") : std::nullopt;
+    } catch (...) {
+        Log::caught("Leitura do nome do cliente da comanda");
+        co_return; // asked again at the next load
+    }
+    if (!self || !tabNonEmpty(name))
+        co_return;
+    m_customers.insert(customerId, *name);
+    for (Order& order : m_orders) {
+        if (order.customerId == customerId && !tabNonEmpty(order.customerName))
+            order.customerName = name;
+    }
+    Q_EMIT ordersChanged();
+}
+
+QCoro::Task<void> OrdersController::reloadAfterChange()
+{
+    QPointer self {this};
+    co_await fetchTabs({}, true);
+    if (self)
+        setLoading(false);
+}
+
+QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint64> customerId,
+    std::optional<QString> note, std::optional<qint64> professionalId, std::optional<std::vector<Json>> items)
+{
+    QPointer self {this};
+    setLoading(true);
+    std::optional<Json> created;
+    QString failure;
+    try {
+        created = co_await TabOperations::createTab(customerId, std::move(note), professionalId, std::move(items));
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    }
+    if (!self)
+        co_return created;
+    if (!created) {
+        showFailure(failure);
+        setLoading(false);
+        co_return std::nullopt;
+    }
+    co_await reloadAfterChange();
+    co_return created;
+}
+
+QCoro::Task<bool> OrdersController::addItemToTab(qint64 tabId, qint64 itemId, QString itemType, double price)
+{
+    QPointer self {this};
+    setLoading(true);
+    QString failure;
+    bool ok = false;
+    try {
+        co_await TabOperations::addTabItem(tabId, itemId, std::move(itemType), price);
+        ok = true;
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    }
+    if (!self)
+        co_return ok;
+    if (!ok) {
+        showFailure(failure);
+        setLoading(false);
+        co_return false;
+    }
+    co_await reloadAfterChange();
+    co_return true;
+}
+
+QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 quantity)
+{
+    QPointer self {this};
+    setLoading(true);
+    QString failure;
+    bool ok = false;
+    try {
+        co_await TabOperations::updateTabItem(tabItemId, quantity);
+        ok = true;
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    }
+    if (!self)
+        co_return ok;
+    if (!ok) {
+        showFailure(failure);
+        setLoading(false);
+        co_return false;
+    }
+    co_await reloadAfterChange();
+    co_return true;
+}
+
+QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
+{
+    QPointer self {this};
+    setLoading(true);
+    QString failure;
+    bool ok = false;
+    try {
+        ok = co_await TabOperations::removeTabItem(tabItemId);
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    }
+    if (!self)
+        co_return ok;
+    if (!ok) {
+        showFailure(failure);
+        setLoading(false);
+        co_return false;
+    }
+    co_await reloadAfterChange();
+    co_return true;
+}
+
+QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<QString> reason)
+{
+    QPointer self {this};
+    setLoading(true);
+    const std::optional<qint64> tabId = tabIntegerOfText(order.id);
+    if (!tabId) {
+        setLoading(false);
+        co_return false;
+    }
+    QString failure;
+    bool ok = false;
+    try {
+        ok = co_await TabOperations::cancelTab(*tabId, std::move(reason));
+    } catch (const ApiError& e) {
+        failure = e.displayText();
+    }
+    if (!self)
+        co_return ok;
+    if (!ok) {
+        showFailure(failure);
+        setLoading(false);
+        co_return false;
+    }
+    co_await fetchTabs({}, true);
+    if (!self)
+        co_return true;
+    SnackbarStyle style;
+    style.position = SnackbarStyle::Position::Top;
+    style.color = QColor(0xEE, 0xEE, 0xEE);
+    style.textColor = Qt::black;
+    Navigator::instance().showSnackbar(QStringLiteral("Cancelado com sucesso!"), QString(), style);
+    setLoading(false);
+    co_return true;
+}
+
+QCoro::Task<Order> OrdersController::_abrirComandaDetalhe(Order order)
+{
+    QPointer self {this};
+    Order shown = order;
+    if (const std::optional<qint64> tabId = tabIntegerOfText(order.id)) {
+        try {
+            co_await _ensureItemsIndex();
+            if (!self)
+                co_return shown;
+            co_await _ensureProfessionalsIndex();
+            if (!self)
+                co_return shown;
+            const Json reply = co_await TabOperations::getTab(*tabId);
+            if (!self)
+                co_return shown;
+            const Json* inner = reply.is_object() ? json::find(reply, "tab") : nullptr;
+            shown = _mapTabToOrder(inner && inner->is_object() ? *inner : reply);
+        } catch (...) {
+            Log::caught("Leitura dos detalhes da comanda");
+            shown = order; // the list's tab, without a message
+        }
+    }
+    if (self && m_showDetails)
+        m_showDetails(shown);
+    co_return shown;
+}
+
+Json OrdersController::importFor(const Order& order) const
+{
+    Json items = Json::array();
+    for (const OrderItem& line : order.items) {
+        const ItemP* catalog = nullptr;
+        if (line.itemId) {
+            auto it = m_items.constFind(*line.itemId);
+            if (it != m_items.constEnd())
+                catalog = &*it;
+        }
+        std::optional<double> price = line.price;
+        if (!price && catalog)
+            price = tabCatalogPrice(*catalog);
+        Json item = Json::object();
+        item["name"] = json::str(line.name);
+        item["quantity"] = line.quantity;
+        item["price"] = price.value_or(0.0);
+        item["id"] = line.itemId.value_or(line.id.value_or(0));
+        QString type = line.itemType.value_or(QString());
+        if (!line.itemType)
+            type = catalog && catalog->itemType ? *catalog->itemType : QStringLiteral("Product");
+        item["type"] = json::str(type);
+        item["point"] = 0;
+        item["courtesy"] = catalog && catalog->courtesyId ? *catalog->courtesyId : 0;
+        item["discountReason"] = "";
+        item["available"] = catalog && catalog->available ? *catalog->available : 0.0;
+        if (catalog && catalog->items) {
+            Json components = Json::array();
+            for (const Json& component : *catalog->items)
+                components.push_back(component);
+            item["items"] = std::move(components);
+        } else {
+            item["items"] = nullptr;
+        }
+        items.push_back(std::move(item));
+    }
+    Json import = Json::object();
+    import["customerId"] = json::opt(order.customerId);
+    import["customerName"] = json::optStr(order.customerName);
+    import["professionalId"] = json::opt(order.professionalId);
+    import["professionalName"] = json::optStr(order.professionalName);
+    import["tabId"] = json::opt(tabIntegerOfText(order.id));
+    import["dailyNumber"] = json::str(order.dailyNumber);
+    import["items"] = std::move(items);
+    return import;
+}
+
+QCoro::Task<void> OrdersController::encaminharParaVenda(Order order)
+{
+    QPointer self {this};
+    Navigator& navigator = Navigator::instance();
+    // Dialogs shown without a view (the tab details); the side panel goes with the routes below.
+    for (qsizetype left = navigator.layers().size(); navigator.isDialogOpen() && left > 0; --left)
+        navigator.closeDialog();
+    co_await _ensureItemsIndex();
+    if (!self)
+        co_return;
+    SalesPage::queueImport(importFor(order));
+    navigator.replaceAllNamed(Routes::home, 0);
+}

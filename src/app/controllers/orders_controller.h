@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/models/itens.h"
+#include "app/models/order.h"
+#include "platform/json.h"
+#include "services/api_tabs.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The tabs ("comandas") the orders screens show, the filters of their last load, a search over them, the
+// lookups that give names and prices to the bare ids of the back-end, and every operation on a tab.
+// One instance for the whole application, held in the controller registry.
+class OrdersController : public QObject {
+    Q_OBJECT
+
+public:
+    // The registered instance, registering a new one when none is held.
+    static OrdersController& instance();
+    // The registered instance; throws std::logic_error when none is held.
+    static OrdersController& to();
+
+    OrdersController() = default;
+
+    const std::vector<Order>& orders() const { return m_orders; }
+    bool isLoading() const { return m_loading; }
+
+    // Loads the tabs. With reuseLastIfNull a filter left out repeats the last one; without, it clears it.
+    // Never fails to the caller: a failure shows the "Erro" snackbar and keeps the list. Of overlapping loads
+    // only the one started last decides the list and clears the loading flag.
+    QCoro::Task<void> fetchTabs(TabsFilter filter = {}, bool reuseLastIfNull = false);
+    const TabsFilter& lastFilters() const { return m_lastFilters; }
+
+    QString setFilter(const QString& text);
+    QString filter() const { return m_search; }
+    // The loaded tabs matching the search text (all of them while it is empty).
+    std::vector<Order> filteredOrders() const;
+
+    // Fill the lookups while they are empty; failures leave them empty for the next call.
+    QCoro::Task<void> _ensureItemsIndex();
+    QCoro::Task<void> _ensureProfessionalsIndex();
+    const QHash<qint64, ItemP>& itemsIndex() const { return m_items; }
+    const QHash<qint64, QString>& professionalsIndex() const { return m_professionals; }
+    const QHash<qint64, QString>& customersIndex() const { return m_customers; }
+
+    // A tab of a list reply (the "tab" member unwrapped), and a tab read alone. Throw JsonTypeError for an
+    // element that is not an object, or an item list that is not a list.
+    Order mapListTab(const Json& element);
+    Order _mapTabToOrder(const Json& tab) const;
+
+    // The changing operations: loading flag, the request, a reload with the last filters on success, the
+    // "Erro" snackbar on failure.
+    QCoro::Task<std::optional<Json>> createTab(std::optional<qint64> customerId, std::optional<QString> note,
+        std::optional<qint64> professionalId, std::optional<std::vector<Json>> items);
+    QCoro::Task<bool> addItemToTab(qint64 tabId, qint64 itemId, QString itemType, double price);
+    QCoro::Task<bool> updateItemInTab(qint64 tabItemId, qint64 quantity);
+    QCoro::Task<bool> removeItemFromTab(qint64 tabItemId);
+    QCoro::Task<bool> cancelarComanda(Order order, std::optional<QString> reason = std::nullopt);
+
+    // Reads the tab again and hands the mapped tab to the details presenter; on any failure the list's tab.
+    QCoro::Task<Order> _abrirComandaDetalhe(Order order);
+    using DetailsPresenter = std::function<void(const Order&)>;
+    void setDetailsPresenter(DetailsPresenter presenter) { m_showDetails = std::move(presenter); }
+
+    // The tab import of an order, as the sales counter takes it.
+    Json importFor(const Order& order) const;
+    // Closes the open dialogs, queues the tab's import for the counter and replaces all routes by it.
+    QCoro::Task<void> encaminharParaVenda(Order order);
+
+Q_SIGNALS:
+    void ordersChanged();
+    void loadingChanged(bool loading);
+    void filterChanged(const QString& text);
+
+private:
+    void setLoading(bool loading);
+    void showFailure(const QString& text) const;
+    QCoro::Task<void> _fetchCustomerNameIfNeeded(qint64 customerId);
+    // The end of a changing operation that succeeded: the reload, then the flag.
+    QCoro::Task<void> reloadAfterChange();
+
+    std::vector<Order> m_orders;
+    bool m_loading = false;
+    QString m_search;
+    QHash<qint64, ItemP> m_items;
+    QHash<qint64, QString> m_professionals;
+    QHash<qint64, QString> m_customers;
+    TabsFilter m_lastFilters;
+    quint64 m_fetchSerial = 0;
+    DetailsPresenter m_showDetails;
+};

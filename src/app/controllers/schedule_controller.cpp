@@ -1,0 +1,305 @@
+#include "app/controllers/schedule_controller.h"
+
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/local_store.h"
+#include "services/api_agenda.h"
+#include "services/api_catalogue.h"
+#include "services/api_error.h"
+#include "services/store_keys.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+ScheduleOpener*& currentOpener()
+{
+    static ScheduleOpener* opener = nullptr;
+    return opener;
+}
+
+std::chrono::milliseconds& secondLength()
+{
+    static std::chrono::milliseconds length {1000};
+    return length;
+}
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        return e.displayText();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+} // namespace
+
+ScheduleOpener* ScheduleOpener::current() { return currentOpener(); }
+
+void ScheduleOpener::setCurrent(ScheduleOpener* opener) { currentOpener() = opener; }
+
+void ScheduleController::setSecondForTests(std::chrono::milliseconds length) { secondLength() = length; }
+
+ScheduleController::ScheduleController(QObject* parent)
+    : QObject(parent)
+    , m_selectedDate(Clock::now())
+    , m_dataSource(new AppointmentDataSource(this))
+    , m_timer(new QTimer(this))
+{
+    connect(m_dataSource, &ScheduleModel::reset, this, &ScheduleController::itemsChanged);
+    connect(m_timer, &QTimer::timeout, this, &ScheduleController::reloadWithSelected);
+}
+
+ScheduleController::~ScheduleController() = default;
+
+void ScheduleController::start()
+{
+    const Json stored = LocalStore::instance().value(QString(StoreKey::scheduleRefreshSeconds));
+    m_refreshIndex = 0;
+    for (int i = 0; i < int(refreshOptions.size()); ++i) {
+        if (stored.is_number_integer() && stored.get<qint64>() == refreshOptions[size_t(i)].seconds)
+            m_refreshIndex = i;
+    }
+    Q_EMIT refreshOptionChanged();
+    reloadAll();
+    startRefreshTimer();
+}
+
+void ScheduleController::setSelectedDate(const QDateTime& date)
+{
+    if (date == m_selectedDate)
+        return;
+    m_selectedDate = date;
+    Q_EMIT selectedDateChanged();
+}
+
+void ScheduleController::setDayAgendaShown(bool shown)
+{
+    if (shown == m_dayAgenda)
+        return;
+    m_dayAgenda = shown;
+    Q_EMIT dayAgendaChanged();
+}
+
+std::optional<qint64> ScheduleController::selectedProfessionalId() const
+{
+    if (!m_professionals || m_selectedRow < 0 || m_selectedRow >= int(m_professionals->size()))
+        return std::nullopt;
+    return (*m_professionals)[size_t(m_selectedRow)].id;
+}
+
+void ScheduleController::selectProfessional(int row)
+{
+    if (!m_professionals || row < 0 || row >= int(m_professionals->size()))
+        return;
+    m_selectedRow = row;
+    Q_EMIT professionalsChanged();
+    spawn(loadCalendarAppointments(selectedProfessionalId()));
+}
+
+void ScheduleController::refreshAll()
+{
+    if (m_loadingItems)
+        return;
+    m_selectedRow = -1;
+    Q_EMIT professionalsChanged();
+    reloadAll();
+}
+
+void ScheduleController::onRefreshOptionSelected(int index)
+{
+    if (index < 0 || index >= int(refreshOptions.size()) || index == m_refreshIndex)
+        return;
+    m_refreshIndex = index;
+    Q_EMIT refreshOptionChanged();
+    try {
+        LocalStore::instance().set(QString(StoreKey::scheduleRefreshSeconds), refreshOptions[size_t(index)].seconds);
+    } catch (const StoreWriteError& e) {
+        qWarning().noquote() << QStringLiteral("Falha ao salvar o intervalo de atualização: ")
+                + QString::fromUtf8(e.what());
+        Q_EMIT reloadFailed(QStringLiteral("Não foi possível salvar o intervalo de atualização."));
+    }
+    startRefreshTimer();
+}
+
+void ScheduleController::startRefreshTimer()
+{
+    m_timer->stop();
+    m_timer->setInterval(secondLength() * refreshOptions[size_t(m_refreshIndex)].seconds);
+    m_timer->start();
+}
+
+void ScheduleController::reloadWithSelected() { spawn(loadCalendarAppointments(selectedProfessionalId())); }
+
+void ScheduleController::reloadAll() { spawn(loadCalendarAppointments(std::nullopt)); }
+
+void ScheduleController::setLoadingItems(bool loading)
+{
+    if (loading == m_loadingItems)
+        return;
+    m_loadingItems = loading;
+    Q_EMIT loadingChanged();
+}
+
+void ScheduleController::setLoadingProfessionals(bool loading)
+{
+    if (loading == m_loadingProfessionals)
+        return;
+    m_loadingProfessionals = loading;
+    Q_EMIT professionalsChanged();
+}
+
+QCoro::Task<void> ScheduleController::loadCalendarAppointments(std::optional<qint64> selectedProfessionalId)
+{
+    const int generation = ++m_generation;
+    setLoadingItems(true);
+    QPointer self {this};
+    std::optional<std::vector<CalendarItem>> built;
+    std::exception_ptr error;
+    try {
+        built = co_await getCalendarAppointments(selectedProfessionalId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (error) {
+        const QString text = failureText(error);
+        qWarning().noquote() << QStringLiteral("Error fetching calendar data: ") + text;
+        if (generation == m_generation) {
+            setLoadingItems(false);
+            Q_EMIT reloadFailed(text);
+        }
+        co_return;
+    }
+    // An older reply that ends after a newer request would show stale items.
+    if (generation != m_generation)
+        co_return;
+    m_dataSource->setItems(std::move(*built));
+    setLoadingItems(false);
+}
+
+QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
+{
+    // Copies: the task's promise moves from what it is handed.
+    if (m_professionals)
+        co_return std::vector<Professional>(*m_professionals);
+    QPointer self {this};
+    if (m_fetchingProfessionals) {
+        // One request for the employees, however many reloads wait for it.
+        co_await qCoro(this, &ScheduleController::professionalsSettled);
+        if (!self)
+            co_return std::vector<Professional> {};
+        if (m_professionals)
+            co_return std::vector<Professional>(*m_professionals);
+        throw ApiError(ApiError::Kind::FixedText, m_professionalsFailure);
+    }
+    m_fetchingProfessionals = true;
+    setLoadingProfessionals(true);
+    std::vector<Professional> employees;
+    std::exception_ptr error;
+    try {
+        employees = co_await CatalogueOperations::getProfessionals();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return std::vector<Professional> {};
+    m_fetchingProfessionals = false;
+    if (error) {
+        m_professionalsFailure = failureText(error);
+        setLoadingProfessionals(false);
+        Q_EMIT professionalsSettled();
+        std::rethrow_exception(error);
+    }
+    std::vector<Professional> list;
+    Professional everyone;
+    everyone.name = QStringLiteral("Todos os Profissionais");
+    list.push_back(std::move(everyone));
+    for (Professional& employee : employees) {
+        if (employee.profile == QLatin1String("PROFESSIONAL"))
+            list.push_back(std::move(employee));
+    }
+    m_professionals = list;
+    m_loadingProfessionals = false;
+    Q_EMIT professionalsChanged();
+    Q_EMIT professionalsSettled();
+    co_return list;
+}
+
+QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(std::optional<qint64> professionalId)
+{
+    QPointer self {this};
+    const std::vector<AppoitmentModel> appointments = co_await AgendaOperations::getAppointments();
+    if (!self)
+        co_return std::vector<CalendarItem> {};
+    const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
+    if (!self)
+        co_return std::vector<CalendarItem> {};
+    const std::vector<Professional> professionals = co_await fetchProfessionals();
+    if (!self)
+        co_return std::vector<CalendarItem> {};
+    co_return ScheduleItems::build(appointments, blocks, professionals, professionalId, Clock::now());
+}
+
+ScheduleOpener::Changed ScheduleController::reloadCallback(bool withSelected)
+{
+    QPointer<ScheduleController> self(this);
+    return [self, withSelected] {
+        if (!self)
+            return;
+        if (withSelected)
+            self->reloadWithSelected();
+        else
+            self->reloadAll();
+    };
+}
+
+void ScheduleController::tapItem(const CalendarItem& item, TapSource source)
+{
+    ScheduleOpener* opener = ScheduleOpener::current();
+    if (!opener)
+        return;
+    if (item.notes.startsWith(ScheduleItems::blockPrefix)) {
+        bool ok = false;
+        const qint64 id = item.notes.mid(ScheduleItems::blockPrefix.size()).toLongLong(&ok);
+        if (ok)
+            opener->openBlockDetails(id, reloadCallback(true));
+        return;
+    }
+    bool ok = false;
+    const qint64 id = item.notes.toLongLong(&ok);
+    if (ok)
+        opener->openAppointmentDetails(id, reloadCallback(source == TapSource::DayAgenda));
+}
+
+void ScheduleController::tapSlot(const QDateTime& start)
+{
+    setSelectedDate(ScheduleItems::floorToFiveMinutes(start));
+    if (ScheduleOpener* opener = ScheduleOpener::current())
+        opener->openAppointmentNew(m_selectedDate, reloadCallback(true));
+}
+
+void ScheduleController::tapDay(const QDate& day)
+{
+    const QDateTime tapped = ScheduleItems::floorToFiveMinutes(QDateTime(day, QTime(0, 0)));
+    if (m_dayAgenda && day == m_selectedDate.date()) {
+        setDayAgendaShown(false);
+        return;
+    }
+    setSelectedDate(tapped);
+    setDayAgendaShown(true);
+}
+
+void ScheduleController::newAppointment()
+{
+    if (ScheduleOpener* opener = ScheduleOpener::current())
+        opener->openAppointmentNew(ScheduleItems::floorToFiveMinutes(m_selectedDate), reloadCallback(true));
+}

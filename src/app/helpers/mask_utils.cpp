@@ -1,0 +1,26 @@
+#include "app/helpers/mask_utils.h"
+
+QString MaskUtils::formatMask(const QString& value, const QString& mask)
+{
+    if (value.isEmpty())
+        return QString();
+    QString digits;
+    for (QChar c : value) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    QString out;
+    out.reserve(mask.size());
+    qsizetype next = 0;
+    for (QChar m : mask) {
+        if (m != QLatin1Char('#'))
+            out += m;
+        else if (next < digits.size())
+            out += digits[next++];
+    }
+    return out;
+}
+
+QString MaskUtils::formatCep(const QString& value) { return formatMask(value, QStringLiteral("#####-###")); }
+
+QString MaskUtils::formatCnpj(const QString& value) { return formatMask(value, QStringLiteral("##.###.###/####-##")); }

@@ -1,0 +1,767 @@
+#include "app/views/appointments/schedule_screen.h"
+
+#include "app/widgets/app_icons.h"
+#include "platform/clock.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/schedule_view.h"
+#include "platform/ui/theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor accent = QColor::fromRgba(0xFF448AFF);
+const QColor grey200 = QColor::fromRgba(0xFFEEEEEE);
+const QColor grey500 = QColor::fromRgba(0xFF9E9E9E);
+const QColor grey600 = QColor::fromRgba(0xFF757575);
+const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+
+QFont pixelFont(int size, QFont::Weight weight = QFont::Normal)
+{
+    QFont f;
+    f.setPixelSize(size);
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+const QPixmap& defaultAvatar()
+{
+    static const QPixmap picture(QStringLiteral(":/assets/images/avatar-default.jpg"));
+    return picture;
+}
+
+// The picture cut to a circle at the size drawn, kept so that hundreds of items cost one scaling each.
+QPixmap roundPicture(const QPixmap& source, int size, qreal ratio)
+{
+    const QString key = QStringLiteral("schedule-round-%1-%2-%3").arg(source.cacheKey()).arg(size).arg(ratio);
+    QPixmap round;
+    if (QPixmapCache::find(key, &round))
+        return round;
+    const int pixels = int(size * ratio);
+    round = QPixmap(pixels, pixels);
+    round.fill(Qt::transparent);
+    if (!source.isNull()) {
+        QPainter p(&round);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, pixels, pixels));
+        p.setClipPath(circle);
+        const QPixmap scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        p.drawPixmap((pixels - scaled.width()) / 2, (pixels - scaled.height()) / 2, scaled);
+    }
+    round.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, round);
+    return round;
+}
+
+// A legend entry: a dot and the label in its colour, on the colour at 10 %.
+class LegendChip : public QWidget {
+public:
+    LegendChip(const QString& text, const QColor& color, QWidget* parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_color(color)
+    {
+        setMinimumHeight(26);
+    }
+    QSize sizeHint() const override { return QSize(100, 26); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_color;
+        fill.setAlphaF(0.10f);
+        QColor border = m_color;
+        border.setAlphaF(0.30f);
+        p.setPen(QPen(border, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QPointF(12, height() / 2.0), 4, 4);
+        p.setPen(m_color);
+        p.setFont(pixelFont(12, QFont::DemiBold));
+        p.drawText(QRectF(22, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+} // namespace
+
+bool isToday(const QDateTime& dateTime) { return dateTime.toLocalTime().date() == Clock::now().toLocalTime().date(); }
+
+DayCellLook dayCellLook(const QDate& day, const std::vector<CalendarItem>& items)
+{
+    DayCellLook look;
+    look.shaded = std::any_of(items.begin(), items.end(),
+        [&](const CalendarItem& item) { return ScheduleItems::isWholeDayBlockOn(item, day); });
+    const bool today = isToday(QDateTime(day, QTime(12, 0)));
+    look.border = today ? accent : grey200;
+    look.borderWidth = today ? 2 : 1;
+    look.dayColor = today ? accent : QColor(Qt::black);
+    look.dayWeight = today ? QFont::ExtraBold : QFont::DemiBold;
+    return look;
+}
+
+void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item, const QPixmap& avatar)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (item.kind == CalendarItem::Kind::Block) {
+        // A month bar is too low for the margin.
+        const qreal margin = rect.height() >= 20 ? 2 : 0;
+        const QRectF bar = rect.adjusted(margin, margin, -margin, -margin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(grey500);
+        p.drawRoundedRect(bar, 6, 6);
+        QFont f;
+        f.setPixelSize(int(std::clamp<qreal>(bar.height() - 1, 8, 11)));
+        f.setWeight(QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.2);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        const QRectF textRect = bar.adjusted(6, 0, -6, 0);
+        const QString text
+            = QFontMetrics(f).elidedText(ScheduleItems::blockText(item.label), Qt::ElideRight, int(textRect.width()));
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        p.restore();
+        return;
+    }
+    p.setPen(QPen(QColor::fromRgba(0xFFE0E0E0), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.fillRect(QRectF(rect.left(), rect.top(), std::min<qreal>(4, rect.width()), rect.height()), item.color);
+    const int size = int(std::min<qreal>(25, rect.height() - 2));
+    qreal x = rect.left() + 4 + 4;
+    // In a narrow box the text matters more than the picture.
+    if (size >= 8 && rect.width() >= 90) {
+        const QPixmap round = roundPicture(avatar, size, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+        p.drawPixmap(QPointF(x, rect.top() + (rect.height() - size) / 2), round);
+        x += size + 6;
+    }
+    const QFont f = pixelFont(int(std::clamp<qreal>(rect.height() - 1, 8, 12)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const QRectF textRect(x, rect.top(), rect.right() - x - 2, rect.height());
+    if (textRect.width() > 4) {
+        const QString text = QFontMetrics(f).elidedText(item.label, Qt::ElideRight, int(textRect.width()));
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+    }
+    p.restore();
+}
+
+// ---- day agenda ----
+
+DayAgendaList::DayAgendaList(Painter painter, QWidget* parent)
+    : QWidget(parent)
+    , m_painter(std::move(painter))
+{
+    setObjectName(QStringLiteral("dayAgendaList"));
+}
+
+void DayAgendaList::setItems(std::vector<CalendarItem> items)
+{
+    m_items = std::move(items);
+    updateGeometry();
+    setMinimumHeight(sizeHint().height());
+    update();
+}
+
+QRect DayAgendaList::cardRect(int index) const
+{
+    return QRect(margin, margin + index * (cardHeight + cardGap), width() - 2 * margin, cardHeight);
+}
+
+QSize DayAgendaList::sizeHint() const
+{
+    const int n = int(m_items.size());
+    return QSize(200, 2 * margin + n * cardHeight + std::max(0, n - 1) * cardGap);
+}
+
+int DayAgendaList::indexAt(const QPoint& point) const
+{
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        if (cardRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void DayAgendaList::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const QRectF card = QRectF(cardRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(QColor::fromRgba(0xFFE5E7EB), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(card, 8, 8);
+        m_painter(p, card.adjusted(4, 4, -4, -4), m_items[size_t(i)]);
+    }
+}
+
+void DayAgendaList::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : -1;
+}
+
+void DayAgendaList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index >= 0 && index == m_pressed)
+        Q_EMIT itemTapped(m_items[size_t(index)]);
+    m_pressed = -1;
+}
+
+// ---- professional row ----
+
+ProfessionalRow::ProfessionalRow(const Professional& professional, bool selected, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_name(professional.name.value_or(QString()))
+    , m_selected(selected)
+{
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(m_name.toHtmlEscaped());
+    const QString url = professional.avatarUrl.value_or(QString());
+    if (!url.isEmpty()) {
+        NetworkImageLoader::instance().load(url, this, [this](const QPixmap& picture) {
+            m_avatar = picture;
+            update();
+        });
+    }
+}
+
+void ProfessionalRow::setSelectedRow(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+QString ProfessionalRow::initial() const { return m_name.isEmpty() ? QStringLiteral("P") : m_name.left(1).toUpper(); }
+
+QSize ProfessionalRow::sizeHint() const { return QSize(200, 48); }
+
+void ProfessionalRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -2.5);
+    if (m_selected) {
+        p.setPen(QPen(QColor::fromRgba(0xFFBAE6FD), 1));
+        p.setBrush(QColor::fromRgba(0xFFF0F9FF));
+        p.drawRoundedRect(box, 8, 8);
+    } else if (underMouse()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(0xFFF5F5F5));
+        p.drawRoundedRect(box, 8, 8);
+    }
+    const QRectF circle(box.left() + 8, box.center().y() - 16, 32, 32);
+    if (!m_avatar.isNull()) {
+        p.drawPixmap(circle.topLeft(), roundPicture(m_avatar, 32, devicePixelRatioF()));
+    } else {
+        QColor fill = Theme::primary;
+        fill.setAlphaF(0.10f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(circle);
+        p.setPen(Theme::primary);
+        p.setFont(pixelFont(14, QFont::Bold));
+        p.drawText(circle, Qt::AlignCenter, initial());
+    }
+    const qreal right = m_selected ? box.right() - 30 : box.right() - 8;
+    const QRectF textRect(circle.right() + 10, box.top(), right - circle.right() - 10, box.height());
+    const QFont f = pixelFont(14, m_selected ? QFont::Bold : QFont::Normal);
+    p.setFont(f);
+    p.setPen(m_selected ? QColor::fromRgba(0xFF0369A1) : QColor(Qt::black));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(f).elidedText(m_name, Qt::ElideRight, int(textRect.width())));
+    if (m_selected)
+        AppIcons::paint(p, QRectF(box.right() - 26, box.center().y() - 9, 18, 18), AppIcons::Icon::CheckCircle,
+            QColor::fromRgba(0xFF0369A1));
+}
+
+// ---- screen ----
+
+ScheduleScreen::ScheduleScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(new ScheduleController(this))
+{
+    setObjectName(QStringLiteral("section_ScheduleScreen"));
+    setLocale(ptBr);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8FAFC));
+    setPalette(pal);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildSidePanel(), 1);
+    layout->addWidget(buildCalendar(), 4);
+
+    connect(m_controller, &ScheduleController::itemsChanged, this, &ScheduleScreen::showItems);
+    connect(m_controller, &ScheduleController::loadingChanged, this, &ScheduleScreen::showLoading);
+    connect(m_controller, &ScheduleController::professionalsChanged, this, &ScheduleScreen::showProfessionals);
+    connect(m_controller, &ScheduleController::refreshOptionChanged, this, &ScheduleScreen::showRefreshOption);
+    connect(m_controller, &ScheduleController::dayAgendaChanged, this, &ScheduleScreen::showDayAgenda);
+    connect(m_controller, &ScheduleController::selectedDateChanged, this, &ScheduleScreen::showDayAgenda);
+    connect(m_controller, &ScheduleController::reloadFailed, this, &ScheduleScreen::showFailure);
+
+    m_controller->start();
+    showLoading();
+    showProfessionals();
+    showDayAgenda();
+}
+
+ScheduleScreen::~ScheduleScreen() = default;
+
+QWidget* ScheduleScreen::buildSidePanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("scheduleSidePanel"));
+    panel->setMinimumWidth(250);
+    panel->setStyleSheet(QStringLiteral("#scheduleSidePanel { background: white; border-right: 1px solid #E5E7EB; }"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* band = new QFrame(panel);
+    band->setObjectName(QStringLiteral("professionalsHeader"));
+    band->setStyleSheet(QStringLiteral("#professionalsHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                       "stop:0 #00374B, stop:1 #001E2A); }"));
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(14, 14, 14, 12);
+    bandLayout->setSpacing(10);
+    auto* titleRow = new QHBoxLayout;
+    auto* icon = new QLabel(band);
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, Qt::white, 22));
+    auto* title = plainLabel(QStringLiteral("Profissionais"), band);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 600;"));
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+    bandLayout->addLayout(titleRow);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    m_refreshButton = new QPushButton(QStringLiteral("Atualizar"), band);
+    m_refreshButton->setObjectName(QStringLiteral("scheduleRefreshButton"));
+    m_refreshButton->setIcon(AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
+    m_refreshButton->setCursor(Qt::PointingHandCursor);
+    m_refreshButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid rgba(255,255,255,0.6);"
+                       " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
+                       "QPushButton:disabled { color: rgba(255,255,255,0.6); border-color: rgba(255,255,255,0.3); }"));
+    m_refreshSpinner = new BusySpinner(Qt::white, 14, m_refreshButton);
+    m_refreshSpinner->move(10, 8);
+    connect(m_refreshButton, &QPushButton::clicked, m_controller, &ScheduleController::refreshAll);
+    actions->addWidget(m_refreshButton);
+
+    m_intervalButton = new QToolButton(band);
+    m_intervalButton->setObjectName(QStringLiteral("refreshIntervalButton"));
+    m_intervalButton->setToolTip(QStringLiteral("Intervalo de atualização automática"));
+    m_intervalButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_intervalButton->setIcon(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 16));
+    m_intervalButton->setCursor(Qt::PointingHandCursor);
+    m_intervalButton->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; background: rgba(255,255,255,0.12); border: 1px solid rgba(255,255,255,0.35);"
+        " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"));
+    m_intervalMenu = new QMenu(m_intervalButton);
+    m_intervalMenu->setObjectName(QStringLiteral("refreshIntervalMenu"));
+    for (int i = 0; i < int(ScheduleController::refreshOptions.size()); ++i) {
+        const auto& option = ScheduleController::refreshOptions[size_t(i)];
+        QAction* action = m_intervalMenu->addAction(QString::fromLatin1(option.label));
+        action->setObjectName(QStringLiteral("refreshOption_%1").arg(option.seconds));
+        connect(action, &QAction::triggered, m_controller, [this, i] { m_controller->onRefreshOptionSelected(i); });
+    }
+    connect(m_intervalButton, &QToolButton::clicked, this,
+        [this] { m_intervalMenu->popup(m_intervalButton->mapToGlobal(QPoint(0, 34))); });
+    actions->addWidget(m_intervalButton);
+    actions->addStretch(1);
+    bandLayout->addLayout(actions);
+    column->addWidget(band);
+
+    m_professionalsBody = new QStackedWidget(panel);
+    m_professionalsBody->setObjectName(QStringLiteral("professionalsBody"));
+    auto* spinnerPage = new QWidget(m_professionalsBody);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new BusySpinner(Theme::primary, 28, spinnerPage), 0, Qt::AlignCenter);
+    m_professionalsBody->addWidget(spinnerPage);
+
+    auto* emptyPage = new QWidget(m_professionalsBody);
+    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->addStretch(1);
+    auto* emptyIcon = new QLabel(emptyPage);
+    emptyIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, grey500, 40));
+    emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
+    auto* emptyText = plainLabel(QStringLiteral("Nenhum profissional encontrado"), emptyPage);
+    emptyText->setObjectName(QStringLiteral("noProfessionalsLabel"));
+    emptyText->setStyleSheet(QStringLiteral("color: #757575;"));
+    emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_professionalsBody->addWidget(emptyPage);
+
+    auto* scroll = new QScrollArea(m_professionalsBody);
+    scroll->setObjectName(QStringLiteral("professionalsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rows = new QWidget(scroll);
+    rows->setObjectName(QStringLiteral("professionalsList"));
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(6, 8, 6, 8);
+    m_rows->setSpacing(2);
+    m_rows->addStretch(1);
+    scroll->setWidget(rows);
+    m_professionalsBody->addWidget(scroll);
+    column->addWidget(m_professionalsBody, 1);
+
+    auto* legend = new QWidget(panel);
+    legend->setObjectName(QStringLiteral("scheduleLegend"));
+    auto* legendLayout = new QGridLayout(legend);
+    legendLayout->setContentsMargins(14, 10, 14, 14);
+    legendLayout->setSpacing(6);
+    auto* caption = plainLabel(QStringLiteral("LEGENDA"), legend);
+    caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: 700; letter-spacing: 1px;"));
+    legendLayout->addWidget(caption, 0, 0, 1, 2);
+    const std::array<std::pair<const char*, QColor>, 4> chips {{{"Atrasado", QColor::fromRgba(0xFFDC2626)},
+        {"Agendado", accent}, {"Confirmado", QColor::fromRgba(0xFF16A34A)}, {"Bloqueado", grey600}}};
+    for (int i = 0; i < int(chips.size()); ++i) {
+        legendLayout->addWidget(
+            new LegendChip(QString::fromUtf8(chips[size_t(i)].first), chips[size_t(i)].second, legend), 1 + i / 2,
+            i % 2);
+    }
+    column->addWidget(legend);
+    return panel;
+}
+
+QWidget* ScheduleScreen::buildCalendar()
+{
+    m_calendar = new QWidget(this);
+    m_calendar->setObjectName(QStringLiteral("scheduleCalendar"));
+    auto* column = new QVBoxLayout(m_calendar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_tabs = new QTabBar(m_calendar);
+    m_tabs->setObjectName(QStringLiteral("scheduleTabBar"));
+    m_tabs->addTab(QStringLiteral("Dia"));
+    m_tabs->addTab(QStringLiteral("Semana"));
+    m_tabs->addTab(QStringLiteral("Mês"));
+    m_tabs->setExpanding(true);
+    m_tabs->setDrawBase(false);
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar { background: white; } QTabBar::tab { height: 40px; color: #616161; background: white;"
+                       " border: none; border-bottom: 2px solid #EEEEEE; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: #00374B; border-bottom: 3px solid #00374B; }"));
+    column->addWidget(m_tabs);
+
+    const auto painter = [this](QPainter& p, const QRectF& r, const CalendarItem& item) { paintItem(p, r, item); };
+    m_views = new QStackedWidget(m_calendar);
+    m_views->setObjectName(QStringLiteral("scheduleViews"));
+    const QDateTime selected = m_controller->selectedDate();
+    const std::array<std::pair<ScheduleView::Mode, const char*>, 3> modes {
+        {{ScheduleView::Mode::Day, "dayScheduleView"}, {ScheduleView::Mode::Week, "weekScheduleView"},
+            {ScheduleView::Mode::Month, "monthScheduleView"}}};
+    for (const auto& [mode, name] : modes) {
+        auto* view = new ScheduleView(mode, m_views);
+        view->setObjectName(QString::fromLatin1(name));
+        view->setLocale(ptBr);
+        view->setModel(m_controller->dataSource());
+        view->setItemPainter(painter);
+        view->setDisplayDate(selected);
+        if (mode == ScheduleView::Mode::Month) {
+            m_monthView = view;
+            view->setDayCellPainter([this](QPainter& p, const QRectF& cell, const QDate& day, bool) {
+                const DayCellLook look = dayCellLook(day, m_controller->items());
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(look.border, look.borderWidth));
+                p.setBrush(Qt::white);
+                const qreal inset = look.borderWidth / 2.0;
+                p.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), 6, 6);
+                if (look.shaded) {
+                    QColor shade = QColor::fromRgba(0xFF9E9E9E);
+                    shade.setAlphaF(0.35f);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(shade);
+                    p.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), 6, 6);
+                }
+                p.setPen(look.dayColor);
+                p.setFont(pixelFont(13, look.dayWeight));
+                p.drawText(cell.adjusted(6, 3, -6, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.day()));
+            });
+            connect(view, &ScheduleView::dayTapped, m_controller, &ScheduleController::tapDay);
+            connect(view, &ScheduleView::itemTapped, m_controller, [this](const CalendarItem& item) {
+                m_controller->tapItem(item, ScheduleController::TapSource::Month);
+            });
+        } else {
+            (mode == ScheduleView::Mode::Day ? m_dayView : m_weekView) = view;
+            connect(view, &ScheduleView::slotTapped, m_controller, &ScheduleController::tapSlot);
+            connect(view, &ScheduleView::itemTapped, m_controller, [this](const CalendarItem& item) {
+                m_controller->tapItem(item, ScheduleController::TapSource::TimeGrid);
+            });
+        }
+    }
+    m_views->addWidget(m_dayView);
+    m_views->addWidget(m_weekView);
+
+    auto* monthPage = new QWidget(m_views);
+    monthPage->setObjectName(QStringLiteral("monthPage"));
+    auto* monthColumn = new QVBoxLayout(monthPage);
+    monthColumn->setContentsMargins(0, 0, 0, 0);
+    monthColumn->setSpacing(0);
+    m_monthView->setParent(monthPage);
+    monthColumn->addWidget(m_monthView, 3);
+    monthColumn->addWidget(buildDayAgenda(), 1);
+    m_views->addWidget(monthPage);
+    column->addWidget(m_views, 1);
+    connect(m_tabs, &QTabBar::currentChanged, this, &ScheduleScreen::onTabChanged);
+
+    // Over the views, which stay as they are while a reload runs.
+    m_loading = new QWidget(m_calendar);
+    m_loading->setObjectName(QStringLiteral("scheduleLoading"));
+    m_loading->setAttribute(Qt::WA_StyledBackground);
+    m_loading->setStyleSheet(QStringLiteral("#scheduleLoading { background: rgba(255,255,255,0.72); }"));
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new BusySpinner(Theme::primary, 32, m_loading), 0, Qt::AlignHCenter);
+    auto* loadingText = plainLabel(QStringLiteral("Carregando agendamentos..."), m_loading);
+    loadingText->setObjectName(QStringLiteral("scheduleLoadingLabel"));
+    loadingText->setStyleSheet(QStringLiteral("color: #424242; font-size: 14px;"));
+    loadingLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
+    loadingLayout->addStretch(1);
+
+    m_newButton = new QPushButton(QStringLiteral("Novo Agendamento"), m_calendar);
+    m_newButton->setObjectName(QStringLiteral("newAppointmentButton"));
+    m_newButton->setIcon(AppIcons::icon(AppIcons::Icon::Add, Qt::white, 20));
+    m_newButton->setCursor(Qt::PointingHandCursor);
+    m_newButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: #00374B; border: none;"
+                       " border-radius: 24px; padding: 0 22px; font-size: 14px; font-weight: 600; }"
+                       "QPushButton:hover { background: #0A4A62; }"));
+    m_newButton->setFixedHeight(48);
+    m_newButton->adjustSize();
+    connect(m_newButton, &QPushButton::clicked, m_controller, &ScheduleController::newAppointment);
+
+    m_calendar->installEventFilter(this);
+    return m_calendar;
+}
+
+QWidget* ScheduleScreen::buildDayAgenda()
+{
+    m_agenda = new QFrame;
+    m_agenda->setObjectName(QStringLiteral("dayAgenda"));
+    m_agenda->setStyleSheet(QStringLiteral("#dayAgenda { background: white; border-top: 1px solid #E0E0E0; }"));
+    auto* row = new QHBoxLayout(m_agenda);
+    row->setContentsMargins(12, 8, 8, 4);
+    row->setSpacing(10);
+
+    auto* header = new QVBoxLayout;
+    header->setSpacing(0);
+    m_agendaWeekday = plainLabel(QString(), m_agenda);
+    m_agendaWeekday->setObjectName(QStringLiteral("agendaWeekdayLabel"));
+    m_agendaWeekday->setAlignment(Qt::AlignHCenter);
+    m_agendaDay = plainLabel(QString(), m_agenda);
+    m_agendaDay->setObjectName(QStringLiteral("agendaDayLabel"));
+    m_agendaDay->setAlignment(Qt::AlignHCenter);
+    header->addWidget(m_agendaWeekday);
+    header->addWidget(m_agendaDay);
+    header->addStretch(1);
+    row->addLayout(header);
+    auto* divider = new QFrame(m_agenda);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    row->addWidget(divider);
+
+    m_agendaBody = new QStackedWidget(m_agenda);
+    auto* scroll = new QScrollArea(m_agendaBody);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_agendaList = new DayAgendaList(
+        [this](QPainter& p, const QRectF& r, const CalendarItem& item) { paintItem(p, r, item); }, scroll);
+    scroll->setWidget(m_agendaList);
+    connect(m_agendaList, &DayAgendaList::itemTapped, m_controller,
+        [this](const CalendarItem& item) { m_controller->tapItem(item, ScheduleController::TapSource::DayAgenda); });
+    m_agendaBody->addWidget(scroll);
+    auto* empty = plainLabel(QStringLiteral("Nenhum compromisso neste dia"), m_agendaBody);
+    empty->setObjectName(QStringLiteral("agendaEmptyLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    m_agendaBody->addWidget(empty);
+    row->addWidget(m_agendaBody, 1);
+    return m_agenda;
+}
+
+void ScheduleScreen::onTabChanged(int index)
+{
+    m_views->setCurrentIndex(index);
+    // Each view opens on the selected date when it is shown.
+    const std::array<ScheduleView*, 3> views {m_dayView, m_weekView, m_monthView};
+    views[size_t(index)]->setDisplayDate(m_controller->selectedDate());
+}
+
+void ScheduleScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeFloating();
+}
+
+bool ScheduleScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_calendar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeFloating();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScheduleScreen::placeFloating()
+{
+    const QRect views = m_views->geometry();
+    m_loading->setGeometry(views);
+    m_loading->raise();
+    const QSize size(m_newButton->sizeHint().width(), 48);
+    // Above the month's day agenda when it shows, so no card hides under the button.
+    const int bottom = views.bottom() - 20 - (m_agenda->isVisibleTo(m_calendar) ? m_agenda->height() : 0);
+    m_newButton->setGeometry(QRect(QPoint(views.right() - 24 - size.width(), bottom - size.height()), size));
+    m_newButton->raise();
+}
+
+void ScheduleScreen::showLoading()
+{
+    const bool loading = m_controller->isLoadingItems();
+    m_loading->setVisible(loading);
+    m_refreshButton->setEnabled(!loading);
+    m_refreshButton->setIcon(loading ? QIcon() : AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
+    m_refreshSpinner->setVisible(loading);
+    placeFloating();
+}
+
+void ScheduleScreen::showProfessionals()
+{
+    if (m_controller->isLoadingProfessionals() && !m_controller->professionals()) {
+        m_professionalsBody->setCurrentIndex(0);
+        return;
+    }
+    const auto& list = m_controller->professionals();
+    if (!list || list->empty()) {
+        m_professionalsBody->setCurrentIndex(1);
+        return;
+    }
+    // The list is read once per screen: built once, then only the highlight moves (a row is never deleted
+    // from its own click).
+    if (m_rows->count() == 1) {
+        for (int i = 0; i < int(list->size()); ++i) {
+            auto* row = new ProfessionalRow((*list)[size_t(i)], false, m_rows->parentWidget());
+            row->setObjectName(QStringLiteral("professionalRow_%1").arg(i));
+            connect(row, &QAbstractButton::clicked, m_controller, [this, i] { m_controller->selectProfessional(i); });
+            m_rows->insertWidget(i, row);
+        }
+    }
+    for (int i = 0; i < m_rows->count() - 1; ++i) {
+        if (auto* row = qobject_cast<ProfessionalRow*>(m_rows->itemAt(i)->widget()))
+            row->setSelectedRow(i == m_controller->selectedProfessionalRow());
+    }
+    m_professionalsBody->setCurrentIndex(2);
+}
+
+void ScheduleScreen::showRefreshOption()
+{
+    const int current = m_controller->refreshOptionIndex();
+    m_intervalButton->setText(QString::fromLatin1(ScheduleController::refreshOptions[size_t(current)].label));
+    const QList<QAction*> actions = m_intervalMenu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        QFont f = actions[i]->font();
+        f.setBold(i == current);
+        actions[i]->setFont(f);
+        actions[i]->setIcon(i == current ? AppIcons::icon(AppIcons::Icon::CheckCircle, Theme::primary, 18)
+                                         : AppIcons::icon(AppIcons::Icon::Circle, grey500, 18));
+    }
+}
+
+void ScheduleScreen::showDayAgenda()
+{
+    const bool shown = m_controller->isDayAgendaShown();
+    m_agenda->setVisible(shown);
+    const QDateTime selected = m_controller->selectedDate();
+    const bool today = isToday(selected);
+    m_agendaWeekday->setText(ptBr.dayName(selected.date().dayOfWeek(), QLocale::ShortFormat).toUpper());
+    m_agendaWeekday->setStyleSheet(
+        QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg((today ? accent : grey600).name()));
+    m_agendaDay->setText(selected.date().toString(QStringLiteral("d")));
+    m_agendaDay->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;")
+                                   .arg(today ? accent.name() : QStringLiteral("black")));
+    std::vector<CalendarItem> ofDay;
+    for (const CalendarItem& item : m_controller->items()) {
+        if (item.start.date() == selected.date())
+            ofDay.push_back(item);
+    }
+    m_agendaBody->setCurrentIndex(ofDay.empty() ? 1 : 0);
+    m_agendaList->setItems(std::move(ofDay));
+    placeFloating();
+}
+
+void ScheduleScreen::showItems()
+{
+    showDayAgenda();
+    m_monthView->viewport()->update();
+}
+
+void ScheduleScreen::showFailure(const QString& message)
+{
+    SnackbarStyle style;
+    style.color = Theme::error;
+    style.position = SnackbarStyle::Position::Bottom;
+    Navigator::instance().showSnackbar(QStringLiteral("Erro"), message, style);
+}
+
+const QPixmap& ScheduleScreen::avatarFor(const QString& url)
+{
+    if (!url.startsWith(QLatin1String("http")))
+        return defaultAvatar();
+    auto it = m_avatars.find(url);
+    if (it != m_avatars.end())
+        return it->isNull() ? defaultAvatar() : *it;
+    m_avatars.insert(url, QPixmap());
+    NetworkImageLoader::instance().load(url, this, [this, url](const QPixmap& picture) {
+        m_avatars.insert(url, picture);
+        for (ScheduleView* view : {m_dayView, m_weekView, m_monthView})
+            view->viewport()->update();
+        m_agendaList->update();
+    });
+    const auto loaded = m_avatars.constFind(url);
+    return loaded->isNull() ? defaultAvatar() : *loaded;
+}
+
+void ScheduleScreen::paintItem(QPainter& painter, const QRectF& rect, const CalendarItem& item)
+{
+    paintCalendarItem(
+        painter, rect, item, item.kind == CalendarItem::Kind::Block ? QPixmap() : avatarFor(item.avatarUrl));
+}

@@ -1,0 +1,157 @@
+#include "app/views/cashier/cashier_dialog_frame.h"
+
+#include "app/widgets/money_input.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int cashierCardRadius = 16;
+
+// The brand gradient, rounded at the top like the card.
+class CashierHeaderBand : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        QPainterPath path;
+        path.moveTo(r.bottomLeft());
+        path.lineTo(r.left(), r.top() + cashierCardRadius);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 180, -90);
+        path.lineTo(r.right() - cashierCardRadius, r.top());
+        path.arcTo(
+            QRectF(r.right() - 2 * cashierCardRadius, r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 90, -90);
+        path.lineTo(r.bottomRight());
+        path.closeSubpath();
+        p.fillPath(path, Theme::brandGradient(r));
+    }
+};
+
+} // namespace
+
+CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent)
+    : QFrame(parent)
+    , m_body(new QVBoxLayout)
+    , m_footer(new QHBoxLayout)
+    , m_close(nullptr)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("cashierDialog"));
+    // By type: the dialogs give themselves their own object names.
+    setStyleSheet(
+        QStringLiteral("CashierDialogFrame { background: white; border-radius: %1px; }").arg(cashierCardRadius));
+    setMaximumWidth(maxWidth);
+    setMinimumWidth(std::min(maxWidth, 360));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new CashierHeaderBand(this);
+    header->setObjectName(QStringLiteral("cashierDialogHeader"));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 14, 12, 14);
+    headerRow->setSpacing(10);
+    auto* iconLabel = new QLabel(header);
+    iconLabel->setPixmap(AppIcons::pixmap(icon, Qt::white, 24));
+    headerRow->addWidget(iconLabel);
+    auto* titleLabel = new QLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("cashierDialogTitleLabel"));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    headerRow->addWidget(titleLabel, 1);
+    m_close = new QToolButton(header);
+    m_close->setObjectName(QStringLiteral("cashierDialogCloseButton"));
+    m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
+    m_close->setAutoRaise(true);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setToolTip(QStringLiteral("Fechar"));
+    m_close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
+                       "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,40); }"));
+    headerRow->addWidget(m_close);
+    layout->addWidget(header);
+
+    m_body->setContentsMargins(24, 20, 24, 8);
+    m_body->setSpacing(8);
+    layout->addLayout(m_body);
+    m_footer->setContentsMargins(24, 12, 24, 20);
+    m_footer->setSpacing(12);
+    layout->addLayout(m_footer);
+}
+
+void CashierDialogFrame::closeDialog() { OverlayLayer::closeContaining(this); }
+
+QLabel* CashierUi::caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;"));
+    return label;
+}
+
+QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("moneyBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("QFrame#moneyBox { background: #F3F6F8; border: 1px solid #E2E8F0;"
+                                      " border-radius: 10px; }"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 6, 14, 6);
+    auto* prefix = new QLabel(QStringLiteral("R$"), box);
+    prefix->setStyleSheet(QStringLiteral("color: #475569; font-size: 20px; font-weight: bold;"));
+    row->addWidget(prefix);
+    edit->setParent(box);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setPlaceholderText(QStringLiteral("0,00"));
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 28px;"
+                                       " font-weight: bold; color: #0F172A; min-height: 44px; }"));
+    CustomNumberTextInputFormatter::attach(edit);
+    row->addWidget(edit, 1);
+    return box;
+}
+
+QPushButton* CashierUi::outlinedButton(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                         " border-radius: 10px; padding: 0 20px; font-weight: bold; }"
+                                         "QPushButton:focus { border-width: 2px; }")
+                              .arg(Theme::primary.name()));
+    return button;
+}
+
+QPushButton* CashierUi::filledButton(
+    const QString& text, const QString& objectName, QColor fill, QWidget* parent, std::optional<AppIcons::Icon> icon)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    if (icon)
+        button->setIcon(AppIcons::icon(*icon, Qt::white, 18));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                       " padding: 0 14px; font-weight: bold; }"
+                       "QPushButton:focus { background: %2; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
+    return button;
+}

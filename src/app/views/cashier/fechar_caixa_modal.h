@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/models/cashiers.h"
+#include "app/views/cashier/cashier_dialog_frame.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class BusySpinner;
+class OverlayLayer;
+class QPlainTextEdit;
+
+// Closes the open register with the deposit and a note. Which register is open it asks the back-end
+// again when it opens; "Fechar Caixa" waits for that answer and needs a register that is open.
+class FecharCaixaModal : public CashierDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit FecharCaixaModal(QWidget* parent = nullptr);
+
+    static OverlayLayer* show();
+
+    bool isLoading() const { return m_loading; }
+    // The register the check found open; none while loading, after a failure or when none is open.
+    std::optional<qint64> openCashierId() const;
+
+private:
+    QCoro::Task<void> load();
+    void refreshConfirm();
+    void confirm();
+
+    bool m_loading = true;
+    std::vector<CheckCashier> m_check;
+    QLineEdit* m_deposit;
+    QPlainTextEdit* m_note;
+    QPushButton* m_confirm;
+    BusySpinner* m_spinner;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+// The tabs screen as a side panel over the current screen, 60 % of the window wide; a tap beside it closes
+// it. Completes when the panel closes.
+QCoro::Task<void> showOrdersOffcanvas();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+#include <QPointer>
+#include <QVariant>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// A modal card of the counter: white, rounded, with a header on the brand gradient holding a white icon,
+// the title, an optional line under it and a close button. Show it with Navigator::showDialog.
+class BrandCard : public QFrame {
+    Q_OBJECT
+
+public:
+    BrandCard(const QIcon& icon, const QString& title, QWidget* parent = nullptr);
+
+    QLabel* titleLabel() const { return m_title; }
+    // Hidden while empty.
+    QLabel* subtitleLabel() const { return m_subtitle; }
+    QToolButton* closeButton() const { return m_close; }
+    // Everything under the header.
+    QVBoxLayout* body() const { return m_body; }
+
+    // At most maxWidth wide; with a height fraction, that share of the window's height (else the content's
+    // own height). Re-applied whenever the window changes size.
+    void setSizeLimits(int maxWidth, double heightFraction = 0.0);
+    // Closes the layer the card sits in.
+    void closeCard(const QVariant& result = QVariant());
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applySizeLimits();
+
+    QWidget* m_header;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QToolButton* m_close;
+    QVBoxLayout* m_body;
+    int m_maxWidth = 0;
+    double m_heightFraction = 0.0;
+    QPointer<QWidget> m_watched;
+};

@@ -1,0 +1,151 @@
+#include "app/views/sales/sales_icons.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+void drawMagnifier(QPainter& p, const QPointF& centre, qreal radius)
+{
+    p.drawEllipse(centre, radius, radius);
+    const qreal d = radius * 0.72;
+    p.drawLine(centre + QPointF(d, d), centre + QPointF(d + 5, d + 5));
+}
+
+void drawSalesIcon(QPainter& p, SalesIcons::Icon icon, const QColor& color)
+{
+    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case SalesIcons::Icon::Search:
+        drawMagnifier(p, QPointF(10.5, 10.5), 6);
+        break;
+    case SalesIcons::Icon::SearchOff:
+        drawMagnifier(p, QPointF(10.5, 10.5), 6);
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    case SalesIcons::Icon::PersonSearch:
+        p.drawEllipse(QPointF(9, 7.5), 3.5, 3.5);
+        p.drawArc(QRectF(2.5, 13.5, 13, 11), 30 * 16, 150 * 16);
+        p.drawEllipse(QPointF(17, 15), 2.8, 2.8);
+        p.drawLine(QPointF(19, 17), QPointF(21.5, 19.5));
+        break;
+    case SalesIcons::Icon::Leaf: {
+        QPainterPath path;
+        path.moveTo(5, 19);
+        path.cubicTo(4, 10, 10, 4, 20, 4);
+        path.cubicTo(20, 14, 14, 20, 5, 19);
+        p.drawPath(path);
+        p.drawLine(QPointF(5, 19), QPointF(14, 10));
+        break;
+    }
+    case SalesIcons::Icon::Layers: {
+        QPainterPath top;
+        top.moveTo(12, 3);
+        top.lineTo(21, 8);
+        top.lineTo(12, 13);
+        top.lineTo(3, 8);
+        top.closeSubpath();
+        p.drawPath(top);
+        QPainterPath middle;
+        middle.moveTo(3, 12.5);
+        middle.lineTo(12, 17.5);
+        middle.lineTo(21, 12.5);
+        p.drawPath(middle);
+        QPainterPath bottom;
+        bottom.moveTo(3, 16.5);
+        bottom.lineTo(12, 21.5);
+        bottom.lineTo(21, 16.5);
+        p.drawPath(bottom);
+        break;
+    }
+    case SalesIcons::Icon::Inbox: {
+        p.drawRoundedRect(QRectF(3.5, 4, 17, 16), 2, 2);
+        QPainterPath tray;
+        tray.moveTo(3.5, 13);
+        tray.lineTo(8, 13);
+        tray.lineTo(9.5, 16);
+        tray.lineTo(14.5, 16);
+        tray.lineTo(16, 13);
+        tray.lineTo(20.5, 13);
+        p.drawPath(tray);
+        break;
+    }
+    case SalesIcons::Icon::Percent:
+        p.drawLine(QPointF(18, 5), QPointF(6, 19));
+        p.drawEllipse(QPointF(7.5, 7.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(16.5, 16.5), 2.5, 2.5);
+        break;
+    case SalesIcons::Icon::Plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case SalesIcons::Icon::Minus:
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    }
+}
+
+class SalesIconEngine final : public QIconEngine {
+public:
+    SalesIconEngine(SalesIcons::Icon icon, const QColor& color, int size)
+        : m_icon(icon)
+        , m_color(color)
+        , m_size(size)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        SalesIcons::paint(*painter, QRectF(rect), m_icon, m_color);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return side > 0 ? SalesIcons::pixmap(m_icon, m_color, side, 1.0) : QPixmap();
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(qMin(size.width(), size.height()), m_size);
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(m_size, m_size)}; }
+    QString key() const override { return QStringLiteral("SalesIcons"); }
+    QIconEngine* clone() const override { return new SalesIconEngine(*this); }
+
+private:
+    SalesIcons::Icon m_icon;
+    QColor m_color;
+    int m_size;
+};
+
+} // namespace
+
+void SalesIcons::paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
+    drawSalesIcon(painter, icon, color);
+    painter.restore();
+}
+
+QPixmap SalesIcons::pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(int(size * devicePixelRatio), int(size * devicePixelRatio));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, size, size), icon, color);
+    return pixmap;
+}
+
+QIcon SalesIcons::icon(Icon icon, const QColor& color, int size)
+{
+    return QIcon(new SalesIconEngine(icon, color, size));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/printing/spooler_api.h"
+
+#include <map>
+#include <memory>
+
+// The spooler calls over CUPS: printers are CUPS destinations by name, a document is one raw job, and the
+// error code is cupsLastError(). Pages mean nothing to CUPS, so starting and ending one always succeeds.
+// Printer names go to libcups only, never to a command line.
+class CupsSpoolerApi : public SpoolerApi {
+public:
+    CupsSpoolerApi();
+    ~CupsSpoolerApi() override;
+
+    QStringList enumPrinters() override;
+    bool openPrinter(const QString& name, Handle* handle) override;
+    quint32 startDocPrinter(Handle handle, const QString& documentName, const QString& dataType) override;
+    bool startPagePrinter(Handle handle) override;
+    int writePrinter(Handle handle, const QByteArray& bytes, quint32* written) override;
+    bool endPagePrinter(Handle handle) override;
+    bool endDocPrinter(Handle handle) override;
+    bool closePrinter(Handle handle) override;
+    quint32 lastError() const override { return m_lastError; }
+
+private:
+    struct Printer;
+    Printer* find(Handle handle);
+    void failWith(quint32 fallback);
+
+    std::map<Handle, std::unique_ptr<Printer>> m_printers;
+    Handle m_nextHandle = 1;
+    quint32 m_lastError = 0;
+};

@@ -1,0 +1,513 @@
+#include "app/controllers/cashier_controller.h"
+#include "app/helpers/permissions_helper.h"
+#include "app/routes/route_names.h"
+#include "app/views/cashier/edit_modal.h"
+#include "app/views/cashier/fechar_caixa_modal.h"
+#include "app/views/cashier/open_cash_modal.h"
+#include "app/views/cashier/position_modal.h"
+#include "app/views/home_page.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "services/store_keys.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using GuiHelpers::layersWith;
+
+namespace {
+
+const QByteArray openCheck = R"({"cashier": 12, "result": "open", "entries": [], "sales": []})";
+const QByteArray position = R"({"id": 12, "start_amount": 150.0, "outgoing": 50.0, "pickups": 10.0,
+    "complements": 20.0, "total": 1234.5, "closing": 1344.5,
+    "payments": [{"payment_method": "Dinheiro", "total": 300.0}, {"payment_method": "Pix", "total": 934.5},
+                 {"payment_method": "Cartão de Crédito", "total": 0.0}]})";
+
+std::vector<PositionCashier> positionOf(const QByteArray& body)
+{
+    return {PositionCashier::fromJson(json::parse(body))};
+}
+std::vector<CheckCashier> checkOf(const QByteArray& body) { return {CheckCashier::fromJson(json::parse(body))}; }
+
+template <typename T> T* child(QWidget* root, const char* name)
+{
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace
+
+class TestCashierDialogs : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void openingAmountIsTypedCentsLastAndPosted();
+    void openingRefusesNothingTyped_data();
+    void openingRefusesNothingTyped();
+    void cancelLeavesForTheSalesList();
+    void failuresShowTheFixedTextOnly_data();
+    void failuresShowTheFixedTextOnly();
+    void entryCardClosesAndTheScreenStays();
+    void editStartsFromTheAmountAndEmptiesAtTheFirstEdit();
+    void closeUsesTheFreshCheck();
+    void closeNeedsAnOpenRegister_data();
+    void closeNeedsAnOpenRegister();
+    void positionShowsFiguresAndFooterByRights_data();
+    void positionShowsFiguresAndFooterByRights();
+    void openingRowNeedsTheRight();
+    void positionRefreshesAfterEntriesAndSales_data();
+    void positionRefreshesAfterEntriesAndSales();
+    void screenshots();
+
+private:
+    void grant(const QStringList& rights)
+    {
+        Json accesses = Json::object();
+        for (const QString& right : rights)
+            accesses[right.toStdString()] = true;
+        LocalStore::instance().set(QString(StoreKey::accesses), accesses);
+    }
+    template <typename T> T* shown(const char* name)
+    {
+        const QList<OverlayLayer*> layers = layersWith(QString::fromLatin1(name));
+        return layers.isEmpty() ? nullptr : qobject_cast<T*>(layers.last()->content());
+    }
+    QString onlyDialogTitle() const
+    {
+        const QList<OverlayLayer*> errors = layersWith(QStringLiteral("cashierErrorDialog"));
+        if (errors.size() != 1)
+            return QString();
+        return errors.first()->findChild<QLabel*>(QStringLiteral("cashierErrorMessageLabel"))->text();
+    }
+    int homeIndex() const
+    {
+        auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
+        return home && Navigator::instance().pageCount() == 1 ? home->selectedIndex() : -1;
+    }
+    void grab(QWidget* what, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
+        Q_UNUSED(what);
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestCashierDialogs::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 1);
+    PermissionsHelper::resetForTests();
+    ControllerRegistry::instance().clearForTests();
+    m_root = GuiHelpers::showRoot();
+    ApiCore::api = m_fixture->backend.apiUrl();
+}
+
+void TestCashierDialogs::cleanup()
+{
+    ControllerRegistry::instance().clearForTests();
+    delete m_root;
+    m_fixture.reset();
+    PermissionsHelper::resetForTests();
+}
+
+void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
+{
+    m_fixture->backend.on("POST", QStringLiteral("/cashiers"), FakeBackend::Reply(200, R"({"result": "ok"})"));
+    OverlayLayer* layer = OpenCashModal::show();
+    auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->placeholderText(), QStringLiteral("0,00"));
+    const QStringList texts {"1", ",15", "1,50", "15,00", "150,00"};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QTest::keyClicks(edit, QString(QStringLiteral("15000").at(i)));
+        QCOMPARE(edit->text(), texts.at(i));
+    }
+    QTest::mouseClick(child<QPushButton>(layer, "openCashSubmitButton"), Qt::LeftButton);
+    QVERIFY2(layersWith(QStringLiteral("openCashModal")).isEmpty(), "closes at once, without waiting");
+
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers")).size(), 1);
+    QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers")).first().json,
+        json::parse(QByteArray(R"({"cashier":{"start_amount":150.0}})")));
+    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    OverlayLayer* card = layersWith(QStringLiteral("successCard")).first();
+    QCOMPARE(child<QLabel>(card, "successCardLabel")->text(), QStringLiteral("Caixa aberto com sucesso!"));
+    GuiHelpers::clickBarrier(card);
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY2(!card->isClosed(), "neither a tap beside it nor Esc closes it");
+    QCOMPARE(homeIndex(), -1);
+
+    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
+    QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
+}
+
+void TestCashierDialogs::openingRefusesNothingTyped_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("0") << "0"
+                       << "0";
+    QTest::newRow(",00") << "00"
+                         << ",00";
+    QTest::newRow("0,00") << "000"
+                          << "0,00";
+}
+
+void TestCashierDialogs::openingRefusesNothingTyped()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    OverlayLayer* layer = OpenCashModal::show();
+    auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
+    auto* error = child<QLabel>(layer, "openingAmountErrorLabel");
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(edit->text(), text);
+    QVERIFY2(!error->isVisible(), "no message while typing");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->text(), QStringLiteral("Informe o valor de abertura"));
+    QVERIFY(!layer->isClosed());
+    QTest::qWait(50);
+    QVERIFY(m_fixture->backend.requests().isEmpty());
+
+    // Esc only closes it: the counter under it stays.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(layer->isClosed());
+    QCOMPARE(homeIndex(), -1);
+}
+
+void TestCashierDialogs::cancelLeavesForTheSalesList()
+{
+    grant({QStringLiteral("sales")});
+    for (const char* control : {"openCashCancelButton", "cashierDialogCloseButton"}) {
+        OverlayLayer* layer = OpenCashModal::show();
+        QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("500"));
+        QTest::mouseClick(child<QAbstractButton>(layer, control), Qt::LeftButton);
+        QCOMPARE(homeIndex(), 1);
+        QVERIFY(layersWith(QStringLiteral("openCashModal")).isEmpty());
+        Navigator::instance().replaceAllNamed(Routes::login);
+    }
+    QTest::qWait(50);
+    QVERIFY(m_fixture->backend.requests().isEmpty());
+}
+
+void TestCashierDialogs::failuresShowTheFixedTextOnly_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("open") << 0 << "/cashiers"
+                          << "Não foi possivel abrir o caixa! Tente novamente!";
+    QTest::newRow("opening amount") << 1 << "/cashiers/12/change_start_amount"
+                                    << "Não foi possivel alterar o valor de abertura! Tente novamente!";
+    QTest::newRow("close") << 2 << "/cashiers/12/close"
+                           << "Não foi possivel fechar o caixa! Tente novamente!";
+    QTest::newRow("entry") << 3 << "/entries"
+                           << "Não foi possivel realizar! Tente novamente!";
+    QTest::newRow("entry deletion") << 4 << "/entries/3"
+                                    << "Não foi possivel deletar!";
+}
+
+void TestCashierDialogs::failuresShowTheFixedTextOnly()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    const QByteArray method = operation == 4 ? "DELETE" : "POST";
+    m_fixture->backend.on(method, path, FakeBackend::Reply(422, R"({"messages": "motivo do servidor"})"));
+    LocalStore::instance().set(QString(StoreKey::cashierId), 12);
+    bool ok = true;
+    switch (operation) {
+    case 0:
+        ok = await(CashierController::instance().createTask(10.0));
+        break;
+    case 1:
+        ok = await(CashierController::instance().newStartAmountTask(12, 10.0));
+        break;
+    case 2:
+        ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
+        break;
+    case 3:
+        ok = await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
+        break;
+    default:
+        ok = await(EntriesController::instance().cancelEntryTask(3));
+        break;
+    }
+    QVERIFY(!ok);
+    QCOMPARE(onlyDialogTitle(), text);
+    QVERIFY(!onlyDialogTitle().contains(QStringLiteral("motivo")));
+    OverlayLayer* dialog = layersWith(QStringLiteral("cashierErrorDialog")).first();
+    QCOMPARE(child<QLabel>(dialog, "dialogTitleLabel")->text(), QStringLiteral("Erro"));
+    QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
+    QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(12));
+    QTest::mouseClick(child<QPushButton>(dialog, "cashierErrorCloseButton"), Qt::LeftButton);
+    QVERIFY(layersWith(QStringLiteral("cashierErrorDialog")).isEmpty());
+}
+
+void TestCashierDialogs::entryCardClosesAndTheScreenStays()
+{
+    m_fixture->backend.on("POST", QStringLiteral("/entries"), FakeBackend::Reply(200, "{}"));
+    QWidget* screen = Navigator::instance().currentPage();
+    QVERIFY(await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)));
+    QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
+        QStringLiteral("Realizado com sucesso!"));
+    QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), 4000);
+    QCOMPARE(Navigator::instance().currentPage(), screen);
+}
+
+void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
+{
+    m_fixture->backend.on("POST", QStringLiteral("/cashiers/12/change_start_amount"), FakeBackend::Reply(200, "{}"));
+    OverlayLayer* layer = EditModal::show(150.0, 12);
+    auto* edit = child<QLineEdit>(layer, "startAmountLineEdit");
+    QCOMPARE(edit->text(), QStringLiteral("150,0"));
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    QCOMPARE(edit->text(), QString());
+    QTest::mouseClick(child<QPushButton>(layer, "editModalConfirmButton"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(layer, "startAmountErrorLabel")->text(), QStringLiteral("Por favor, insira um valor"));
+    QVERIFY(!layer->isClosed());
+    QTest::keyClicks(edit, QStringLiteral("20000"));
+    QCOMPARE(edit->text(), QStringLiteral("200,00"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(layer->isClosed());
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).size(), 1);
+    QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).first().json,
+        json::parse(QByteArray(R"({"id":12,"start_amount":200.0})")));
+
+    // Untouched, the shown amount goes back as it was; "FECHAR" sends nothing.
+    m_fixture->backend.clearRequests();
+    layer = EditModal::show(87.5, 12);
+    QTest::mouseClick(child<QPushButton>(layer, "editModalCloseButton"), Qt::LeftButton);
+    QVERIFY(layer->isClosed());
+    layer = EditModal::show(87.5, 12);
+    QCOMPARE(child<QLineEdit>(layer, "startAmountLineEdit")->text(), QStringLiteral("87,5"));
+    QTest::mouseClick(child<QPushButton>(layer, "editModalConfirmButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    QCOMPARE((*m_fixture->backend.requests().first().json)["start_amount"], Json(87.5));
+    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
+}
+
+void TestCashierDialogs::closeUsesTheFreshCheck()
+{
+    FakeBackend::Reply check(200, openCheck);
+    check.delayMs = 300;
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), check);
+    m_fixture->backend.on("POST", QStringLiteral("/cashiers/12/close"), FakeBackend::Reply(200, "{}"));
+    LocalStore::instance().set(QString(StoreKey::cashierId), 99);
+    grant({QStringLiteral("sales")});
+
+    OverlayLayer* layer = FecharCaixaModal::show();
+    auto* confirm = child<QPushButton>(layer, "closeCashConfirmButton");
+    QCOMPARE(confirm->text(), QStringLiteral("Carregando..."));
+    QVERIFY(!confirm->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(confirm->text(), QStringLiteral("Fechar Caixa"), 15000);
+    QVERIFY(confirm->isEnabled());
+
+    QTest::keyClicks(child<QLineEdit>(layer, "depositLineEdit"), QStringLiteral("12500"));
+    QCOMPARE(child<QLineEdit>(layer, "depositLineEdit")->text(), QStringLiteral("125,00"));
+    child<QPlainTextEdit>(layer, "closeNoteTextEdit")->setPlainText(QStringLiteral("  turno \n"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(layer->isClosed());
+
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/close")).size(), 1);
+    QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/close")).first().json,
+        json::parse(QByteArray(R"({"id":12,"note":"turno","deposit":125.0})")));
+    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 1, 4000);
+    QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(nullptr));
+}
+
+void TestCashierDialogs::closeNeedsAnOpenRegister_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("check");
+    // Used to post /cashiers/-1/close.
+    QTest::newRow("none open") << 200 << QByteArray(R"({"cashier": -1, "entries": [], "sales": []})");
+    QTest::newRow("no register id") << 200 << QByteArray(R"({"entries": [], "sales": []})");
+    QTest::newRow("check fails") << 500 << QByteArray("{}");
+}
+
+void TestCashierDialogs::closeNeedsAnOpenRegister()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, check);
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(status, check));
+    auto* modal = new FecharCaixaModal;
+    Navigator::instance().showDialog(modal);
+    QTRY_VERIFY(!modal->isLoading());
+    auto* confirm = child<QPushButton>(modal, "closeCashConfirmButton");
+    QCOMPARE(confirm->text(), QStringLiteral("Fechar Caixa"));
+    QVERIFY(!confirm->isEnabled());
+    QVERIFY(!modal->openCashierId());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(m_fixture->backend.requests().size(), 1);
+}
+
+void TestCashierDialogs::positionShowsFiguresAndFooterByRights_data()
+{
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("none") << QStringList() << QStringList {"positionCloseButton"};
+    QTest::newRow("entries") << QStringList {"entries"} << QStringList {"positionCloseButton", "positionEntriesButton"};
+    QTest::newRow("sales") << QStringList {"sales"} << QStringList {"positionCloseButton", "positionSalesButton"};
+    QTest::newRow("cashiers") << QStringList {"cashiers"}
+                              << QStringList {"positionCloseButton", "positionCloseCashButton"};
+    QTest::newRow("every right") << QStringList {"entries", "sales", "cashiers", "change_start_amount_permission"}
+                                 << QStringList {"positionCloseButton", "positionEntriesButton", "positionSalesButton",
+                                        "positionCloseCashButton"};
+}
+
+void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
+{
+    QFETCH(QStringList, rights);
+    QFETCH(QStringList, buttons);
+    grant(rights);
+    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    QStringList shown;
+    for (QPushButton* button : layer->findChildren<QPushButton*>()) {
+        if (button->objectName().startsWith(QLatin1String("position")) && button->isVisibleTo(layer))
+            shown << button->objectName();
+    }
+    QCOMPARE(shown, buttons);
+    QCOMPARE(child<QLabel>(layer, "openingAmountLabel")->text(), QStringLiteral("R$ 150,00"));
+    QCOMPARE(child<QLabel>(layer, "outgoingAmountLabel")->text(), QStringLiteral("- R$ 50,00"));
+    QCOMPARE(child<QLabel>(layer, "pickupsAmountLabel")->text(), QStringLiteral("- R$ 10,00"));
+    QCOMPARE(child<QLabel>(layer, "complementsAmountLabel")->text(), QStringLiteral("+ R$ 20,00"));
+    QCOMPARE(child<QLabel>(layer, "salesTotalLabel")->text(), QStringLiteral("R$ 1.234,50"));
+    QCOMPARE(child<QLabel>(layer, "closingAmountLabel")->text(), QStringLiteral("R$ 1.344,50"));
+    QCOMPARE(layer->findChildren<QLabel*>(QStringLiteral("paymentNameLabel")).size(), 3);
+    QCOMPARE(bool(child<QLabel>(layer, "openingAmountPencil")),
+        rights.contains(QStringLiteral("change_start_amount_permission")));
+    QVERIFY2(m_fixture->backend.requests().isEmpty(), "it asks for nothing when it opens");
+
+    // Absent amounts show as zero money.
+    layer->close();
+    layer = PositionModal::show(positionOf(R"({"payments": []})"), checkOf(openCheck));
+    QCOMPARE(child<QLabel>(layer, "closingAmountLabel")->text(), QStringLiteral("R$ 0,00"));
+    QVERIFY(layer->findChildren<QLabel*>(QStringLiteral("paymentNameLabel")).isEmpty());
+}
+
+void TestCashierDialogs::openingRowNeedsTheRight()
+{
+    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    auto* row = child<QWidget>(layer, "openingAmountRow");
+    QTest::mouseClick(row, Qt::LeftButton);
+    const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
+    QCOMPARE(bars.size(), 1);
+    QCOMPARE(child<QLabel>(bars.first(), "snackbarTitleLabel")->text(), QStringLiteral("Acesso Negado"));
+    QCOMPARE(child<QLabel>(bars.first(), "snackbarMessageLabel")->text(),
+        QStringLiteral("Você não tem permissão para editar o valor de abertura."));
+    QVERIFY(layersWith(QStringLiteral("editModal")).isEmpty());
+
+    grant({QStringLiteral("change_start_amount_permission")});
+    QTest::mouseClick(row, Qt::LeftButton);
+    QCOMPARE(layersWith(QStringLiteral("editModal")).size(), 1);
+    QCOMPARE(child<QLineEdit>(layersWith(QStringLiteral("editModal")).first(), "startAmountLineEdit")->text(),
+        QStringLiteral("150,0"));
+}
+
+void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("positionStatus");
+    QTest::addColumn<int>("checkStatus");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("entries") << "positionEntriesButton"
+                             << "cashierEntriesDialog" << 200 << 200 << "R$ 1.294,50";
+    // Used to keep the old figures, so a sale cancelled there still counted.
+    QTest::newRow("sales") << "positionSalesButton"
+                           << "cashierSalesDialog" << 200 << 200 << "R$ 1.294,50";
+    QTest::newRow("position fails") << "positionEntriesButton"
+                                    << "cashierEntriesDialog" << 500 << 200 << "R$ 1.344,50";
+    QTest::newRow("check fails") << "positionSalesButton"
+                                 << "cashierSalesDialog" << 200 << 500 << "R$ 1.344,50";
+}
+
+void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    QFETCH(int, positionStatus);
+    QFETCH(int, checkStatus);
+    QFETCH(QString, closing);
+    grant({QStringLiteral("entries"), QStringLiteral("sales")});
+    QByteArray newer = position;
+    newer.replace("\"closing\": 1344.5", "\"closing\": 1294.5");
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/12/position"), FakeBackend::Reply(positionStatus, newer));
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(checkStatus, openCheck));
+    auto* modal = new PositionModal(positionOf(position), checkOf(openCheck));
+    Navigator::instance().showDialog(modal);
+    QSignalSpy reloaded(modal, &PositionModal::reloaded);
+
+    QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+    const QList<OverlayLayer*> opened = layersWith(dialog);
+    QCOMPARE(opened.size(), 1);
+    QTest::qWait(50);
+    QVERIFY2(m_fixture->backend.requests().isEmpty(), "refreshed once it closes, not before");
+    QTest::mouseClick(opened.first()->findChild<QPushButton*>(dialog + QStringLiteral("CloseButton")), Qt::LeftButton);
+
+    QTRY_VERIFY(m_fixture->backend.requests().size() == (positionStatus == 200 ? 2 : 1));
+    const QList<FakeBackend::Request> sent = m_fixture->backend.requests();
+    QCOMPARE(sent.first().path, QStringLiteral("/cashiers/12/position"));
+    if (sent.size() > 1)
+        QCOMPARE(sent.at(1).path, QStringLiteral("/cashiers/check"));
+    if (positionStatus == 200 && checkStatus == 200)
+        QTRY_COMPARE(reloaded.size(), 1);
+    else
+        QTest::qWait(100);
+    QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("closingAmountLabel"))->text(), closing);
+    QVERIFY(layersWith(QStringLiteral("snackbar")).isEmpty());
+}
+
+void TestCashierDialogs::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    QCOMPARE(m_root->size(), QSize(1400, 800));
+    OverlayLayer* layer = OpenCashModal::show();
+    QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("15000"));
+    QTest::qWait(100);
+    grab(layer, QStringLiteral("open_cash_modal.png"));
+    layer->close();
+
+    grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers"),
+        QStringLiteral("change_start_amount_permission")});
+    layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    QTest::qWait(100);
+    grab(layer, QStringLiteral("position_modal.png"));
+    layer->close();
+
+    FakeBackend::Reply hanging;
+    hanging.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), hanging);
+    layer = FecharCaixaModal::show();
+    QTest::qWait(200);
+    grab(layer, QStringLiteral("fechar_caixa_loading.png"));
+    layer->close();
+}
+
+QTEST_MAIN(TestCashierDialogs)
+#include "tst_cashier_dialogs.moc"

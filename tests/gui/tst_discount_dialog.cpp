@@ -1,0 +1,221 @@
+#include "app/controllers/row_discount.h"
+#include "app/views/sales/modal_discount.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestDiscountDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opensAtTheCurrentDiscountSelected();
+    void typing_data();
+    void typing();
+    void quickButtons_data();
+    void quickButtons();
+    void applyCallsBackInOrderAndCloses();
+    void closingOtherwiseCallsNothing_data();
+    void closingOtherwiseCallsNothing();
+    void typedDiscountReplacesAPointDiscount();
+
+private:
+    struct Calls {
+        QStringList log;
+    };
+    DiscountDialog* open(double discount, double maxDiscount, const QString& reason = QString());
+    QString text(const char* name) const { return m_dialog->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
+    QPointer<RootWindow> m_root;
+    QPointer<DiscountDialog> m_dialog;
+    QStringList m_calls;
+};
+
+void TestDiscountDialog::init()
+{
+    m_root = GuiHelpers::showRoot();
+    m_calls.clear();
+}
+
+void TestDiscountDialog::cleanup() { delete m_root; }
+
+DiscountDialog* TestDiscountDialog::open(double discount, double maxDiscount, const QString& reason)
+{
+    m_dialog = new DiscountDialog([this](double value) { m_calls << QStringLiteral("discount %1").arg(value); },
+        [this](double value) { m_calls << QStringLiteral("subtotal %1").arg(value); },
+        [this](const QString& value) { m_calls << QStringLiteral("reason '%1'").arg(value); }, discount, maxDiscount,
+        reason);
+    Navigator::instance().showDialog(m_dialog);
+    // The amount is selected after the first frame.
+    if (!QTest::qWaitFor([this] { return m_dialog->valueEdit()->hasSelectedText(); }))
+        qWarning("the amount was never selected");
+    return m_dialog;
+}
+
+void TestDiscountDialog::opensAtTheCurrentDiscountSelected()
+{
+    DiscountDialog* dialog = open(0.0, 100.0);
+    QVERIFY(dialog->valueEdit()->hasSelectedText());
+    QCOMPARE(dialog->valueEdit()->text(), QStringLiteral("0,00"));
+    QCOMPARE(dialog->valueEdit()->selectedText(), QStringLiteral("0,00"));
+    QVERIFY(dialog->valueEdit()->hasFocus());
+    QVERIFY(!dialog->applyButton()->isEnabled());
+    QCOMPARE(text("discountShareLabel"), QStringLiteral("0.0% do subtotal"));
+    QCOMPARE(text("discountLimitLabel"), QStringLiteral("Máx: R$ 100,00"));
+    QCOMPARE(text("cardTitleLabel"), QStringLiteral("Aplicar Desconto"));
+    delete m_dialog;
+
+    // An existing discount within the limit is valid at once, and the reason is shown.
+    dialog = open(1234.5, 2000.0, QStringLiteral("cliente fiel"));
+    QCOMPARE(dialog->valueEdit()->text(), QStringLiteral("1234,50"));
+    QVERIFY(dialog->applyButton()->isEnabled());
+    QCOMPARE(dialog->reasonEdit()->toPlainText(), QStringLiteral("cliente fiel"));
+}
+
+void TestDiscountDialog::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("12,50") << "1250"
+                           << "12,50"
+                           << "12.5% do subtotal" << true << false;
+    QTest::newRow("over the limit") << "15000"
+                                    << "150,00"
+                                    << "Valor acima do permitido" << false << true;
+    QTest::newRow("exactly the limit") << "10000"
+                                       << "100,00"
+                                       << "100.0% do subtotal" << true << false;
+    QTest::newRow("one cent over") << "10001"
+                                   << "100,01"
+                                   << "Valor acima do permitido" << false << true;
+    QTest::newRow("zero") << "000"
+                          << "0,00"
+                          << "0.0% do subtotal" << false << false;
+    QTest::newRow("letters and signs dropped") << "-5a0,0"
+                                               << "5,00"
+                                               << "5.0% do subtotal" << true << false;
+}
+
+void TestDiscountDialog::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, share);
+    QFETCH(bool, valid);
+    QFETCH(bool, over);
+    DiscountDialog* dialog = open(0.0, 100.0);
+    QTest::keyClicks(dialog->valueEdit(), keys);
+    QCOMPARE(dialog->valueEdit()->text(), text);
+    QCOMPARE(dialog->valueEdit()->cursorPosition(), int(text.size()));
+    QCOMPARE(this->text("discountShareLabel"), share);
+    QCOMPARE(dialog->applyButton()->isEnabled(), valid);
+    auto* bar = dialog->findChild<DiscountShareBar*>();
+    QCOMPARE(bar->isOver(), over);
+    if (over)
+        QCOMPARE(bar->share(), 1.0);
+}
+
+void TestDiscountDialog::quickButtons_data()
+{
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("25 % of 80.00") << 80.0 << "quick25Button"
+                                   << "20,00" << true;
+    QTest::newRow("50 % of 0.10") << 0.10 << "quick50Button"
+                                  << "0,05" << true;
+    QTest::newRow("5 % of 0.10") << 0.10 << "quick5Button"
+                                 << "0,01" << true;
+    QTest::newRow("10 % of nothing") << 0.0 << "quick10Button"
+                                     << "0,00" << false;
+}
+
+void TestDiscountDialog::quickButtons()
+{
+    QFETCH(double, limit);
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    DiscountDialog* dialog = open(0.0, limit);
+    dialog->findChild<QPushButton*>(button)->click();
+    QCOMPARE(dialog->valueEdit()->text(), text);
+    QCOMPARE(dialog->applyButton()->isEnabled(), valid);
+}
+
+void TestDiscountDialog::applyCallsBackInOrderAndCloses()
+{
+    DiscountDialog* dialog = open(0.0, 100.0);
+    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("1250"));
+    dialog->reasonEdit()->setPlainText(QStringLiteral("  vip \n"));
+    dialog->applyButton()->click();
+    QCOMPARE(m_calls, (QStringList {"discount 12.5", "subtotal 0", "reason 'vip'"}));
+    QTRY_VERIFY(!m_dialog);
+}
+
+void TestDiscountDialog::closingOtherwiseCallsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancelar") << "cancel";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("barrier") << "barrier";
+    QTest::newRow("Esc") << "esc";
+}
+
+void TestDiscountDialog::closingOtherwiseCallsNothing()
+{
+    QFETCH(QString, how);
+    DiscountDialog* dialog = open(5.0, 100.0, QStringLiteral("antes"));
+    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("2000"));
+    if (how == QLatin1String("cancel"))
+        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    else if (how == QLatin1String("close"))
+        dialog->findChild<QToolButton*>(QStringLiteral("cardCloseButton"))->click();
+    else if (how == QLatin1String("barrier"))
+        GuiHelpers::clickBarrier(GuiHelpers::layersWith(QStringLiteral("discountDialog")).value(0));
+    else
+        QTest::keyClick(dialog->valueEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_dialog);
+    QVERIFY(m_calls.isEmpty());
+}
+
+void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
+{
+    // One point press on 1 x 30.00 took 4000 points for 10.00 off. Typing 5,00 used to keep the 4000 points
+    // spent on the row (and posted as used) while the customer got only the 5.00.
+    Json row = {{"name", "Corte"}, {"quantity", 1}, {"amount", 30.0}, {"discount", 10.0}, {"subtotal", 20.0},
+        {"point", 4000}, {"discount_reason", ""}};
+    Json customer = {{"balance", 1000}, {"design_count", 3}};
+    auto* dialog = new DiscountDialog([&](double value) { RowDiscount::setDiscount(row, customer, value); },
+        [&](double) { RowDiscount::recomputeSubtotal(row); },
+        [&](const QString& reason) { RowDiscount::setReason(row, reason); }, row["discount"].get<double>(), 30.0,
+        QString());
+    QPointer<DiscountDialog> guard = dialog;
+    Navigator::instance().showDialog(dialog);
+    QTRY_VERIFY(dialog->valueEdit()->hasSelectedText());
+    QCOMPARE(dialog->valueEdit()->text(), QStringLiteral("10,00"));
+    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("500"));
+    dialog->reasonEdit()->setPlainText(QStringLiteral("promoção"));
+    dialog->applyButton()->click();
+    QTRY_VERIFY(!guard);
+
+    QCOMPARE(row["discount"].get<double>(), 5.0);
+    QCOMPARE(row["point"].get<qint64>(), qint64(0));
+    QCOMPARE(row["subtotal"].get<double>(), 25.0);
+    QCOMPARE(QString::fromStdString(row["discount_reason"].get<std::string>()), QStringLiteral("promoção"));
+    QCOMPARE(customer["balance"].get<qint64>(), qint64(5000));
+}
+
+QTEST_MAIN(TestDiscountDialog)
+#include "tst_discount_dialog.moc"

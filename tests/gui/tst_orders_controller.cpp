@@ -1,0 +1,655 @@
+#include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_page.h"
+#include "app/views/home_page.h"
+#include "app/views/orders/orders_offcanvas.h"
+#include "platform/async.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "services/store_keys.h"
+#include "support/gui_helpers.h"
+#include "support/json_test_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using GuiHelpers::layersWith;
+
+namespace {
+
+const char* catalogue = R"({"items": [
+    {"id": 12, "name": "Shampoo", "amount": "15.00", "item_type": "Product", "available": "4", "courtesy_id": 30},
+    {"id": 20, "name": "Kit", "amount": "25.90", "item_type": "Combo",
+     "items": [{"item_id": 12, "quantity": 2}, {"item_id": 13, "quantity": 1}]}]})";
+const char* employees = R"({"users": [{"id": 7}, {"id": 8, "name": "Bruna"}]})";
+
+QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant opt(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant opt(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// One member of a mapped tab by name; "item.x" reads the first item line.
+QVariant member(const Order& order, const QString& name)
+{
+    if (name.startsWith(QLatin1String("item."))) {
+        if (order.items.empty())
+            return QStringLiteral("no items");
+        const OrderItem& item = order.items.front();
+        const QString m = name.mid(5);
+        if (m == QLatin1String("id"))
+            return opt(item.id);
+        if (m == QLatin1String("itemId"))
+            return opt(item.itemId);
+        if (m == QLatin1String("name"))
+            return item.name;
+        if (m == QLatin1String("quantity"))
+            return item.quantity;
+        if (m == QLatin1String("price"))
+            return opt(item.price);
+        if (m == QLatin1String("type"))
+            return opt(item.itemType);
+        if (m == QLatin1String("count"))
+            return qint64(order.items.size());
+    }
+    if (name == QLatin1String("id"))
+        return order.id;
+    if (name == QLatin1String("dailyNumber"))
+        return order.dailyNumber;
+    if (name == QLatin1String("note"))
+        return order.note;
+    if (name == QLatin1String("status"))
+        return order.status;
+    if (name == QLatin1String("total"))
+        return order.total;
+    if (name == QLatin1String("customerId"))
+        return opt(order.customerId);
+    if (name == QLatin1String("professionalId"))
+        return opt(order.professionalId);
+    if (name == QLatin1String("saleId"))
+        return opt(order.saleId);
+    if (name == QLatin1String("customerName"))
+        return opt(order.customerName);
+    if (name == QLatin1String("professionalName"))
+        return opt(order.professionalName);
+    if (name == QLatin1String("updatedToday"))
+        return order.updatedAt.date() == QDate::currentDate();
+    if (name == QLatin1String("itemCount"))
+        return qint64(order.items.size());
+    return QStringLiteral("unknown member");
+}
+
+Order orderWith(std::vector<OrderItem> items)
+{
+    Order order;
+    order.id = QStringLiteral("5");
+    order.dailyNumber = QStringLiteral("3");
+    order.customerId = 9;
+    order.customerName = QStringLiteral("Ana");
+    order.professionalId = 8;
+    order.professionalName = QStringLiteral("Bruna");
+    order.items = std::move(items);
+    return order;
+}
+
+} // namespace
+
+class TestOrdersController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void oneInstanceForTheApplication();
+    void mappers_data();
+    void mappers();
+    void mappersRefuseWhatIsNoTab();
+    void missingCustomerNameIsLookedUpAndKept();
+    void fetchTabsReusesTheLastFilters_data();
+    void fetchTabsReusesTheLastFilters();
+    void failedLoadKeepsListAndFilters();
+    void overlappingLoadsKeepTheNewest_data();
+    void overlappingLoadsKeepTheNewest();
+    void searchFiltersTheLoadedTabs();
+    void changingOperationsReloadOrShowTheError_data();
+    void changingOperationsReloadOrShowTheError();
+    void cancelShowsTheConfirmationAtTheTop();
+    void detailsReadTheTabAgainOrKeepTheList();
+    void handOverBuildsTheImport_data();
+    void handOverBuildsTheImport();
+    void handOverClosesDialogsAndOpensTheCounter();
+    void ordersPanelSlidesInFromTheRight();
+
+private:
+    void serveIndexes()
+    {
+        m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, catalogue));
+        m_fixture->backend.on("GET", QStringLiteral("/users/employees"), FakeBackend::Reply(200, employees));
+    }
+    void serveTabs(const QByteArray& body, int delayMs = 0, int status = 200)
+    {
+        FakeBackend::Reply reply(status, body);
+        reply.delayMs = delayMs;
+        m_fixture->backend.on("GET", QStringLiteral("/tabs"), reply);
+    }
+    static QString snackbar(const char* label)
+    {
+        const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
+        auto* text = bars.isEmpty() ? nullptr : bars.last()->findChild<QLabel*>(QString::fromLatin1(label));
+        return text ? text->text() : QString();
+    }
+    QList<FakeBackend::Request> tabLoads() const
+    {
+        return m_fixture->backend.requestsTo("GET", QStringLiteral("/tabs"));
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestOrdersController::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 1);
+    m_root = GuiHelpers::showRoot();
+    ApiCore::api = m_fixture->backend.apiUrl();
+    ControllerRegistry::instance().clearForTests();
+    serveIndexes();
+}
+
+void TestOrdersController::cleanup()
+{
+    ControllerRegistry::instance().clearForTests();
+    delete m_root;
+    m_fixture.reset();
+}
+
+void TestOrdersController::oneInstanceForTheApplication()
+{
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, OrdersController::to());
+    OrdersController& first = OrdersController::instance();
+    QCOMPARE(&OrdersController::instance(), &first);
+    QCOMPARE(&OrdersController::to(), &first);
+    QVERIFY(first.orders().empty());
+    QVERIFY(m_fixture->backend.requests().isEmpty());
+}
+
+void TestOrdersController::mappers_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariant>("list");
+    QTest::addColumn<QVariant>("detail");
+
+    QTest::newRow("list unwraps \"tab\"") << R"({"tab": {"id": 4}})"
+                                          << "id" << QVariant("4") << QVariant("-");
+    QTest::newRow("number id as text") << R"({"id": 12})"
+                                       << "id" << QVariant("12") << QVariant("12");
+    QTest::newRow("no id") << "{}"
+                           << "id" << QVariant("-") << QVariant("-");
+    QTest::newRow("no daily number") << "{}"
+                                     << "dailyNumber" << QVariant("-") << QVariant("-");
+    QTest::newRow("no note") << "{}"
+                             << "note" << QVariant("") << QVariant("");
+    QTest::newRow("status upper-cased in the list only") << R"({"status": "open"})"
+                                                         << "status" << QVariant("OPEN") << QVariant("open");
+    QTest::newRow("total as number") << R"({"total": 12})"
+                                     << "total" << QVariant(12.0) << QVariant(12.0);
+    QTest::newRow("total as point text") << R"({"total": " 35.5 "})"
+                                         << "total" << QVariant(35.5) << QVariant(35.5);
+    QTest::newRow("total as comma text") << R"({"total": "35,5"})"
+                                         << "total" << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("total null") << R"({"total": null})"
+                                << "total" << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("id integer") << R"({"customer_id": 12})"
+                                << "customerId" << QVariant(12) << QVariant(12);
+    QTest::newRow("id as text") << R"({"customer_id": "12"})"
+                                << "customerId" << QVariant(12) << QVariant(12);
+    QTest::newRow("id as decimal text") << R"({"sale_id": "12.0"})"
+                                        << "saleId" << QVariant() << QVariant();
+    QTest::newRow("id as real") << R"({"professional_id": 12.0})"
+                                << "professionalId" << QVariant() << QVariant();
+    QTest::newRow("professional name from the index") << R"({"professional_id": 8})"
+                                                      << "professionalName" << QVariant("Bruna") << QVariant("Bruna");
+    QTest::newRow("nameless employee") << R"({"professional_id": 7, "professional_name": ""})"
+                                       << "professionalName" << QVariant("Profissional #7")
+                                       << QVariant("Profissional #7");
+    QTest::newRow("unknown professional") << R"({"professional_id": 70})"
+                                          << "professionalName" << QVariant() << QVariant();
+    QTest::newRow("empty name without id stays empty") << R"({"customer_name": ""})"
+                                                       << "customerName" << QVariant("") << QVariant("");
+    QTest::newRow("no update time is now") << "{}"
+                                           << "updatedToday" << QVariant(true) << QVariant(true);
+    QTest::newRow("unreadable update time is now") << R"({"updated_at": "ontem"})"
+                                                   << "updatedToday" << QVariant(true) << QVariant(true);
+    QTest::newRow("nameless item with a type") << R"({"tab_items": [{"item_id": "12", "item_type": "Service"}]})"
+                                               << "item.name" << QVariant("Item #12") << QVariant("Service #12");
+    QTest::newRow("item with nothing") << R"({"tab_items": [{}]})"
+                                       << "item.name" << QVariant("Item #?") << QVariant("Item #?");
+    QTest::newRow("named item") << R"({"tab_items": [{"item": {"name": "Corte"}, "item_id": 3}]})"
+                                << "item.name" << QVariant("Corte") << QVariant("Corte");
+    QTest::newRow("item id as text") << R"({"tab_items": [{"item_id": "12"}]})"
+                                     << "item.itemId" << QVariant(12) << QVariant(12);
+    QTest::newRow("tab item id") << R"({"tab_items": [{"tab_item_id": 44}]})"
+                                 << "item.id" << QVariant(44) << QVariant(44);
+    QTest::newRow("quantity as text") << R"({"tab_items": [{"quantity": "3"}]})"
+                                      << "item.quantity" << QVariant(3) << QVariant(3);
+    QTest::newRow("quantity cut toward zero") << R"({"tab_items": [{"quantity": 2.7}]})"
+                                              << "item.quantity" << QVariant(2) << QVariant(2);
+    QTest::newRow("quantity unreadable") << R"({"tab_items": [{"quantity": "dois"}]})"
+                                         << "item.quantity" << QVariant(1) << QVariant(1);
+    QTest::newRow("no quantity") << R"({"tab_items": [{}]})"
+                                 << "item.quantity" << QVariant(1) << QVariant(1);
+    QTest::newRow("price as text") << R"({"tab_items": [{"price": "9.5"}]})"
+                                   << "item.price" << QVariant(9.5) << QVariant(9.5);
+    QTest::newRow("price from the catalogue") << R"({"tab_items": [{"item_id": 12, "price": null}]})"
+                                              << "item.price" << QVariant(15.0) << QVariant(15.0);
+    QTest::newRow("no price, not in the catalogue") << R"({"tab_items": [{"item_id": 99}]})"
+                                                    << "item.price" << QVariant() << QVariant();
+    QTest::newRow("items under the other key") << R"({"tab_items_attributes": [{}, {}]})"
+                                               << "itemCount" << QVariant(2) << QVariant(2);
+    QTest::newRow("no items") << R"({"tab_items": null})"
+                              << "itemCount" << QVariant(0) << QVariant(0);
+}
+
+void TestOrdersController::mappers()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, member);
+    QFETCH(QVariant, list);
+    QFETCH(QVariant, detail);
+    OrdersController& c = OrdersController::instance();
+    await(c._ensureItemsIndex());
+    await(c._ensureProfessionalsIndex());
+    const Json object = json::parse(tab);
+
+    auto same = [](const QVariant& actual, const QVariant& expected) {
+        if (!expected.isValid())
+            return !actual.isValid();
+        return actual.isValid() && actual.toString() == expected.toString();
+    };
+    const QVariant fromList = ::member(c.mapListTab(object), member);
+    const QVariant fromDetail = ::member(c._mapTabToOrder(object), member);
+    QVERIFY2(same(fromList, list), qPrintable(QStringLiteral("list: ") + fromList.toString()));
+    QVERIFY2(same(fromDetail, detail), qPrintable(QStringLiteral("detail: ") + fromDetail.toString()));
+}
+
+void TestOrdersController::mappersRefuseWhatIsNoTab()
+{
+    OrdersController& c = OrdersController::instance();
+    for (const char* bad : {"3", R"({"tab_items": {"id": 1}})", R"({"tab_items": [5]})"}) {
+        const Json object = json::parse(QByteArray(bad));
+        QVERIFY2(!reads([&] { c.mapListTab(object); }), bad);
+        QVERIFY2(!reads([&] { c._mapTabToOrder(object); }), bad);
+    }
+}
+
+void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
+{
+    m_fixture->backend.on(
+        "GET", QStringLiteral("/customers/9"), FakeBackend::Reply(200, R"({"customer": {"name": "Ana"}})"));
+    serveTabs(R"({"tabs": [{"id": 1, "customer_id": 9}, {"id": 2, "customer_id": 9, "customer_name": ""}]})");
+    OrdersController& c = OrdersController::instance();
+    QSignalSpy changed(&c, &OrdersController::ordersChanged);
+    await(c.fetchTabs());
+    QTRY_COMPARE(c.orders().at(1).customerName, std::optional<QString>(QStringLiteral("Ana")));
+    QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
+    QVERIFY(changed.size() >= 2);
+    QCOMPARE(c.customersIndex().value(9), QStringLiteral("Ana"));
+
+    // Known now: the next load names the tab at once and asks nobody.
+    m_fixture->backend.clearRequests();
+    await(c.fetchTabs());
+    QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/9")).isEmpty());
+}
+
+void TestOrdersController::fetchTabsReusesTheLastFilters_data()
+{
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<bool>("professionalAgain"); // the second load names the professional
+    QTest::addColumn<QString>("query"); // of the second load
+
+    QTest::newRow("reuse repeats every filter") << true << false << "status=OPEN&date=2025-03-05&professional_id=7";
+    QTest::newRow("reuse keeps a given filter") << true << true << "status=OPEN&date=2025-03-05&professional_id=8";
+    QTest::newRow("no reuse clears what is left out") << false << false << "";
+    QTest::newRow("no reuse, professional only") << false << true << "professional_id=8";
+}
+
+void TestOrdersController::fetchTabsReusesTheLastFilters()
+{
+    QFETCH(bool, reuse);
+    QFETCH(bool, professionalAgain);
+    QFETCH(QString, query);
+    serveTabs(R"({"tabs": []})");
+    OrdersController& c = OrdersController::instance();
+    const QDate day(2025, 3, 5);
+    await(c.fetchTabs(
+        TabsFilter {QStringLiteral("OPEN"), QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(23, 59, 59)), 7}));
+    TabsFilter second;
+    if (professionalAgain)
+        second.professionalId = 8;
+    await(c.fetchTabs(second, reuse));
+
+    const QList<FakeBackend::Request> loads = tabLoads();
+    QCOMPARE(loads.size(), 2);
+    QCOMPARE(loads.first().queryValue(QStringLiteral("date")), QStringLiteral("2025-03-05"));
+    QStringList sent;
+    for (const auto& [name, value] : loads.last().query)
+        sent << name + QLatin1Char('=') + value;
+    QCOMPARE(sent.join(QLatin1Char('&')), query);
+    QCOMPARE(c.lastFilters().professionalId.has_value(), reuse || professionalAgain);
+    QVERIFY(!c.isLoading());
+}
+
+void TestOrdersController::failedLoadKeepsListAndFilters()
+{
+    serveTabs(R"({"tabs": [{"id": 1}]})");
+    OrdersController& c = OrdersController::instance();
+    await(c.fetchTabs());
+    QCOMPARE(c.orders().size(), size_t(1));
+
+    serveTabs(R"({"messages": "Sem acesso"})", 0, 403);
+    await(c.fetchTabs(TabsFilter {QStringLiteral("DONE"), std::nullopt, std::nullopt, std::nullopt}));
+    QCOMPARE(c.orders().size(), size_t(1));
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
+    QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Sem acesso"));
+    QVERIFY(layersWith(QStringLiteral("snackbar")).last()->geometry().bottom() > m_root->height() / 2);
+    QVERIFY(!c.isLoading());
+
+    // The failed load's filters are the last ones.
+    serveTabs(R"({"tabs": []})");
+    await(c.fetchTabs({}, true));
+    QCOMPARE(tabLoads().last().queryValue(QStringLiteral("status")), QStringLiteral("DONE"));
+
+    // A list that is not made of tabs fails the load as a whole.
+    serveTabs(R"({"tabs": [{"id": 1}, 7]})");
+    await(c.fetchTabs());
+    QVERIFY(c.orders().empty());
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
+}
+
+void TestOrdersController::overlappingLoadsKeepTheNewest_data()
+{
+    QTest::addColumn<int>("olderDelayMs");
+    QTest::addColumn<int>("newerDelayMs");
+    QTest::newRow("older answers last") << 400 << 0;
+    QTest::newRow("older answers first") << 0 << 400;
+}
+
+void TestOrdersController::overlappingLoadsKeepTheNewest()
+{
+    QFETCH(int, olderDelayMs);
+    QFETCH(int, newerDelayMs);
+    OrdersController& c = OrdersController::instance();
+    await(c._ensureItemsIndex());
+    await(c._ensureProfessionalsIndex());
+
+    serveTabs(R"({"tabs": [{"id": 1}, {"id": 2}]})", olderDelayMs);
+    bool olderDone = false;
+    QCoro::Task<void> older = c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}});
+    QCoro::connect(std::move(older), this, [&olderDone] { olderDone = true; });
+    QTRY_COMPARE(tabLoads().size(), 1);
+    serveTabs(R"({"tabs": [{"id": 3}]})", newerDelayMs);
+    bool newerDone = false;
+    QCoro::connect(
+        c.fetchTabs(TabsFilter {QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
+
+    QTRY_VERIFY(olderDone || newerDone);
+    if (olderDone && !newerDone)
+        QVERIFY2(c.isLoading(), "the newest load is still running");
+    QTRY_VERIFY(olderDone && newerDone);
+    QCOMPARE(c.orders().size(), size_t(1));
+    QCOMPARE(c.orders().front().id, QStringLiteral("3"));
+    QVERIFY(!c.isLoading());
+    QCOMPARE(c.lastFilters().status, std::optional<QString>(QStringLiteral("DONE")));
+}
+
+void TestOrdersController::searchFiltersTheLoadedTabs()
+{
+    serveTabs(R"({"tabs": [{"id": 1, "customer_name": "Ana Paula"}, {"id": 2, "professional_name": "JOANA"},
+                           {"id": 3, "customer_name": "Bia", "sale_id": 77}]})");
+    OrdersController& c = OrdersController::instance();
+    await(c.fetchTabs());
+    QSignalSpy filterChanged(&c, &OrdersController::filterChanged);
+    QCOMPARE(c.setFilter(QStringLiteral("ana")), QStringLiteral("ana"));
+    QCOMPARE(c.filteredOrders().size(), size_t(2));
+    c.setFilter(QStringLiteral("77"));
+    QCOMPARE(c.filteredOrders().front().id, QStringLiteral("3"));
+    c.setFilter(QString());
+    QCOMPARE(c.filteredOrders().size(), size_t(3));
+    QCOMPARE(filterChanged.size(), 3);
+    QCOMPARE(tabLoads().size(), 1);
+}
+
+void TestOrdersController::changingOperationsReloadOrShowTheError_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("operation");
+
+    QTest::newRow("create") << QByteArray("POST") << "/tabs" << QByteArray(R"({"errors": "cliente inválido"})")
+                            << "cliente inválido" << 0;
+    QTest::newRow("add item") << QByteArray("POST") << "/tabs/5/tab_items" << QByteArray("{}")
+                              << "Falha ao adicionar item" << 1;
+    QTest::newRow("change item") << QByteArray("PATCH") << "/tab_items/44" << QByteArray(R"({"messages": "esgotado"})")
+                                 << "esgotado" << 2;
+    QTest::newRow("remove item") << QByteArray("DELETE") << "/tab_items/44" << QByteArray("{}")
+                                 << "Falha ao remover item" << 3;
+    QTest::newRow("cancel") << QByteArray("POST") << "/tabs/5/cancel" << QByteArray("{}") << "Falha ao cancelar comanda"
+                            << 4;
+}
+
+void TestOrdersController::changingOperationsReloadOrShowTheError()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, failure);
+    QFETCH(QString, shown);
+    QFETCH(int, operation);
+    serveTabs(R"({"tabs": []})");
+    OrdersController& c = OrdersController::instance();
+    await(c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}}));
+    QSignalSpy loading(&c, &OrdersController::loadingChanged);
+
+    auto run = [&]() -> bool {
+        switch (operation) {
+        case 0:
+            return await(c.createTab(9, QStringLiteral("nota"), 8, std::nullopt)).has_value();
+        case 1:
+            return await(c.addItemToTab(5, 12, QStringLiteral("Product"), 15.0));
+        case 2:
+            return await(c.updateItemInTab(44, 2));
+        case 3:
+            return await(c.removeItemFromTab(44));
+        default:
+            return await(c.cancelarComanda(orderWith({}), QStringLiteral("desistiu")));
+        }
+    };
+
+    m_fixture->backend.on(method, path, FakeBackend::Reply(200, R"({"tab": {"id": 5}})"));
+    m_fixture->backend.clearRequests();
+    QVERIFY(run());
+    QCOMPARE(tabLoads().size(), 1);
+    QCOMPARE(tabLoads().first().queryValue(QStringLiteral("status")), QStringLiteral("OPEN"));
+    QVERIFY(!c.isLoading());
+    QVERIFY(loading.size() >= 2);
+    QCOMPARE(loading.first().first().toBool(), true);
+
+    m_fixture->backend.on(method, path, FakeBackend::Reply(422, failure));
+    m_fixture->backend.clearRequests();
+    QVERIFY(!run());
+    QVERIFY2(tabLoads().isEmpty(), "no reload after a failure");
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
+    QCOMPARE(snackbar("snackbarMessageLabel"), shown);
+    QVERIFY(!c.isLoading());
+}
+
+void TestOrdersController::cancelShowsTheConfirmationAtTheTop()
+{
+    serveTabs(R"({"tabs": []})");
+    m_fixture->backend.on("POST", QStringLiteral("/tabs/5/cancel"), FakeBackend::Reply(200, "{}"));
+    OrdersController& c = OrdersController::instance();
+    QVERIFY(await(c.cancelarComanda(orderWith({}))));
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Cancelado com sucesso!"));
+    QVERIFY(layersWith(QStringLiteral("snackbar")).last()->geometry().top() < m_root->height() / 2);
+    QVERIFY2(m_fixture->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).first().body.isEmpty(),
+        "no reason, no body");
+
+    // A tab whose id is no integer cannot be cancelled: no request, no message.
+    Navigator::instance().closeSnackbar();
+    m_fixture->backend.clearRequests();
+    Order dash = orderWith({});
+    dash.id = QStringLiteral("-");
+    QVERIFY(!await(c.cancelarComanda(dash)));
+    QVERIFY(m_fixture->backend.requests().isEmpty());
+    QVERIFY(!Navigator::instance().isSnackbarOpen());
+    QVERIFY(!c.isLoading());
+}
+
+void TestOrdersController::detailsReadTheTabAgainOrKeepTheList()
+{
+    OrdersController& c = OrdersController::instance();
+    std::vector<Order> shown;
+    c.setDetailsPresenter([&shown](const Order& order) { shown.push_back(order); });
+    m_fixture->backend.on("GET", QStringLiteral("/tabs/5"),
+        FakeBackend::Reply(200, R"({"tab": {"id": 5, "status": "open", "note": "nova"}})"));
+    Order listed = orderWith({});
+    listed.status = QStringLiteral("OPEN");
+
+    Order read = await(c._abrirComandaDetalhe(listed));
+    QCOMPARE(read.note, QStringLiteral("nova"));
+    QCOMPARE(read.status, QStringLiteral("open"));
+
+    m_fixture->backend.on("GET", QStringLiteral("/tabs/5"), FakeBackend::Reply(500, "{}"));
+    QCOMPARE(await(c._abrirComandaDetalhe(listed)).status, QStringLiteral("OPEN"));
+    m_fixture->backend.clearRequests();
+    Order dash = listed;
+    dash.id = QStringLiteral("-");
+    QCOMPARE(await(c._abrirComandaDetalhe(dash)).id, QStringLiteral("-"));
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/tabs/-")).isEmpty());
+    QCOMPARE(shown.size(), size_t(3));
+}
+
+void TestOrdersController::handOverBuildsTheImport_data()
+{
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QVariant>("itemId");
+    QTest::addColumn<QVariant>("tabItemId");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("expected"); // the item map
+
+    QTest::newRow("price of the line")
+        << QVariant(12.5) << QVariant(12) << QVariant(44) << "Service"
+        << R"({"name":"Linha","quantity":2,"price":12.5,"id":12,"type":"Service","point":0,"courtesy":30,)"
+           R"("discountReason":"","available":4.0,"items":null})";
+    QTest::newRow("price of the catalogue")
+        << QVariant() << QVariant(20) << QVariant() << ""
+        << R"({"name":"Linha","quantity":2,"price":25.9,"id":20,"type":"Combo","point":0,"courtesy":0,)"
+           R"("discountReason":"","available":0.0,"items":[{"item_id":12,"quantity":2},{"item_id":13,"quantity":1}]})";
+    QTest::newRow("not in the catalogue")
+        << QVariant() << QVariant(99) << QVariant() << ""
+        << R"({"name":"Linha","quantity":2,"price":0.0,"id":99,"type":"Product","point":0,"courtesy":0,)"
+           R"("discountReason":"","available":0.0,"items":null})";
+    QTest::newRow("id of the tab item")
+        << QVariant() << QVariant() << QVariant(44) << ""
+        << R"({"name":"Linha","quantity":2,"price":0.0,"id":44,"type":"Product","point":0,"courtesy":0,)"
+           R"("discountReason":"","available":0.0,"items":null})";
+    QTest::newRow("no id at all")
+        << QVariant() << QVariant() << QVariant() << "Service"
+        << R"({"name":"Linha","quantity":2,"price":0.0,"id":0,"type":"Service","point":0,"courtesy":0,)"
+           R"("discountReason":"","available":0.0,"items":null})";
+}
+
+void TestOrdersController::handOverBuildsTheImport()
+{
+    QFETCH(QVariant, price);
+    QFETCH(QVariant, itemId);
+    QFETCH(QVariant, tabItemId);
+    QFETCH(QString, type);
+    QFETCH(QString, expected);
+    OrderItem line;
+    line.name = QStringLiteral("Linha");
+    line.quantity = 2;
+    if (price.isValid())
+        line.price = price.toDouble();
+    if (itemId.isValid())
+        line.itemId = itemId.toLongLong();
+    if (tabItemId.isValid())
+        line.id = tabItemId.toLongLong();
+    if (!type.isEmpty())
+        line.itemType = type;
+
+    OrdersController& c = OrdersController::instance();
+    LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 9);
+    await(c.encaminharParaVenda(orderWith({line})));
+
+    QVERIFY(SalesPage::hasPendingImport());
+    // No counter has taken it yet: the queued map is the one handed over.
+    auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
+    QVERIFY(home);
+    QCOMPARE(home->selectedIndex(), 0);
+    QCOMPARE(Navigator::instance().pageCount(), 1);
+    QCOMPARE(LocalStore::instance().get(QString(StoreKey::salesSourceTabId)), std::optional<Json>(Json(5)));
+    const Json import = c.importFor(orderWith({line}));
+    QCOMPARE(keysOf(import),
+        QStringList(
+            {"customerId", "customerName", "professionalId", "professionalName", "tabId", "dailyNumber", "items"}));
+    QCOMPARE(import["tabId"], Json(5));
+    QCOMPARE(import["customerName"], Json("Ana"));
+    QCOMPARE(json::dump(import["items"][0]), QByteArray(expected.toUtf8()));
+}
+
+void TestOrdersController::handOverClosesDialogsAndOpensTheCounter()
+{
+    Navigator& nav = Navigator::instance();
+    spawn(showOrdersOffcanvas());
+    auto* details = new QLabel(QStringLiteral("detalhes"));
+    details->setObjectName(QStringLiteral("tabDetails"));
+    nav.showDialog(details);
+    auto* nested = new QLabel(QStringLiteral("item"));
+    nested->setObjectName(QStringLiteral("nested"));
+    nav.showDialog(nested);
+
+    Order order = orderWith({});
+    order.customerId.reset();
+    order.customerName.reset();
+    order.professionalId.reset();
+    order.professionalName.reset();
+    await(OrdersController::instance().encaminharParaVenda(order));
+    QVERIFY(!nav.isDialogOpen());
+    QVERIFY(layersWith(QStringLiteral("section_OrdersPage")).isEmpty());
+    QCOMPARE(nav.pageCount(), 1);
+    QCOMPARE(qobject_cast<HomePage*>(nav.currentPage())->selectedIndex(), 0);
+    QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
+    // No counter with an open register took it: it stays queued, and no sale may close the tab yet.
+    QVERIFY(SalesPage::hasPendingImport());
+    QVERIFY(!SalesPage::sourceTabToClose());
+}
+
+void TestOrdersController::ordersPanelSlidesInFromTheRight()
+{
+    Navigator& nav = Navigator::instance();
+    bool closed = false;
+    QCoro::connect(showOrdersOffcanvas(), this, [&closed] { closed = true; });
+    const QList<OverlayLayer*> panels = layersWith(QStringLiteral("section_OrdersPage"));
+    QCOMPARE(panels.size(), 1);
+    QWidget* page = panels.first()->content();
+    QVERIFY2(page->geometry().left() > 560, "starts off to the right");
+    QTRY_COMPARE(page->geometry(), QRect(560, 0, 840, 800));
+    QVERIFY(!nav.isDialogOpen());
+
+    GuiHelpers::clickBarrier(panels.first());
+    QTRY_VERIFY(closed);
+    QPointer<QWidget> leaving = page;
+    QVERIFY2(leaving && leaving->isVisible(), "slides out before it goes");
+    QTRY_VERIFY(!leaving);
+}
+
+QTEST_MAIN(TestOrdersController)
+#include "tst_orders_controller.moc"
