@@ -10,8 +10,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
-#include <QPolygonF>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -22,26 +23,28 @@
 
 namespace {
 
+// The round green check of the success card, drawn here: controllers use no widget kit.
+QPixmap successMark(const QColor& color, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const qreal m = size / 12.0;
+    p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+    QPainterPath check;
+    check.moveTo(size * 0.30, size * 0.52);
+    check.lineTo(size * 0.45, size * 0.66);
+    check.lineTo(size * 0.72, size * 0.38);
+    p.drawPath(check);
+    return pixmap;
+}
+
 const QString defaultSaveError = QStringLiteral("Não foi possível realizar o cadastro!");
 const QColor customerSuccessGreen = QColor::fromRgba(0xFF16A34A);
 
 QString itemText(const Json& item) { return json::textForm(item); }
-
-QPixmap successMark(int size)
-{
-    QPixmap pm(QSize(size, size) * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(customerSuccessGreen);
-    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-    p.setPen(QPen(Qt::white, size / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF(
-        {QPointF(size * 0.28, size * 0.52), QPointF(size * 0.44, size * 0.67), QPointF(size * 0.72, size * 0.36)}));
-    return pm;
-}
 
 } // namespace
 
@@ -109,7 +112,7 @@ OverlayLayer* CostumerController::showSuccessDialog()
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(16);
     auto* icon = new QLabel(card);
-    icon->setPixmap(successMark(72));
+    icon->setPixmap(successMark(customerSuccessGreen, 72));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text = new QLabel(QStringLiteral("Cadastro concluído com sucesso!"), card);

@@ -18,9 +18,9 @@ constexpr int detailsBoxMaxHeight = 220;
 constexpr int expandableDetailsMaxHeight = 250;
 
 // The details in an open light grey box.
-QWidget* detailsBox(const ErrorDialogService::Card& spec, int bodyWidth, QWidget* parent)
+QWidget* detailsBox(const ErrorDialogService::Card& wanted, int bodyWidth, QWidget* parent)
 {
-    const QString prefix = spec.partPrefix;
+    const QString prefix = wanted.partPrefix;
     auto* box = new QFrame(parent);
     box->setObjectName(prefix + QStringLiteral("DetailsBox"));
     box->setAttribute(Qt::WA_StyledBackground);
@@ -28,7 +28,7 @@ QWidget* detailsBox(const ErrorDialogService::Card& spec, int bodyWidth, QWidget
     box->setMaximumHeight(detailsBoxMaxHeight);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
-    QLabel* detailsLabel = selectableText(spec.details);
+    QLabel* detailsLabel = selectableText(wanted.details);
     detailsLabel->setObjectName(prefix + QStringLiteral("DetailsLabel"));
     QFont small = detailsLabel->font();
     small.setPixelSize(12);
@@ -42,9 +42,9 @@ QWidget* detailsBox(const ErrorDialogService::Card& spec, int bodyWidth, QWidget
 }
 
 // The details behind "Detalhes técnicos", in monospace, closed at first.
-QWidget* expandableDetails(const ErrorDialogService::Card& spec, int bodyWidth, QWidget* parent)
+QWidget* expandableDetails(const ErrorDialogService::Card& wanted, int bodyWidth, QWidget* parent)
 {
-    const QString prefix = spec.partPrefix;
+    const QString prefix = wanted.partPrefix;
     auto* section = new QWidget(parent);
     section->setObjectName(prefix + QStringLiteral("DetailsSection"));
     auto* layout = new QVBoxLayout(section);
@@ -72,7 +72,7 @@ QWidget* expandableDetails(const ErrorDialogService::Card& spec, int bodyWidth, 
     body->setMaximumHeight(expandableDetailsMaxHeight);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(8, 8, 8, 8);
-    QLabel* text = selectableText(spec.details);
+    QLabel* text = selectableText(wanted.details);
     text->setObjectName(prefix + QStringLiteral("DetailsText"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
@@ -93,19 +93,19 @@ QWidget* expandableDetails(const ErrorDialogService::Card& spec, int bodyWidth, 
 }
 } // namespace
 
-QWidget* ErrorDialogService::build(const Card& spec)
+QWidget* ErrorDialogService::build(const Card& wanted)
 {
     using Look = Card::Look;
-    const QString prefix = spec.partPrefix;
+    const QString prefix = wanted.partPrefix;
     auto* card = new QFrame;
-    card->setObjectName(spec.name);
+    card->setObjectName(wanted.name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setMinimumWidth(std::min(360, spec.maxWidth));
-    card->setMaximumSize(spec.maxWidth, spec.maxHeight);
+    card->setMinimumWidth(std::min(360, wanted.maxWidth));
+    card->setMaximumSize(wanted.maxWidth, wanted.maxHeight);
     card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
-                            .arg(spec.name, Theme::surface.name())
-                            .arg(spec.radius));
-    const int bodyWidth = spec.maxWidth - 2 * cardPadding;
+                            .arg(wanted.name, Theme::surface.name())
+                            .arg(wanted.radius));
+    const int bodyWidth = wanted.maxWidth - 2 * cardPadding;
 
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
@@ -113,18 +113,18 @@ QWidget* ErrorDialogService::build(const Card& spec)
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    if (spec.look == Look::Card) {
+    if (wanted.look == Look::Card) {
         auto* icon = new QLabel(card);
         icon->setObjectName(prefix + QStringLiteral("Icon"));
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, spec.iconColor, 28));
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, wanted.iconColor, 28));
         icon->setFixedSize(28, 28);
         heading->addWidget(icon, 0, Qt::AlignTop);
     }
-    auto* titleLabel = new QLabel(spec.title, card);
+    auto* titleLabel = new QLabel(wanted.title, card);
     titleLabel->setObjectName(prefix + QStringLiteral("TitleLabel"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setWordWrap(true);
-    titleLabel->setAlignment(spec.look == Look::Dialog ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    titleLabel->setAlignment(wanted.look == Look::Dialog ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     QFont titleFont = titleLabel->font();
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
@@ -135,7 +135,7 @@ QWidget* ErrorDialogService::build(const Card& spec)
     layout->addLayout(heading);
 
     layout->addSpacing(12);
-    QLabel* messageLabel = selectableText(spec.message);
+    QLabel* messageLabel = selectableText(wanted.message);
     messageLabel->setObjectName(prefix + QStringLiteral("MessageLabel"));
     QFont messageFont = messageLabel->font();
     messageFont.setPixelSize(14);
@@ -146,15 +146,15 @@ QWidget* ErrorDialogService::build(const Card& spec)
     messageScroll->setObjectName(prefix + QStringLiteral("MessageScrollArea"));
     layout->addWidget(messageScroll, 1);
 
-    if (!spec.details.trimmed().isEmpty()) {
+    if (!wanted.details.trimmed().isEmpty()) {
         layout->addSpacing(12);
-        layout->addWidget(
-            spec.expandableDetails ? expandableDetails(spec, bodyWidth, card) : detailsBox(spec, bodyWidth, card));
+        layout->addWidget(wanted.expandableDetails ? expandableDetails(wanted, bodyWidth, card)
+                                                   : detailsBox(wanted, bodyWidth, card));
     }
 
     layout->addSpacing(16);
-    auto* close = new QPushButton(spec.button, card);
-    close->setObjectName(spec.buttonName);
+    auto* close = new QPushButton(wanted.button, card);
+    close->setObjectName(wanted.buttonName);
     close->setCursor(Qt::PointingHandCursor);
     close->setAutoDefault(true);
     close->setMinimumHeight(36);
@@ -163,7 +163,7 @@ QWidget* ErrorDialogService::build(const Card& spec)
                                         "QPushButton:hover, QPushButton:focus { background: %2; }")
                              .arg(Theme::primary.name(), Theme::primary.lighter(140).name()));
     card->setFocusProxy(close);
-    layout->addWidget(close, 0, spec.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
+    layout->addWidget(close, 0, wanted.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
 
     QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     return card;
