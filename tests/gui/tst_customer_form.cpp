@@ -404,7 +404,7 @@ void TestCustomerForm::takenCpfBlocksTheSaveAndSelectsTheCpf()
     OverlayLayer* notice = layersWith(QStringLiteral("customerCpfDuplicateDialog")).first();
     QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogTitleLabel"))->text(),
         QStringLiteral("CPF já cadastrado"));
-    QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogTextLabel"))->text(),
+    QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("customerCpfDuplicateDialogMessageLabel"))->text(),
         QStringLiteral("Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de "
                        "continuar."));
     QVERIFY(submitButton(form)->isEnabled());

@@ -26,7 +26,7 @@
 namespace {
 constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
-constexpr int logoWidth = 96;
+constexpr int loginLogoWidth = 96;
 
 const QColor loginIconGrey(0x6F, 0x7A, 0x83);
 
@@ -64,7 +64,8 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    auto* logo = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(logoWidth, logoWidth), this);
+    auto* logo
+        = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
     logo->setObjectName(QStringLiteral("loginLogo"));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);

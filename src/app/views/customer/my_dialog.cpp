@@ -4,6 +4,7 @@
 #include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/masked_input.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -42,7 +43,6 @@ constexpr int formMaxWidth = 900;
 constexpr double formMaxHeightShare = 0.9;
 constexpr int fieldSpacing = 12;
 constexpr int newCustomerSettleMs = 300;
-const QColor formGradientStart = QColor::fromRgba(0xFF002535);
 const QColor formErrorRed = QColor::fromRgba(0xFFDC2626);
 const QColor formWarningAmber = QColor::fromRgba(0xFFF59E0B);
 const QColor formMuted = QColor(0x6B, 0x72, 0x80);
@@ -133,10 +133,7 @@ protected:
         path.arcTo(QRectF(r.right() - 2 * formRadius, r.top(), 2 * formRadius, 2 * formRadius), 90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, formGradientStart);
-        gradient.setColorAt(1, Theme::primary);
-        p.fillPath(path, gradient);
+        p.fillPath(path, Theme::brandGradient(r));
     }
 };
 
@@ -822,10 +819,7 @@ bool MyDialog::isStillShown() const
 
 void MyDialog::closeWith(const std::optional<Json>& customer)
 {
-    OverlayLayer* layer = OverlayLayer::containing(this);
-    if (!layer)
-        return;
-    layer->close(customer ? QVariant::fromValue(*customer) : QVariant());
+    OverlayLayer::closeContaining(this, customer ? QVariant::fromValue(*customer) : QVariant());
 }
 
 void MyDialog::setChoiceText(QComboBox* box, QString& text, const QString& value, bool byData)
@@ -881,7 +875,7 @@ QCoro::Task<void> MyDialog::fetchChannels()
     try {
         channels = co_await ApiService::getChannels();
     } catch (...) {
-        // The list stays empty; the rest of the form works without it.
+        Log::caught("loading the acquisition channels"); // the list stays empty; the rest works without it
     }
     if (!self || !channels || !isStillShown())
         co_return;
@@ -928,7 +922,7 @@ QCoro::Task<void> MyDialog::lookupCepTask(QString cep)
     try {
         address = co_await buscarCep(std::move(cep));
     } catch (...) {
-        // A failed lookup says nothing; what is already typed stays.
+        Log::caught("looking the postal code up"); // the operator is not told; what is typed stays
     }
     if (!self || !isStillShown())
         co_return;
@@ -944,7 +938,7 @@ QCoro::Task<void> MyDialog::lookupCepTask(QString cep)
             m_state->setText(state);
             m_number->setFocus(Qt::OtherFocusReason);
         } catch (const JsonTypeError&) {
-            // A reply of another shape is ignored like a failed one.
+            Log::caught("reading the postal-code reply"); // ignored like a failed lookup
         }
     }
     setLookingUp(false);
@@ -1015,17 +1009,17 @@ QCoro::Task<void> MyDialog::submitTask()
 QCoro::Task<void> MyDialog::showCpfDuplicateDialog()
 {
     QPointer self {this};
-    QFrame* card
-        = noticeCard(AppIcons::pixmap(AppIcons::Icon::Error, formErrorRed, 28), QStringLiteral("CPF já cadastrado"),
-            QStringLiteral("Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de "
-                           "continuar."),
-            QStringLiteral("customerCpfDuplicateDialog"));
-    QPushButton* ok
-        = noticeButton(card, QStringLiteral("Entendi"), QStringLiteral("customerCpfDuplicateOkButton"), true);
-    card->setFocusProxy(ok);
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    if (layer)
-        connect(ok, &QPushButton::clicked, layer, [layer] { layer->close(); });
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("CPF já cadastrado");
+    card.message = QStringLiteral(
+        "Já existe um cliente cadastrado com este CPF. Verifique se não é o mesmo cliente antes de continuar.");
+    card.button = QStringLiteral("Entendi");
+    card.name = QStringLiteral("customerCpfDuplicateDialog");
+    card.partPrefix = QStringLiteral("customerCpfDuplicateDialog");
+    card.buttonName = QStringLiteral("customerCpfDuplicateOkButton");
+    card.iconColor = formErrorRed;
+    card.maxWidth = 460;
+    OverlayLayer* layer = Navigator::instance().showDialog(ErrorDialogService::build(card));
     co_await Navigator::closedResult(layer);
     if (!self || !isStillShown())
         co_return;
