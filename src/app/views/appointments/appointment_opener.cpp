@@ -1,0 +1,18 @@
+#include "app/views/appointments/appointment_opener.h"
+
+#include "app/views/appointments/appointment_new.h"
+
+void AppointmentScreensOpener::openAppointmentDetails(qint64, Changed) {}
+
+void AppointmentScreensOpener::openBlockDetails(qint64, Changed) {}
+
+void AppointmentScreensOpener::openAppointmentNew(const QDateTime& initialDate, Changed onSaved)
+{
+    AppointmentNew::show(initialDate, std::nullopt, std::move(onSaved));
+}
+
+AppointmentScreensOpener& AppointmentScreensOpener::instance()
+{
+    static AppointmentScreensOpener opener;
+    return opener;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/controllers/schedule_opener.h"
+
+// What the schedule's taps open in this program. The appointment and block details are not here yet, so
+// their taps open nothing.
+class AppointmentScreensOpener : public ScheduleOpener {
+public:
+    void openAppointmentDetails(qint64 appointmentId, Changed onChanged) override;
+    void openBlockDetails(qint64 blockId, Changed onChanged) override;
+    void openAppointmentNew(const QDateTime& initialDate, Changed onSaved) override;
+
+    // The opener the app installs at start-up.
+    static AppointmentScreensOpener& instance();
+};
