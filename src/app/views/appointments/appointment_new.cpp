@@ -281,6 +281,8 @@ QWidget* AppointmentNew::buildForm()
     m_timeEdit->setObjectName(QStringLiteral("appointmentTimeEdit"));
     m_timeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
     m_timeEdit->setFixedWidth(200);
+    // Typed or turned with the arrow keys and the wheel; styled arrows would lose their look.
+    m_timeEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_timeEdit->setStyleSheet(QStringLiteral("QTimeEdit { %1 }").arg(fieldStyle));
     m_timeEdit->setTime(m_time);
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
@@ -297,6 +299,8 @@ QWidget* AppointmentNew::buildForm()
     m_durationBox = new QComboBox(form);
     m_durationBox->setObjectName(QStringLiteral("appointmentDurationBox"));
     m_durationBox->setFixedWidth(200);
+    m_durationBox->setStyleSheet(
+        QStringLiteral("QComboBox { %1 } QComboBox:disabled { background: #F5F6F7; color: #9E9E9E; }").arg(fieldStyle));
     for (int minutes : AppointmentSave::durations())
         m_durationBox->addItem(AppointmentSave::durationLabel(minutes), minutes);
     connect(m_durationBox, &QComboBox::activated, this,
