@@ -1,10 +1,14 @@
 #include "app/views/appointments/appointment_opener.h"
 
 #include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/schedule_block_details.h"
 
 void AppointmentScreensOpener::openAppointmentDetails(qint64, Changed) {}
 
-void AppointmentScreensOpener::openBlockDetails(qint64, Changed) {}
+void AppointmentScreensOpener::openBlockDetails(qint64 blockId, Changed onChanged)
+{
+    ScheduleBlockDetails::show(blockId, std::move(onChanged));
+}
 
 void AppointmentScreensOpener::openAppointmentNew(const QDateTime& initialDate, Changed onSaved)
 {

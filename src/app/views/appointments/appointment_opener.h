@@ -2,8 +2,8 @@
 
 #include "app/controllers/schedule_opener.h"
 
-// What the schedule's taps open in this program. The appointment and block details are not here yet, so
-// their taps open nothing.
+// What the schedule's taps open in this program. The appointment details are not here yet, so an
+// appointment's tap opens nothing.
 class AppointmentScreensOpener : public ScheduleOpener {
 public:
     void openAppointmentDetails(qint64 appointmentId, Changed onChanged) override;
