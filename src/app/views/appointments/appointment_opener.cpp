@@ -1,9 +1,13 @@
 #include "app/views/appointments/appointment_opener.h"
 
+#include "app/views/appointments/appointment_details.h"
 #include "app/views/appointments/appointment_new.h"
 #include "app/views/appointments/schedule_block_details.h"
 
-void AppointmentScreensOpener::openAppointmentDetails(qint64, Changed) {}
+void AppointmentScreensOpener::openAppointmentDetails(qint64 appointmentId, Changed onChanged)
+{
+    AppointmentDetails::show(appointmentId, std::move(onChanged));
+}
 
 void AppointmentScreensOpener::openBlockDetails(qint64 blockId, Changed onChanged)
 {

@@ -2,8 +2,7 @@
 
 #include "app/controllers/schedule_opener.h"
 
-// What the schedule's taps open in this program. The appointment details are not here yet, so an
-// appointment's tap opens nothing.
+// What the schedule's taps open in this program: the details of an appointment or a block, and the form.
 class AppointmentScreensOpener : public ScheduleOpener {
 public:
     void openAppointmentDetails(qint64 appointmentId, Changed onChanged) override;
