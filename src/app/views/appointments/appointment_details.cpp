@@ -208,7 +208,15 @@ QCoro::Task<void> AppointmentDetails::load()
     }
     if (!self->m_professionals) {
         // Without the professionals the spinner stays until the dialog is closed.
-        std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+        std::vector<Professional> employees;
+        try {
+            employees = co_await CatalogueOperations::getProfessionals();
+        } catch (...) {
+            if (self)
+                throw;
+            Log::caught("Profissionais do agendamento");
+            co_return;
+        }
         if (!self)
             co_return;
         self->m_professionals = std::move(employees);
@@ -353,7 +361,8 @@ void AppointmentDetails::fill()
     m_pages->setCurrentWidget(m_card);
     setFixedWidth(maxWidth);
     if (parentWidget())
-        setFixedHeight(std::min(int(parentWidget()->height() * heightFraction), m_card->sizeHint().height() + 40));
+        setFixedHeight(std::min(int(parentWidget()->height() * heightFraction),
+            band->sizeHint().height() + body->sizeHint().height() + 70));
 
     if (appointment.serviceId)
         spawn(loadService(*appointment.serviceId));
@@ -483,7 +492,15 @@ void AppointmentDetails::showHistory() { spawn(historyTask()); }
 QCoro::Task<void> AppointmentDetails::historyTask()
 {
     QPointer<AppointmentDetails> self(this);
-    std::vector<AppoitmentModel> records = co_await AgendaOperations::getHistoryAppointment(m_appointmentId);
+    std::vector<AppoitmentModel> records;
+    try {
+        records = co_await AgendaOperations::getHistoryAppointment(m_appointmentId);
+    } catch (...) {
+        if (self)
+            throw;
+        Log::caught("Histórico do agendamento");
+        co_return;
+    }
     if (!self)
         co_return;
     Navigator::instance().showDialog(new HistoryModal(std::move(records)));

@@ -7,6 +7,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_picker.h"
 #include "platform/async.h"
+#include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_catalogue.h"
@@ -581,7 +582,20 @@ QCoro::Task<void> AppointmentNew::fetchNames()
     if (!m_record)
         co_return;
     QPointer<AppointmentNew> self(this);
-    const std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+    const std::optional<qint64> serviceId = m_serviceId;
+    std::vector<Professional> employees;
+    std::vector<Service> services;
+    try {
+        employees = co_await CatalogueOperations::getProfessionals();
+        if (serviceId)
+            services = co_await CatalogueOperations::getServices();
+    } catch (...) {
+        // Reported only while the form is there to be told about.
+        if (self)
+            throw;
+        Log::caught("Nomes do agendamento");
+        co_return;
+    }
     if (!self)
         co_return;
     for (const Professional& employee : employees) {
@@ -590,14 +604,8 @@ QCoro::Task<void> AppointmentNew::fetchNames()
             break;
         }
     }
-    self->refresh();
-    if (!self->m_serviceId)
-        co_return;
-    const std::vector<Service> services = co_await CatalogueOperations::getServices();
-    if (!self)
-        co_return;
     for (const Service& service : services) {
-        if (service.id == self->m_serviceId && !service.name.value_or(QString()).isEmpty()) {
+        if (service.id == serviceId && !service.name.value_or(QString()).isEmpty()) {
             self->m_serviceName = *service.name;
             break;
         }

@@ -241,10 +241,13 @@ QCoro::Task<void> ModalSalesType::searchTask(QString text, quint64 sequence)
         const Json list = co_await CatalogueOperations::getCustomers(text);
         customers = json::readList(list, [](const Json& element) { return Customer::fromJson(element); });
     } catch (...) {
-        if (self && self->m_sequence == sequence) {
-            self->m_loading = false;
-            self->showBody();
+        // A closed picker, or a reply to an older text, has nobody to tell.
+        if (!self || self->m_sequence != sequence) {
+            Log::caught("Busca de clientes");
+            co_return;
         }
+        self->m_loading = false;
+        self->showBody();
         throw;
     }
     if (!self || self->m_sequence != sequence)
