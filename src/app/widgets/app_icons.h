@@ -49,6 +49,11 @@ enum class Icon {
     ArrowDown,
     Warning,
     Tune,
+    Coin, // courtesy
+    Dollar, // discount
+    Bin, // removal
+    Swap, // change the person
+    Computer, // a counter sale
 };
 
 // Draws the icon scaled into rect.
