@@ -391,7 +391,7 @@ SaleRowsTable::SaleRowsTable(SalesPageState* state, SaleRowsDelegate::Handler ha
     setFocusPolicy(Qt::NoFocus);
     setShowGrid(false);
     setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     setViewportMargins(6, 0, 6, 0);

@@ -435,6 +435,7 @@ QWidget* SalesPageView::buildCard()
             value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
         } else {
             label->setStyleSheet(QStringLiteral("color: #616161; font-size: 14px;"));
+            value->setStyleSheet(QStringLiteral("font-size: 14px;"));
         }
         row->addWidget(label);
         row->addWidget(value, 1);
