@@ -1,6 +1,7 @@
 #include "app/controllers/sales_page_state.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/helpers/permissions_helper.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -450,6 +451,8 @@ void SalesPageState::forgetSourceTab()
 {
     m_tabId.reset();
     m_dailyNumber.reset();
+    // No rebuild of its own, but the badge goes with the next one (as after "Nova Venda").
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT changed(); }, Qt::QueuedConnection);
 }
 
 void SalesPageState::addRow(Json row)
@@ -488,14 +491,7 @@ double SalesPageState::calculateTotalPrice() const { return Format::fromCents(to
 double SalesPageState::calculateDiscount() const { return Format::fromCents(discountCents()); }
 double SalesPageState::calculateTotal() const { return Format::fromCents(totalCents()); }
 
-bool SalesPageState::hasAccess(const QString& key)
-{
-    const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::accesses));
-    if (stored && stored->is_object())
-        m_accesses = *stored;
-    auto it = m_accesses.find(key.toStdString());
-    return it != m_accesses.end() && it->is_boolean() && it->get<bool>();
-}
+bool SalesPageState::hasAccess(const QString& key) { return PermissionsHelper::hasAccess(key); }
 
 int SalesPageState::openTabsToday(const std::vector<Order>& orders, const QDate& today)
 {

@@ -164,7 +164,6 @@ private:
     std::optional<QString> m_customerName;
     std::optional<qint64> m_tabId;
     std::optional<QString> m_dailyNumber;
-    Json m_accesses = Json::object();
     QPointer<OrdersController> m_ordersController;
     quint64 m_customerSerial = 0;
     bool m_started = false;

@@ -413,7 +413,9 @@ SaleRowsTable::SaleRowsTable(SalesPageState* state, SaleRowsDelegate::Handler ha
         if (column != SaleRowsModel::Name)
             header->resizeSection(column, widths[column]);
     }
-    setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: white; }"
+                                 " QToolTip { background: white; color: black; border: 1px solid black;"
+                                 " border-radius: 6px; font-size: 13px; padding: 4px; }"));
     rebuild();
 }
 

@@ -241,7 +241,7 @@ SalesPageView::SalesPageView(QWidget* parent)
     : QWidget(parent)
     , m_state(new SalesPageState(this))
 {
-    setObjectName(QStringLiteral("salesPageView"));
+    setObjectName(QStringLiteral("section_SalesPage"));
     SalesPageState::Presenter presenter;
     presenter.openCashModal = [] { OpenCashModal::show(); };
     presenter.showPosition = [](std::vector<PositionCashier> position, std::vector<CheckCashier> check) {
