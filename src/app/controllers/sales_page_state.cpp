@@ -452,7 +452,8 @@ void SalesPageState::forgetSourceTab()
     m_tabId.reset();
     m_dailyNumber.reset();
     // No rebuild of its own, but the badge goes with the next one (as after "Nova Venda").
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT changed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT changed(); }, Qt::QueuedConnection);
 }
 
 void SalesPageState::addRow(Json row)
