@@ -49,7 +49,11 @@ enum class Icon {
     ArrowDown,
     Warning,
     Tune,
-    Coin, // courtesy
+    Mail,
+    Chat, // the messaging service's mark
+    Coin,
+    Description,
+    Cancel,
     Dollar, // discount
     Bin, // removal
     Swap, // change the person
