@@ -14,6 +14,7 @@
 #include "support/test_helpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -309,10 +310,15 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QVERIFY(layer->isClosed());
     layer = EditModal::show(87.5, 12);
     QCOMPARE(child<QLineEdit>(layer, "startAmountLineEdit")->text(), QStringLiteral("87,5"));
+    QElapsedTimer sinceLastEdit;
+    sinceLastEdit.start();
     QTest::mouseClick(child<QPushButton>(layer, "editModalConfirmButton"), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE((*m_fixture->backend.requests().first().json)["start_amount"], Json(87.5));
     QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
+    // The first edit's way home may come first; this one's must not reach into the next test's dialogs.
+    QTRY_VERIFY_WITH_TIMEOUT(sinceLastEdit.elapsed() > CashierController::successDelayMs + 200, 4000);
+    QCoreApplication::processEvents();
 }
 
 void TestCashierDialogs::closeUsesTheFreshCheck()

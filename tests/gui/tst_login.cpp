@@ -260,7 +260,13 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("6"));
     QCOMPARE(changes.first().header("Authorization"), QByteArray("tok-123"));
     QCOMPARE(changes.first().body, QByteArray(R"({"unit_id":6})"));
-    QCOMPARE(m_fx->backend.requests().size(), 1);
+    // Nothing else is sent but what the counter loads when it opens.
+    int others = 0;
+    for (const FakeBackend::Request& request : m_fx->backend.requests()) {
+        if (request.path != QLatin1String("/items") && request.path != QLatin1String("/cashiers/check"))
+            ++others;
+    }
+    QCOMPARE(others, 1);
     QVERIFY(layersWith(QStringLiteral("unitSelectionDialog")).isEmpty());
 }
 

@@ -118,6 +118,29 @@ std::optional<Json> SalesPage::takeImport()
     return taken;
 }
 
+void SalesPage::requeueImport(Json import)
+{
+    SalesCounterSession& s = session();
+    if (s.pendingImport)
+        return;
+    s.importHolder = nullptr;
+    s.pendingImport = std::move(import);
+}
+
+void SalesPage::markImportHeld(SalesCounterLink* counter)
+{
+    SalesCounterSession& s = session();
+    if (counter && s.live == counter)
+        s.importHolder = counter;
+}
+
+void SalesPage::releaseImport(SalesCounterLink* counter)
+{
+    SalesCounterSession& s = session();
+    if (s.importHolder == counter)
+        s.importHolder = nullptr;
+}
+
 bool SalesPage::saleHoldsImport()
 {
     const SalesCounterSession& s = session();

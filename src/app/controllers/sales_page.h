@@ -66,6 +66,12 @@ public:
     // Hands the queued import to the shown counter. Call only once its register is known to be open: until
     // then the import and its source tab stay queued.
     static std::optional<Json> takeImport();
+    // Puts a taken import back for the next counter (its items could not be read or checked), unless a newer
+    // one is queued meanwhile.
+    static void requeueImport(Json import);
+    // The counter's sale now holds the rows of the import it took; any reset releases them.
+    static void markImportHeld(SalesCounterLink* counter);
+    static void releaseImport(SalesCounterLink* counter);
     // Whether the shown sale holds the rows of the import it took; only then may posting close the tab.
     static bool saleHoldsImport();
     // The tab a posted sale closes: the source tab while the sale holds its rows, else none.

@@ -336,6 +336,38 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
         p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
         break;
+    case Icon::Dollar: {
+        p.drawLine(QPointF(12, 3), QPointF(12, 21));
+        QPainterPath s;
+        s.moveTo(16.5, 7.5);
+        s.cubicTo(15.5, 5.5, 8, 5, 8, 9);
+        s.cubicTo(8, 12.5, 16.5, 11, 16.5, 15);
+        s.cubicTo(16.5, 19, 8.5, 18.5, 7.5, 16.5);
+        p.drawPath(s);
+        break;
+    }
+    case Icon::Bin:
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+        p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+        p.drawRoundedRect(QRectF(6, 6.5, 12, 14), 1.5, 1.5);
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+    case Icon::Swap:
+        p.drawLine(QPointF(4, 8), QPointF(19, 8));
+        p.drawLine(QPointF(15.5, 4.5), QPointF(19, 8));
+        p.drawLine(QPointF(15.5, 11.5), QPointF(19, 8));
+        p.drawLine(QPointF(5, 16), QPointF(20, 16));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(5, 16));
+        p.drawLine(QPointF(8.5, 19.5), QPointF(5, 16));
+        break;
+    case Icon::Computer:
+        p.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+        p.drawLine(QPointF(12, 16), QPointF(12, 19.5));
+        p.drawLine(QPointF(8, 20), QPointF(16, 20));
+        break;
     }
 }
 

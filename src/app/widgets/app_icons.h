@@ -54,6 +54,10 @@ enum class Icon {
     Coin,
     Description,
     Cancel,
+    Dollar, // discount
+    Bin, // removal
+    Swap, // change the person
+    Computer, // a counter sale
 };
 
 // Draws the icon scaled into rect.

@@ -1,0 +1,537 @@
+#include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_page.h"
+#include "app/controllers/sales_page_state.h"
+#include "app/helpers/permissions_helper.h"
+#include "app/routes/route_names.h"
+#include "app/services/global_error_dialog.h"
+#include "app/views/sales/card_item.h"
+#include "app/views/sales/combo_detail_modal.h"
+#include "app/views/sales/sale_rows_table.h"
+#include "app/views/sales/sales_page_view.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "services/store_keys.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using GuiHelpers::child;
+using GuiHelpers::layersWith;
+
+namespace {
+
+const QByteArray counterCatalogue = json::dump(Json {{"items",
+    Json::array(
+        {{{"id", 1}, {"name", "Corte masculino"}, {"amount", "50.00"}, {"item_type", "Service"}, {"courtesy_id", 9}},
+            {{"id", 2}, {"name", "Pomada modeladora"}, {"amount", "35.90"}, {"item_type", "Product"}, {"available", 4}},
+            {{"id", 3}, {"name", "Kit barba completa"}, {"amount", "90.00"}, {"item_type", "Combo"},
+                {"items",
+                    Json::array({{{"name", "Óleo"}, {"quantity", 1}, {"amount", "1234.5"}, {"photo_url", nullptr}},
+                        {{"name", "Balm"}, {"quantity", 2}, {"amount", 20}, {"photo_url", ""}},
+                        {{"name", "Pente"}, {"quantity", 1}, {"amount", 5},
+                            {"photo_url", "http://127.0.0.1:1/none.png"}}})}},
+            {{"id", 4}, {"name", "Shampoo"}, {"amount", "22.00"}, {"item_type", "Product"}, {"available", 0}}})}});
+
+const QByteArray openCheck = R"({"cashier": 42, "entries": [], "sales": []})";
+
+QString isoUtc(const QDateTime& local) { return local.toUTC().toString(Qt::ISODateWithMs); }
+
+} // namespace
+
+class TestSalesCounter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { GlobalErrorDialog::install(); }
+    void init();
+    void cleanup();
+    void loadsThenShowsElevenTilesAndTheSearchTile();
+    void requiredFields_data();
+    void requiredFields();
+    void customerChips_data();
+    void customerChips();
+    void openTabsPill_data();
+    void openTabsPill();
+    void actionsByRightAndCourtesy_data();
+    void actionsByRightAndCourtesy();
+    void tableCellsAndEmptySale();
+    void comboDetails();
+    void sourceTabBadge();
+    void cashierPositionSendsTwoRequestsInOrder_data();
+    void cashierPositionSendsTwoRequestsInOrder();
+    void screenshots();
+
+private:
+    void grant(const QStringList& rights)
+    {
+        Json accesses = Json::object();
+        for (const QString& right : rights)
+            accesses[right.toStdString()] = true;
+        LocalStore::instance().set(QString(StoreKey::accesses), accesses);
+    }
+    // The home page at the counter, its catalogue and register check answered.
+    SalesPageView* openCounter(const QByteArray& items = counterCatalogue, const QByteArray& check = openCheck)
+    {
+        m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, items));
+        m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, check));
+        Navigator::instance().replaceAllNamed(Routes::home, 0);
+        auto* view = m_root->findChild<SalesPageView*>();
+        if (!view)
+            return nullptr;
+        m_fixture->backend.waitForReplies(2);
+        m_fixture->roundTrip();
+        QCoreApplication::processEvents();
+        return view;
+    }
+    QString text(const char* name) const { return child<QLabel>(m_root, name)->text(); }
+    void shoot(const QString& name)
+    {
+        QCoreApplication::processEvents();
+        QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestSalesCounter::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 1);
+    PermissionsHelper::resetForTests();
+    ControllerRegistry::instance().clearForTests();
+    LocalStore::instance().set(QString(StoreKey::operatorId), 7);
+    LocalStore::instance().set(QString(StoreKey::operatorName), "Caio Operador");
+    grant({QStringLiteral("discount_permission"), QStringLiteral("tab_permission")});
+    m_root = GuiHelpers::showRoot();
+    ApiCore::api = m_fixture->backend.apiUrl();
+}
+
+void TestSalesCounter::cleanup()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fixture.reset();
+    PermissionsHelper::resetForTests();
+}
+
+void TestSalesCounter::loadsThenShowsElevenTilesAndTheSearchTile()
+{
+    FakeBackend::Reply held(200, counterCatalogue);
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/items"), held);
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    auto* view = m_root->findChild<SalesPageView*>();
+    QVERIFY(view);
+    QVERIFY(view->grid()->isShowingPlaceholders());
+    QCOMPARE(view->findChildren<CardItem*>(QStringLiteral("placeholderTile")).size(), 12);
+    QVERIFY(!view->findChild<SearchTile*>());
+    // A placeholder adds nothing.
+    QTest::mouseClick(view->findChildren<CardItem*>(QStringLiteral("placeholderTile")).first(), Qt::LeftButton);
+    QVERIFY(view->state()->rows().empty());
+
+    Json many = Json::array();
+    for (int i = 1; i <= 30; ++i)
+        many.push_back(
+            Json {{"id", i}, {"name", "Item " + std::to_string(i)}, {"amount", "1.00"}, {"item_type", "Service"}});
+    m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, json::dump(Json {{"items", many}})));
+    m_fixture->backend.releaseHeld();
+    QTRY_VERIFY(!view->grid()->isShowingPlaceholders());
+    // A catalogue of 30 shows its first 11 and the search tile last.
+    QCOMPARE(view->findChildren<CardItem*>().size(), 11);
+    QCOMPARE(view->grid()->tiles().back().data(), static_cast<QWidget*>(view->findChild<SearchTile*>()));
+    QCOMPARE(view->findChild<CardItem*>(QStringLiteral("cardItem_10"))->name(), QStringLiteral("Item 11"));
+}
+
+void TestSalesCounter::requiredFields_data()
+{
+    QTest::addColumn<bool>("professional");
+    QTest::addColumn<bool>("operatorSet");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("message"); // empty: no dialog
+
+    QTest::newRow("all missing") << false << false << false
+                                 << "Por favor, preencha o campo 'Profissional' 'Operador' Produto/Serviço";
+    QTest::newRow("only rows missing") << true << true << false << "Por favor, preencha o campo Produto/Serviço";
+    QTest::newRow("only professional missing")
+        << false << true << true << "Por favor, preencha o campo 'Profissional' ";
+    QTest::newRow("nothing missing") << true << true << true << QString();
+}
+
+void TestSalesCounter::requiredFields()
+{
+    QFETCH(bool, professional);
+    QFETCH(bool, operatorSet);
+    QFETCH(bool, rows);
+    QFETCH(QString, message);
+
+    if (!operatorSet)
+        LocalStore::instance().remove(QString(StoreKey::operatorId));
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    if (professional)
+        view->state()->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+    if (rows)
+        view->state()->tapItem(view->state()->cardProducts().front());
+    QTest::mouseClick(child<QPushButton>(view, "paymentButton"), Qt::LeftButton);
+    const QList<OverlayLayer*> dialogs = layersWith(QStringLiteral("requiredFieldsDialog"));
+    if (message.isEmpty()) {
+        QVERIFY(dialogs.isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(child<QLabel>(dialogs.first(), "requiredFieldsText")->text(), message);
+    QTest::mouseClick(child<QPushButton>(dialogs.first(), "requiredFieldsButton"), Qt::LeftButton);
+    QTRY_VERIFY(layersWith(QStringLiteral("requiredFieldsDialog")).isEmpty());
+}
+
+void TestSalesCounter::customerChips_data()
+{
+    QTest::addColumn<QByteArray>("details");
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("designs");
+    QTest::addColumn<bool>("birthday");
+
+    const QString thisMonth = QDate::currentDate().toString(QStringLiteral("1990-MM-28"));
+    const QString otherMonth = QDate::currentDate().addMonths(1).toString(QStringLiteral("1990-MM-01"));
+    QTest::newRow("7 designs, birthday") << QByteArray(R"({"customer": {"id": 5, "balance": 9000, "design_count": 7,
+        "birthdate": ")"
+        + thisMonth.toUtf8() + R"("}})") << "9000 pontos"
+                                         << "Faltam 3 designs para a cortesia  " << true;
+    QTest::newRow("12 designs") << QByteArray(R"({"customer": {"id": 5, "balance": 10, "design_count": 12,
+        "birthdate": ")"
+        + otherMonth.toUtf8() + R"("}})")
+                                << "10 pontos"
+                                << "Design cortesia disponível (12 acumulado) " << false;
+    QTest::newRow("10 designs") << QByteArray(R"({"customer": {"id": 5, "balance": 0, "design_count": 10}})")
+                                << "0 pontos"
+                                << "Design cortesia disponível (10 acumulado) " << false;
+    QTest::newRow("no designs, unreadable birthdate")
+        << QByteArray(R"({"customer": {"id": 5, "balance": 4000, "birthdate": "ontem"}})") << "4000 pontos"
+        << "Faltam 10 designs para a cortesia  " << false;
+}
+
+void TestSalesCounter::customerChips()
+{
+    QFETCH(QByteArray, details);
+    QFETCH(QString, points);
+    QFETCH(QString, designs);
+    QFETCH(bool, birthday);
+
+    m_fixture->backend.on("GET", QStringLiteral("/customers/5"), FakeBackend::Reply(200, details));
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    QCOMPARE(text("customerNameLabel"), QStringLiteral("VENDA BALCÃO"));
+    QVERIFY(!child<QWidget>(view, "pointsChip")->isVisible());
+    view->state()->handleSelectedCustomer(5, QStringLiteral("<b>Ana</b>"));
+    QTRY_VERIFY(child<QWidget>(view, "pointsChip")->isVisible());
+    QCOMPARE(text("customerNameLabel"), QStringLiteral("<b>Ana</b>"));
+    QCOMPARE(text("pointsChip"), points);
+    QCOMPARE(text("designChip"), designs);
+    QCOMPARE(child<QLabel>(view, "birthdayBadge")->isVisible(), birthday);
+    QCOMPARE(child<QLabel>(view, "birthdayCake")->isVisible(), birthday);
+    if (birthday)
+        QCOMPARE(text("birthdayBadge"), QStringLiteral("Parabéns pelo seu aniversário "));
+    QVERIFY(GuiHelpers::labelsArePlain(view));
+}
+
+void TestSalesCounter::openTabsPill_data()
+{
+    QTest::addColumn<bool>("permitted");
+    QTest::addColumn<int>("count");
+    QTest::newRow("with the right") << true << 2;
+    QTest::newRow("without the right") << false << -1;
+}
+
+void TestSalesCounter::openTabsPill()
+{
+    QFETCH(bool, permitted);
+    QFETCH(int, count);
+
+    if (!permitted)
+        grant({QStringLiteral("discount_permission")});
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    QCOMPARE(child<QWidget>(view, "tabsGroup")->isVisible(), permitted);
+    const QDate today = QDate::currentDate();
+    const Json tabs = Json::array({
+        {{"id", 1}, {"status", "open"}, {"updated_at", isoUtc(QDateTime(today, QTime(0, 0))).toStdString()}},
+        {{"id", 2}, {"status", "OPEN"}, {"updated_at", isoUtc(QDateTime(today, QTime(23, 59, 59, 999))).toStdString()}},
+        {{"id", 3}, {"status", "OPEN"},
+            {"updated_at", isoUtc(QDateTime(today.addDays(-1), QTime(23, 59, 59, 999))).toStdString()}},
+        {{"id", 4}, {"status", "DONE"}, {"updated_at", isoUtc(QDateTime(today, QTime(12, 0))).toStdString()}},
+    });
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), FakeBackend::Reply(200, json::dump(tabs)));
+    await(OrdersController::instance().fetchTabs());
+    QCOMPARE(OrdersController::instance().orders().size(), size_t(4));
+    if (count >= 0)
+        QTRY_COMPARE(text("openTabsPill"), QString::number(count));
+}
+
+void TestSalesCounter::actionsByRightAndCourtesy_data()
+{
+    QTest::addColumn<bool>("permitted");
+    QTest::addColumn<bool>("courtesyRow");
+    QTest::addColumn<QStringList>("tips"); // the actions shown, in order
+
+    QTest::newRow("permitted") << true << false
+                               << QStringList {"Aplicar cortesia", "Aplicar desconto", "Aplicar pontos", "Remover"};
+    QTest::newRow("without the right") << false << false
+                                       << QStringList {"Sem permissão para cortesia", "Sem permissão para desconto",
+                                              "Aplicar pontos", "Remover"};
+    QTest::newRow("courtesy row") << true << true << QStringList {"Remover"};
+}
+
+void TestSalesCounter::actionsByRightAndCourtesy()
+{
+    QFETCH(bool, permitted);
+    QFETCH(bool, courtesyRow);
+    QFETCH(QStringList, tips);
+
+    if (!permitted)
+        grant({QStringLiteral("tab_permission")});
+    m_fixture->backend.on("GET", QStringLiteral("/customers/5"),
+        FakeBackend::Reply(200, R"({"customer": {"id": 5, "balance": 8000, "design_count": 0}})"));
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    state->handleSelectedCustomer(5, QStringLiteral("Ana"));
+    QTRY_VERIFY(state->customerDetails().contains("balance"));
+    state->tapItem(state->cardProducts().front()); // Corte, courtesy item 9
+    if (courtesyRow)
+        state->applyCourtesy(0, false);
+
+    SaleRowsTable* table = view->rowsTable();
+    using Part = SaleRowsDelegate::Part;
+    const Part parts[] = {Part::Courtesy, Part::DiscountAction, Part::Points, Part::Remove};
+    QStringList shown;
+    for (Part part : parts) {
+        if (!table->partRect(0, part).isEmpty())
+            shown << SaleRowsDelegate::tipFor(part, permitted);
+    }
+    QCOMPARE(shown, tips);
+    if (courtesyRow)
+        return;
+
+    // Without the right the discount does nothing; points and removal still work.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->partRect(0, Part::DiscountAction).center());
+    QCOMPARE(layersWith(QStringLiteral("discountDialog")).size(), permitted ? 1 : 0);
+    if (permitted)
+        Navigator::instance().closeDialog();
+    QTRY_VERIFY(layersWith(QStringLiteral("discountDialog")).isEmpty());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->partRect(0, Part::Points).center());
+    QCOMPARE(state->rows().front().point, 4000);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->partRect(0, Part::Remove).center());
+    QCOMPARE(layersWith(QStringLiteral("removeItemDialog")).size(), 1);
+    QCOMPARE(child<QLabel>(layersWith(QStringLiteral("removeItemDialog")).first(), "removeItemQuestion")->text(),
+        QStringLiteral("Deseja remover <b>Corte masculino</b> da lista de itens?"));
+    QTest::mouseClick(
+        child<QPushButton>(layersWith(QStringLiteral("removeItemDialog")).first(), "removeItemConfirmButton"),
+        Qt::LeftButton);
+    QVERIFY(state->rows().empty());
+    QCOMPARE(state->customerDetails()["balance"], Json(8000));
+}
+
+void TestSalesCounter::tableCellsAndEmptySale()
+{
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SaleRowsModel* model = view->rowsTable()->rowsModel();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(1, SaleRowsModel::Quantity).data().toString(), QStringLiteral("Nenhum Item Adicionado"));
+    QVERIFY(model->index(0, SaleRowsModel::Quantity).data().toString().isEmpty());
+
+    SalesPageState* state = view->state();
+    const QString name31 = QStringLiteral("Escova progressiva com hidrata");
+    state->addSaleRow(
+        name31 + QStringLiteral("X"), 2, 77, QStringLiteral("Service"), 4000, 30.0, 0, 0, QString(), std::nullopt);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, SaleRowsModel::Code).data().toString(), QStringLiteral("77"));
+    QCOMPARE(model->index(0, SaleRowsModel::Name).data().toString(), name31);
+    QCOMPARE(model->index(0, SaleRowsModel::Price).data().toString(), QStringLiteral("R$ 30,00"));
+    QCOMPARE(model->index(0, SaleRowsModel::Quantity).data().toString(), QStringLiteral("2"));
+    QCOMPARE(model->index(0, SaleRowsModel::Discount).data(SaleRowsModel::PointsRole).toLongLong(), 4000);
+    QCOMPARE(model->index(0, SaleRowsModel::Subtotal).data().toString(), QStringLiteral("R$ 60,00"));
+
+    // The steppers act on release, a double tap counting once more.
+    SaleRowsTable* table = view->rowsTable();
+    const QPoint plus = table->partRect(0, SaleRowsDelegate::Part::Plus).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, plus);
+    QCOMPARE(state->rows().front().quantity, 3);
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {}, table->partRect(0, SaleRowsDelegate::Part::Minus).center());
+    QCOMPARE(state->rows().front().quantity, 2);
+    QCOMPARE(text("subtotalValueLabel"), QStringLiteral("R$ 60,00"));
+    QCOMPARE(text("discountValueLabel"), QStringLiteral("R$ 0,00"));
+    state->setRowDiscount(0, 10.0, QString());
+    QCOMPARE(text("discountValueLabel"), QStringLiteral("- R$ 10,00"));
+    QCOMPARE(text("totalValueLabel"), QStringLiteral("R$ 50,00"));
+
+    // An unavailable tile shows the stock alert and adds nothing.
+    QTest::mouseClick(child<CardItem>(view, "cardItem_3"), Qt::LeftButton);
+    QCOMPARE(layersWith(QStringLiteral("stockAlert")).size(), 1);
+    QCOMPARE(int(state->rows().size()), 1);
+}
+
+void TestSalesCounter::comboDetails()
+{
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    state->tapItem(state->cardProducts()[2]); // the combo
+    // A combo the catalogue no longer has gets no button.
+    state->addSaleRow(
+        QStringLiteral("Kit antigo"), 1, 99, QStringLiteral("Combo"), 0, 10.0, 0, 0, QString(), std::nullopt);
+    SaleRowsTable* table = view->rowsTable();
+    QVERIFY(table->partRect(1, SaleRowsDelegate::Part::Combo).isEmpty());
+    const QRect button = table->partRect(0, SaleRowsDelegate::Part::Combo);
+    QVERIFY(!button.isEmpty());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
+    const QList<OverlayLayer*> layers = layersWith(QStringLiteral("comboDetailModal"));
+    QCOMPARE(layers.size(), 1);
+    auto* modal = qobject_cast<ComboDetailModal*>(layers.first()->content());
+    QCOMPARE(modal->titleLabel()->text(), QStringLiteral("Detalhes de Kit barba completa"));
+    QTableWidget* details = modal->table();
+    QCOMPARE(details->columnCount(), 4);
+    QCOMPARE(details->horizontalHeaderItem(1)->text(), QStringLiteral("Nome"));
+    QCOMPARE(details->horizontalHeaderItem(2)->text(), QStringLiteral("Quantidade"));
+    QCOMPARE(details->horizontalHeaderItem(3)->text(), QStringLiteral("Valor"));
+    QCOMPARE(details->rowCount(), 3);
+    QCOMPARE(details->item(0, 3)->text(), QStringLiteral("R$ 1.234,50"));
+    QCOMPARE(details->item(1, 2)->text(), QStringLiteral("2"));
+    auto thumb = [&](int row) { return details->cellWidget(row, 0)->findChild<ComboThumbnail*>(); };
+    QVERIFY(thumb(0)->showsDefault());
+    QVERIFY(thumb(1)->pixmap().isNull() && !thumb(1)->showsDefault());
+    QTRY_VERIFY(thumb(2)->showsDefault()); // it cannot be loaded
+    // The default picture enlarged, over the dialog.
+    QTest::mouseClick(thumb(0), Qt::LeftButton);
+    QCOMPARE(layersWith(QStringLiteral("comboImageView")).size(), 1);
+}
+
+void TestSalesCounter::sourceTabBadge()
+{
+    LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    QVERIFY(child<QWidget>(view, "sourceTabBadge")->isVisible());
+    QCOMPARE(text("sourceTabLabel"), QStringLiteral("Comanda de origem: #12"));
+    view->state()->tapItem(view->state()->cardProducts().front());
+    QTest::mouseClick(child<QToolButton>(view, "removeSourceTabButton"), Qt::LeftButton);
+    QVERIFY(!child<QWidget>(view, "sourceTabBadge")->isVisible());
+    QVERIFY(view->state()->rows().empty());
+    QCOMPARE(text("operatorSelectorLabel"), QStringLiteral("Caio Operador"));
+    QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
+}
+
+void TestSalesCounter::cashierPositionSendsTwoRequestsInOrder_data()
+{
+    QTest::addColumn<int>("positionStatus");
+    QTest::newRow("answered") << 200;
+    QTest::newRow("position fails") << 500;
+}
+
+void TestSalesCounter::cashierPositionSendsTwoRequestsInOrder()
+{
+    QFETCH(int, positionStatus);
+
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/42/position"),
+        FakeBackend::Reply(positionStatus,
+            positionStatus == 200 ? R"({"id": 42, "start_amount": 100.0, "payments": []})"
+                                  : R"({"messages": "fora do ar"})"));
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
+        FakeBackend::Reply(200, R"({"cashier": 43, "entries": [], "sales": []})"));
+    m_fixture->backend.clearRequests();
+    QTest::mouseClick(child<QPushButton>(view, "cashierPositionButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
+    QCOMPARE(m_fixture->backend.requests()[0].path, QStringLiteral("/cashiers/check"));
+    // The position of the register the counter started with.
+    QCOMPARE(m_fixture->backend.requests()[1].path, QStringLiteral("/cashiers/42/position"));
+    if (positionStatus == 200) {
+        QTRY_COMPARE(layersWith(QStringLiteral("positionModal")).size(), 1);
+        return;
+    }
+    QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
+    QVERIFY(layersWith(QStringLiteral("positionModal")).isEmpty());
+}
+
+void TestSalesCounter::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    m_root->resize(1400, 800);
+    FakeBackend::Reply held(200, counterCatalogue);
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/items"), held);
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    QTest::qWait(300);
+    shoot(QStringLiteral("counter-loading.png"));
+    m_fixture->backend.releaseHeld();
+    auto* view = m_root->findChild<SalesPageView*>();
+    QTRY_VERIFY(!view->grid()->isShowingPlaceholders());
+    shoot(QStringLiteral("counter-empty.png"));
+
+    const QString birthday = QDate::currentDate().toString(QStringLiteral("1990-MM-10"));
+    m_fixture->backend.on("GET", QStringLiteral("/customers/5"),
+        FakeBackend::Reply(200,
+            QByteArray(R"({"customer": {"id": 5, "balance": 12000, "design_count": 7, "birthdate": ")")
+                + birthday.toUtf8() + R"("}})"));
+    SalesPageState* state = view->state();
+    state->handleSelectedProfessional(4, QStringLiteral("Bianca Souza"), std::nullopt);
+    state->handleSelectedCustomer(5, QStringLiteral("Ana Paula Ferreira"));
+    QTRY_VERIFY(state->customerDetails().contains("balance"));
+    state->tapItem(state->cardProducts()[0]);
+    state->tapItem(state->cardProducts()[1]);
+    state->tapItem(state->cardProducts()[1]);
+    state->tapItem(state->cardProducts()[2]);
+    state->addSaleRow(QStringLiteral("Coloração completa com tratamento intensivo"), 1, 12, QStringLiteral("Service"),
+        0, 180.0, 0, 0, QString(), std::nullopt);
+    state->applyPoints(0);
+    state->setRowDiscount(1, 5.0, QStringLiteral("cliente antigo"));
+    shoot(QStringLiteral("counter-rows.png"));
+
+    QTest::mouseClick(view->rowsTable()->viewport(), Qt::LeftButton, {},
+        view->rowsTable()->partRect(2, SaleRowsDelegate::Part::Combo).center());
+    QTest::qWait(200);
+    shoot(QStringLiteral("counter-combo.png"));
+    Navigator::instance().closeDialog();
+
+    // A tab handed over: customer, professional, badge and rows.
+    const Json import = {{"customerId", 5}, {"customerName", "Ana Paula Ferreira"}, {"professionalId", 4},
+        {"professionalName", "Bianca Souza"}, {"tabId", 31}, {"dailyNumber", "7"},
+        {"items",
+            Json::array({{{"name", "Corte masculino"}, {"quantity", 1}, {"price", 50.0}, {"id", 1}, {"type", "Service"},
+                             {"point", 0}, {"courtesy", 9}, {"discountReason", ""}, {"available", 0},
+                             {"items", nullptr}},
+                {{"name", "Pomada modeladora"}, {"quantity", 2}, {"price", 35.9}, {"id", 2}, {"type", "Product"},
+                    {"point", 0}, {"courtesy", 0}, {"discountReason", ""}, {"available", 4}, {"items", nullptr}}})}};
+    m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, counterCatalogue));
+    SalesPage::queueImport(import);
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    SalesPageView* imported = nullptr;
+    QTRY_VERIFY((imported = [&]() -> SalesPageView* {
+        for (SalesPageView* shown : m_root->findChildren<SalesPageView*>()) {
+            if (shown != view && shown->state()->rows().size() == 2)
+                return shown;
+        }
+        return nullptr;
+    }()));
+    QTest::qWait(200);
+    shoot(QStringLiteral("counter-tab-import.png"));
+}
+
+QTEST_MAIN(TestSalesCounter)
+#include "tst_sales_counter.moc"
