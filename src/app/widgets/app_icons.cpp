@@ -299,6 +299,37 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawEllipse(QPointF(16, 12), 1.8, 1.8);
         p.drawEllipse(QPointF(10, 17), 1.8, 1.8);
         break;
+    case Icon::MinusCircle:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 10, 10);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+        break;
+    case Icon::CancelCircle:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 10, 10);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+        break;
+    case Icon::Wallet:
+        p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
+        p.drawLine(QPointF(5, 6), QPointF(16, 3.5));
+        p.drawRoundedRect(QRectF(14, 11, 7, 4), 1.5, 1.5);
+        break;
+    case Icon::Trash:
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+        p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+        p.drawLine(QPointF(6, 6.5), QPointF(7, 20.5));
+        p.drawLine(QPointF(7, 20.5), QPointF(17, 20.5));
+        p.drawLine(QPointF(17, 20.5), QPointF(18, 6.5));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
     }
 }
 

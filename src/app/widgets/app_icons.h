@@ -49,6 +49,10 @@ enum class Icon {
     ArrowDown,
     Warning,
     Tune,
+    MinusCircle,
+    CancelCircle,
+    Wallet,
+    Trash,
 };
 
 // Draws the icon scaled into rect.

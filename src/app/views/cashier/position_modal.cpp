@@ -2,6 +2,7 @@
 
 #include "app/helpers/permissions_helper.h"
 #include "app/views/cashier/edit_modal.h"
+#include "app/views/cashier/entry_page.h"
 #include "app/views/cashier/fechar_caixa_modal.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -293,7 +294,9 @@ void PositionModal::_footer()
         QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"),
             QStringLiteral("positionEntriesButton"), Theme::primary, this, AppIcons::Icon::Receipt);
         connect(entries, &QPushButton::clicked, this, [this] {
-            spawn(openThenReload(QStringLiteral("Lançamentos do Caixa"), QStringLiteral("cashierEntriesDialog")));
+            const std::optional<qint64> cashierId
+                = m_cashierSale.empty() ? std::nullopt : m_cashierSale.front().cashier;
+            spawn(reloadAfter(EntryPage::show(cashierId.value_or(-1))));
         });
         footer()->addWidget(entries);
     }
@@ -325,6 +328,15 @@ void PositionModal::editOpeningAmount()
     }
     const PositionCashier position = m_positionCheck.empty() ? PositionCashier() : m_positionCheck.front();
     EditModal::show(position.startAmount.value_or(0.0), position.id.value_or(0));
+}
+
+QCoro::Task<void> PositionModal::reloadAfter(OverlayLayer* layer)
+{
+    QPointer self {this};
+    co_await Navigator::closedResult(layer);
+    if (!self)
+        co_return;
+    co_await _reload();
 }
 
 QCoro::Task<void> PositionModal::openThenReload(QString title, QString objectName)
