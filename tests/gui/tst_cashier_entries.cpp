@@ -532,6 +532,7 @@ void TestCashierEntries::withdrawalNeedsItsStoredCategory()
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("entriesComplementButton")), Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("sangriaModal")).size(), 1);
+    layersWith(QStringLiteral("sangriaModal")).first()->close();
 }
 
 void TestCashierEntries::screenshots()
@@ -542,6 +543,10 @@ void TestCashierEntries::screenshots()
         FakeBackend::Reply(200, R"({"cashier": 9, "entries": [], "sales": []})"));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
     QTest::qWait(500);
+    // The home page maximises the window; offscreen that is the screen's size, not the app's minimum.
+    m_root->showNormal();
+    m_root->resize(1400, 800);
+    QTest::qWait(200);
     QCOMPARE(m_root->size(), QSize(1400, 800));
     openEntries();
     grab(QStringLiteral("entry_page.png"));

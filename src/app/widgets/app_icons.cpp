@@ -299,20 +299,20 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawEllipse(QPointF(16, 12), 1.8, 1.8);
         p.drawEllipse(QPointF(10, 17), 1.8, 1.8);
         break;
+    // Outlined, so they read in white on a coloured button as well.
     case Icon::MinusCircle:
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QPointF(12, 12), 10, 10);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case Icon::CheckCircleOutline:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12.5), QPointF(10.8, 15.2));
+        p.drawLine(QPointF(10.8, 15.2), QPointF(16, 9.5));
         break;
     case Icon::CancelCircle:
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QPointF(12, 12), 10, 10);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
-        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(9, 9), QPointF(15, 15));
+        p.drawLine(QPointF(15, 9), QPointF(9, 15));
         break;
     case Icon::Wallet:
         p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);

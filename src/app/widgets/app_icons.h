@@ -53,6 +53,7 @@ enum class Icon {
     CancelCircle,
     Wallet,
     Trash,
+    CheckCircleOutline,
 };
 
 // Draws the icon scaled into rect.

@@ -79,7 +79,7 @@ CostModal::CostModal(qint64 registerId, QWidget* parent)
     QPushButton* cancel
         = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("costCancelButton"), this);
     QPushButton* confirm = CashierUi::filledButton(QStringLiteral("Confirmar"), QStringLiteral("costConfirmButton"),
-        Theme::primary, this, AppIcons::Icon::CheckCircle);
+        Theme::primary, this, AppIcons::Icon::CheckCircleOutline);
     footer()->addWidget(cancel);
     footer()->addStretch(1);
     footer()->addWidget(confirm);

@@ -225,6 +225,10 @@ QWidget* EntryPage::_body()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("entriesList"));
+    list->setAttribute(Qt::WA_StyledBackground);
+    list->setStyleSheet(QStringLiteral("QWidget#entriesList { background: white; }"));
+    scroll->viewport()->setObjectName(QStringLiteral("entriesViewport"));
+    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#entriesViewport { background: white; }"));
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
