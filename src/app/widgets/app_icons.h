@@ -49,8 +49,12 @@ enum class Icon {
     ArrowDown,
     Warning,
     Tune,
+    Mail,
+    Chat, // the messaging service's mark
+    Coin,
+    Description,
+    Cancel,
     MinusCircle,
-    CancelCircle,
     Wallet,
     Trash,
     CheckCircleOutline,
