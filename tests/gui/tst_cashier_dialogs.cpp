@@ -205,7 +205,8 @@ void TestCashierDialogs::cancelLeavesForTheSalesList()
         Navigator::instance().replaceAllNamed(Routes::login);
     }
     QTest::qWait(50);
-    QVERIFY(m_fixture->backend.requests().isEmpty());
+    // The sales list asks for its own page; no register is opened.
+    QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers")).isEmpty());
 }
 
 void TestCashierDialogs::failuresShowTheFixedTextOnly_data()
@@ -306,6 +307,8 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE((*m_fixture->backend.requests().first().json)["start_amount"], Json(87.5));
     QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
+    // The second confirm's card has its own timer: it runs out here, not over the next test's dialog.
+    QTest::qWait(CashierController::successDelayMs);
 }
 
 void TestCashierDialogs::closeUsesTheFreshCheck()
@@ -441,14 +444,14 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
                              << "entriesCloseButton" << 200 << 200 << "R$ 1.294,50";
     // Used to keep the old figures, so a sale cancelled there still counted.
     QTest::newRow("sales") << "positionSalesButton"
-                           << "cashierSalesDialog"
-                           << "cashierSalesDialogCloseButton" << 200 << 200 << "R$ 1.294,50";
+                           << "salesCashier"
+                           << "salesCloseButton" << 200 << 200 << "R$ 1.294,50";
     QTest::newRow("position fails") << "positionEntriesButton"
                                     << "entryPage"
                                     << "entriesCloseButton" << 500 << 200 << "R$ 1.344,50";
     QTest::newRow("check fails") << "positionSalesButton"
-                                 << "cashierSalesDialog"
-                                 << "cashierSalesDialogCloseButton" << 200 << 500 << "R$ 1.344,50";
+                                 << "salesCashier"
+                                 << "salesCloseButton" << 200 << 500 << "R$ 1.344,50";
 }
 
 void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()

@@ -60,6 +60,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     , m_body(new QVBoxLayout)
     , m_footer(new QHBoxLayout)
     , m_close(nullptr)
+    , m_icon(icon)
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cashierDialog"));
@@ -80,6 +81,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     headerRow->setContentsMargins(20, 14, 12, 14);
     headerRow->setSpacing(10);
     auto* iconLabel = new QLabel(header);
+    iconLabel->setObjectName(QStringLiteral("cashierDialogIconLabel"));
     iconLabel->setPixmap(AppIcons::pixmap(icon, Qt::white, 24));
     headerRow->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, header);
@@ -230,4 +232,13 @@ bool CashierDialogFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_watched && event->type() == QEvent::Resize)
         applyHeightFraction();
     return QFrame::eventFilter(watched, event);
+}
+
+void CashierDialogFrame::setHeaderTextColor(const QColor& colour)
+{
+    if (auto* icon = findChild<QLabel*>(QStringLiteral("cashierDialogIconLabel")))
+        icon->setPixmap(AppIcons::pixmap(m_icon, colour, 24));
+    if (auto* title = findChild<QLabel*>(QStringLiteral("cashierDialogTitleLabel")))
+        title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour.name()));
+    m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, colour, 20));
 }

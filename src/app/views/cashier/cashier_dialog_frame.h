@@ -34,6 +34,8 @@ public:
     QString subtitle() const;
     // The header's diagonal gradient instead of the brand one.
     void setHeaderColors(const QColor& from, const QColor& to);
+    // The header's icon, title and close icon in this colour instead of white (for a light header).
+    void setHeaderTextColor(const QColor& colour);
     // As tall as this share of the window, following its resizes.
     void setHeightFraction(double fraction);
 
@@ -51,6 +53,7 @@ private:
     QVBoxLayout* m_body;
     QHBoxLayout* m_footer;
     QToolButton* m_close;
+    AppIcons::Icon m_icon;
 };
 
 namespace CashierUi {
