@@ -109,6 +109,12 @@ void TestApplicationController::absentKeysGiveNoneAndAreReadAgain()
     LocalStore::instance().set(QStringLiteral("units"), Json(nullptr));
     QVERIFY(!controller.getUnits());
 
+    // So is an id beyond qint64, which used to wrap: 2^64-1 read as -1.
+    LocalStore::instance().set(QStringLiteral("unitId"), Json(std::numeric_limits<std::uint64_t>::max()));
+    LocalStore::instance().set(QStringLiteral("operatorId"), Json(std::uint64_t(1) << 63));
+    QVERIFY(!controller.getUnitId());
+    QVERIFY(!controller.getOperatorId());
+
     LocalStore::instance().set(QStringLiteral("units"), units({{5, "Centro"}}));
     LocalStore::instance().set(QStringLiteral("unitId"), 5);
     LocalStore::instance().set(QStringLiteral("operatorId"), 7);

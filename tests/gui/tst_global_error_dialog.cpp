@@ -152,9 +152,6 @@ void TestGlobalErrorDialog::longUnbrokenWordWrapsInsideTheCard()
     QTRY_VERIFY(errorDialog());
     QCoreApplication::processEvents();
     QWidget* dialog = errorDialog();
-    // Known regression since the global dialog moved onto the shared error card: a word alone narrows it.
-    if (QTest::currentDataTag() == QByteArrayView("the word alone"))
-        QEXPECT_FAIL("the word alone", "the shared card narrows for a lone unbroken word", Continue);
     QVERIFY2(dialog->width() >= fullWidth && dialog->width() <= 600, "as wide as an ordinary long message, no wider");
     auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("errorMessageScrollArea"));
     QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);

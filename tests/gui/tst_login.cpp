@@ -350,7 +350,10 @@ void TestLogin::unusableServerAddressIsNamedOnTheCard()
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
-    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(), details);
+    // Without its details the card is a different failure: say so rather than crash the run.
+    const auto* detailsLabel = card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"));
+    QVERIFY(detailsLabel);
+    QCOMPARE(detailsLabel->text(), details);
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void escClosesTopmostOnlyWhenAllowed();
     void closeSnackbarAndDialogClosesBothInOneCall();
     void snackbarClosesAfterItsDurationAndLeavesScreenUsable();
+    void markupInSnackbarsAndCardTitlesShowsAsTyped();
     void sidePanelIsAnchoredRightAndFollowsResize();
     void execDialogCompletesWithTheResult();
     void callsWithoutRootWindowDoNothing();
@@ -210,6 +212,21 @@ void TestNavigator::snackbarClosesAfterItsDurationAndLeavesScreenUsable()
     nav.showSnackbar(QString(), QStringLiteral("outra"), style);
     QCOMPARE(layersWith(QStringLiteral("snackbar")).size(), 1);
     QTRY_VERIFY(!nav.isSnackbarOpen());
+}
+
+void TestNavigator::markupInSnackbarsAndCardTitlesShowsAsTyped()
+{
+    // Either may carry text from the back-end: a name such as "<img src=...>" must never be rendered.
+    Navigator& nav = Navigator::instance();
+    const QString markup = QStringLiteral("<b>x</b>");
+    OverlayLayer* bar = nav.showSnackbar(markup, markup);
+    QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("snackbarMessageLabel"))->text(), markup);
+    const bool barIsPlain = GuiHelpers::labelsArePlain(bar);
+    OverlayLayer* dialog = nav.showDialog(DialogCard::message(markup, markup, QStringLiteral("Fechar")));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogTitleLabel"))->text(), markup);
+    const bool cardIsPlain = GuiHelpers::labelsArePlain(dialog);
+    QVERIFY(barIsPlain);
+    QVERIFY(cardIsPlain);
 }
 
 void TestNavigator::sidePanelIsAnchoredRightAndFollowsResize()

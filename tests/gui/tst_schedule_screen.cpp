@@ -108,6 +108,7 @@ private Q_SLOTS:
     void refreshInterval_data();
     void refreshInterval();
     void leavingTheSectionStopsTheReloads();
+    void screenshots();
 
 private:
     ScheduleScreen* openScreen();
@@ -414,6 +415,27 @@ void TestScheduleScreen::leavingTheSectionStopsTheReloads()
     QTest::qWait(300); // five intervals of the timer the section had
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size(), 0);
     Connectivity::instance().setOverrideForTests(std::nullopt);
+}
+
+void TestScheduleScreen::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    m_root->resize(1400, 800);
+    ScheduleScreen* screen = openScreen();
+    auto* tabs = screen->findChild<QTabBar*>(QStringLiteral("scheduleTabBar"));
+    const char* names[] = {"schedule_day.png", "schedule_week.png", "schedule_month.png"};
+    for (int tab = 0; tab < 3; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(100);
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QString::fromLatin1(names[tab]))));
+    }
+    ScheduleView* month = screen->monthView();
+    tap(month->viewport(), QRectF(month->dayCellRect(QDate(2025, 3, 5)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
+    QTRY_VERIFY(screen->agendaList()->isVisible());
+    QTest::qWait(100);
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("schedule_month_agenda.png"))));
 }
 
 QTEST_MAIN(TestScheduleScreen)

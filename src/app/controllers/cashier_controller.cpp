@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/root_window.h"
 #include "services/api_service.h"
 
 #include <QPointer>
@@ -27,8 +28,10 @@ void showCashierError(const QString& text)
 void succeedToHome(const QString& text, int section)
 {
     SuccessCard::show(text);
-    QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(),
-        [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
+    // Bound to the window: one closed meanwhile takes the pending move with it.
+    if (RootWindow* window = Navigator::instance().root())
+        QTimer::singleShot(CashierController::successDelayMs, window,
+            [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
 }
 
 void succeedAndClose(const QString& text)

@@ -152,7 +152,9 @@ QSize FittedScrollArea::sizeHint() const
         // QLabel picks a narrow, tall shape for wrapped text; a dialog reads better as wide as it may be.
         const QRect text = label->fontMetrics().boundingRect(
             QRect(0, 0, m_widthLimit, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, label->text());
-        width = std::min(m_widthLimit, text.width() + 2 * label->margin() + 2);
+        // Text that wraps takes the whole width, however its breaks happen to fall.
+        const bool wraps = text.height() > label->fontMetrics().lineSpacing() * 3 / 2;
+        width = wraps ? m_widthLimit : std::min(m_widthLimit, text.width() + 2 * label->margin() + 2);
     }
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : natural.height();
     const int frame = 2 * frameWidth();
