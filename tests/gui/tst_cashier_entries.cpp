@@ -78,6 +78,8 @@ private Q_SLOTS:
     void deleteReloadsLaterWhateverTheOutcome();
     void failedLoadKeepsTheList();
     void withdrawalNeedsItsStoredCategory();
+    void noRegisterPostsNothing_data();
+    void noRegisterPostsNothing();
     void screenshots();
 
 private:
@@ -533,6 +535,42 @@ void TestCashierEntries::withdrawalNeedsItsStoredCategory()
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("entriesComplementButton")), Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("sangriaModal")).size(), 1);
     layersWith(QStringLiteral("sangriaModal")).first()->close();
+}
+
+void TestCashierEntries::noRegisterPostsNothing_data()
+{
+    QTest::addColumn<bool>("expense");
+    QTest::addColumn<qint64>("registerId");
+    QTest::newRow("expense, none open") << true << qint64(-1);
+    QTest::newRow("expense, no id") << true << qint64(0);
+    QTest::newRow("withdrawal, none open") << false << qint64(-1);
+}
+
+void TestCashierEntries::noRegisterPostsNothing()
+{
+    QFETCH(bool, expense);
+    QFETCH(qint64, registerId);
+    OverlayLayer* layer = nullptr;
+    QLabel* message = nullptr;
+    if (expense) {
+        auto* modal = new CostModal(registerId);
+        layer = Navigator::instance().showDialog(modal);
+        QTRY_VERIFY(!modal->isLoading());
+        child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(0);
+        QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("1234"));
+        QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
+        message = child<QLabel>(layer, "costErrorLabel");
+    } else {
+        layer = SangriaModal::show(registerId, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
+        QTest::keyClicks(child<QLineEdit>(layer, "sangriaAmountLineEdit"), QStringLiteral("1234"));
+        QTest::mouseClick(child<QPushButton>(layer, "sangriaConfirmButton"), Qt::LeftButton);
+        message = child<QLabel>(layer, "sangriaErrorLabel");
+    }
+    QVERIFY2(!layer->isClosed(), "what was typed stays");
+    QVERIFY(message->isVisible());
+    QCOMPARE(message->text(), CashierEntryUi::noRegisterText());
+    QTest::qWait(100);
+    QVERIFY(posts().isEmpty());
 }
 
 void TestCashierEntries::screenshots()
