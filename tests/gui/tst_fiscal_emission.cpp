@@ -21,10 +21,10 @@ Json emissionSale(bool products, bool services)
     Json items = Json::array();
     if (products)
         items.push_back(
-            Json {{"id", 1}, {"item_type", "Product"}, {"item_name", "Shampoo"}, {"quantity", 1}, {"amount", 10}});
+            Json {{"id", 1}, {"item_type", "Product"}, {"item_name", "Shampoo"}, {"quantity", 1}, {"amount", "10.00"}});
     if (services)
         items.push_back(
-            Json {{"id", 2}, {"item_type", "Service"}, {"item_name", "Corte"}, {"quantity", 1}, {"amount", 50}});
+            Json {{"id", 2}, {"item_type", "Service"}, {"item_name", "Corte"}, {"quantity", 1}, {"amount", "50.00"}});
     return Json {{"sale",
         {{"id", 42}, {"status", "DONE"}, {"total", 60}, {"customer_id", 9}, {"customer_federal_tax_id", "12345678909"},
             {"sale_items", items}}}};
@@ -86,6 +86,7 @@ void TestFiscalEmission::init()
     m_spooler = std::make_unique<FakeSpoolerApi>();
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl(); // the root window sets its own
 }
 
 void TestFiscalEmission::cleanup()
@@ -214,6 +215,7 @@ void TestFiscalEmission::nfse()
     LocalStore::instance().set(StoreKey::unit, Json {{"id", 7}, {"nfce", {{"enabled", true}}}});
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
     FakeBackend::Reply answer(status == 0 ? 200 : status, reply);
+    answer.delayMs = 150; // long enough to see the overlay
     if (status == 0) {
         answer.hang = true;
         SaleOperations::setNfseTimeLimit(std::chrono::milliseconds(300));
@@ -237,7 +239,6 @@ void TestFiscalEmission::nfse()
         // The sale also has products and the unit enables the NFC-e: it is offered next.
         QCOMPARE(buttonsOf(dialog), (QStringList {"printEmailNewSaleButton", "printEmailEmitNfceButton"}));
     }
-    m_fixture->backend.releaseHeld();
 }
 
 void TestFiscalEmission::failedPrintReopensTheDialog()

@@ -30,8 +30,8 @@ Json listSale(qint64 id, const char* status = "DONE", std::optional<qint64> cash
     Json sale {{"id", id}, {"status", status}, {"total", 100}, {"discount", 0}, {"customer_name", "Ana"},
         {"created_at", "2025-03-05T12:00:00-03:00"},
         {"sale_items",
-            Json::array(
-                {Json {{"id", 1}, {"item_type", "Product"}, {"amount", 10}, {"quantity", 1}, {"used_points", 0}}})}};
+            Json::array({Json {
+                {"id", 1}, {"item_type", "Product"}, {"amount", "10.00"}, {"quantity", 1}, {"used_points", 0}}})}};
     if (cashier)
         sale["cashier_id"] = *cashier;
     return sale;
@@ -89,6 +89,7 @@ void TestSalesList::init()
     PermissionsHelper::resetForTests();
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl(); // the root window sets its own
     m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
         Json {{"users",
             Json::array({Json {{"id", 3}, {"name", "Ana"}, {"profile", "PROFESSIONAL"}},
@@ -158,7 +159,9 @@ void TestSalesList::paging()
         source.updateFilters(listNow, std::nullopt, 20, std::nullopt);
     QTRY_COMPARE(pagesAsked(m_fixture->backend).size(), asked.size());
     QTest::qWait(50);
-    QCOMPARE(pagesAsked(m_fixture->backend), asked);
+    QStringList got = pagesAsked(m_fixture->backend);
+    got.sort(); // pages asked together may reach the server in either order
+    QCOMPARE(got, asked);
     // Rows of a page on its way are placeholders, not a request of their own.
     QTRY_VERIFY(!source.isPageLoading(moveToFirstRow >= 0 ? moveToFirstRow : 0));
 }

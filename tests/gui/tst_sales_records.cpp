@@ -24,21 +24,21 @@ const QDateTime recordsNow(QDate(2025, 3, 5), QTime(14, 0, 0));
 
 Json productItem(double amount = 10.0)
 {
-    return Json {{"id", 1}, {"item_type", "Product"}, {"item_name", "Shampoo"}, {"quantity", 2}, {"amount", amount},
-        {"discount", 5}, {"used_points", 0}};
+    return Json {{"id", 1}, {"item_type", "Product"}, {"item_name", "Shampoo"}, {"quantity", 2},
+        {"amount", QString::number(amount, 'f', 2).toStdString()}, {"discount", "5.00"}, {"used_points", 0}};
 }
 
 Json serviceItem()
 {
-    return Json {{"id", 2}, {"item_type", "Service"}, {"item_name", "Corte"}, {"quantity", 1}, {"amount", 50},
-        {"discount", 0}, {"used_points", 0}};
+    return Json {{"id", 2}, {"item_type", "Service"}, {"item_name", "Corte"}, {"quantity", 1}, {"amount", "50.00"},
+        {"discount", "0"}, {"used_points", 0}};
 }
 
 Json saleJson(Json items)
 {
     return Json {{"id", 42}, {"status", "DONE"}, {"total", 1234.5}, {"discount", 10}, {"sale_items", std::move(items)},
         {"sale_payments",
-            Json::array({Json {{"id", 1}, {"amount", 1234.5}, {"payment_method_name", "Cartão de Crédito"},
+            Json::array({Json {{"id", 1}, {"amount", "1234.50"}, {"payment_method_name", "Cartão de Crédito"},
                 {"parcels", 3}, {"nsu", "ab12"}}})},
         {"created_at", "2025-03-05T12:30:00-03:00"}, {"professional_name", "Ana"}, {"charged_name", "Bia"}};
 }
@@ -110,6 +110,7 @@ void TestSalesRecords::init()
     Clock::setNow(recordsNow);
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl(); // the root window sets its own
     m_opened.clear();
     OpenUrl::setHandlerForTests([this](const QUrl& url) {
         m_opened << url;
@@ -295,7 +296,8 @@ void TestSalesRecords::salesInfoFooter_data()
         << QByteArray("nfce") << true << false << QStringList {"printNfceButton", "sendEmailButton", "shareButton"};
     QTest::newRow("done with NFC-e, no settings")
         << QByteArray("nfce") << false << false << QStringList {"sendEmailButton", "shareButton"};
-    QTest::newRow("products without NFC-e") << QByteArray("products") << true << true << QStringList {"emitNfceButton"};
+    QTest::newRow("products and services, no documents")
+        << QByteArray("products") << true << true << QStringList {"emitNfceButton", "emitNfseButton"};
     QTest::newRow("cancelled with both") << QByteArray("cancelled") << true << true << QStringList {};
     QTest::newRow("services, customer without tax id") << QByteArray("noTaxId") << true << true << QStringList {};
     QTest::newRow("services with tax id") << QByteArray("services") << true << true << QStringList {"emitNfseButton"};
@@ -409,6 +411,11 @@ void TestSalesRecords::salesInfoLabels()
     }
     SalesInfo info({Sale::fromJson(json)});
     QCOMPARE(valueOf(&info, block), shown);
+    // Every sale here has 2 x 10,00 less 5,00 and a credit card in 3 parcels.
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 15,00"));
+    QCOMPARE(
+        GuiHelpers::child<QLabel>(&info, "paymentRow0_0")->text(), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(), QStringLiteral("R$ 10,00"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, (block + QStringLiteral("Label")).toLatin1().constData())->text(), label);
 }
 
