@@ -70,6 +70,10 @@ AppSettings AppSettings::load(const QStringList& arguments)
         = pick(arguments, QStringLiteral("update-feed"), "BRISANEL_UPDATE_FEED", file, QStringLiteral("updateFeed"));
     settings.cepHost = withoutTrailingSlash(
         pick(arguments, QStringLiteral("cep-host"), "BRISANEL_CEP_HOST", file, QStringLiteral("cepHost")));
+    settings.chatHost = withoutTrailingSlash(
+        pick(arguments, QStringLiteral("chat-host"), "BRISANEL_CHAT_HOST", file, QStringLiteral("chatHost")));
+    settings.shareHost = withoutTrailingSlash(
+        pick(arguments, QStringLiteral("share-host"), "BRISANEL_SHARE_HOST", file, QStringLiteral("shareHost")));
     return settings;
 }
 

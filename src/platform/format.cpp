@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -27,15 +28,36 @@ QString groupThousands(const QString& digits)
 
 } // namespace
 
-QString Format::money(double amount)
+namespace {
+
+// The amount after its symbol, or nothing when it is too large to be told right.
+std::optional<std::pair<bool, QString>> formatMoneyDigits(double amount)
 {
-    if (std::isfinite(amount) && std::fabs(amount) >= maxMoney)
-        return QString();
+    if (std::isfinite(amount) && std::fabs(amount) >= Format::maxMoney)
+        return std::nullopt;
     const qint64 cents = toCents(amount);
     const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
     const QString whole = groupThousands(QString::number(magnitude / 100));
     const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return (cents < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + whole + QLatin1Char(',') + fraction;
+    return std::pair {cents < 0, whole + QLatin1Char(',') + fraction};
+}
+
+} // namespace
+
+QString Format::money(double amount)
+{
+    const auto digits = formatMoneyDigits(amount);
+    if (!digits)
+        return QString();
+    return (digits->first ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + digits->second;
+}
+
+QString Format::moneyWithoutSymbol(double amount)
+{
+    const auto digits = formatMoneyDigits(amount);
+    if (!digits)
+        return QString();
+    return (digits->first ? QStringLiteral("-") : QString()) + QChar(0x00A0) + digits->second;
 }
 
 QString Format::date(const QDate& date)

@@ -15,6 +15,9 @@ inline constexpr double maxMoney = 9.2e16;
 // "R$ 1.234,56"; negative amounts as "-R$ 1,00". Empty for an amount of maxMoney or more either way: no text
 // is better than a wrong one.
 QString money(double amount);
+// The same with an empty symbol: a no-break space, then "1.234,56" (negative "-\u00a01,00"), for texts that
+// write their own "R$ " or "R$" before it.
+QString moneyWithoutSymbol(double amount);
 // "dd/MM/yyyy"; empty for an invalid date.
 QString date(const QDate& date);
 // "dd/MM/yyyy HH:mm" in local time, whatever zone the value is held in; empty for an invalid time.

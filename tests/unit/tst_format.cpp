@@ -54,6 +54,10 @@ void TestFormat::money()
     QCOMPARE(Format::money(amount), text);
     // A plain space, never the no-break space of some locale data.
     QVERIFY(!Format::money(amount).contains(QChar(0x00A0)));
+    // The empty-symbol form is the same amount with a no-break space where "R$ " stood.
+    QString bare = text;
+    bare.replace(QStringLiteral("R$ "), QString(QChar(0x00A0)));
+    QCOMPARE(Format::moneyWithoutSymbol(amount), bare);
 }
 
 void TestFormat::dates()

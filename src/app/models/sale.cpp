@@ -2,6 +2,7 @@
 
 #include "app/models/date_read.h"
 #include "platform/async.h"
+#include "platform/clock.h"
 #include "services/io_service.h"
 
 namespace {
@@ -127,7 +128,7 @@ QString Sale::cancelFileName() const
 void Sale::cancel(const QString& cancelReason)
 {
     reason = cancelReason;
-    canceledAt = QDateTime::currentDateTime();
+    canceledAt = Clock::now();
     cancelXml = QString(); // empty, not absent: the back-end gets "" rather than null
     spawn(writeCancelFile(cancelFileName(), *cancelXml));
 }

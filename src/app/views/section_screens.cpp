@@ -1,10 +1,12 @@
 #include "app/views/home_sections.h"
 
 #include "app/views/appointments/schedule_screen.h"
+#include "app/views/sales/sales_show.h"
 
 // Each feature that fills a section adds its include and one line here.
 // Section 0 is the sales counter. A section without a line shows its placeholder.
 void HomeSections::plugScreens()
 {
+    plug(1, [] { return new SalesShow; });
     plug(3, [] { return new ScheduleScreen; });
 }

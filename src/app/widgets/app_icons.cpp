@@ -299,6 +299,43 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawEllipse(QPointF(16, 12), 1.8, 1.8);
         p.drawEllipse(QPointF(10, 17), 1.8, 1.8);
         break;
+    case Icon::Mail:
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(12, 13), QPointF(20.5, 6.5)}));
+        break;
+    case Icon::Chat: {
+        QPainterPath path;
+        path.addEllipse(QPointF(12.5, 11.5), 8.5, 8.5);
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF({QPointF(6.5, 17.5), QPointF(4, 21), QPointF(8.5, 19.5)}));
+        p.drawLine(QPointF(9.5, 9), QPointF(11, 12.5));
+        p.drawLine(QPointF(11, 12.5), QPointF(15.5, 14.5));
+        break;
+    }
+    case Icon::Coin:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawEllipse(QPointF(12, 12), 5.5, 5.5);
+        p.drawLine(QPointF(12, 9), QPointF(12, 15));
+        break;
+    case Icon::Description: {
+        QPainterPath path;
+        path.moveTo(6, 3);
+        path.lineTo(14, 3);
+        path.lineTo(19, 8);
+        path.lineTo(19, 21);
+        path.lineTo(6, 21);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)}));
+        p.drawLine(QPointF(9, 13), QPointF(16, 13));
+        p.drawLine(QPointF(9, 17), QPointF(16, 17));
+        break;
+    }
+    case Icon::Cancel:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+        p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+        break;
     }
 }
 

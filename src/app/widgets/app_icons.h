@@ -49,6 +49,11 @@ enum class Icon {
     ArrowDown,
     Warning,
     Tune,
+    Mail,
+    Chat, // the messaging service's mark
+    Coin,
+    Description,
+    Cancel,
 };
 
 // Draws the icon scaled into rect.

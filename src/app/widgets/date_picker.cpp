@@ -20,7 +20,7 @@ namespace {
 const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
 } // namespace
 
-DatePickerCard::DatePickerCard(QDate initial, QWidget* parent)
+DatePickerCard::DatePickerCard(QDate initial, QWidget* parent, std::optional<QDate> last)
     : QFrame(parent)
     , m_calendar(new QCalendarWidget(this))
     , m_yearLabel(new QLabel(this))
@@ -70,7 +70,8 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent)
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    m_calendar->setDateRange(firstDate(), lastDate());
+    const QDate latest = last && last->isValid() ? std::clamp(*last, firstDate(), lastDate()) : lastDate();
+    m_calendar->setDateRange(firstDate(), latest);
     m_calendar->setMinimumHeight(280);
     QPalette palette = m_calendar->palette();
     palette.setColor(QPalette::Highlight, Theme::primary);
@@ -94,7 +95,7 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent)
         next->setIcon(AppIcons::icon(AppIcons::Icon::ChevronRight, Theme::primary, 20));
     }
     QDate start = initial.isValid() ? initial : QDate::currentDate();
-    start = std::clamp(start, firstDate(), lastDate());
+    start = std::clamp(start, firstDate(), latest);
     m_calendar->setSelectedDate(start);
     auto* calendarRow = new QHBoxLayout;
     calendarRow->setContentsMargins(12, 4, 12, 0);
@@ -132,13 +133,14 @@ void DatePickerCard::accept() { OverlayLayer::closeContaining(this, m_calendar->
 
 void DatePickerCard::cancel() { OverlayLayer::closeContaining(this); }
 
-QCoro::Task<std::optional<QDate>> DatePickerCard::pick(QDate initial)
+QCoro::Task<std::optional<QDate>> DatePickerCard::pick(QDate initial, std::optional<QDate> last)
 {
-    const QVariant result = co_await Navigator::instance().execDialog(new DatePickerCard(initial));
+    const QVariant result = co_await Navigator::instance().execDialog(new DatePickerCard(initial, nullptr, last));
     if (!result.isValid() || !result.canConvert<QDate>())
         co_return std::nullopt;
     const QDate date = result.toDate();
-    if (!date.isValid() || date < firstDate() || date > lastDate())
+    const QDate latest = last && last->isValid() ? std::min(*last, lastDate()) : lastDate();
+    if (!date.isValid() || date < firstDate() || date > latest)
         co_return std::nullopt;
     co_return date;
 }

@@ -20,12 +20,14 @@ public:
     static QDate firstDate() { return QDate(2000, 1, 1); }
     static QDate lastDate() { return QDate(2100, 1, 1); }
 
-    explicit DatePickerCard(QDate initial, QWidget* parent = nullptr);
+    // last: the latest day offered (none: lastDate()).
+    explicit DatePickerCard(QDate initial, QWidget* parent = nullptr, std::optional<QDate> last = std::nullopt);
 
     QCalendarWidget* calendar() const { return m_calendar; }
 
     // Opens a picker on `initial` (brought within the limits); the picked day, or nullopt when cancelled.
-    static QCoro::Task<std::optional<QDate>> pick(QDate initial);
+    // `last` moves the latest day offered earlier (a day in the future makes no sense for some filters).
+    static QCoro::Task<std::optional<QDate>> pick(QDate initial, std::optional<QDate> last = std::nullopt);
 
 private:
     void showSelection();

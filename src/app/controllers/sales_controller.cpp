@@ -1,0 +1,497 @@
+#include "app/controllers/sales_controller.h"
+
+#include "app/controllers/sales_page.h"
+#include "app/services/cfe_print_service.h"
+#include "app/services/error_dialog_service.h"
+#include "app/services/fiscal_dialogs.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/controller_registry.h"
+#include "platform/local_store.h"
+#include "platform/log.h"
+#include "platform/ui/navigator.h"
+#include "services/api_error.h"
+#include "services/api_sales.h"
+#include "services/io_service.h"
+#include "services/store_keys.h"
+
+#include <QTimer>
+
+namespace {
+
+const QColor salesGreyButton = QColor(0x9E, 0x9E, 0x9E);
+const QColor salesBrandButton = QColor::fromRgba(0xFF00374B);
+
+DialogOptions salesFixedDialog()
+{
+    DialogOptions options;
+    options.barrierDismissible = false;
+    options.escDismissible = false;
+    return options;
+}
+
+void salesSnackbar(const QString& title, const QString& message)
+{
+    SnackbarStyle style;
+    style.durationMs = 2000;
+    Navigator::instance().showSnackbar(title, message, style);
+}
+
+// Runs after the current event, once the dialog that asked for it is gone.
+void salesLater(SalesController::Continuation next)
+{
+    if (next)
+        QTimer::singleShot(0, qApp, std::move(next));
+}
+
+void salesClose(const QPointer<OverlayLayer>& layer)
+{
+    if (layer)
+        layer->close();
+}
+
+void salesCloseAfter(int ms, QPointer<OverlayLayer> first, QPointer<OverlayLayer> second = {})
+{
+    QTimer::singleShot(ms, qApp, [first, second] {
+        salesClose(first);
+        salesClose(second);
+    });
+}
+
+Unit salesStoredUnit()
+{
+    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::unit);
+    if (!stored || !stored->is_object())
+        return Unit();
+    try {
+        return Unit::fromJson(*stored);
+    } catch (const std::exception&) {
+        Log::caught("reading the stored unit");
+        return Unit();
+    }
+}
+
+} // namespace
+
+SalesController::SalesController(QObject* parent)
+    : QObject(parent)
+    , m_unit(salesStoredUnit())
+{
+}
+
+SalesController& SalesController::shared()
+{
+    auto& registry = ControllerRegistry::instance();
+    if (auto* found = registry.find<SalesController>())
+        return *found;
+    return registry.put(std::make_unique<SalesController>());
+}
+
+void SalesController::reloadUnit() { m_unit = salesStoredUnit(); }
+
+bool SalesController::isEnabled(const std::optional<FiscalDocConfig>& settings)
+{
+    return settings && settings->enabled;
+}
+
+void SalesController::setEmailText(const QString& text)
+{
+    if (text == m_emailText)
+        return;
+    m_emailText = text;
+    Q_EMIT changed();
+}
+
+void SalesController::addEmailAdress(const QString& suffix) { setEmailText(m_emailText + suffix); }
+
+void SalesController::setSending(bool sending)
+{
+    if (sending == m_sending)
+        return;
+    m_sending = sending;
+    Q_EMIT changed();
+}
+
+bool SalesController::isNfseSuccess(const Json& reply)
+{
+    if (!reply.is_object())
+        return false;
+    const auto success = reply.find("success");
+    if (success != reply.end() && success->is_boolean() && success->get<bool>())
+        return true;
+    const auto rps = reply.find("nfse_rps");
+    return rps != reply.end() && rps->is_string() && !rps->get<std::string>().empty();
+}
+
+QString SalesController::authorizedXml(const Json& reply)
+{
+    if (!reply.is_object())
+        return QString();
+    const auto xml = reply.find("authorization_xml");
+    if (xml == reply.end() || !xml->is_string())
+        return QString();
+    return QString::fromStdString(xml->get<std::string>());
+}
+
+void SalesController::emitNfceAuto(qint64 saleId, FiscalDocConfig nfce)
+{
+    emitNfceManual(saleId, std::move(nfce), &SalesPage::startNewSale);
+}
+
+void SalesController::emitNfseAuto(qint64 saleId, FiscalDocConfig nfse)
+{
+    spawn(runNfse(saleId, std::move(nfse), true, true, &SalesPage::startNewSale));
+}
+
+void SalesController::emitNfceManual(qint64 saleId, FiscalDocConfig nfce, Continuation next)
+{
+    spawn(runNfce(saleId, std::move(nfce), std::move(next)));
+}
+
+void SalesController::emitNfseManual(qint64 saleId, FiscalDocConfig nfse, bool reopen, Continuation next)
+{
+    spawn(runNfse(saleId, std::move(nfse), reopen, false, std::move(next)));
+}
+
+QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, Continuation next)
+{
+    QPointer self {this};
+    Sale sale;
+    try {
+        sale = co_await SaleOperations::getSale(saleId);
+    } catch (...) {
+        if (self)
+            UncaughtErrors::report(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!sale.hasProducts()) {
+        salesSnackbar(QStringLiteral("Não foi possível emitir a NFC-e"), QStringLiteral("A venda não possui produtos"));
+        setSending(false);
+        co_return;
+    }
+    try {
+        const Json reply = co_await SaleOperations::sendDanfe(saleId);
+        if (!self)
+            co_return;
+        const QString xml = authorizedXml(reply);
+        if (xml.isEmpty()) {
+            ErrorDialogService::show(
+                QStringLiteral("A venda foi registrada, mas a emissão falhou. Você pode tentar novamente."),
+                QStringLiteral("Falha na emissão NFC-e"));
+            showSaleCompletedDialog(saleId, nfce, std::nullopt, true, false);
+            co_return;
+        }
+        sale.authorizationXml = xml;
+        spawn(IoService::write(QStringLiteral("sale_%1_nfce.xml").arg(saleId), xml));
+        if (nfce.printBehavior() == QLatin1String("AUTO")) {
+            // "impresso" only once the receipt really came out; otherwise the operator can still print.
+            const bool printed = co_await printCfe(sale, nfce.printerId());
+            if (!self)
+                co_return;
+            if (printed)
+                showEmailOptionDialog(saleId, sale);
+            else
+                showPrintAndEmailDialog(saleId, sale, nfce, QStringLiteral("NFC-e"), next);
+        } else {
+            showPrintAndEmailDialog(saleId, sale, nfce, QStringLiteral("NFC-e"), next);
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        const auto error = std::current_exception();
+        ErrorDialogService::show(QStringLiteral("A venda foi registrada, mas não foi possível emitir a NFC-e."),
+            QStringLiteral("Erro na emissão NFC-e"), UncaughtErrors::messageOf(error));
+        showSaleCompletedDialog(saleId, nfce, std::nullopt, true, false);
+        setSending(false);
+    }
+}
+
+QCoro::Task<void> SalesController::runNfse(
+    qint64 saleId, FiscalDocConfig nfse, bool reopen, bool automatic, Continuation next)
+{
+    QPointer self {this};
+    Sale sale;
+    try {
+        sale = co_await SaleOperations::getSale(saleId);
+    } catch (...) {
+        if (self)
+            UncaughtErrors::report(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!sale.hasServiceWithValidCustomerTaxId()) {
+        salesSnackbar(QStringLiteral("Não foi possível emitir a NFS-e"), QStringLiteral("A venda não possui serviços"));
+        setSending(false);
+        co_return;
+    }
+    const QPointer<OverlayLayer> overlay = showProcessingNfse();
+    std::exception_ptr failure;
+    Json reply;
+    try {
+        reply = co_await SaleOperations::sendNfse(saleId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    hideProcessing(overlay);
+    if (!self)
+        co_return;
+    if (!failure) {
+        if (isNfseSuccess(reply)) {
+            showPrintAndEmailDialog(saleId, sale, nfse, QStringLiteral("NFS-e"), next);
+            co_return;
+        }
+        if (automatic)
+            ErrorDialogService::show(QStringLiteral("A venda foi registrada, mas a emissão da NFS-e falhou."),
+                QStringLiteral("Erro na emissão NFS-e"));
+        else
+            ErrorDialogService::show(
+                QStringLiteral("A venda foi registrada, mas a emissão falhou. Você pode tentar novamente."),
+                QStringLiteral("Falha na emissão NFS-e"));
+        showSaleCompletedDialog(saleId, std::nullopt, nfse, false, true);
+        co_return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const NfseTimeoutException&) {
+        ErrorDialogService::show(QStringLiteral("O servidor está demorando para responder. A nota pode ter sido "
+                                                "emitida — abra a venda novamente em instantes para verificar."),
+            QStringLiteral("Aguardando resposta"));
+    } catch (...) {
+        ErrorDialogService::show(QStringLiteral("A venda foi registrada, mas não foi possível emitir a NFS-e."),
+            QStringLiteral("Erro na emissão NFS-e"), UncaughtErrors::messageOf(failure));
+    }
+    if (reopen || automatic)
+        showSaleCompletedDialog(saleId, std::nullopt, nfse, false, true);
+}
+
+OverlayLayer* SalesController::showProcessingNfse()
+{
+    DialogOptions options = salesFixedDialog();
+    return Navigator::instance().showDialog(FiscalDialogs::processingNfse(), options);
+}
+
+void SalesController::hideProcessing(OverlayLayer* overlay) { salesClose(overlay); }
+
+void SalesController::showPrintAndEmailDialog(
+    qint64 saleId, Sale sale, FiscalDocConfig settings, const QString& document, Continuation next)
+{
+    auto layer = std::make_shared<QPointer<OverlayLayer>>();
+    QPointer self {this};
+    std::vector<FiscalDialogs::Action> actions;
+    actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printEmailNewSaleButton"),
+        [layer, next] {
+            salesClose(*layer);
+            salesLater(next);
+        },
+        salesGreyButton});
+    const bool nfce = document == QLatin1String("NFC-e");
+    if (nfce) {
+        actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printEmailSendButton"),
+            [self, saleId, sale] {
+                if (self)
+                    self->sendNfeEmail(saleId, sale);
+            },
+            salesBrandButton});
+        actions.push_back({QStringLiteral("Imprimir"), QStringLiteral("printEmailPrintButton"),
+            [self, layer, saleId, sale, settings, next] {
+                salesClose(*layer);
+                if (self)
+                    spawn(self->printFromDialog(saleId, sale, settings, next));
+            },
+            salesBrandButton});
+        if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
+            actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("printEmailEmitNfseButton"),
+                [self, layer, saleId, next] {
+                    salesClose(*layer);
+                    if (self && self->m_unit.nfse)
+                        self->emitNfseManual(saleId, *self->m_unit.nfse, true, next);
+                },
+                Theme::success});
+        }
+    } else if (sale.hasProducts() && isEnabled(m_unit.nfce)) {
+        actions.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("printEmailEmitNfceButton"),
+            [self, layer, saleId, next] {
+                salesClose(*layer);
+                if (self && self->m_unit.nfce)
+                    self->emitNfceManual(saleId, *self->m_unit.nfce, next);
+            },
+            salesBrandButton});
+    }
+    *layer = Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
+                                                  document + QStringLiteral(" emitido com sucesso!"), actions),
+        salesFixedDialog());
+}
+
+QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next)
+{
+    QPointer self {this};
+    const bool printed = co_await printCfe(sale, nfce.printerId());
+    if (!self)
+        co_return;
+    if (printed)
+        showPrintSuccessDialog(saleId, sale);
+    else // the print showed why; the operator still needs "Nova Venda" and the e-mail
+        showPrintAndEmailDialog(saleId, sale, nfce, QStringLiteral("NFC-e"), next);
+}
+
+void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
+{
+    auto layer = std::make_shared<QPointer<OverlayLayer>>();
+    QPointer self {this};
+    std::vector<FiscalDialogs::Action> actions;
+    actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("emailOptionNewSaleButton"),
+        [layer] {
+            salesClose(*layer);
+            salesLater(&SalesPage::startNewSale);
+        },
+        salesGreyButton});
+    actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("emailOptionSendButton"),
+        [self, saleId, sale] {
+            if (self)
+                self->sendNfeEmail(saleId, sale);
+        },
+        salesBrandButton});
+    if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
+        actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("emailOptionEmitNfseButton"),
+            [self, layer, saleId] {
+                salesClose(*layer);
+                if (self && self->m_unit.nfse)
+                    self->emitNfseManual(saleId, *self->m_unit.nfse, true, &SalesPage::startNewSale);
+            },
+            Theme::success});
+    }
+    *layer = Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("emailOptionDialog"),
+                                                  QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
+        salesFixedDialog());
+}
+
+void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
+{
+    auto layer = std::make_shared<QPointer<OverlayLayer>>();
+    QPointer self {this};
+    std::vector<FiscalDialogs::Action> actions;
+    actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printSuccessNewSaleButton"),
+        [layer] {
+            salesClose(*layer);
+            salesLater(&SalesPage::startNewSale);
+        },
+        salesGreyButton});
+    actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printSuccessSendButton"),
+        [self, saleId, sale] {
+            if (self)
+                self->sendNfeEmail(saleId, sale);
+        },
+        salesBrandButton});
+    *layer = Navigator::instance().showDialog(
+        FiscalDialogs::doneCard(QStringLiteral("printSuccessDialog"), QStringLiteral("Impresso com sucesso!"), actions),
+        salesFixedDialog());
+}
+
+void SalesController::showSaleCompletedDialog(qint64 saleId, std::optional<FiscalDocConfig> nfce,
+    std::optional<FiscalDocConfig> nfse, bool hasProducts, bool hasService)
+{
+    auto layer = std::make_shared<QPointer<OverlayLayer>>();
+    QPointer self {this};
+    std::vector<FiscalDialogs::Action> fiscal;
+    if (hasProducts && isEnabled(nfce)) {
+        fiscal.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
+            [self, layer, saleId, settings = *nfce] {
+                salesClose(*layer);
+                if (self)
+                    self->emitNfceManual(saleId, settings, &SalesPage::startNewSale);
+            },
+            salesBrandButton});
+    }
+    if (hasService && isEnabled(nfse)) {
+        fiscal.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
+            [self, layer, saleId, settings = *nfse] {
+                salesClose(*layer);
+                if (self)
+                    self->emitNfseManual(saleId, settings, true, &SalesPage::startNewSale);
+            },
+            salesBrandButton});
+    }
+    const FiscalDialogs::Action newSale {QStringLiteral("Nova Venda"), QStringLiteral("saleCompletedNewSaleButton"),
+        [layer] {
+            salesClose(*layer);
+            salesLater(&SalesPage::startNewSale);
+        },
+        salesGreyButton};
+    *layer = Navigator::instance().showDialog(
+        FiscalDialogs::saleCompletedCard(saleId, fiscal, newSale), salesFixedDialog());
+}
+
+QCoro::Task<bool> SalesController::printCfe(Sale sale, QString printerId)
+{
+    co_return co_await CfePrintService::printCfe(std::move(sale), std::move(printerId));
+}
+
+void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
+{
+    Navigator::instance().showDialog(FiscalDialogs::emailDialog(this, saleId, sale));
+}
+
+void SalesController::confirmEmail(qint64 saleId, Sale sale, QPointer<OverlayLayer> emailDialog)
+{
+    setSending(true);
+    if (m_emailText.isEmpty()) {
+        salesSnackbar(QStringLiteral("Falha ao enviar"), QStringLiteral("Preencha o email corretamente"));
+        setSending(false);
+        return;
+    }
+    spawn(sendEmail(saleId, m_emailText, std::move(sale), std::move(emailDialog)));
+}
+
+QCoro::Task<void> SalesController::sendEmail(
+    qint64 saleId, QString address, Sale sale, QPointer<OverlayLayer> emailDialog)
+{
+    QPointer self {this};
+    auto& navigator = Navigator::instance();
+    if (!sale.authorizationXml || sale.authorizationXml->isEmpty()) {
+        salesCloseAfter(resultCardMs,
+            navigator.showDialog(
+                FiscalDialogs::emailResultCard(false, QStringLiteral("A venda não possui cupom emitido"))));
+        setSending(false);
+        co_return;
+    }
+    try {
+        co_await SaleOperations::sendEmailNFE(saleId, address);
+        if (!self)
+            co_return;
+        // Both by their layers: a card tapped away early leaves the timer nothing else to close.
+        salesCloseAfter(resultCardMs,
+            navigator.showDialog(FiscalDialogs::emailResultCard(true, QStringLiteral("Email enviado!"))), emailDialog);
+        setSending(false);
+    } catch (...) {
+        if (!self)
+            co_return;
+        ErrorDialogService::show(QStringLiteral("Falha ao enviar o e-mail do documento fiscal."),
+            QStringLiteral("Erro ao enviar e-mail"), UncaughtErrors::messageOf(std::current_exception()));
+        salesCloseAfter(resultCardMs,
+            navigator.showDialog(FiscalDialogs::emailResultCard(false, QStringLiteral("Falha ao enviar o email"))));
+        setSending(false);
+    }
+}
+
+QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    bool accepted = false;
+    try {
+        const QDateTime now = Clock::now();
+        if (sale.hasProducts() && !sale.canceledAt && sale.emissionAt
+            && now < sale.emissionAt->addSecs(cancelWindowSeconds))
+            sale.cancel(reason);
+        accepted = co_await SaleOperations::cancelSale(sale, reason);
+    } catch (...) {
+        Log::caught("cancelling a sale");
+        accepted = false;
+    }
+    if (self)
+        Q_EMIT self->changed();
+    co_return accepted;
+}

@@ -1,0 +1,239 @@
+#include "app/services/fiscal_dialogs.h"
+
+#include "app/controllers/sales_controller.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/bri_button.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* fiscalWhiteCard(const QString& name, int radius = 12)
+{
+    auto* card = new QFrame;
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: %2px; }").arg(name).arg(radius));
+    return card;
+}
+
+QLabel* fiscalIconLabel(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(icon, color, size));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel* fiscalTextLabel(const QString& text, int pixelSize, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+BriButton* fiscalButton(const FiscalDialogs::Action& action, QWidget* parent)
+{
+    auto* button = new BriButton(action.text, action.run, action.background, parent);
+    button->setObjectName(action.objectName);
+    button->setMinimumHeight(40);
+    button->setMinimumWidth(qMax(120, button->fontMetrics().horizontalAdvance(action.text) + 32));
+    return button;
+}
+
+const QColor fiscalSuccessGreen = QColor(0x4C, 0xAF, 0x50);
+
+} // namespace
+
+namespace FiscalDialogs {
+
+const QStringList& emailDomains()
+{
+    static const QStringList domains {QStringLiteral("@gmail.com"), QStringLiteral("@hotmail.com"),
+        QStringLiteral("@outlook.com"), QStringLiteral("@yahoo.com.br"), QStringLiteral("@icloud.com")};
+    return domains;
+}
+
+QWidget* doneCard(const QString& name, const QString& text, const std::vector<Action>& actions)
+{
+    auto* card = fiscalWhiteCard(name);
+    card->setMinimumWidth(280);
+    card->setMaximumWidth(650);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(16);
+    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, fiscalSuccessGreen, 64, card), 0, Qt::AlignHCenter);
+    auto* label = fiscalTextLabel(text, 20, false, card);
+    label->setObjectName(name + QStringLiteral("Label"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addStretch();
+    for (const Action& action : actions)
+        row->addWidget(fiscalButton(action, card));
+    row->addStretch();
+    layout->addLayout(row);
+    return card;
+}
+
+QWidget* processingNfse()
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("processingNfse"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(16);
+    layout->addWidget(new BusySpinner(Qt::white, 40, box), 0, Qt::AlignHCenter);
+    auto* label = fiscalTextLabel(QStringLiteral("Emitindo NFS-e...\nIsso pode levar alguns segundos"), 16, false, box);
+    label->setObjectName(QStringLiteral("processingNfseLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    layout->addWidget(label);
+    return box;
+}
+
+QWidget* emailResultCard(bool ok, const QString& text)
+{
+    auto* card = fiscalWhiteCard(QStringLiteral("emailResultCard"));
+    card->setFixedSize(420, ok ? 150 : 180);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addWidget(fiscalIconLabel(ok ? AppIcons::Icon::CheckCircle : AppIcons::Icon::Error,
+                          ok ? fiscalSuccessGreen : Theme::error, 64, card),
+        0, Qt::AlignHCenter);
+    auto* label = fiscalTextLabel(text, 20, false, card);
+    label->setObjectName(QStringLiteral("emailResultLabel"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return card;
+}
+
+QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sale)
+{
+    auto* card = fiscalWhiteCard(QStringLiteral("emailDialog"));
+    card->setFixedSize(600, 330);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(12);
+    layout->addWidget(fiscalTextLabel(QStringLiteral("Enviar cupom Fiscal"), 23, true, card));
+    layout->addWidget(fiscalTextLabel(QStringLiteral("Insira o email do destinatário:"), 14, false, card));
+
+    auto* field = new QLineEdit(controller->emailText(), card);
+    field->setObjectName(QStringLiteral("emailLineEdit"));
+    field->setFixedSize(560, 40);
+    layout->addWidget(field);
+    QPointer<SalesController> owner {controller};
+    QObject::connect(field, &QLineEdit::textEdited, card, [owner](const QString& text) {
+        if (owner)
+            owner->setEmailText(text);
+    });
+
+    auto* chips = new QHBoxLayout;
+    int index = 0;
+    for (const QString& domain : emailDomains()) {
+        auto* chip = new QPushButton(domain, card);
+        chip->setObjectName(QStringLiteral("emailChip%1").arg(index++));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFlat(true);
+        chip->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 8px; background: white; }"));
+        QObject::connect(chip, &QPushButton::clicked, card, [owner, domain] {
+            if (owner)
+                owner->addEmailAdress(domain);
+        });
+        chips->addWidget(chip);
+    }
+    layout->addLayout(chips);
+    layout->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* confirm = new QPushButton(card);
+    confirm->setObjectName(QStringLiteral("emailConfirmButton"));
+    confirm->setFixedSize(120, 40);
+    confirm->setCursor(Qt::PointingHandCursor);
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: rgb(50, 76, 98); color: white; border: none;"
+                                          " border-radius: 6px; font-weight: 600; }"));
+    auto* stack = new QStackedLayout(confirm);
+    stack->setStackingMode(QStackedLayout::StackOne);
+    auto* confirmText = new QLabel(QStringLiteral("Confirmar"), confirm);
+    confirmText->setAlignment(Qt::AlignCenter);
+    confirmText->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
+    confirmText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* spinnerBox = new QWidget(confirm);
+    spinnerBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* spinnerLayout = new QHBoxLayout(spinnerBox);
+    auto* spinner = new BusySpinner(Qt::white, 15, spinnerBox);
+    spinner->setObjectName(QStringLiteral("emailConfirmSpinner"));
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    stack->addWidget(confirmText);
+    stack->addWidget(spinnerBox);
+    auto* close = new QPushButton(QStringLiteral("Fechar"), card);
+    close->setObjectName(QStringLiteral("emailCloseButton"));
+    close->setFlat(true);
+    close->setFixedSize(90, 40);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: black; border: none; }"));
+    buttons->addWidget(confirm);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    auto sync = [field, stack, owner] {
+        if (!owner)
+            return;
+        if (field->text() != owner->emailText())
+            field->setText(owner->emailText());
+        stack->setCurrentIndex(owner->isSending() ? 1 : 0);
+    };
+    sync();
+    QObject::connect(controller, &SalesController::changed, card, sync);
+    QObject::connect(confirm, &QPushButton::clicked, card, [owner, card, saleId, sale] {
+        if (owner)
+            owner->confirmEmail(saleId, sale, OverlayLayer::containing(card));
+    });
+    QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    return card;
+}
+
+QWidget* saleCompletedCard(qint64 saleId, const std::vector<Action>& fiscal, const Action& newSale)
+{
+    auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), 16);
+    card->setMaximumWidth(480);
+    card->setMinimumWidth(360);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(14);
+    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, Theme::success, 56, card), 0, Qt::AlignHCenter);
+    auto* title = fiscalTextLabel(QStringLiteral("Venda concluída!"), 20, true, card);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* badge = fiscalTextLabel(QStringLiteral("Venda #%1").arg(saleId), 13, true, card);
+    badge->setObjectName(QStringLiteral("saleCompletedBadge"));
+    badge->setAlignment(Qt::AlignCenter);
+    layout->addWidget(badge, 0, Qt::AlignHCenter);
+    if (!fiscal.empty()) {
+        layout->addWidget(fiscalTextLabel(QStringLiteral("Documentos Fiscais"), 12, true, card));
+        auto* row = new QHBoxLayout;
+        for (const Action& action : fiscal)
+            row->addWidget(fiscalButton(action, card), 1);
+        layout->addLayout(row);
+    }
+    layout->addWidget(fiscalButton(newSale, card));
+    return card;
+}
+
+} // namespace FiscalDialogs

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/models/sale.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class SalesController;
+
+// The cards of a sale's fiscal operations, built for SalesController (which shows and closes them).
+namespace FiscalDialogs {
+
+struct Action {
+    QString text;
+    QString objectName;
+    std::function<void()> run;
+    std::optional<QColor> background; // none: the theme's light primary
+};
+
+// A green check (64 px), one line in 20 pt and a row of buttons 10 px apart: "NFC-e emitido com sucesso!" and kin.
+QWidget* doneCard(const QString& name, const QString& text, const std::vector<Action>& actions);
+// Spinner and "Emitindo NFS-e..." / "Isso pode levar alguns segundos" in white, over the dimmed screen.
+QWidget* processingNfse();
+// The short card of an e-mail outcome: green check or red error over one line.
+QWidget* emailResultCard(bool ok, const QString& text);
+// "Enviar cupom Fiscal": address field, completion chips, "Confirmar" and "Fechar".
+QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sale);
+// "Venda concluída!" with "Venda #id", the fiscal buttons given and "Nova Venda".
+QWidget* saleCompletedCard(qint64 saleId, const std::vector<Action>& fiscal, const Action& newSale);
+
+// The chips of the e-mail dialog, in their order.
+const QStringList& emailDomains();
+
+} // namespace FiscalDialogs

@@ -1,0 +1,303 @@
+#include "app/controllers/sales_controller.h"
+#include "app/helpers/permissions_helper.h"
+#include "app/views/sales/paged_sales_data_source.h"
+#include "app/views/sales/sales_show.h"
+#include "app/widgets/page_footer.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+#include "support/time_zone.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using GuiHelpers::layersWith;
+
+namespace {
+
+const QDateTime listNow(QDate(2025, 3, 5), QTime(14, 0, 0));
+
+Json listSale(qint64 id, const char* status = "DONE", std::optional<qint64> cashier = 5)
+{
+    Json sale {{"id", id}, {"status", status}, {"total", 100}, {"discount", 0}, {"customer_name", "Ana"},
+        {"created_at", "2025-03-05T12:00:00-03:00"},
+        {"sale_items",
+            Json::array({Json {
+                {"id", 1}, {"item_type", "Product"}, {"amount", "10.00"}, {"quantity", 1}, {"used_points", 0}}})}};
+    if (cashier)
+        sale["cashier_id"] = *cashier;
+    return sale;
+}
+
+Json listPage(qint64 firstId, int count, qint64 total)
+{
+    Json sales = Json::array();
+    for (int i = 0; i < count; ++i)
+        sales.push_back(listSale(firstId - i));
+    return Json {{"sales", sales}, {"sales_length", total}};
+}
+
+QStringList pagesAsked(const FakeBackend& backend)
+{
+    QStringList pages;
+    for (const auto& request : backend.requestsTo("GET", QStringLiteral("/sales")))
+        pages << request.queryValue(QStringLiteral("page")) + QLatin1Char('/')
+                + request.queryValue(QStringLiteral("per_page"));
+    return pages;
+}
+
+} // namespace
+
+class TestSalesList : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void screenAsksEmployeesThenTheFirstPage();
+    void paging_data();
+    void paging();
+    void staleReplyIsDropped();
+    void failedPageIsNotAskedAgainOnRepaint();
+    void failedFirstPageShowsEmptyAndReports();
+    void cancelOffered_data();
+    void cancelOffered();
+    void emptyReasonSendsNothing();
+    void cancelSuccessRenewsTheList();
+
+private:
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestSalesList::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
+
+void TestSalesList::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 7);
+    Clock::setNow(listNow);
+    PermissionsHelper::resetForTests();
+    m_root = GuiHelpers::showRoot();
+    m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl(); // the root window sets its own
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
+        Json {{"users",
+            Json::array({Json {{"id", 3}, {"name", "Ana"}, {"profile", "PROFESSIONAL"}},
+                Json {{"id", 4}, {"name", "Bia"}, {"profile", "OPERATOR"}}})}});
+}
+
+void TestSalesList::cleanup()
+{
+    delete m_root;
+    Clock::setNow(QDateTime());
+    ControllerRegistry::instance().clearForTests();
+    PermissionsHelper::resetForTests();
+    m_fixture.reset();
+}
+
+void TestSalesList::screenAsksEmployeesThenTheFirstPage()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
+    SalesShow screen;
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
+    QCOMPARE(m_fixture->backend.requests().at(0).path, QStringLiteral("/users/employees"));
+    const auto& page = m_fixture->backend.requests().at(1);
+    QCOMPARE(page.path, QStringLiteral("/sales"));
+    const std::vector<std::pair<QString, QString>> query {{"date", "2025-03-05 14:00:00.000"}, {"professional_id", ""},
+        {"charged_id", ""}, {"page", "1"}, {"per_page", "10"}, {"sort_field", "id"}, {"sort_type", "desc"}};
+    QCOMPARE(page.query, query);
+    QTRY_COMPARE(screen.listView()->shownState(), 2);
+    auto* professionals = screen.findChild<QComboBox*>(QStringLiteral("salesProfessionalComboBox"));
+    auto* operators = screen.findChild<QComboBox*>(QStringLiteral("salesOperatorComboBox"));
+    QTRY_COMPARE(professionals->count(), 2); // "Todos", Ana
+    QCOMPARE(operators->count(), 3); // "Todos", Ana, Bia
+
+    // A filter makes a new list on page 1 with that filter.
+    m_fixture->backend.clearRequests();
+    professionals->setCurrentIndex(1);
+    Q_EMIT professionals->activated(1);
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    QCOMPARE(m_fixture->backend.requests().at(0).queryValue(QStringLiteral("professional_id")), QStringLiteral("3"));
+    QCOMPARE(screen.refreshCounter(), 1);
+}
+
+void TestSalesList::paging_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("moveToFirstRow"); // -1: change rows per page to 20 instead
+    QTest::addColumn<QStringList>("asked"); // page/per_page after page 1
+
+    QTest::newRow("23 sales, to page 3: page 4 is beyond") << 23 << 20 << QStringList {"3/10"};
+    QTest::newRow("page 1 to 2 asks 2 and 3") << 23 << 10 << QStringList {"2/10", "3/10"};
+    QTest::newRow("20 per page starts over") << 23 << -1 << QStringList {"1/20"};
+}
+
+void TestSalesList::paging()
+{
+    QFETCH(int, total);
+    QFETCH(int, moveToFirstRow);
+    QFETCH(QStringList, asked);
+
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, total));
+    QWidget view;
+    PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    QTRY_COMPARE(source.totalCount(), std::optional<qint64>(total));
+    m_fixture->backend.clearRequests();
+    if (moveToFirstRow >= 0)
+        source.prefetchForFirstRow(moveToFirstRow);
+    else
+        source.updateFilters(listNow, std::nullopt, 20, std::nullopt);
+    QTRY_COMPARE(pagesAsked(m_fixture->backend).size(), asked.size());
+    QTest::qWait(50);
+    QCOMPARE(pagesAsked(m_fixture->backend), asked);
+    // Rows of a page on its way are placeholders, not a request of their own.
+    QTRY_VERIFY(!source.isPageLoading(moveToFirstRow >= 0 ? moveToFirstRow : 0));
+}
+
+void TestSalesList::staleReplyIsDropped()
+{
+    FakeBackend::Reply held(200, QByteArray::fromStdString(listPage(100, 10, 99).dump()));
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/sales"), held);
+    QWidget view;
+    PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(7, 7, 7));
+    source.updateFilters(listNow, 4, 10, std::nullopt);
+    QTRY_COMPARE(source.totalCount(), std::optional<qint64>(7));
+    // The old reply arrives last: it must not set the count nor fill the cache.
+    m_fixture->backend.releaseHeld();
+    m_fixture->roundTrip();
+    QTest::qWait(50);
+    QCOMPARE(source.totalCount(), std::optional<qint64>(7));
+    QCOMPARE(source.saleAt(0)->id, std::optional<qint64>(7));
+}
+
+void TestSalesList::failedPageIsNotAskedAgainOnRepaint()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, 23));
+    QWidget view;
+    PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    QTRY_VERIFY(source.totalCount().has_value());
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 500, Json {{"message", "x"}});
+    m_fixture->backend.clearRequests();
+    source.prefetchForFirstRow(10);
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
+    QTRY_VERIFY(!source.isPageLoading(10) && !source.isPageLoading(20));
+    // Repaints read the rows again and again; none of it may ask for the failed pages.
+    for (int i = 0; i < 5; ++i) {
+        for (int row = 10; row < 23; ++row)
+            (void)source.data(source.index(row, PagedSalesDataSource::IdColumn));
+        QTest::qWait(10);
+    }
+    QCOMPARE(m_fixture->backend.requests().size(), 2);
+    source.prefetchForFirstRow(10);
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 4);
+}
+
+void TestSalesList::failedFirstPageShowsEmptyAndReports()
+{
+    QStringList reported;
+    UncaughtErrors::setHandler([&reported](const QString& message, const QString&) { reported << message; });
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 500, Json {{"message", "fora do ar"}});
+    ConsoleCapture console;
+    SalesListView view(listNow, std::nullopt, std::nullopt, {});
+    QTRY_COMPARE(view.shownState(), 1);
+    QVERIFY(console.all().contains(QStringLiteral("Erro ao carregar vendas: ")));
+    QCOMPARE(reported.size(), 1);
+    UncaughtErrors::setHandler({});
+}
+
+void TestSalesList::cancelOffered_data()
+{
+    QTest::addColumn<QString>("storedCashier"); // "absent" or a number
+    QTest::addColumn<int>("saleCashier"); // -2: none
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("same register") << "5" << 5 << true << "DONE" << true;
+    QTest::newRow("no register open") << "-1" << 5 << true << "DONE" << false;
+    QTest::newRow("sale without register, store empty") << "absent" << -2 << true << "DONE" << true;
+    QTest::newRow("sale without register, store -1") << "-1" << -2 << true << "DONE" << false;
+    QTest::newRow("right missing") << "5" << 5 << false << "DONE" << false;
+    QTest::newRow("already cancelled") << "5" << 5 << true << "CANCELED" << false;
+}
+
+void TestSalesList::cancelOffered()
+{
+    QFETCH(QString, storedCashier);
+    QFETCH(int, saleCashier);
+    QFETCH(bool, right);
+    QFETCH(QString, status);
+    QFETCH(bool, offered);
+
+    if (storedCashier != QLatin1String("absent"))
+        LocalStore::instance().set(StoreKey::cashierId, storedCashier.toLongLong());
+    LocalStore::instance().set(StoreKey::accesses, right ? Json {{"cancel_sale", true}} : Json::object());
+    const Json sale = listSale(
+        9, status.toUtf8().constData(), saleCashier == -2 ? std::nullopt : std::optional<qint64>(saleCashier));
+    m_fixture->backend.onJson(
+        "GET", QStringLiteral("/sales"), 200, Json {{"sales", Json::array({sale})}, {"sales_length", 1}});
+    QWidget view;
+    PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    QTRY_VERIFY(source.saleAt(0).has_value());
+    QCOMPARE(
+        source.data(source.index(0, PagedSalesDataSource::ActionsColumn), PagedSalesDataSource::CanCancelRole).toBool(),
+        offered);
+}
+
+void TestSalesList::emptyReasonSendsNothing()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(9, 1, 1));
+    QWidget view;
+    PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    QTRY_VERIFY(source.saleAt(0).has_value());
+    source.showCancelDialog(0);
+    QWidget* dialog = layersWith(QStringLiteral("cancelSaleDialog")).first()->content();
+    auto* error = GuiHelpers::child<QLabel>(dialog, "cancelReasonError");
+    QVERIFY(error->isHidden());
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(dialog, "cancelSaleConfirmButton"), Qt::LeftButton);
+    QCOMPARE(error->text(), QStringLiteral("Insira um motivo de cancelamento."));
+    QVERIFY(!error->isHidden());
+    QCOMPARE(layersWith(QStringLiteral("cancelSaleDialog")).size(), 1);
+    QTest::qWait(20);
+    QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 0);
+}
+
+void TestSalesList::cancelSuccessRenewsTheList()
+{
+    LocalStore::instance().set(StoreKey::cashierId, 5);
+    LocalStore::instance().set(StoreKey::accesses, Json {{"cancel_sale", true}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(9, 1, 1));
+    m_fixture->backend.onJson("DELETE", QStringLiteral("/sales/9"), 200, Json::object());
+    auto* screen = new SalesShow;
+    Navigator::instance().replaceAll(screen);
+    QTRY_COMPARE(screen->listView()->shownState(), 2);
+    PagedSalesDataSource* source = screen->listView()->source();
+    source->showCancelDialog(0);
+    QWidget* dialog = layersWith(QStringLiteral("cancelSaleDialog")).first()->content();
+    QTest::keyClicks(GuiHelpers::child<QPlainTextEdit>(dialog, "cancelReasonEdit"), QStringLiteral(" "));
+    m_fixture->backend.clearRequests();
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(dialog, "cancelSaleConfirmButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("cancelProgressCard")).size(), 0);
+    // Two seconds later the card goes and a new list asks page 1 again.
+    QTRY_COMPARE_WITH_TIMEOUT(screen->refreshCounter(), 1, 4000);
+    QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 0);
+    QTRY_COMPARE(pagesAsked(m_fixture->backend), QStringList {"1/10"});
+}
+
+QTEST_MAIN(TestSalesList)
+#include "tst_sales_list.moc"
