@@ -2,6 +2,8 @@
 
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/sales/sales_show.h"
+#include "app/views/stock/mymaterials.h"
+#include "app/views/stock/products.h"
 
 // Each feature that fills a section adds its include and one line here.
 // Section 0 is the sales counter. A section without a line shows its placeholder.
@@ -9,4 +11,6 @@ void HomeSections::plugScreens()
 {
     plug(1, [] { return new SalesShow; });
     plug(3, [] { return new ScheduleScreen; });
+    plug(6, [] { return new Mymaterials; });
+    plug(7, [] { return new Products; });
 }
