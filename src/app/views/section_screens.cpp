@@ -1,6 +1,7 @@
 #include "app/views/home_sections.h"
 
 #include "app/views/appointments/schedule_screen.h"
+#include "app/views/customer/customer_show.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
 #include "app/views/stock/products.h"
@@ -10,6 +11,7 @@
 void HomeSections::plugScreens()
 {
     plug(1, [] { return new SalesShow; });
+    plug(2, [] { return new CustomerShow; });
     plug(3, [] { return new ScheduleScreen; });
     plug(6, [] { return new Mymaterials; });
     plug(7, [] { return new Products; });
