@@ -116,6 +116,10 @@ void TestCashierDialogs::init()
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
     ApiCore::api = m_fixture->backend.apiUrl();
+    // Leaving for the sales list loads it.
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+    m_fixture->backend.onJson(
+        "GET", QStringLiteral("/sales"), 200, Json {{"sales", Json::array()}, {"sales_length", 0}});
 }
 
 void TestCashierDialogs::cleanup()
@@ -205,7 +209,10 @@ void TestCashierDialogs::cancelLeavesForTheSalesList()
         Navigator::instance().replaceAllNamed(Routes::login);
     }
     QTest::qWait(50);
-    QVERIFY(m_fixture->backend.requests().isEmpty());
+    // The sales list loads its own; nothing of the register is sent.
+    for (const auto& request : m_fixture->backend.requests())
+        QVERIFY2(request.path == QLatin1String("/sales") || request.path == QLatin1String("/users/employees"),
+            qPrintable(request.path));
 }
 
 void TestCashierDialogs::failuresShowTheFixedTextOnly_data()

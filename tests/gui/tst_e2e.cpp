@@ -67,6 +67,7 @@ void TestEndToEnd::signInChooseUnitOpenSectionAndSignOut()
     backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply());
     backend.onJson("GET", QStringLiteral("/users/employees"), 200, employeesReply());
     backend.onJson("POST", QStringLiteral("/users/change_unit"), 200, changeUnitReply());
+    backend.onJson("GET", QStringLiteral("/sales"), 200, Json::parse(R"({"sales":[],"sales_length":0})"));
 
     AutomationClient app;
     const QString program = AutomationClient::programPath();

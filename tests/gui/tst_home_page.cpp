@@ -345,13 +345,14 @@ void TestHomePage::sectionByIndex()
     m_fixture->backend.onJson("GET", QStringLiteral("/appointments"), 200, Json::parse(R"({"appointments":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/appointments/appointment_blocks"), 200, Json::array());
     m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json::parse(R"({"users":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, Json::parse(R"({"sales":[],"sales_length":0})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
         // A section whose screen is not built yet shows its title.
-        if (view != QLatin1String("section_ScheduleScreen"))
+        if (view != QLatin1String("section_ScheduleScreen") && view != QLatin1String("section_SalesShow"))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.
         QVERIFY(item(home, title)->isSelected());

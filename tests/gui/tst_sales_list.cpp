@@ -159,7 +159,9 @@ void TestSalesList::paging()
         source.updateFilters(listNow, std::nullopt, 20, std::nullopt);
     QTRY_COMPARE(pagesAsked(m_fixture->backend).size(), asked.size());
     QTest::qWait(50);
-    QCOMPARE(pagesAsked(m_fixture->backend), asked);
+    QStringList got = pagesAsked(m_fixture->backend);
+    got.sort(); // pages asked together may reach the server in either order
+    QCOMPARE(got, asked);
     // Rows of a page on its way are placeholders, not a request of their own.
     QTRY_VERIFY(!source.isPageLoading(moveToFirstRow >= 0 ? moveToFirstRow : 0));
 }

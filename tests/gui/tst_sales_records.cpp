@@ -411,6 +411,11 @@ void TestSalesRecords::salesInfoLabels()
     }
     SalesInfo info({Sale::fromJson(json)});
     QCOMPARE(valueOf(&info, block), shown);
+    // Every sale here has 2 x 10,00 less 5,00 and a credit card in 3 parcels.
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 15,00"));
+    QCOMPARE(
+        GuiHelpers::child<QLabel>(&info, "paymentRow0_0")->text(), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(), QStringLiteral("R$ 10,00"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, (block + QStringLiteral("Label")).toLatin1().constData())->text(), label);
 }
 

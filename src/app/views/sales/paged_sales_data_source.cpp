@@ -157,19 +157,25 @@ bool PagedSalesDataSource::isPageLoading(int row) const
 
 std::optional<Sale> PagedSalesDataSource::saleAt(int row) const
 {
+    const Sale* sale = findSale(row);
+    return sale ? std::optional<Sale>(*sale) : std::nullopt;
+}
+
+const Sale* PagedSalesDataSource::findSale(int row) const
+{
     if (!m_total || row < 0 || row >= *m_total)
-        return std::nullopt;
+        return nullptr;
     const int page = pageOf(row);
     const auto it = m_pages.find(page);
     if (it == m_pages.end()) {
         if (!isPageLoading(row) && !m_failed.contains(page))
             askLater(page);
-        return std::nullopt;
+        return nullptr;
     }
     const std::size_t position = std::size_t(row % m_rowsPerPage);
     if (position >= it->second.size())
-        return std::nullopt;
-    return it->second[position];
+        return nullptr;
+    return &it->second[position];
 }
 
 void PagedSalesDataSource::askLater(int page) const
@@ -189,7 +195,7 @@ PagedSalesDataSource::RowState PagedSalesDataSource::rowState(int row) const
 {
     if (!m_total || row < 0 || row >= *m_total)
         return RowState::None;
-    if (saleAt(row))
+    if (findSale(row))
         return RowState::Sale;
     return isPageLoading(row) ? RowState::Placeholder : RowState::None;
 }
@@ -253,7 +259,7 @@ QVariant PagedSalesDataSource::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const int row = index.row();
-    const std::optional<Sale> sale = saleAt(row);
+    const Sale* sale = findSale(row);
     if (role == StateRole) {
         if (sale)
             return int(RowState::Sale);

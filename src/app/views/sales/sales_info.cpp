@@ -162,7 +162,8 @@ SalesInfo::SalesInfo(std::vector<Sale> sales, QWidget* parent)
         height = int(window->height() * 0.9);
     }
     setFixedWidth(qMax(600, width));
-    setMaximumHeight(qMax(400, height));
+    // The scrolling parts ask for little: the dialog takes the height it may have, up to 90 % of the window.
+    setFixedHeight(qBound(400, height, 760));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -419,7 +420,7 @@ QWidget* SalesInfo::buildPaymentsTable()
     int index = 0;
     for (const SalePayment& payment : m_sale.salePayments) {
         QString name = payment.paymentMethodName;
-        if (name == QLatin1String("Cartão de Crédito"))
+        if (name == QStringLiteral("Cartão de Crédito"))
             name += QStringLiteral("  ") + QString::number(payment.parcels) + QLatin1Char('x');
         if (!payment.nsu.isEmpty())
             name += QStringLiteral("  NSU ") + payment.nsu;
