@@ -3,6 +3,7 @@
 #include "app/routes/app_pages.h"
 #include "app/routes/route_names.h"
 #include "app/services/api_pointer.h"
+#include "app/views/appointments/appointment_opener.h"
 #ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
 #endif
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
     }
 
     ControllerRegistry::instance().put(std::make_unique<AppointmentController>());
+    ScheduleOpener::setCurrent(&AppointmentScreensOpener::instance());
 
     root.setWindowTitle(QStringLiteral("Brisanel PDV"));
     Navigator::instance().setRoutes(AppPages::routes());

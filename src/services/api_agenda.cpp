@@ -119,14 +119,15 @@ QCoro::Task<std::vector<ScheduleBlock>> AgendaOperations::getScheduleBlocks()
 }
 
 QCoro::Task<bool> AgendaOperations::createBlock(
-    QDateTime start, QDateTime end, std::optional<qint64> professionalId, QString reason)
+    QDateTime start, QDateTime end, std::optional<qint64> professionalId, QString reason, bool allDay)
 {
     Json block = Json::object();
     block["professional_id"] = professionalId.value_or(0);
     block["reason"] = json::str(blockTag + reason);
     block["started_at"] = json::str(requestValues::isoText(start));
     block["ended_at"] = json::str(requestValues::isoText(end));
-    block["all_day"] = false;
+    // The form's whole-day flag; a block created whole-day used to come back partial.
+    block["all_day"] = allDay;
     const ApiReply reply = co_await ApiCore::sendAuthorized(
         ApiRequest::post(QStringLiteral("/appointments/create_block"), blockBody(std::move(block))));
     if (reply.status != 200 && reply.status != 201)

@@ -28,7 +28,7 @@ public:
     static QCoro::Task<std::vector<ScheduleBlock>> getScheduleBlocks();
     // No professional blocks every professional. The reason is stored behind the tag "[BLOCK] ".
     static QCoro::Task<bool> createBlock(
-        QDateTime start, QDateTime end, std::optional<qint64> professionalId, QString reason);
+        QDateTime start, QDateTime end, std::optional<qint64> professionalId, QString reason, bool allDay = false);
     static QCoro::Task<void> updateBlock(qint64 blockId, QDateTime start, QDateTime end,
         std::optional<qint64> professionalId, QString reason, bool allDay);
     // `blockId` must be all digits.

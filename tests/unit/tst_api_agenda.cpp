@@ -149,6 +149,8 @@ void TestApiAgenda::createBlockBody()
         await(ApiService::createBlock(utcAt(2024, 5, 1, 12, 0), utcAt(2024, 5, 1, 13, 0), std::nullopt, QString())));
     QVERIFY(await(
         ApiService::createBlock(utcAt(2024, 5, 1, 12, 0), utcAt(2024, 5, 1, 13, 0), 6, QStringLiteral("almoço"))));
+    QVERIFY(await(
+        ApiService::createBlock(utcAt(2024, 5, 1, 3, 0), utcAt(2024, 5, 2, 2, 55), 6, QStringLiteral("Folga"), true)));
     const auto sent = m_fx->backend.requests();
     QCOMPARE(sent[0].body,
         QByteArray(
@@ -156,6 +158,7 @@ void TestApiAgenda::createBlockBody()
             R"("ended_at":"2024-05-01T13:00:00.000Z","all_day":false}})"));
     QCOMPARE((*sent[1].json)["appointment_block"]["professional_id"], Json(6));
     QCOMPARE((*sent[1].json)["appointment_block"]["reason"], Json("[BLOCK] almoço"));
+    QCOMPARE((*sent[2].json)["appointment_block"]["all_day"], Json(true));
 }
 
 void TestApiAgenda::blockFailures_data()

@@ -221,7 +221,9 @@ void Navigator::closeSnackbar()
 void Navigator::closeSnackbarAndDialog()
 {
     closeSnackbar();
-    closeDialog();
+    OverlayLayer* dialog = host() ? host()->topmost(LayerKind::Dialog) : nullptr;
+    if (dialog && !dialog->options().staysUnderErrors)
+        dialog->close();
 }
 
 OverlayLayer* Navigator::showSidePanel(QWidget* content, double widthFraction, const DialogOptions& options)

@@ -77,6 +77,7 @@ public:
         const QString& title, const QString& message, const SnackbarStyle& style = SnackbarStyle());
     bool isSnackbarOpen() const;
     void closeSnackbar();
+    // Closes the snackbar and the topmost dialog, unless that dialog stays under errors.
     void closeSnackbarAndDialog();
 
     OverlayLayer* showSidePanel(

@@ -21,6 +21,8 @@ struct DialogOptions {
     bool barrierDismissible = true; // a tap on the barrier closes the layer
     bool escDismissible = true; // Esc closes the layer while it is the topmost modal one
     QColor barrierColor = QColor(0, 0, 0, 138);
+    // A failure's global error dialog shows above this one instead of closing it (what it shows stays).
+    bool staysUnderErrors = false;
 };
 
 // One modal thing inside the main window: a child widget covering the window (or a strip for snackbars),

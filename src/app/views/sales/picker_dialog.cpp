@@ -270,6 +270,8 @@ QVariant NamedEntryModel::data(const QModelIndex& index, int role) const
         return entry.name;
     case AvatarRole:
         return m_avatars.value(entry.avatarUrl);
+    case IdRole:
+        return entry.id ? QVariant(*entry.id) : QVariant();
     case AvatarStateRole:
         if (entry.avatarUrl.isEmpty())
             return NoAvatar;

@@ -143,6 +143,7 @@ public:
     enum Role {
         AvatarRole = Qt::UserRole + 1, // the photo once it arrived, else a null pixmap
         AvatarStateRole, // an AvatarState
+        IdRole, // the entry's id, invalid when it has none
     };
     enum AvatarState { NoAvatar, AvatarLoading, AvatarShown };
 

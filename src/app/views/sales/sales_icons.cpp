@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 
@@ -83,6 +84,50 @@ void drawSalesIcon(QPainter& p, SalesIcons::Icon icon, const QColor& color)
         break;
     case SalesIcons::Icon::Minus:
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case SalesIcons::Icon::PersonOff:
+        p.drawEllipse(QPointF(12, 8), 3.5, 3.5);
+        p.drawArc(QRectF(5, 14, 14, 12), 30 * 16, 120 * 16);
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    case SalesIcons::Icon::PersonAdd:
+    case SalesIcons::Icon::PersonRemove:
+        p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
+        p.drawArc(QRectF(2.5, 14, 13, 12), 30 * 16, 120 * 16);
+        p.drawLine(QPointF(16, 11), QPointF(22, 11));
+        if (icon == SalesIcons::Icon::PersonAdd)
+            p.drawLine(QPointF(19, 8), QPointF(19, 14));
+        break;
+    case SalesIcons::Icon::Badge:
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawEllipse(QPointF(8.5, 11), 2, 2);
+        p.drawLine(QPointF(13, 10), QPointF(18, 10));
+        p.drawLine(QPointF(13, 14), QPointF(17, 14));
+        break;
+    case SalesIcons::Icon::Phone: {
+        QPainterPath handset;
+        handset.moveTo(6, 3.5);
+        handset.lineTo(9, 3.5);
+        handset.lineTo(10.5, 8);
+        handset.lineTo(8.5, 10);
+        handset.cubicTo(9.5, 12.5, 11.5, 14.5, 14, 15.5);
+        handset.lineTo(16, 13.5);
+        handset.lineTo(20.5, 15);
+        handset.lineTo(20.5, 18);
+        handset.cubicTo(20.5, 19.5, 19.5, 20.5, 18, 20.5);
+        handset.cubicTo(10, 20, 4, 14, 3.5, 6);
+        handset.cubicTo(3.5, 4.5, 4.5, 3.5, 6, 3.5);
+        p.drawPath(handset);
+        break;
+    }
+    case SalesIcons::Icon::Mail:
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(12, 13), QPointF(20.5, 6.5)}));
+        break;
+    case SalesIcons::Icon::Login:
+        p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(19, 4), QPointF(19, 20), QPointF(13, 20)}));
+        p.drawLine(QPointF(4, 12), QPointF(14, 12));
+        p.drawPolyline(QPolygonF({QPointF(10.5, 8.5), QPointF(14, 12), QPointF(10.5, 15.5)}));
         break;
     }
 }

@@ -19,6 +19,13 @@ enum class Icon {
     Percent,
     Plus,
     Minus,
+    PersonOff, // no customer found
+    PersonAdd,
+    PersonRemove,
+    Badge, // a tax id
+    Phone,
+    Mail,
+    Login, // an arrow into a door
 };
 
 void paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);

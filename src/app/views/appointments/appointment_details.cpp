@@ -1,0 +1,574 @@
+#include "app/views/appointments/appointment_details.h"
+
+#include "app/controllers/appointment_controller.h"
+#include "app/helpers/history_html.h"
+#include "app/models/date_read.h"
+#include "app/routes/route_names.h"
+#include "app/views/appointments/appointment_new.h"
+#include "app/widgets/app_icons.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
+#include "services/api_agenda.h"
+#include "services/api_catalogue.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor detailsGreen = QColor::fromRgba(0xFF16A34A);
+const QColor detailsRed = QColor::fromRgba(0xFFDC2626);
+const QColor detailsBlue = QColor(0x44, 0x8A, 0xFF);
+
+QDateTime detailsLocal(const std::optional<QString>& text)
+{
+    const std::optional<QDateTime> read = dates::parseIso(text.value_or(QString()));
+    return read ? read->toLocalTime() : QDateTime();
+}
+
+// The status colour, its lightness lowered by 0.15, to the colour itself.
+class DetailsBand : public QWidget {
+public:
+    DetailsBand(const QColor& colour, QWidget* parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor hsl = m_colour.toHsl();
+        const QColor dark = QColor::fromHslF(
+            hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(hsl.lightnessF() - 0.15f, 0.0f, 1.0f), hsl.alphaF());
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, dark);
+        gradient.setColorAt(1, m_colour);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
+        p.setClipRect(rect());
+        p.fillPath(path, gradient);
+    }
+
+private:
+    QColor m_colour;
+};
+
+QWidget* detailsRow(
+    AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(12);
+    auto* picture = new QLabel(row);
+    picture->setPixmap(AppIcons::icon(icon, Theme::primary, 20).pixmap(20, 20));
+    layout->addWidget(picture, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(1);
+    auto* small = new QLabel(caption, row);
+    small->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 12px;"));
+    lines->addWidget(small);
+    auto* text = new QLabel(value, row);
+    text->setObjectName(name);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #212121; font-size: 14px; font-weight: 600;"));
+    lines->addWidget(text);
+    layout->addLayout(lines, 1);
+    return row;
+}
+
+QWidget* detailsCard(QWidget* parent)
+{
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("detailsSection"));
+    card->setStyleSheet(
+        QStringLiteral("#detailsSection { background: #F8F9FA; border: 1px solid #E6E8EB; border-radius: 12px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 8, 14, 8);
+    layout->setSpacing(0);
+    return card;
+}
+
+QPushButton* detailsButton(const QString& text, const QString& name, const QColor& colour, bool filled, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                  " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
+                                                  "QPushButton:disabled { background: #BDBDBD; }")
+                                       .arg(colour.name())
+                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                                  " border-radius: 8px; padding: 7px 14px; }"
+                                                  "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
+                                       .arg(colour.name()));
+    return button;
+}
+
+QString detailsNote(const std::optional<QString>& note)
+{
+    QString text = note.value_or(QString());
+    const qsizetype tag = text.indexOf(QStringLiteral("[BLOCK]"));
+    if (tag >= 0)
+        text.remove(tag, 7);
+    return text.trimmed();
+}
+} // namespace
+
+AppointmentDetails::AppointmentDetails(qint64 appointmentId, Changed onChanged, QWidget* parent)
+    : QFrame(parent)
+    , m_appointmentId(appointmentId)
+    , m_onChanged(std::move(onChanged))
+    , m_pages(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("appointmentDetails"));
+    auto* spinnerPage = new QWidget(this);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(new BusySpinner(Theme::primary, 40, spinnerPage), 0, Qt::AlignCenter);
+    m_pages->addWidget(spinnerPage);
+}
+
+OverlayLayer* AppointmentDetails::show(qint64 appointmentId, Changed onChanged)
+{
+    DialogOptions options;
+    // A failed history request reports itself above the details.
+    options.staysUnderErrors = true;
+    return Navigator::instance().showDialog(new AppointmentDetails(appointmentId, std::move(onChanged)), options);
+}
+
+QString AppointmentDetails::statusLabel(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now)
+{
+    if (appointment.status == QStringLiteral("CONFIRMED"))
+        return QStringLiteral("Confirmado");
+    if (appointment.status == QStringLiteral("SCHEDULED") && end.isValid() && end < now)
+        return QStringLiteral("Atrasado");
+    return QStringLiteral("Agendado");
+}
+
+QColor AppointmentDetails::statusColor(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now)
+{
+    const QString label = statusLabel(appointment, end, now);
+    if (label == QLatin1String("Confirmado"))
+        return detailsGreen;
+    if (label == QLatin1String("Atrasado"))
+        return detailsRed;
+    return detailsBlue;
+}
+
+QStringList AppointmentDetails::actionNames() const { return m_actions; }
+
+void AppointmentDetails::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    spawn(load());
+}
+
+QCoro::Task<void> AppointmentDetails::load()
+{
+    QPointer<AppointmentDetails> self(this);
+    std::vector<AppoitmentModel> appointments;
+    try {
+        appointments = co_await AgendaOperations::getAppointments();
+    } catch (...) {
+        Log::caught("Detalhes do agendamento");
+    }
+    if (!self)
+        co_return;
+    for (const AppoitmentModel& appointment : appointments) {
+        if (appointment.id == self->m_appointmentId) {
+            self->m_appointment = appointment;
+            break;
+        }
+    }
+    if (!self->m_appointment) {
+        Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"),
+            QStringLiteral("Agendamento não encontrado."), QStringLiteral("Fechar"),
+            {QStringLiteral("appointmentMissingDialog"), QStringLiteral("appointmentMissingText"),
+                QStringLiteral("appointmentMissingCloseButton")}));
+        OverlayLayer::closeContaining(self);
+        co_return;
+    }
+    if (!self->m_professionals) {
+        // Without the professionals the spinner stays until the dialog is closed.
+        std::vector<Professional> employees;
+        try {
+            employees = co_await CatalogueOperations::getProfessionals();
+        } catch (...) {
+            if (self)
+                throw;
+            Log::caught("Profissionais do agendamento");
+            co_return;
+        }
+        if (!self)
+            co_return;
+        self->m_professionals = std::move(employees);
+    }
+    self->m_loading = false;
+    self->fill();
+}
+
+QString AppointmentDetails::professionalName(const std::optional<qint64>& id) const
+{
+    if (id && m_professionals) {
+        for (const Professional& employee : *m_professionals) {
+            if (employee.id == id)
+                return employee.name.value_or(QStringLiteral("N/A"));
+        }
+    }
+    return QStringLiteral("N/A");
+}
+
+void AppointmentDetails::fill()
+{
+    const AppoitmentModel& appointment = *m_appointment;
+    const QDateTime start = detailsLocal(appointment.startedAt);
+    const QDateTime end = detailsLocal(appointment.endedAt);
+    const QDateTime now = Clock::now();
+    const QColor colour = statusColor(appointment, end, now);
+
+    if (m_card) {
+        m_pages->removeWidget(m_card);
+        m_card->deleteLater();
+    }
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("appointmentDetailsCard"));
+    m_card->setStyleSheet(QStringLiteral("#appointmentDetailsCard { background: white; border-radius: 20px; }"));
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* band = new DetailsBand(colour, m_card);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(20, 16, 14, 16);
+    auto* icon = new QLabel(band);
+    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Calendar, Qt::white, 24).pixmap(24, 24));
+    bandLayout->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Detalhes do Agendamento"), band);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    bandLayout->addWidget(title);
+    auto* pill = new QLabel(statusLabel(appointment, end, now), band);
+    pill->setObjectName(QStringLiteral("appointmentStatusPill"));
+    pill->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60); color: white; border-radius: 10px;"
+                                       " padding: 3px 10px; font-size: 12px; font-weight: bold;"));
+    bandLayout->addWidget(pill);
+    bandLayout->addStretch(1);
+    auto* close = new QToolButton(band);
+    close->setObjectName(QStringLiteral("appointmentDetailsCloseButton"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 22));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    bandLayout->addWidget(close);
+    layout->addWidget(band);
+
+    auto* scroll = new QScrollArea(m_card);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("appointmentDetailsBody"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #appointmentDetailsBody { background: white; }"));
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(20, 14, 20, 8);
+    bodyLayout->setSpacing(10);
+    const QString dash = QStringLiteral("-");
+    QWidget* people = detailsCard(body);
+    people->layout()->addWidget(detailsRow(AppIcons::Icon::Person, QStringLiteral("Cliente"),
+        appointment.customerName.value_or(dash), QStringLiteral("detailsCustomer"), people));
+    people->layout()->addWidget(detailsRow(AppIcons::Icon::Clipboard, QStringLiteral("Telefone"),
+        appointment.customerPhone.value_or(dash), QStringLiteral("detailsPhone"), people));
+    people->layout()->addWidget(detailsRow(AppIcons::Icon::List, QStringLiteral("E-mail"),
+        appointment.customerEmail.value_or(dash), QStringLiteral("detailsEmail"), people));
+    people->layout()->addWidget(detailsRow(AppIcons::Icon::People, QStringLiteral("Profissional"),
+        professionalName(appointment.professionalId), QStringLiteral("detailsProfessional"), people));
+    people->layout()->addWidget(detailsRow(AppIcons::Icon::Clock, QStringLiteral("Horário"),
+        start.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" – ")
+            + end.toString(QStringLiteral("HH:mm")),
+        QStringLiteral("detailsTime"), people));
+    bodyLayout->addWidget(people);
+    QWidget* service = detailsCard(body);
+    QWidget* serviceRow = detailsRow(AppIcons::Icon::Tag, QStringLiteral("Serviço"), QStringLiteral("Carregando..."),
+        QStringLiteral("detailsService"), service);
+    m_serviceLabel = serviceRow->findChild<QLabel*>(QStringLiteral("detailsService"));
+    service->layout()->addWidget(serviceRow);
+    bodyLayout->addWidget(service);
+    const QString note = detailsNote(appointment.note);
+    if (!note.isEmpty()) {
+        QWidget* noteCard = detailsCard(body);
+        noteCard->layout()->addWidget(detailsRow(
+            AppIcons::Icon::Pencil, QStringLiteral("Observações"), note, QStringLiteral("detailsNote"), noteCard));
+        bodyLayout->addWidget(noteCard);
+    }
+    QWidget* created = detailsCard(body);
+    created->layout()->addWidget(detailsRow(AppIcons::Icon::Person, QStringLiteral("Criado por"),
+        professionalName(appointment.createdById), QStringLiteral("detailsCreatedBy"), created));
+    created->layout()->addWidget(detailsRow(AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
+        appointment.createdAt ? appointment.createdAt->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : dash,
+        QStringLiteral("detailsCreatedAt"), created));
+    bodyLayout->addWidget(created);
+    bodyLayout->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 10, 20, 16);
+    footer->setSpacing(8);
+    auto* fechar = detailsButton(
+        QStringLiteral("Fechar"), QStringLiteral("detailsFecharButton"), QColor(0x61, 0x61, 0x61), false, m_card);
+    connect(fechar, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    footer->addWidget(fechar);
+    footer->addStretch(1);
+    m_actions.clear();
+    auto add = [&](const QString& text, const QString& name, const QColor& c, bool filled, auto slot) {
+        QPushButton* button = detailsButton(text, name, c, filled, m_card);
+        connect(button, &QPushButton::clicked, this, slot);
+        footer->addWidget(button);
+        m_actions << name;
+    };
+    add(QStringLiteral("Histórico"), QStringLiteral("detailsHistoryButton"), Theme::primary, false,
+        [this] { showHistory(); });
+    const QString status = appointment.status.value_or(QString());
+    if (status == QLatin1String("CONFIRMED")) {
+        add(QStringLiteral("Reabrir"), QStringLiteral("detailsReopenButton"), Theme::primary, false,
+            [this] { setStatus(QStringLiteral("SCHEDULED")); });
+        add(QStringLiteral("Nova Venda"), QStringLiteral("detailsNewSaleButton"), detailsGreen, true,
+            [this] { newSale(); });
+    } else if (status == QLatin1String("SCHEDULED")) {
+        add(QStringLiteral("Cancelar"), QStringLiteral("detailsCancelButton"), detailsRed, false,
+            [this] { confirmCancel(); });
+        add(QStringLiteral("Confirmar"), QStringLiteral("detailsConfirmButton"), detailsGreen, true,
+            [this] { setStatus(QStringLiteral("CONFIRMED")); });
+        add(QStringLiteral("Editar"), QStringLiteral("detailsEditButton"), Theme::primary, true, [this] { edit(); });
+    }
+    layout->addLayout(footer);
+    m_pages->addWidget(m_card);
+    m_pages->setCurrentWidget(m_card);
+    setFixedWidth(maxWidth);
+    if (parentWidget())
+        setFixedHeight(std::min(int(parentWidget()->height() * heightFraction),
+            band->sizeHint().height() + body->sizeHint().height() + 70));
+
+    if (appointment.serviceId)
+        spawn(loadService(*appointment.serviceId));
+    else
+        m_serviceLabel->setText(QStringLiteral("N/A"));
+}
+
+QCoro::Task<void> AppointmentDetails::loadService(qint64 serviceId)
+{
+    QPointer<AppointmentDetails> self(this);
+    QString name = QStringLiteral("N/A");
+    try {
+        const std::vector<Service> services = co_await CatalogueOperations::getServices();
+        for (const Service& service : services) {
+            if (service.id == serviceId && service.name) {
+                name = *service.name;
+                break;
+            }
+        }
+    } catch (...) {
+        Log::caught("Serviço do agendamento");
+    }
+    if (self && self->m_serviceLabel)
+        self->m_serviceLabel->setText(name);
+}
+
+void AppointmentDetails::setStatus(const QString& status)
+{
+    if (!m_appointment || m_busy)
+        return;
+    spawn(changeStatus(status, nullptr));
+}
+
+QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<OverlayLayer> confirmation)
+{
+    QPointer<AppointmentDetails> self(this);
+    const AppoitmentModel appointment = *m_appointment;
+    const Changed onChanged = m_onChanged;
+    m_busy = true;
+    if (m_card)
+        m_card->setEnabled(false);
+    // The times go back as they were read: a zoned text in UTC, a zone-less one local.
+    const QDateTime start = dates::parseIso(appointment.startedAt.value_or(QString())).value_or(QDateTime());
+    const QDateTime end = dates::parseIso(appointment.endedAt.value_or(QString())).value_or(QDateTime());
+    const bool saved = co_await AppointmentController::shared().updateAppointment(
+        QString::number(appointment.id.value_or(0)), appointment.professionalId, appointment.note.value_or(QString()),
+        appointment.customerId, status, appointment.serviceId, start, end);
+    if (self) {
+        self->m_busy = false;
+        if (self->m_card)
+            self->m_card->setEnabled(true);
+    }
+    if (!saved)
+        co_return;
+    if (confirmation)
+        confirmation->close();
+    if (self)
+        OverlayLayer::closeContaining(self);
+    if (onChanged)
+        onChanged();
+}
+
+OverlayLayer* AppointmentDetails::confirmCancel()
+{
+    if (!m_appointment)
+        return nullptr;
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("appointmentCancelConfirm"));
+    card->setFixedWidth(380);
+    card->setStyleSheet(QStringLiteral("#appointmentCancelConfirm { background: white; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 16);
+    auto* head = new QWidget(card);
+    head->setStyleSheet(
+        QStringLiteral("background: #FDECEC; border-top-left-radius: 16px; border-top-right-radius: 16px;"));
+    auto* headLayout = new QHBoxLayout(head);
+    auto* icon = new QLabel(head);
+    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Close, detailsRed, 22).pixmap(22, 22));
+    headLayout->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Cancelar agendamento"), head);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(detailsRed.name()));
+    headLayout->addWidget(title, 1);
+    auto* close = new QToolButton(head);
+    close->setObjectName(QStringLiteral("cancelConfirmCloseButton"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, detailsRed, 20));
+    close->setAutoRaise(true);
+    headLayout->addWidget(close);
+    layout->addWidget(head);
+    auto* text = new QLabel(QStringLiteral("Deseja realmente cancelar este agendamento?"), card);
+    text->setWordWrap(true);
+    text->setContentsMargins(18, 12, 18, 12);
+    layout->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(18, 0, 18, 0);
+    buttons->addStretch(1);
+    auto* back = detailsButton(
+        QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), QColor(0x61, 0x61, 0x61), false, card);
+    auto* confirm
+        = detailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), detailsRed, true, card);
+    buttons->addWidget(back);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
+    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    connect(back, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {
+        if (m_busy)
+            return;
+        confirm->setEnabled(false);
+        spawn(changeStatus(QStringLiteral("CANCELED"), layer));
+    });
+    return layer;
+}
+
+void AppointmentDetails::edit()
+{
+    if (!m_appointment)
+        return;
+    AppointmentNew::show(
+        detailsLocal(m_appointment->startedAt), m_appointment, m_onChanged, {OverlayLayer::containing(this)});
+}
+
+void AppointmentDetails::newSale() { Navigator::instance().pushNamed(Routes::home, 0); }
+
+void AppointmentDetails::showHistory() { spawn(historyTask()); }
+
+QCoro::Task<void> AppointmentDetails::historyTask()
+{
+    QPointer<AppointmentDetails> self(this);
+    std::vector<AppoitmentModel> records;
+    try {
+        records = co_await AgendaOperations::getHistoryAppointment(m_appointmentId);
+    } catch (...) {
+        if (self)
+            throw;
+        Log::caught("Histórico do agendamento");
+        co_return;
+    }
+    if (!self)
+        co_return;
+    Navigator::instance().showDialog(new HistoryModal(std::move(records)));
+}
+
+QString HistoryModal::countText(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" registro") : QStringLiteral(" registros"));
+}
+
+HistoryModal::HistoryModal(std::vector<AppoitmentModel> records, QWidget* parent)
+    : BrandCard(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 24), QStringLiteral("Histórico"), parent)
+{
+    setObjectName(QStringLiteral("historyModal"));
+    subtitleLabel()->setText(countText(int(records.size())));
+    subtitleLabel()->show();
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("historyList"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #historyList { background: white; }"));
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(20, 14, 20, 14);
+    layout->setSpacing(10);
+    if (records.empty()) {
+        auto* empty = new QLabel(QStringLiteral("Nenhum histórico encontrado"), list);
+        empty->setObjectName(QStringLiteral("historyEmptyLabel"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+        layout->addStretch(1);
+        layout->addWidget(empty);
+    }
+    for (const AppoitmentModel& record : records) {
+        QWidget* card = detailsCard(list);
+        const QString change = record.changesToText.value_or(QString());
+        if (!change.isEmpty()) {
+            auto* text = new QLabel(HistoryHtml::sanitize(change), card);
+            text->setObjectName(QStringLiteral("historyChangeLabel"));
+            // Sanitised markup, with no links to follow nor pictures to fetch.
+            text->setTextFormat(Qt::RichText);
+            text->setTextInteractionFlags(Qt::NoTextInteraction);
+            text->setOpenExternalLinks(false);
+            text->setWordWrap(true);
+            card->layout()->addWidget(text);
+        }
+        auto* meta
+            = new QLabel(QStringLiteral("%1  ·  %2")
+                             .arg(record.userName.value_or(QStringLiteral("-")),
+                                 record.createdAt ? record.createdAt->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                                  : QStringLiteral("-")),
+                card);
+        meta->setObjectName(QStringLiteral("historyMetaLabel"));
+        meta->setTextFormat(Qt::PlainText);
+        meta->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        card->layout()->addWidget(meta);
+        layout->addWidget(card);
+    }
+    layout->addStretch(1);
+    scroll->setWidget(list);
+    body()->addWidget(scroll, 1);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 16);
+    footer->addStretch(1);
+    auto* close
+        = detailsButton(QStringLiteral("Fechar"), QStringLiteral("historyCloseButton"), Theme::primary, false, this);
+    connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
+    footer->addWidget(close);
+    body()->addLayout(footer);
+    setSizeLimits(maxWidth, heightFraction);
+}

@@ -1,0 +1,330 @@
+#include "app/views/appointments/schedule_block_details.h"
+
+#include "app/models/appointments.h"
+#include "app/models/date_read.h"
+#include "app/views/appointments/appointment_new.h"
+#include "app/widgets/app_icons.h"
+#include "platform/async.h"
+#include "platform/log.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
+#include "services/api_agenda.h"
+#include "services/api_catalogue.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor blockDetailsRed(0xDC, 0x26, 0x26);
+
+class BlockDetailsBand : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor(0x7F, 0x1D, 0x1D));
+        gradient.setColorAt(1, QColor(0xB9, 0x1C, 0x1C));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
+        p.setClipRect(rect());
+        p.fillPath(path, gradient);
+    }
+};
+
+QString blockDetailsReason(const QString& reason)
+{
+    QString text = reason;
+    const qsizetype tag = text.indexOf(QStringLiteral("[BLOCK]"));
+    if (tag >= 0)
+        text.remove(tag, 7);
+    return text.trimmed();
+}
+
+QWidget* blockDetailsRow(
+    AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(12);
+    auto* picture = new QLabel(row);
+    picture->setPixmap(AppIcons::icon(icon, blockDetailsRed, 22).pixmap(22, 22));
+    layout->addWidget(picture, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* small = new QLabel(caption, row);
+    small->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 12px;"));
+    lines->addWidget(small);
+    auto* text = new QLabel(value, row);
+    text->setObjectName(name);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #212121; font-size: 15px; font-weight: 600;"));
+    lines->addWidget(text);
+    layout->addLayout(lines, 1);
+    return row;
+}
+
+QPushButton* blockDetailsButton(const QString& text, const QString& name, bool red, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(red ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                               " border-radius: 8px; padding: 9px 18px; font-weight: bold; }"
+                                               "QPushButton:disabled { background: #E57373; }")
+                                    .arg(blockDetailsRed.name())
+                              : QStringLiteral("QPushButton { background: white; color: #424242; border: 1px solid"
+                                               " #BDBDBD; border-radius: 8px; padding: 8px 18px; }"));
+    return button;
+}
+} // namespace
+
+ScheduleBlockDetails::ScheduleBlockDetails(qint64 blockId, Changed onChanged, QWidget* parent)
+    : QFrame(parent)
+    , m_blockId(blockId)
+    , m_onChanged(std::move(onChanged))
+    , m_pages(new QStackedLayout(this))
+    , m_spinner(new BusySpinner(blockDetailsRed, 40, this))
+    , m_card(new QWidget(this))
+{
+    setObjectName(QStringLiteral("scheduleBlockDetails"));
+    m_card->setObjectName(QStringLiteral("scheduleBlockDetailsCard"));
+    auto* spinnerPage = new QWidget(this);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_pages->addWidget(spinnerPage);
+    m_pages->addWidget(m_card);
+}
+
+OverlayLayer* ScheduleBlockDetails::show(qint64 blockId, Changed onChanged)
+{
+    DialogOptions options;
+    // A failed removal shows the error above both dialogs.
+    options.staysUnderErrors = true;
+    return Navigator::instance().showDialog(new ScheduleBlockDetails(blockId, std::move(onChanged)), options);
+}
+
+void ScheduleBlockDetails::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    spawn(load());
+}
+
+QCoro::Task<void> ScheduleBlockDetails::load()
+{
+    QPointer<ScheduleBlockDetails> self(this);
+    const qint64 id = m_blockId;
+    std::optional<ScheduleBlock> found;
+    QString name;
+    try {
+        const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
+        for (const ScheduleBlock& block : blocks) {
+            if (block.id == id) {
+                found = block;
+                break;
+            }
+        }
+        if (found) {
+            const std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+            for (const Professional& employee : employees) {
+                if (employee.id && employee.id == found->professionalId) {
+                    name = employee.name.value_or(QString());
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        // A block that cannot be had closes its dialog without a message.
+        Log::caught("Detalhes do bloqueio");
+        found.reset();
+    }
+    if (!self)
+        co_return;
+    if (!found) {
+        OverlayLayer::closeContaining(self);
+        co_return;
+    }
+    self->m_block = ScheduleBlockModel::fromBlock(*found);
+    self->m_professionalName = name.isEmpty() ? QStringLiteral("Todos os profissionais") : name;
+    self->fill();
+}
+
+void ScheduleBlockDetails::fill()
+{
+    const ScheduleBlockModel& block = *m_block;
+    setFixedWidth(maxWidth);
+    m_card->setStyleSheet(QStringLiteral("#scheduleBlockDetailsCard { background: white; border-radius: 20px; }"));
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* band = new BlockDetailsBand(m_card);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(20, 16, 14, 16);
+    auto* icon = new QLabel(band);
+    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Lock, Qt::white, 24).pixmap(24, 24));
+    bandLayout->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Bloqueio de Horário"), band);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    bandLayout->addWidget(title);
+    auto* chip = new QLabel(block.allDay ? QStringLiteral("Dia inteiro") : QStringLiteral("Parcial"), band);
+    chip->setObjectName(QStringLiteral("blockDetailsChip"));
+    chip->setStyleSheet(QStringLiteral("background: rgba(255,255,255,50); color: white; border-radius: 10px;"
+                                       " padding: 3px 10px; font-size: 12px;"));
+    bandLayout->addWidget(chip);
+    bandLayout->addStretch(1);
+    auto* close = new QToolButton(band);
+    close->setObjectName(QStringLiteral("blockDetailsCloseButton"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 22));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    bandLayout->addWidget(close);
+    layout->addWidget(band);
+
+    auto* body = new QWidget(m_card);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(22, 14, 22, 8);
+    const QString dateTime = QStringLiteral("dd/MM/yyyy HH:mm");
+    const QString span = block.allDay
+        ? QString(block.start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" — Dia inteiro"))
+        : block.start.toString(dateTime) + QStringLiteral(" – ") + block.end.toString(QStringLiteral("HH:mm"));
+    bodyLayout->addWidget(blockDetailsRow(AppIcons::Icon::Person, QStringLiteral("Profissional"), m_professionalName,
+        QStringLiteral("blockDetailsProfessional"), body));
+    bodyLayout->addWidget(blockDetailsRow(
+        AppIcons::Icon::Clock, QStringLiteral("Horário"), span, QStringLiteral("blockDetailsSpan"), body));
+    const QString reason = blockDetailsReason(block.reason);
+    if (!reason.isEmpty())
+        bodyLayout->addWidget(blockDetailsRow(
+            AppIcons::Icon::Clipboard, QStringLiteral("Motivo"), reason, QStringLiteral("blockDetailsReason"), body));
+    bodyLayout->addWidget(blockDetailsRow(AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
+        block.start.toString(dateTime), QStringLiteral("blockDetailsCreated"), body));
+    layout->addWidget(body);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(22, 8, 22, 18);
+    auto* closeButton
+        = blockDetailsButton(QStringLiteral("Fechar"), QStringLiteral("blockDetailsFecharButton"), false, m_card);
+    connect(closeButton, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    footer->addWidget(closeButton);
+    footer->addStretch(1);
+    auto* editButton
+        = blockDetailsButton(QStringLiteral("Editar"), QStringLiteral("blockDetailsEditButton"), false, m_card);
+    connect(editButton, &QPushButton::clicked, this, &ScheduleBlockDetails::edit);
+    footer->addWidget(editButton);
+    auto* removeButton
+        = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockDetailsRemoveButton"), true, m_card);
+    connect(removeButton, &QPushButton::clicked, this, [this] { confirmRemoval(); });
+    footer->addWidget(removeButton);
+    layout->addLayout(footer);
+    m_pages->setCurrentWidget(m_card);
+    adjustSize();
+}
+
+void ScheduleBlockDetails::edit()
+{
+    if (!m_block)
+        return;
+    const ScheduleBlockModel block = *m_block;
+    const AppoitmentModel record = AppoitmentModel::build(block.id, block.professionalId, block.reason,
+        QStringLiteral("BLOCKED"), dates::toLocalIsoMs(block.start), dates::toLocalIsoMs(block.end));
+    const Changed onChanged = m_onChanged;
+    OverlayLayer::closeContaining(this);
+    AppointmentNew::show(block.start, record, onChanged);
+}
+
+OverlayLayer* ScheduleBlockDetails::confirmRemoval()
+{
+    if (!m_block)
+        return nullptr;
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("blockRemoveConfirm"));
+    card->setFixedWidth(380);
+    card->setStyleSheet(QStringLiteral("#blockRemoveConfirm { background: white; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 16);
+    auto* head = new QWidget(card);
+    head->setStyleSheet(
+        QStringLiteral("background: #FDECEC; border-top-left-radius: 16px; border-top-right-radius: 16px;"));
+    auto* headLayout = new QHBoxLayout(head);
+    auto* icon = new QLabel(head);
+    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Lock, blockDetailsRed, 22).pixmap(22, 22));
+    headLayout->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Remover bloqueio"), head);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(blockDetailsRed.name()));
+    headLayout->addWidget(title, 1);
+    auto* close = new QToolButton(head);
+    close->setObjectName(QStringLiteral("blockRemoveCloseButton"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, blockDetailsRed, 20));
+    close->setAutoRaise(true);
+    headLayout->addWidget(close);
+    layout->addWidget(head);
+    auto* text = new QLabel(QStringLiteral("Deseja realmente remover este bloqueio de horário?"), card);
+    text->setWordWrap(true);
+    text->setContentsMargins(18, 12, 18, 12);
+    layout->addWidget(text);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(18, 0, 18, 0);
+    buttons->addStretch(1);
+    auto* cancel
+        = blockDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("blockRemoveCancelButton"), false, card);
+    auto* confirm
+        = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, card);
+    confirm->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 16));
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+
+    DialogOptions options;
+    options.staysUnderErrors = true;
+    QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, options);
+    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {
+        if (m_removing)
+            return;
+        confirm->setEnabled(false);
+        spawn(remove(layer));
+    });
+    return layer;
+}
+
+QCoro::Task<void> ScheduleBlockDetails::remove(QPointer<OverlayLayer> confirmation)
+{
+    QPointer<ScheduleBlockDetails> self(this);
+    m_removing = true;
+    try {
+        co_await AgendaOperations::deleteBlock(QString::number(m_blockId));
+    } catch (...) {
+        if (self)
+            self->m_removing = false;
+        if (confirmation) {
+            if (auto* button = confirmation->findChild<QPushButton*>(QStringLiteral("blockRemoveConfirmButton")))
+                button->setEnabled(true);
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    const Changed onChanged = self->m_onChanged;
+    if (confirmation)
+        confirmation->close();
+    OverlayLayer::closeContaining(self);
+    if (onChanged)
+        onChanged();
+}
