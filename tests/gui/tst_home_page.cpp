@@ -346,13 +346,18 @@ void TestHomePage::sectionByIndex()
     m_fixture->backend.onJson("GET", QStringLiteral("/appointments/appointment_blocks"), 200, Json::array());
     m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json::parse(R"({"users":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, Json::parse(R"({"sales":[],"sales_length":0})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, Json::parse(R"({"materials":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, Json::parse(R"({"products":[]})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
         // A section whose screen is not built yet shows its title.
-        if (view != QLatin1String("section_ScheduleScreen") && view != QLatin1String("section_SalesShow"))
+        const QStringList built {QStringLiteral("section_ScheduleScreen"), QStringLiteral("section_SalesShow"),
+            QStringLiteral("section_CustomerShow"), QStringLiteral("section_Mymaterials"),
+            QStringLiteral("section_Products")};
+        if (!built.contains(view))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.
         QVERIFY(item(home, title)->isSelected());
