@@ -118,7 +118,7 @@ void TestCourtesyDialog::options_data()
     const QByteArray nine = R"({"id": 5, "balance": 0, "design_count": 9})";
     const QByteArray ten = R"({"id": 5, "balance": 0, "design_count": 10})";
     const QByteArray absent = R"({"id": 5, "balance": 0})";
-    QTest::newRow("9 designs") << nine << "Aniversário" << true << insufficient << true << false << noBalance;
+    QTest::newRow("9 designs") << nine << "aniversario" << true << insufficient << true << false << noBalance;
     QTest::newRow("designs absent") << absent << "fidelidade" << true << insufficient << true << false << noBalance;
     QTest::newRow("no customer") << QByteArray() << "fidelidade" << true << insufficient << true << false << noBalance;
     QTest::newRow("10 designs, by the client")
@@ -238,7 +238,7 @@ void TestCourtesyDialog::closingChangesNothing()
     QVERIFY(view);
     QPointer<CourtesyDialog> dialog = openCourtesy(view, 0);
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->reasonEdit(), QStringLiteral("aniversário"));
+    QTest::keyClicks(dialog->reasonEdit(), QStringLiteral("aniversario"));
     if (how == 0)
         QTest::mouseClick(dialog->footerCloseButton(), Qt::LeftButton);
     else if (how == 1)
@@ -271,7 +271,7 @@ void TestCourtesyDialog::screenshots()
     QVERIFY(m_root->grab().save(dir.filePath(QStringLiteral("courtesy-alert.png"))));
     QTest::mouseClick(
         child<QPushButton>(layersWith(QStringLiteral("courtesyAlert")).first(), "courtesyAlertButton"), Qt::LeftButton);
-    QTest::keyClicks(dialog->reasonEdit(), QStringLiteral("Aniversário"));
+    dialog->reasonEdit()->insertPlainText(QStringLiteral("Aniversário"));
     QTest::qWait(300);
     QVERIFY(m_root->grab().save(dir.filePath(QStringLiteral("courtesy-ready.png"))));
 }

@@ -107,6 +107,15 @@ private:
         QCoreApplication::processEvents();
         QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
     }
+    // The screen as a pick left it, when screens are asked for.
+    void shootIfAsked(const QString& name)
+    {
+        if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+            return;
+        m_root->resize(1400, 800);
+        QTest::qWait(200);
+        shoot(name);
+    }
 
     std::unique_ptr<BackendFixture> m_fixture;
     QPointer<RootWindow> m_root;
@@ -512,6 +521,7 @@ void TestSalesCounter::operatorPickerSetsTheSaleCard()
     QVERIFY(layersWith().isEmpty());
     QCOMPARE(view->state()->operatorId(), std::optional<qint64>(42));
     QCOMPARE(*LocalStore::instance().get(QString(StoreKey::operatorId)), Json(42));
+    shootIfAsked(QStringLiteral("counter-operator-picked-%1.png").arg(QString::fromLatin1(opener)));
 }
 
 void TestSalesCounter::customerPickerTakesThePointsOff_data()
@@ -579,6 +589,7 @@ void TestSalesCounter::customerPickerTakesThePointsOff()
     }
     QTRY_COMPARE(state->customerDetails().value("balance", Json()), balance);
     QCOMPARE(text("pointsChip"), QStringLiteral("4000 pontos"));
+    shootIfAsked(QStringLiteral("counter-customer-picked.png"));
 }
 
 void TestSalesCounter::screenshots()
