@@ -53,8 +53,8 @@ private:
     SalesPageView* openCounter(const QByteArray& details)
     {
         m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, courtesyCatalogue));
-        m_fixture->backend.on(
-            "GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, R"({"cashier": 42, "entries": []})"));
+        m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
+            FakeBackend::Reply(200, R"({"cashier": 42, "entries": [], "sales": []})"));
         Navigator::instance().replaceAllNamed(Routes::home, 0);
         auto* view = m_root->findChild<SalesPageView*>();
         if (!view)
@@ -259,9 +259,9 @@ void TestCourtesyDialog::screenshots()
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     const QDir dir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"));
-    m_root->resize(1400, 800);
     SalesPageView* view = openCounter(R"({"id": 5, "balance": 4000, "design_count": 12})");
     QVERIFY(view);
+    m_root->resize(1400, 800);
     CourtesyDialog* dialog = openCourtesy(view, 0);
     QVERIFY(dialog);
     QTest::qWait(300);
