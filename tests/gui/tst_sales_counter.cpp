@@ -6,6 +6,8 @@
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/card_item.h"
 #include "app/views/sales/combo_detail_modal.h"
+#include "app/views/sales/modal_client.h"
+#include "app/views/sales/modal_operator.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/views/sales/sales_page_view.h"
 #include "platform/controller_registry.h"
@@ -17,6 +19,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -69,6 +73,10 @@ private Q_SLOTS:
     void sourceTabBadge();
     void cashierPositionSendsTwoRequestsInOrder_data();
     void cashierPositionSendsTwoRequestsInOrder();
+    void operatorPickerSetsTheSaleCard_data();
+    void operatorPickerSetsTheSaleCard();
+    void customerPickerTakesThePointsOff_data();
+    void customerPickerTakesThePointsOff();
     void screenshots();
 
 private:
@@ -98,6 +106,15 @@ private:
     {
         QCoreApplication::processEvents();
         QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
+    }
+    // The screen as a pick left it, when screens are asked for.
+    void shootIfAsked(const QString& name)
+    {
+        if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+            return;
+        m_root->resize(1400, 800);
+        QTest::qWait(200);
+        shoot(name);
     }
 
     std::unique_ptr<BackendFixture> m_fixture;
@@ -465,6 +482,114 @@ void TestSalesCounter::cashierPositionSendsTwoRequestsInOrder()
     }
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     QVERIFY(layersWith(QStringLiteral("positionModal")).isEmpty());
+}
+
+void TestSalesCounter::operatorPickerSetsTheSaleCard_data()
+{
+    QTest::addColumn<QByteArray>("opener");
+    QTest::newRow("ALTERAR OPERADOR") << QByteArray("changeOperatorButton");
+    QTest::newRow("the sale card") << QByteArray("operatorSelector");
+}
+
+void TestSalesCounter::operatorPickerSetsTheSaleCard()
+{
+    QFETCH(QByteArray, opener);
+
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    QCOMPARE(text("operatorSelectorLabel"), QStringLiteral("Caio Operador"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
+        Json {{"users",
+            Json::array({{{"id", 7}, {"name", "Caio Operador"}, {"username", "caio"}, {"profile", "OPERATOR"}},
+                {{"id", 42}, {"name", "Ana"}, {"username", "ana.souza"}, {"profile", "OPERATOR"}}})}});
+    m_fixture->backend.onJson("POST", QStringLiteral("/users/signin"), 200,
+        Json {{"auth_token", "T2"}, {"id", 42}, {"name", "Ana"}, {"accesses", {{"discount_permission", true}}}});
+    auto* target = child<QWidget>(view, opener.constData());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+    QCOMPARE(layersWith(QStringLiteral("modalOperator")).size(), 1);
+    auto* picker = qobject_cast<ModalOperator*>(layersWith(QStringLiteral("modalOperator")).first()->content());
+    QTRY_VERIFY(!picker->isLoading());
+    QListView* list = picker->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(layersWith(QStringLiteral("operatorPasswordDialog")).size(), 1);
+    auto* password = qobject_cast<OperatorPasswordDialog*>(
+        layersWith(QStringLiteral("operatorPasswordDialog")).first()->content());
+    QTest::keyClicks(password->passwordEdit(), QStringLiteral("1234"));
+    QTest::keyClick(password->passwordEdit(), Qt::Key_Return);
+
+    QTRY_COMPARE(text("operatorSelectorLabel"), QStringLiteral("Ana"));
+    QVERIFY(layersWith().isEmpty());
+    QCOMPARE(view->state()->operatorId(), std::optional<qint64>(42));
+    QCOMPARE(*LocalStore::instance().get(QString(StoreKey::operatorId)), Json(42));
+    shootIfAsked(QStringLiteral("counter-operator-picked-%1.png").arg(QString::fromLatin1(opener)));
+}
+
+void TestSalesCounter::customerPickerTakesThePointsOff_data()
+{
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<bool>("another"); // a customer found by name; else "Remover Cliente"
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<Json>("balance"); // on the screen once the choice is made; null: no details
+
+    QTest::newRow("ALTERAR CLIENTE, Remover Cliente")
+        << QByteArray("changeCustomerButton") << false << "VENDA BALCÃO" << Json(nullptr);
+    QTest::newRow("the customer block, another customer")
+        << QByteArray("customerBlock") << true << "Bruno Lima" << Json(4000);
+}
+
+void TestSalesCounter::customerPickerTakesThePointsOff()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(bool, another);
+    QFETCH(QString, shown);
+    QFETCH(Json, balance);
+
+    m_fixture->backend.on("GET", QStringLiteral("/customers/5"),
+        FakeBackend::Reply(200, R"({"customer": {"id": 5, "balance": 8000, "design_count": 0}})"));
+    m_fixture->backend.on("GET", QStringLiteral("/customers/6"),
+        FakeBackend::Reply(200, R"({"customer": {"id": 6, "balance": 4000, "design_count": 0}})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers"), 200,
+        Json {{"customers",
+            Json::array(
+                {{{"id", 6}, {"name", "Bruno Lima"}, {"federal_tax_id", "52998224725"}, {"phone", "11988887777"}}})}});
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    state->handleSelectedCustomer(5, QStringLiteral("Ana"));
+    QTRY_VERIFY(state->customerDetails().contains("balance"));
+    state->tapItem(state->cardProducts().front()); // 50.00
+    state->applyPoints(0);
+    QCOMPARE(state->rows().front().point, 4000);
+    QCOMPARE(text("discountValueLabel"), QStringLiteral("- R$ 10,00"));
+
+    auto* target = child<QWidget>(view, opener.constData());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+    QCOMPARE(layersWith(QStringLiteral("modalSalesType")).size(), 1);
+    auto* picker = qobject_cast<ModalSalesType*>(layersWith(QStringLiteral("modalSalesType")).first()->content());
+    QVERIFY(picker->requireCpf());
+    if (another) {
+        QTest::keyClicks(picker->searchEdit(), QStringLiteral("bru"));
+        QTRY_COMPARE(picker->results().size(), size_t(1));
+        QTest::mouseClick(child<QWidget>(picker, "clientCard"), Qt::LeftButton, {}, QPoint(30, 10));
+    } else {
+        QTest::mouseClick(child<QPushButton>(picker, "clientRemoveButton"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(layersWith(QStringLiteral("modalSalesType")).isEmpty());
+
+    QCOMPARE(text("customerNameLabel"), shown);
+    const SaleRow& row = state->rows().front();
+    QCOMPARE(row.point, 0);
+    QCOMPARE(row.discount, 0.0);
+    QCOMPARE(text("discountValueLabel"), QStringLiteral("R$ 0,00"));
+    QCOMPARE(text("totalValueLabel"), QStringLiteral("R$ 50,00"));
+    if (balance.is_null()) {
+        QVERIFY(state->customerDetails().empty());
+        QVERIFY(!child<QWidget>(view, "pointsChip")->isVisible());
+        return;
+    }
+    QTRY_COMPARE(state->customerDetails().value("balance", Json()), balance);
+    QCOMPARE(text("pointsChip"), QStringLiteral("4000 pontos"));
+    shootIfAsked(QStringLiteral("counter-customer-picked.png"));
 }
 
 void TestSalesCounter::screenshots()

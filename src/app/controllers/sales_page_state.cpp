@@ -23,7 +23,7 @@ namespace {
 const QString counterProduct = QStringLiteral("Product");
 const QString counterCombo = QStringLiteral("Combo");
 const QString counterService = QStringLiteral("Service");
-constexpr qint64 counterClientCourtesyDesigns = 10;
+constexpr qint64 counterClientCourtesyDesigns = SalesPageState::clientCourtesyDesigns;
 
 std::optional<QString> counterStoredText(QLatin1StringView key)
 {
@@ -291,7 +291,17 @@ void SalesPageState::setRowDiscount(int index, double discount, const QString& r
     Q_EMIT rowsChanged();
 }
 
-void SalesPageState::applyCourtesy(int index, bool useClientBalance)
+qint64 SalesPageState::designCount() const
+{
+    return m_customerDetails.is_object() ? counterWholeOf(m_customerDetails, "design_count", 0) : 0;
+}
+
+bool SalesPageState::clientCourtesyAllowed() const
+{
+    return m_customerDetails.is_object() && !m_customerDetails.empty() && designCount() >= clientCourtesyDesigns;
+}
+
+void SalesPageState::applyCourtesy(int index, bool useClientBalance, const QString& reason)
 {
     if (!validIndex(index))
         return;
@@ -305,6 +315,8 @@ void SalesPageState::applyCourtesy(int index, bool useClientBalance)
     row.subtotal = 0.0;
     returnPoint(row);
     row.point = 0;
+    if (row.discountReason.trimmed().isEmpty())
+        row.discountReason = reason.trimmed();
     if (useClientBalance) {
         row.clientCourtesy = true;
         if (m_customerDetails.is_object() && !m_customerDetails.empty())

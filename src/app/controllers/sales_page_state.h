@@ -79,8 +79,14 @@ public:
     // The discount dialog's "Aplicar": points spent on the row go back first, then the typed value is the
     // row's whole discount.
     void setRowDiscount(int index, double discount, const QString& reason);
-    // Turns the row into its courtesy item at no cost; with the client's designs, takes 10 of them.
-    void applyCourtesy(int index, bool useClientBalance);
+    // Turns the row into its courtesy item at no cost; with the client's designs, takes 10 of them. The
+    // reason becomes the row's discount reason when it has none, so the sale item carries it.
+    void applyCourtesy(int index, bool useClientBalance, const QString& reason = QString());
+    // The designs the chosen customer has towards a courtesy (absent or unreadable: 0), and whether they pay
+    // for one: a customer chosen and at least 10.
+    qint64 designCount() const;
+    bool clientCourtesyAllowed() const;
+    static constexpr qint64 clientCourtesyDesigns = 10;
     // The first catalogue entry of the row's id and type, for the combo details.
     const ItemP* catalogueEntryFor(int index) const;
 

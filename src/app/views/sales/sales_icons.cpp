@@ -129,6 +129,31 @@ void drawSalesIcon(QPainter& p, SalesIcons::Icon icon, const QColor& color)
         p.drawLine(QPointF(4, 12), QPointF(14, 12));
         p.drawPolyline(QPolygonF({QPointF(10.5, 8.5), QPointF(14, 12), QPointF(10.5, 15.5)}));
         break;
+    case SalesIcons::Icon::Storefront: {
+        // An awning over a shop with its door.
+        QPainterPath awning;
+        awning.moveTo(4.5, 4);
+        awning.lineTo(19.5, 4);
+        awning.lineTo(21, 9);
+        awning.cubicTo(21, 11, 18, 11, 18, 9);
+        awning.cubicTo(18, 11, 15, 11, 15, 9);
+        awning.cubicTo(15, 11, 12, 11, 12, 9);
+        awning.cubicTo(12, 11, 9, 11, 9, 9);
+        awning.cubicTo(9, 11, 6, 11, 6, 9);
+        awning.cubicTo(6, 11, 3, 11, 3, 9);
+        awning.closeSubpath();
+        p.drawPath(awning);
+        p.drawPolyline(QPolygonF({QPointF(5, 11.5), QPointF(5, 20), QPointF(19, 20), QPointF(19, 11.5)}));
+        p.drawPolyline(QPolygonF({QPointF(10, 20), QPointF(10, 15), QPointF(14, 15), QPointF(14, 20)}));
+        break;
+    }
+    case SalesIcons::Icon::GiftCard:
+        p.drawRoundedRect(QRectF(3, 6, 18, 13), 2, 2);
+        p.drawLine(QPointF(3, 12), QPointF(21, 12));
+        p.drawLine(QPointF(9, 6), QPointF(9, 19));
+        p.drawEllipse(QPointF(7.2, 4.6), 1.8, 1.6);
+        p.drawEllipse(QPointF(10.8, 4.6), 1.8, 1.6);
+        break;
     }
 }
 

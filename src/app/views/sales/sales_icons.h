@@ -26,6 +26,8 @@ enum class Icon {
     Phone,
     Mail,
     Login, // an arrow into a door
+    Storefront, // a courtesy paid by the business
+    GiftCard, // a courtesy paid with the customer's designs
 };
 
 void paint(QPainter& painter, const QRectF& rect, Icon icon, const QColor& color);

@@ -8,8 +8,11 @@
 #include "app/views/sales/brand_card.h"
 #include "app/views/sales/card_item.h"
 #include "app/views/sales/combo_detail_modal.h"
+#include "app/views/sales/courtesy_dialog.h"
+#include "app/views/sales/modal_client.h"
 #include "app/views/sales/modal_discount.h"
 #include "app/views/sales/modal_items.h"
+#include "app/views/sales/modal_operator.h"
 #include "app/views/sales/modal_professional.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/widgets/app_icons.h"
@@ -233,7 +236,20 @@ void SalesPageView::setOpeners(Openers openers) { SalesPageView::openers() = std
 
 SalesPageView::Openers& SalesPageView::openers()
 {
-    static Openers held;
+    // The counter's own pickers; the payment dialog is installed by its owner. Tests may replace any.
+    static Openers held = [] {
+        Openers defaults;
+        defaults.operatorPicker = [](std::function<void(qint64, const QString&, const QString&)> onSelected) {
+            ModalOperator::show(std::move(onSelected));
+        };
+        defaults.customerPicker = [](std::function<void(std::optional<qint64>, std::optional<QString>)> onSelected) {
+            ModalSalesType::show([onSelected = std::move(onSelected)](
+                                     std::optional<qint64> id, const QString& name) { onSelected(id, name); },
+                true);
+        };
+        defaults.courtesy = [](SalesPageState& state, int row) { CourtesyDialog::show(state, row); };
+        return defaults;
+    }();
     return held;
 }
 

@@ -23,7 +23,7 @@ class SalesPageView : public QWidget {
     Q_OBJECT
 
 public:
-    // Dialogs built elsewhere reach the counter through these; an empty one leaves its button inert.
+    // The dialogs the counter opens, replaceable; an empty one leaves its button inert.
     struct Openers {
         // The operator picker, handing back id, name and avatar.
         std::function<void(std::function<void(qint64, const QString&, const QString&)> onSelected)> operatorPicker;

@@ -1,0 +1,301 @@
+#include "app/views/sales/courtesy_dialog.h"
+
+#include "app/controllers/sales_page_state.h"
+#include "app/widgets/app_icons.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+const QColor courtesyGrey(0x9E, 0x9E, 0x9E);
+const QColor courtesyGreyFill(0xF5, 0xF5, 0xF5);
+const QColor courtesyGreyBorder(0xE0, 0xE0, 0xE0);
+const QColor courtesyOrange(0xFB, 0x8C, 0x00);
+constexpr int courtesyOptionHeight = 72;
+constexpr int courtesyCircle = 42;
+
+QColor courtesyBlend(const QColor& from, const QColor& to, double t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+        float(from.greenF() + (to.greenF() - from.greenF()) * t), float(from.blueF() + (to.blueF() - from.blueF()) * t),
+        float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
+QColor courtesyBrand(int alpha)
+{
+    QColor c = Theme::primary;
+    c.setAlpha(alpha);
+    return c;
+}
+
+QLabel* courtesyFieldLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #616161;"));
+    return label;
+}
+} // namespace
+
+CourtesyOption::CourtesyOption(
+    SalesIcons::Icon icon, const QString& title, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_title(title)
+    , m_onTap(std::move(onTap))
+    , m_animation(new QVariantAnimation(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(courtesyOptionHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(title);
+    m_animation->setDuration(150);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_tint = value.toDouble();
+        update();
+    });
+}
+
+void CourtesyOption::setSubtitle(const QString& subtitle)
+{
+    if (subtitle == m_subtitle)
+        return;
+    m_subtitle = subtitle;
+    setAccessibleDescription(subtitle);
+    update();
+}
+
+void CourtesyOption::setLooksEnabled(bool looksEnabled)
+{
+    if (looksEnabled == m_looksEnabled)
+        return;
+    m_looksEnabled = looksEnabled;
+    m_animation->stop();
+    if (!isVisible()) {
+        m_tint = looksEnabled ? 1.0 : 0.0;
+        update();
+        return;
+    }
+    m_animation->setStartValue(m_tint);
+    m_animation->setEndValue(looksEnabled ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+QSize CourtesyOption::sizeHint() const { return QSize(360, courtesyOptionHeight); }
+
+void CourtesyOption::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor fill = courtesyBlend(courtesyGreyFill, courtesyBrand(20), m_tint);
+    const QColor border = courtesyBlend(courtesyGreyBorder, Theme::primary, m_tint);
+    const QColor ink = courtesyBlend(courtesyGrey, Theme::primary, m_tint);
+    p.setPen(QPen(hasFocus() ? Theme::primary : border, hasFocus() ? 2.0 : 1.2));
+    p.setBrush(fill);
+    p.drawRoundedRect(card, 12, 12);
+
+    const QRectF circle(14, (height() - courtesyCircle) / 2.0, courtesyCircle, courtesyCircle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(courtesyBlend(courtesyGreyBorder, courtesyBrand(38), m_tint));
+    p.drawEllipse(circle);
+    SalesIcons::paint(p, circle.adjusted(10, 10, -10, -10), m_icon, ink);
+
+    const QRectF arrow(width() - 34, (height() - 20) / 2.0, 20, 20);
+    AppIcons::paint(p, arrow, AppIcons::Icon::ChevronRight, ink);
+
+    const qreal textLeft = circle.right() + 14;
+    const qreal textWidth = arrow.left() - 10 - textLeft;
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    QFont subtitleFont = font();
+    subtitleFont.setPixelSize(13);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const qreal block = titleMetrics.height() + 3 + subtitleMetrics.height();
+    const qreal top = (height() - block) / 2.0;
+    p.setPen(ink);
+    p.setFont(titleFont);
+    p.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
+    p.setPen(courtesyBlend(courtesyGrey, courtesyBrand(200), m_tint));
+    p.setFont(subtitleFont);
+    p.drawText(QRectF(textLeft, top + titleMetrics.height() + 3, textWidth, subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+}
+
+void CourtesyOption::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+void CourtesyOption::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+CourtesyDialog::CourtesyDialog(SalesPageState& state, int row, QWidget* parent)
+    : BrandCard(AppIcons::icon(AppIcons::Icon::Coin, Qt::white, 26), QStringLiteral("Aplicar Cortesia"), parent)
+    , m_state(&state)
+    , m_row(row)
+    , m_reasonEdit(new QPlainTextEdit(this))
+    , m_business(new CourtesyOption(
+          SalesIcons::Icon::Storefront, QStringLiteral("Por conta do estabelecimento"), [this] { chooseBusiness(); },
+          this))
+    , m_client(new CourtesyOption(
+          SalesIcons::Icon::GiftCard, QStringLiteral("Cortesia do cliente"), [this] { chooseClient(); }, this))
+    , m_footerClose(new QPushButton(QStringLiteral("Fechar"), this))
+{
+    setObjectName(QStringLiteral("courtesyDialog"));
+    m_business->setObjectName(QStringLiteral("businessCourtesyOption"));
+    m_business->setSubtitle(QStringLiteral("Item zerado sem descontar saldo do cliente"));
+    m_client->setObjectName(QStringLiteral("clientCourtesyOption"));
+
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(24, 20, 24, 8);
+    content->setSpacing(8);
+    content->addWidget(courtesyFieldLabel(QStringLiteral("Motivo da cortesia"), this));
+    m_reasonEdit->setObjectName(QStringLiteral("courtesyReasonEdit"));
+    m_reasonEdit->setPlaceholderText(QStringLiteral("Ex: Aniversário, fidelidade..."));
+    m_reasonEdit->setTabChangesFocus(true);
+    m_reasonEdit->setFixedHeight(2 * QFontMetrics(m_reasonEdit->font()).lineSpacing() + 22);
+    content->addWidget(m_reasonEdit);
+    content->addSpacing(8);
+    content->addWidget(m_business);
+    content->addSpacing(2);
+    content->addWidget(m_client);
+    body()->addLayout(content);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(24, 12, 24, 20);
+    footer->addStretch(1);
+    m_footerClose->setObjectName(QStringLiteral("courtesyCloseButton"));
+    m_footerClose->setCursor(Qt::PointingHandCursor);
+    m_footerClose->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
+                       " background: white; color: #424242; }"));
+    connect(m_footerClose, &QPushButton::clicked, this, [this] { closeCard(); });
+    footer->addWidget(m_footerClose);
+    body()->addLayout(footer);
+
+    connect(m_reasonEdit, &QPlainTextEdit::textChanged, this, [this] {
+        m_reason = m_reasonEdit->toPlainText();
+        refresh();
+    });
+    // The customer's details may still be on their way when the dialog opens.
+    connect(&state, &SalesPageState::changed, this, &CourtesyDialog::refresh);
+    setFocusProxy(m_reasonEdit);
+    setSizeLimits(maxWidth);
+    refresh();
+}
+
+OverlayLayer* CourtesyDialog::show(SalesPageState& state, int row)
+{
+    return Navigator::instance().showDialog(new CourtesyDialog(state, row));
+}
+
+bool CourtesyDialog::blankReason(const QString& reason) { return reason.trimmed().isEmpty(); }
+
+void CourtesyDialog::showEvent(QShowEvent* event)
+{
+    BrandCard::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, m_reasonEdit, [edit = m_reasonEdit] { edit->setFocus(Qt::OtherFocusReason); });
+}
+
+void CourtesyDialog::refresh()
+{
+    const bool allowed = m_state && m_state->clientCourtesyAllowed();
+    const bool reasoned = !blankReason(m_reason);
+    m_business->setLooksEnabled(reasoned);
+    m_client->setLooksEnabled(reasoned && allowed);
+    m_client->setSubtitle(allowed ? QStringLiteral("Saldo: %1 pontos").arg(m_state->designCount())
+                                  : QStringLiteral("Saldo insuficiente (mín. 10 pontos)"));
+}
+
+void CourtesyDialog::chooseBusiness()
+{
+    if (blankReason(m_reason)) {
+        showAlert(QStringLiteral("Insira um motivo antes de aplicar a cortesia."));
+        return;
+    }
+    apply(false);
+}
+
+void CourtesyDialog::chooseClient()
+{
+    if (blankReason(m_reason)) {
+        showAlert(QStringLiteral("Insira um motivo antes de aplicar a cortesia."));
+        return;
+    }
+    if (!m_state || !m_state->clientCourtesyAllowed()) {
+        showAlert(QStringLiteral("O cliente não tem saldo suficiente."));
+        return;
+    }
+    apply(true);
+}
+
+void CourtesyDialog::apply(bool useClientBalance)
+{
+    if (m_state)
+        m_state->applyCourtesy(m_row, useClientBalance, m_reason);
+    closeCard();
+}
+
+void CourtesyDialog::showAlert(const QString& message)
+{
+    auto* card = new DialogCard(QString());
+    card->setObjectName(QStringLiteral("courtesyAlert"));
+    card->titleLabel()->hide();
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addStretch(1);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, courtesyOrange, 26));
+    heading->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("Atenção"), card);
+    title->setTextFormat(Qt::PlainText);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    heading->addWidget(title);
+    heading->addStretch(1);
+    card->body()->addLayout(heading);
+    card->body()->addSpacing(12);
+    auto* text = new QLabel(message, card);
+    text->setObjectName(QStringLiteral("courtesyAlertText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    card->body()->addWidget(text);
+    QPushButton* ok = card->addButton(QStringLiteral("OK"), QStringLiteral("courtesyAlertButton"));
+    connect(ok, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    Navigator::instance().showDialog(card);
+}
