@@ -10,6 +10,7 @@
 #include "app/views/sales/combo_detail_modal.h"
 #include "app/views/sales/modal_discount.h"
 #include "app/views/sales/modal_items.h"
+#include "app/views/sales/modal_payment.h"
 #include "app/views/sales/modal_professional.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/widgets/app_icons.h"
@@ -233,7 +234,11 @@ void SalesPageView::setOpeners(Openers openers) { SalesPageView::openers() = std
 
 SalesPageView::Openers& SalesPageView::openers()
 {
-    static Openers held;
+    static Openers held = [] {
+        Openers built;
+        built.payment = &SalesModal::open;
+        return built;
+    }();
     return held;
 }
 
