@@ -445,24 +445,30 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("closeButton");
     QTest::addColumn<int>("positionStatus");
     QTest::addColumn<int>("checkStatus");
     QTest::addColumn<QString>("closing");
     QTest::newRow("entries") << "positionEntriesButton"
-                             << "cashierEntriesDialog" << 200 << 200 << "R$ 1.294,50";
+                             << "entryPage"
+                             << "entriesCloseButton" << 200 << 200 << "R$ 1.294,50";
     // Used to keep the old figures, so a sale cancelled there still counted.
     QTest::newRow("sales") << "positionSalesButton"
-                           << "cashierSalesDialog" << 200 << 200 << "R$ 1.294,50";
+                           << "salesCashier"
+                           << "salesCloseButton" << 200 << 200 << "R$ 1.294,50";
     QTest::newRow("position fails") << "positionEntriesButton"
-                                    << "cashierEntriesDialog" << 500 << 200 << "R$ 1.344,50";
+                                    << "entryPage"
+                                    << "entriesCloseButton" << 500 << 200 << "R$ 1.344,50";
     QTest::newRow("check fails") << "positionSalesButton"
-                                 << "cashierSalesDialog" << 200 << 500 << "R$ 1.344,50";
+                                 << "salesCashier"
+                                 << "salesCloseButton" << 200 << 500 << "R$ 1.344,50";
 }
 
 void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
 {
     QFETCH(QString, button);
     QFETCH(QString, dialog);
+    QFETCH(QString, closeButton);
     QFETCH(int, positionStatus);
     QFETCH(int, checkStatus);
     QFETCH(QString, closing);
@@ -478,12 +484,18 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
     QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
     const QList<OverlayLayer*> opened = layersWith(dialog);
     QCOMPARE(opened.size(), 1);
+    // The entries dialog asks for its own list; the position asks for nothing until it closes.
+    const auto refreshes = [this] {
+        QList<FakeBackend::Request> sent = m_fixture->backend.requests();
+        sent.removeIf([](const FakeBackend::Request& r) { return r.path == QStringLiteral("/cashiers/12/entries"); });
+        return sent;
+    };
     QTest::qWait(50);
-    QVERIFY2(m_fixture->backend.requests().isEmpty(), "refreshed once it closes, not before");
-    QTest::mouseClick(opened.first()->findChild<QPushButton*>(dialog + QStringLiteral("CloseButton")), Qt::LeftButton);
+    QVERIFY2(refreshes().isEmpty(), "refreshed once it closes, not before");
+    QTest::mouseClick(opened.first()->findChild<QPushButton*>(closeButton), Qt::LeftButton);
 
-    QTRY_VERIFY(m_fixture->backend.requests().size() == (positionStatus == 200 ? 2 : 1));
-    const QList<FakeBackend::Request> sent = m_fixture->backend.requests();
+    QTRY_VERIFY(refreshes().size() == (positionStatus == 200 ? 2 : 1));
+    const QList<FakeBackend::Request> sent = refreshes();
     QCOMPARE(sent.first().path, QStringLiteral("/cashiers/12/position"));
     if (sent.size() > 1)
         QCOMPARE(sent.at(1).path, QStringLiteral("/cashiers/check"));

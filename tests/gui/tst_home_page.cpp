@@ -350,14 +350,18 @@ void TestHomePage::sectionByIndex()
     m_fixture->backend.onJson("GET", QStringLiteral("/items"), 200, Json::parse(R"({"items":[]})"));
     m_fixture->backend.onJson(
         "GET", QStringLiteral("/cashiers/check"), 200, Json::parse(R"({"cashier": 1, "entries": [], "sales": []})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, Json::parse(R"({"materials":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, Json::parse(R"({"products":[]})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
         // A section whose screen is not built yet shows its title.
-        if (view != QLatin1String("section_ScheduleScreen") && view != QLatin1String("section_SalesPage")
-            && view != QLatin1String("section_SalesShow"))
+        const QStringList built {QStringLiteral("section_ScheduleScreen"), QStringLiteral("section_SalesPage"),
+            QStringLiteral("section_SalesShow"), QStringLiteral("section_CustomerShow"),
+            QStringLiteral("section_Mymaterials"), QStringLiteral("section_Products")};
+        if (!built.contains(view))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.
         QVERIFY(item(home, title)->isSelected());

@@ -1,8 +1,14 @@
 #include "app/views/home_sections.h"
 
 #include "app/views/appointments/schedule_screen.h"
+<<<<<<< HEAD
 #include "app/views/sales/sales_page_view.h"
+=======
+#include "app/views/customer/customer_show.h"
+>>>>>>> stock
 #include "app/views/sales/sales_show.h"
+#include "app/views/stock/mymaterials.h"
+#include "app/views/stock/products.h"
 
 // Each feature that fills a section adds its include and one line here.
 // Section 0 is the sales counter. A section without a line shows its placeholder.
@@ -10,5 +16,8 @@ void HomeSections::plugScreens()
 {
     plug(0, [] { return new SalesPageView; });
     plug(1, [] { return new SalesShow; });
+    plug(2, [] { return new CustomerShow; });
     plug(3, [] { return new ScheduleScreen; });
+    plug(6, [] { return new Mymaterials; });
+    plug(7, [] { return new Products; });
 }

@@ -368,6 +368,32 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(12, 16), QPointF(12, 19.5));
         p.drawLine(QPointF(8, 20), QPointF(16, 20));
         break;
+    // Outlined, so they read in white on a coloured button as well.
+    case Icon::MinusCircle:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case Icon::CheckCircleOutline:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(8, 12.5), QPointF(10.8, 15.2));
+        p.drawLine(QPointF(10.8, 15.2), QPointF(16, 9.5));
+        break;
+    case Icon::Wallet:
+        p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
+        p.drawLine(QPointF(5, 6), QPointF(16, 3.5));
+        p.drawRoundedRect(QRectF(14, 11, 7, 4), 1.5, 1.5);
+        break;
+    case Icon::Trash:
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+        p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+        p.drawLine(QPointF(6, 6.5), QPointF(7, 20.5));
+        p.drawLine(QPointF(7, 20.5), QPointF(17, 20.5));
+        p.drawLine(QPointF(17, 20.5), QPointF(18, 6.5));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
     }
 }
 

@@ -58,6 +58,10 @@ enum class Icon {
     Bin, // removal
     Swap, // change the person
     Computer, // a counter sale
+    MinusCircle,
+    Wallet,
+    Trash,
+    CheckCircleOutline,
 };
 
 // Draws the icon scaled into rect.

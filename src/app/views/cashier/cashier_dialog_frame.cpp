@@ -4,6 +4,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,10 @@ class CashierHeaderBand : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // Empty colours keep the brand gradient.
+    QColor from;
+    QColor to;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -37,7 +42,14 @@ protected:
             QRectF(r.right() - 2 * cashierCardRadius, r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 90, -90);
         path.lineTo(r.bottomRight());
         path.closeSubpath();
-        p.fillPath(path, Theme::brandGradient(r));
+        if (from.isValid() && to.isValid()) {
+            QLinearGradient gradient(r.topLeft(), r.bottomRight());
+            gradient.setColorAt(0.0, from);
+            gradient.setColorAt(1.0, to);
+            p.fillPath(path, gradient);
+        } else {
+            p.fillPath(path, Theme::brandGradient(r));
+        }
     }
 };
 
@@ -48,6 +60,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     , m_body(new QVBoxLayout)
     , m_footer(new QHBoxLayout)
     , m_close(nullptr)
+    , m_icon(icon)
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("cashierDialog"));
@@ -62,17 +75,28 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     layout->setSpacing(0);
 
     auto* header = new CashierHeaderBand(this);
+    m_header = header;
     header->setObjectName(QStringLiteral("cashierDialogHeader"));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 12, 14);
     headerRow->setSpacing(10);
     auto* iconLabel = new QLabel(header);
+    iconLabel->setObjectName(QStringLiteral("cashierDialogIconLabel"));
     iconLabel->setPixmap(AppIcons::pixmap(icon, Qt::white, 24));
     headerRow->addWidget(iconLabel);
     auto* titleLabel = new QLabel(title, header);
     titleLabel->setObjectName(QStringLiteral("cashierDialogTitleLabel"));
     titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
-    headerRow->addWidget(titleLabel, 1);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(titleLabel);
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(QStringLiteral("cashierDialogSubtitleLabel"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
+    m_subtitle->hide();
+    titles->addWidget(m_subtitle);
+    headerRow->addLayout(titles, 1);
     m_close = new QToolButton(header);
     m_close->setObjectName(QStringLiteral("cashierDialogCloseButton"));
     m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
@@ -94,6 +118,24 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
 }
 
 void CashierDialogFrame::closeDialog() { OverlayLayer::closeContaining(this); }
+
+void CashierDialogFrame::closeWithResult(const QVariant& result) { OverlayLayer::closeContaining(this, result); }
+
+void CashierDialogFrame::setSubtitle(const QString& text)
+{
+    m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+QString CashierDialogFrame::subtitle() const { return m_subtitle->text(); }
+
+void CashierDialogFrame::setHeaderColors(const QColor& from, const QColor& to)
+{
+    auto* band = static_cast<CashierHeaderBand*>(m_header);
+    band->from = from;
+    band->to = to;
+    band->update();
+}
 
 QLabel* CashierUi::caption(const QString& text, QWidget* parent)
 {
@@ -154,4 +196,49 @@ QPushButton* CashierUi::filledButton(
                        "QPushButton:disabled { background: %3; }")
             .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
     return button;
+}
+
+void CashierDialogFrame::setHeightFraction(double fraction)
+{
+    m_heightFraction = fraction;
+    applyHeightFraction();
+}
+
+void CashierDialogFrame::applyHeightFraction()
+{
+    const QWidget* area = parentWidget();
+    if (!area || m_heightFraction <= 0.0)
+        return;
+    setFixedHeight(int(area->height() * m_heightFraction));
+}
+
+void CashierDialogFrame::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_heightFraction <= 0.0)
+        return;
+    // The layer holding the dialog is the window's size; follow it.
+    if (QWidget* area = parentWidget(); area && area != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = area;
+        area->installEventFilter(this);
+    }
+    applyHeightFraction();
+}
+
+bool CashierDialogFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Resize)
+        applyHeightFraction();
+    return QFrame::eventFilter(watched, event);
+}
+
+void CashierDialogFrame::setHeaderTextColor(const QColor& colour)
+{
+    if (auto* icon = findChild<QLabel*>(QStringLiteral("cashierDialogIconLabel")))
+        icon->setPixmap(AppIcons::pixmap(m_icon, colour, 24));
+    if (auto* title = findChild<QLabel*>(QStringLiteral("cashierDialogTitleLabel")))
+        title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour.name()));
+    m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, colour, 20));
 }

@@ -3,6 +3,8 @@
 #include "app/widgets/app_icons.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <QVariant>
 
 #include <optional>
 
@@ -26,11 +28,32 @@ public:
     QToolButton* closeButton() const { return m_close; }
     // Closes the layer the dialog sits in.
     void closeDialog();
+    void closeWithResult(const QVariant& result);
+    // A second line under the title; empty hides it.
+    void setSubtitle(const QString& text);
+    QString subtitle() const;
+    // The header's diagonal gradient instead of the brand one.
+    void setHeaderColors(const QColor& from, const QColor& to);
+    // The header's icon, title and close icon in this colour instead of white (for a light header).
+    void setHeaderTextColor(const QColor& colour);
+    // As tall as this share of the window, following its resizes.
+    void setHeightFraction(double fraction);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyHeightFraction();
+
+    double m_heightFraction = 0.0;
+    QPointer<QWidget> m_watched;
+    QWidget* m_header = nullptr;
+    QLabel* m_subtitle = nullptr;
     QVBoxLayout* m_body;
     QHBoxLayout* m_footer;
     QToolButton* m_close;
+    AppIcons::Icon m_icon;
 };
 
 namespace CashierUi {

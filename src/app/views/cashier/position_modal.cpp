@@ -2,7 +2,9 @@
 
 #include "app/helpers/permissions_helper.h"
 #include "app/views/cashier/edit_modal.h"
+#include "app/views/cashier/entry_page.h"
 #include "app/views/cashier/fechar_caixa_modal.h"
+#include "app/views/cashier/sales_cashier.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -293,7 +295,9 @@ void PositionModal::_footer()
         QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"),
             QStringLiteral("positionEntriesButton"), Theme::primary, this, AppIcons::Icon::Receipt);
         connect(entries, &QPushButton::clicked, this, [this] {
-            spawn(openThenReload(QStringLiteral("Lançamentos do Caixa"), QStringLiteral("cashierEntriesDialog")));
+            const std::optional<qint64> cashierId
+                = m_cashierSale.empty() ? std::nullopt : m_cashierSale.front().cashier;
+            spawn(reloadAfter(EntryPage::show(cashierId.value_or(-1))));
         });
         footer()->addWidget(entries);
     }
@@ -301,8 +305,14 @@ void PositionModal::_footer()
         QPushButton* sales = CashierUi::filledButton(QStringLiteral("Vendas"), QStringLiteral("positionSalesButton"),
             Theme::primary, this, AppIcons::Icon::Cart);
         // A sale cancelled there changes the figures here: refreshed when it closes, as after the entries.
-        connect(sales, &QPushButton::clicked, this,
-            [this] { spawn(openThenReload(QStringLiteral("Vendas do Caixa"), QStringLiteral("cashierSalesDialog"))); });
+        connect(sales, &QPushButton::clicked, this, [this] {
+            std::vector<Sale> list;
+            if (!m_cashierSale.empty()) {
+                for (const Json& sale : m_cashierSale.front().sales)
+                    list.push_back(Sale::fromJson(sale));
+            }
+            spawn(reloadAfter(SalesCashier::show(std::move(list))));
+        });
         footer()->addWidget(sales);
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("cashiers"))) {
@@ -327,16 +337,9 @@ void PositionModal::editOpeningAmount()
     EditModal::show(position.startAmount.value_or(0.0), position.id.value_or(0));
 }
 
-QCoro::Task<void> PositionModal::openThenReload(QString title, QString objectName)
+QCoro::Task<void> PositionModal::reloadAfter(OverlayLayer* layer)
 {
     QPointer self {this};
-    // Stands in for the register's entries and sales lists until they are built.
-    auto* card = new DialogCard(title);
-    card->setObjectName(objectName);
-    QPushButton* close = card->addButton(
-        QStringLiteral("Fechar"), objectName + QStringLiteral("CloseButton"), DialogCard::ButtonRole::Cancel);
-    connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
     co_await Navigator::closedResult(layer);
     if (!self)
         co_return;

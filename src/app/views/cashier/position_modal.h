@@ -40,7 +40,7 @@ private:
     QWidget* _totalsSection(QWidget* parent);
     void _footer();
     void editOpeningAmount();
-    QCoro::Task<void> openThenReload(QString title, QString objectName);
+    QCoro::Task<void> reloadAfter(OverlayLayer* layer);
 
     std::vector<PositionCashier> m_positionCheck;
     std::vector<CheckCashier> m_cashierSale;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+// Posts stock adjustments of supplies and products. Keeps nothing a view reads; the outcome is a success
+// card that closes itself, or the "Erro" dialog.
+class AdjustController : public QObject {
+    Q_OBJECT
+
+public:
+    // The registered instance, registering one when none is held.
+    static AdjustController& instance();
+
+    AdjustController() = default;
+
+    // itemType "Material" or "Product"; operation "IN" or "OUT". Returns at once.
+    void create(qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity);
+    // The same, completing once the card or the dialog shows.
+    QCoro::Task<bool> createTask(qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity);
+
+    static constexpr int successCardMs = 2000;
+
+Q_SIGNALS:
+    void changed();
+};
+
+// Creates supplies for the "NOVO INSUMO" dialog and closes it.
+class MaterialsController : public QObject {
+    Q_OBJECT
+
+public:
+    static MaterialsController& instance();
+
+    MaterialsController() = default;
+
+    void submit(QString name, qint64 availableQuantity, qint64 minimumQuantity);
+    QCoro::Task<bool> submitTask(QString name, qint64 availableQuantity, qint64 minimumQuantity);
+    // Closes the dialog on top.
+    void close();
+
+    static constexpr int successCardMs = 1000;
+
+Q_SIGNALS:
+    void changed();
+};

@@ -1,0 +1,69 @@
+#include "app/views/cashier/cashier_entry_fields.h"
+
+#include "platform/ui/theme.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+QPlainTextEdit* CashierEntryUi::noteField(
+    const QString& placeholder, const QString& objectName, QColor focus, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(placeholder);
+    edit->setTabChangesFocus(true);
+    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px;"
+                                       " padding: 6px 8px; background: white; }"
+                                       "QPlainTextEdit:focus { border: 2px solid %1; }")
+                            .arg(focus.name()));
+    // Two lines show; more scroll.
+    const int line = QFontMetrics(edit->font()).lineSpacing();
+    edit->setFixedHeight(2 * line + 26);
+    return edit;
+}
+
+QLabel* CashierEntryUi::errorLabel(const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
+    label->hide();
+    return label;
+}
+
+void CashierEntryUi::showError(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+CashierEntryUi::ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
+    : QLabel(parent)
+    , m_full(text)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    elide();
+}
+
+void CashierEntryUi::ElidedLabel::setFullText(const QString& text)
+{
+    m_full = text;
+    elide();
+}
+
+void CashierEntryUi::ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void CashierEntryUi::ElidedLabel::elide()
+{
+    const QString shown = width() > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, width()) : m_full;
+    if (shown != text())
+        QLabel::setText(shown);
+}

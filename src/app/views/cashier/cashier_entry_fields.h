@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+
+// Shared by the withdrawal, top-up and expense dialogs.
+namespace CashierEntryUi {
+inline const QColor credit = QColor(0x16, 0xA3, 0x4A);
+inline const QColor creditDark = QColor(0x14, 0x53, 0x2D);
+inline const QColor debit = QColor(0xDC, 0x26, 0x26);
+inline const QColor debitDark = QColor(0x7F, 0x1D, 0x1D);
+// A note field about two lines high, its focused border in the accent colour.
+QPlainTextEdit* noteField(const QString& placeholder, const QString& objectName, QColor focus, QWidget* parent);
+// Only a register run the back-end gave (an id above 0) takes entries.
+inline bool isRegisterId(qint64 id) { return id > 0; }
+inline QString noRegisterText() { return QStringLiteral("Nenhum caixa aberto para este lançamento."); }
+// The small red line under a form, hidden until it has something to say.
+QLabel* errorLabel(const QString& objectName, QWidget* parent);
+void showError(QLabel* label, const QString& text);
+
+// One line of plain text cut with an ellipsis at the width it is given; fullText() is what was set.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    QString fullText() const { return m_full; }
+    void setFullText(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+    QString m_full;
+};
+} // namespace CashierEntryUi

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/models/categories.h"
+#include "app/views/cashier/cashier_dialog_frame.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class BusySpinner;
+class OverlayLayer;
+class QComboBox;
+class QPlainTextEdit;
+
+// Posts an expense ("D") of a chosen category on the register of the entries dialog that opened it.
+// Closes with true once the post is asked for.
+class CostModal : public CashierDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit CostModal(qint64 registerId, QWidget* parent = nullptr);
+
+    static OverlayLayer* show(qint64 registerId);
+
+    bool isLoading() const { return m_loading; }
+    const std::vector<Categorie>& categories() const { return m_categories; }
+
+Q_SIGNALS:
+    void categoriesLoaded();
+
+private:
+    QCoro::Task<void> _fetchCategories();
+    void _confirm();
+    void setCategoryError(const QString& text);
+
+    qint64 m_registerId;
+    bool m_loading = true;
+    std::vector<Categorie> m_categories;
+    QLineEdit* m_amount;
+    QPlainTextEdit* m_description = nullptr;
+    QComboBox* m_category = nullptr;
+    QFrame* m_categoryBox = nullptr;
+    BusySpinner* m_spinner = nullptr;
+    QLabel* m_amountError = nullptr;
+    QLabel* m_categoryError = nullptr;
+    QLabel* m_error = nullptr;
+};

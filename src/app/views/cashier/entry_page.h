@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/models/entries.h"
+#include "app/views/cashier/cashier_dialog_frame.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class OverlayLayer;
+
+// Every cash movement of one register run: totals in and out, deleting what the back-end allows, and the
+// place expenses, withdrawals and top-ups are posted from. Reloads a while after each change it asked for.
+class EntryPage : public CashierDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit EntryPage(qint64 registerId, QWidget* parent = nullptr);
+
+    static OverlayLayer* show(qint64 registerId);
+
+    // How long after a delete or a post the list is asked for again: the controller's request has had time.
+    static constexpr int reloadDelayMs = 2300;
+
+    qint64 registerId() const { return m_registerId; }
+    bool isLoading() const { return m_loading; }
+    const std::vector<EntriesCashier>& entries() const { return m_entries; }
+    // In cents: "C" entries, sales included; "D" entries that are not sales.
+    qint64 _totalIn() const;
+    qint64 _totalOut() const;
+
+    QCoro::Task<void> _load();
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    void rebuild();
+    QWidget* _summary();
+    QWidget* _body();
+    QWidget* _entryRow(const EntriesCashier& entry, QWidget* parent);
+    void _footer();
+    void _confirmDelete(qint64 entryId);
+    void _deleteEntry(qint64 entryId);
+    void _openCost();
+    void _openSangria();
+    void _openComplement();
+    void openPosting(OverlayLayer* layer);
+    QCoro::Task<void> reloadAfterPosting(OverlayLayer* layer);
+    void reloadLater();
+
+    qint64 m_registerId;
+    bool m_loading = true;
+    std::vector<EntriesCashier> m_entries;
+    QWidget* m_content = nullptr;
+};

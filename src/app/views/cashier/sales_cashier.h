@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/models/sale.h"
+#include "app/views/cashier/cashier_dialog_frame.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class OverlayLayer;
+
+// The sales of the open register, last first: how many went through and how many were cancelled, the total
+// taken, each sale's detail, and cancelling one with a reason. Asks the back-end only for the cancellation.
+class SalesCashier : public CashierDialogFrame {
+    Q_OBJECT
+
+public:
+    explicit SalesCashier(std::vector<Sale> sales, QWidget* parent = nullptr);
+
+    static OverlayLayer* show(std::vector<Sale> sales);
+
+    // How long the card of a cancelled sale stays.
+    static constexpr int cancelledCardMs = 2000;
+
+    const std::vector<Sale>& sales() const { return m_sales; }
+    int _totalCount() const { return int(m_sales.size()); }
+    int _doneCount() const;
+    int _cancelCount() const;
+    // In cents, the totals of the "DONE" sales.
+    qint64 _totalRevenue() const;
+
+Q_SIGNALS:
+    // A cancellation has run to its end, either way.
+    void cancelFinished(bool ok);
+
+private:
+    void rebuild();
+    QWidget* _summary();
+    QWidget* _list();
+    QWidget* _saleRow(size_t index, QWidget* parent);
+    void _footer();
+    bool _hasAccess() const;
+    QCoro::Task<void> _showCancelDialog(size_t index);
+
+    std::vector<Sale> m_sales;
+};

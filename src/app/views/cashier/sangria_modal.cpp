@@ -1,0 +1,85 @@
+#include "app/views/cashier/sangria_modal.h"
+
+#include "app/controllers/cashier_controller.h"
+#include "app/views/cashier/cashier_entry_fields.h"
+#include "platform/format.h"
+#include "platform/ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SangriaModal::SangriaModal(qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent)
+    : CashierDialogFrame(operation == QLatin1String("C") ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown,
+        QStringLiteral("Realizar ") + label, 400, parent)
+    , m_registerId(registerId)
+    , m_operation(std::move(operation))
+    , m_categoryId(categoryId)
+    , m_amount(new QLineEdit)
+    , m_note(nullptr)
+{
+    setObjectName(QStringLiteral("sangriaModal"));
+    EntriesController::instance();
+    setHeaderColors(accentDark(), accentColor());
+
+    body()->addWidget(CashierUi::caption(QStringLiteral("Valor"), this));
+    m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
+    body()->addWidget(CashierUi::moneyBox(m_amount, this));
+    body()->addSpacing(6);
+    body()->addWidget(CashierUi::caption(QStringLiteral("Observação (opcional)"), this));
+    m_note = CashierEntryUi::noteField(
+        QStringLiteral("Ex: Retirada para troco..."), QStringLiteral("sangriaNoteTextEdit"), accentColor(), this);
+    body()->addWidget(m_note);
+    m_error = CashierEntryUi::errorLabel(QStringLiteral("sangriaErrorLabel"), this);
+    body()->addWidget(m_error);
+    setFocusProxy(m_amount);
+
+    QPushButton* cancel
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("sangriaCancelButton"), this);
+    m_confirm = CashierUi::filledButton(QStringLiteral("Realizar ") + label, QStringLiteral("sangriaConfirmButton"),
+        accentColor(), this, isCredit() ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown);
+    m_confirm->setStyleSheet(m_confirm->styleSheet() + QStringLiteral("QPushButton:disabled { background: #E5E7EB; }"));
+    footer()->addWidget(cancel);
+    footer()->addStretch(1);
+    footer()->addWidget(m_confirm);
+
+    connect(cancel, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(m_confirm, &QPushButton::clicked, this, &SangriaModal::confirm);
+    connect(m_amount, &QLineEdit::returnPressed, this, &SangriaModal::confirm);
+    connect(m_amount, &QLineEdit::textChanged, this, &SangriaModal::updateConfirm);
+    updateConfirm();
+}
+
+OverlayLayer* SangriaModal::show(qint64 registerId, QString operation, QString label, qint64 categoryId)
+{
+    return Navigator::instance().showDialog(
+        new SangriaModal(registerId, std::move(operation), std::move(label), categoryId));
+}
+
+QColor SangriaModal::accentColor() const { return isCredit() ? CashierEntryUi::credit : CashierEntryUi::debit; }
+
+QColor SangriaModal::accentDark() const { return isCredit() ? CashierEntryUi::creditDark : CashierEntryUi::debitDark; }
+
+void SangriaModal::updateConfirm()
+{
+    m_confirm->setEnabled(Format::cents(Format::readTypedMoney(m_amount->text())) > 0);
+}
+
+void SangriaModal::confirm()
+{
+    const double amount = Format::readTypedMoney(m_amount->text());
+    if (Format::cents(amount) <= 0)
+        return;
+    if (!CashierEntryUi::isRegisterId(m_registerId)) {
+        CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
+        return;
+    }
+    EntriesController::instance().create(
+        m_categoryId, m_note->toPlainText().trimmed(), m_registerId, m_operation, amount);
+    closeWithResult(true);
+}

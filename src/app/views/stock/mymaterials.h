@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/models/mymaterial.h"
+
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class BrisanelTextFormField;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class QVariantAnimation;
+
+// The supplies as table rows: name, available, minimum, and the adjustment button's column.
+class MaterialsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { NameColumn, AvailableColumn, MinimumColumn, AdjustColumn, ColumnCount };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setMaterials(std::vector<Mymaterial> materials);
+    const std::vector<Mymaterial>& materials() const { return m_materials; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Mymaterial> m_materials;
+};
+
+// The table's loading placeholder: ten rows of four bars under a moving sheen.
+class MaterialsTableShimmer : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit MaterialsTableShimmer(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QVariantAnimation* m_sheen;
+};
+
+// The supplies table; "Ajuste" opens the adjustment dialog, which reloads through the reload operation.
+class MymaterialsListView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MymaterialsListView(std::function<void()> reload, QWidget* parent = nullptr);
+
+    void setMaterials(std::vector<Mymaterial> materials);
+    QTableView* table() const { return m_table; }
+    MaterialsTableModel* model() const { return m_model; }
+
+private:
+    std::function<void()> m_reload;
+    MaterialsTableModel* m_model;
+    QTableView* m_table;
+};
+
+// The "NOVO INSUMO" dialog: name and the two whole quantities, checked on "CONFIRMAR".
+class NewMaterials : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit NewMaterials(std::function<void()> onMaterialCreated, QWidget* parent = nullptr);
+
+private:
+    void confirm();
+
+    std::function<void()> m_onMaterialCreated;
+    BrisanelTextFormField* m_name;
+    BrisanelTextFormField* m_available;
+    BrisanelTextFormField* m_minimum;
+};
+
+// Home section 6: the supplies with their stock, a local name filter, new supplies and adjustments.
+class Mymaterials : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Mymaterials(QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    MymaterialsListView* listView() const { return m_list; }
+    QLineEdit* search() const { return m_search; }
+    // 1000 ms later, loads again.
+    void refreshTable();
+    void fetchProducts();
+    void filterProducts(const QString& text);
+
+    static constexpr int refreshDelayMs = 1000;
+
+private:
+    void setLoading(bool loading);
+    void openNewMaterial();
+
+    std::vector<Mymaterial> m_allMaterials;
+    bool m_loading = true;
+    QLineEdit* m_search;
+    QStackedWidget* m_body;
+    MaterialsTableShimmer* m_shimmer;
+    MymaterialsListView* m_list;
+};

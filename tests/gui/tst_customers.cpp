@@ -1,0 +1,407 @@
+#include "app/views/customer/customer_info.h"
+#include "app/views/customer/customer_show.h"
+#include "app/views/sales/sales_info.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+#include "support/time_zone.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using GuiHelpers::child;
+using GuiHelpers::layersWith;
+
+namespace {
+
+Json customersReply(const std::vector<Json>& customers) { return Json {{"customers", Json(customers)}}; }
+
+Json customersAna()
+{
+    return customersReply({Json {{"id", 7}, {"name", "ana souza"}, {"federal_tax_id", "12345678901"},
+                               {"phone", "11999990000"}, {"email", "ana@exemplo.com"}},
+        Json {{"id", 8}, {"name", ""}}});
+}
+
+QStringList searchesSent(const FakeBackend& backend)
+{
+    QStringList sent;
+    for (const auto& request : backend.requestsTo("GET", QStringLiteral("/customers")))
+        sent << request.queryValue(QStringLiteral("search"));
+    return sent;
+}
+
+Json detailSale(qint64 id)
+{
+    return Json {{"id", id}, {"created_at", "2024-03-05T14:00:00"}, {"professional_name", " Bia "}, {"total", 80}};
+}
+
+} // namespace
+
+class TestCustomers : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void searchRunsFromThreeCharacters();
+    void olderReplyNeverReplacesANewerList();
+    void resultsShowCardsOrNothingFound();
+    void newCustomerSearchesAgain_data();
+    void newCustomerSearchesAgain();
+    void cardOpensDetailOrForm();
+    void detailReadings_data();
+    void detailReadings();
+    void detailShowsTheCustomer();
+    void failedLoadShowsTheEmptyCustomer();
+    void saleEyeOpensTheSale();
+    void screenshots();
+
+private:
+    CustomerShow* showPage()
+    {
+        auto* page = new CustomerShow;
+        Navigator::instance().push(page);
+        return page;
+    }
+    CustomerInfo* openDetail(const Json& customer)
+    {
+        m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 200, Json {{"customer", customer}});
+        OverlayLayer* layer = CustomerInfo::show(5);
+        auto* info = layer ? qobject_cast<CustomerInfo*>(layer->content()) : nullptr;
+        if (info && !QTest::qWaitFor([info] { return !info->isLoading(); }, 5000))
+            qWarning("the customer did not load");
+        return info;
+    }
+    void grab(const QString& name)
+    {
+        QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+};
+
+void TestCustomers::initTestCase() { pinLocalTimeZone("America/Sao_Paulo"); }
+
+void TestCustomers::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 1);
+    ControllerRegistry::instance().clearForTests();
+    m_root = GuiHelpers::showRoot();
+    m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl();
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers"), 200, customersAna());
+    m_fixture->backend.onJson("GET", QStringLiteral("/channels"), 200, Json {{"channels", Json::array()}});
+}
+
+void TestCustomers::cleanup()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fixture.reset();
+}
+
+void TestCustomers::searchRunsFromThreeCharacters()
+{
+    CustomerShow* page = showPage();
+    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QLineEdit* field = page->searchField();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    m_fixture->roundTrip();
+    QVERIFY(searchesSent(m_fixture->backend).isEmpty());
+    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QTest::keyClicks(field, QStringLiteral("c"));
+    QCOMPARE(page->state(), CustomerShow::State::Loading);
+    QTRY_COMPARE(searchesSent(m_fixture->backend), (QStringList {"abc"}));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTest::keyClicks(field, QStringLiteral("d"));
+    QTRY_COMPARE(searchesSent(m_fixture->backend), (QStringList {"abc", "abcd"}));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+
+    // Back to two characters while a search is held: the prompt at once, and the late reply changes nothing.
+    FakeBackend::Reply held(200, json::dump(customersAna()));
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/customers"), held);
+    QTest::keyClicks(field, QStringLiteral("e"));
+    QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 3);
+    QCOMPARE(page->state(), CustomerShow::State::Loading);
+    field->setText(QStringLiteral("ab"));
+    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QCOMPARE(page->model()->rowCount(), 0);
+    m_fixture->backend.releaseHeld();
+    m_fixture->roundTrip();
+    QTest::qWait(50);
+    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QCOMPARE(page->model()->rowCount(), 0);
+
+    // Blanks count and are sent as typed.
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers"), 200, customersReply({}));
+    field->setText(QStringLiteral("   "));
+    QTRY_COMPARE(searchesSent(m_fixture->backend).last(), QStringLiteral("   "));
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers"))
+                .last()
+                .target.contains(QStringLiteral("search=")));
+}
+
+void TestCustomers::olderReplyNeverReplacesANewerList()
+{
+    CustomerShow* page = showPage();
+    FakeBackend::Reply slow(200, json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
+    slow.delayMs = 600;
+    m_fixture->backend.on("GET", QStringLiteral("/customers"), slow);
+    page->searchField()->setText(QStringLiteral("ant"));
+    QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
+    m_fixture->backend.onJson(
+        "GET", QStringLiteral("/customers"), 200, customersReply({Json {{"id", 2}, {"name", "Nova"}}}));
+    page->searchField()->setText(QStringLiteral("anto"));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
+    QVERIFY(m_fixture->backend.waitForReplies(2));
+    m_fixture->roundTrip();
+    QCOMPARE(page->model()->rowCount(), 1);
+    QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
+}
+
+void TestCustomers::resultsShowCardsOrNothingFound()
+{
+    CustomerShow* page = showPage();
+    page->searchField()->setText(QStringLiteral("ana"));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->model()->rowCount(), 2);
+    QCOMPARE(CustomerCardDelegate::initial(page->model()->customers().at(0).name), QStringLiteral("A"));
+    QCOMPARE(CustomerCardDelegate::initial(page->model()->customers().at(1).name), QStringLiteral("?"));
+    QCOMPARE(CustomerCardDelegate::initial(std::nullopt), QStringLiteral("?"));
+
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers"), 200, customersReply({}));
+    page->searchField()->setText(QStringLiteral("zzz"));
+    QTRY_COMPARE(page->state(), CustomerShow::State::NoResult);
+    QVERIFY(child<QWidget>(page, "customerNoResult")->isVisible());
+    QStringList texts;
+    for (QLabel* label : child<QWidget>(page, "customerNoResult")->findChildren<QLabel*>())
+        texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("Nenhum cliente encontrado")));
+}
+
+void TestCustomers::newCustomerSearchesAgain_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("searches");
+    QTest::newRow("three characters: again") << "ana" << 2;
+    QTest::newRow("two: nothing") << "an" << 0;
+}
+
+void TestCustomers::newCustomerSearchesAgain()
+{
+    QFETCH(QString, query);
+    QFETCH(int, searches);
+    CustomerShow* page = showPage();
+    page->searchField()->setText(query);
+    if (searches > 0)
+        QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
+    QTest::mouseClick(child<QPushButton>(page, "newCustomerButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
+    layersWith(QStringLiteral("customerForm")).first()->close();
+    if (searches > 0)
+        QTRY_COMPARE(searchesSent(m_fixture->backend).size(), searches);
+    m_fixture->roundTrip();
+    QTest::qWait(50);
+    QCOMPARE(searchesSent(m_fixture->backend).size(), searches);
+    if (searches > 0)
+        QCOMPARE(searchesSent(m_fixture->backend).last(), query);
+}
+
+void TestCustomers::cardOpensDetailOrForm()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers/7"), 200, Json {{"customer", {{"name", "Ana"}}}});
+    CustomerShow* page = showPage();
+    page->searchField()->setText(QStringLiteral("ana"));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QListView* list = page->list();
+    const QRect item = list->visualRect(page->model()->index(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.topLeft() + QPoint(80, 20));
+    QTRY_COMPARE(layersWith(QStringLiteral("customerInfoDialog")).size(), 1);
+    auto* info = qobject_cast<CustomerInfo*>(layersWith(QStringLiteral("customerInfoDialog")).first()->content());
+    QCOMPARE(info->customerId(), 7);
+    QTRY_COMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("Ana"));
+    layersWith(QStringLiteral("customerInfoDialog")).first()->close();
+    QTRY_VERIFY(layersWith(QStringLiteral("customerInfoDialog")).isEmpty());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CustomerCardDelegate::editRect(item).center());
+    QTRY_COMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
+    QVERIFY(layersWith(QStringLiteral("customerInfoDialog")).isEmpty());
+}
+
+void TestCustomers::detailReadings_data()
+{
+    QTest::addColumn<QByteArray>("customer");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("9 designs") << QByteArray(R"({"design_count": 9})") << "customerCourtesyLabel"
+                               << "Faltam 1 design para a cortesia";
+    QTest::newRow("0 designs") << QByteArray(R"({"design_count": 0})") << "customerCourtesyLabel"
+                               << "Faltam 10 designs para a cortesia";
+    QTest::newRow("no count") << QByteArray(R"({})") << "customerCourtesyLabel"
+                              << "Faltam 10 designs para a cortesia";
+    QTest::newRow("12 designs") << QByteArray(R"({"design_count": "12"})") << "customerCourtesyLabel"
+                                << "Cortesia disponível! (12 acumulados)";
+    QTest::newRow("negative") << QByteArray(R"({"design_count": -1})") << "customerCourtesyLabel"
+                              << "Faltam 10 designs para a cortesia";
+    QTest::newRow("balance 1500") << QByteArray(R"({"balance": 1500})") << "customerPointsLabel"
+                                  << "1500 pontos";
+    QTest::newRow("balance text 1500.0") << QByteArray(R"({"balance": "1500.0"})") << "customerPointsLabel"
+                                         << "1500 pontos";
+    QTest::newRow("balance 1500.0") << QByteArray(R"({"balance": 1500.0})") << "customerPointsLabel"
+                                    << "1500 pontos";
+    QTest::newRow("FEMALE") << QByteArray(R"({"gender": "FEMALE"})") << "customerGenderValue"
+                            << "Feminino";
+    QTest::newRow("M") << QByteArray(R"({"gender": "M"})") << "customerGenderValue"
+                       << "Masculino";
+    QTest::newRow("m") << QByteArray(R"({"gender": "m"})") << "customerGenderValue"
+                       << "-";
+    QTest::newRow("O") << QByteArray(R"({"gender": "O"})") << "customerGenderValue"
+                       << "-";
+    QTest::newRow("city and state") << QByteArray(R"({"city": "Campinas", "state": " SP ", "address": "  "})")
+                                    << "customerAddressValue"
+                                    << "Campinas, SP";
+    QTest::newRow("full address") << QByteArray(R"({"address": "Rua A", "number": 12, "city": "Campinas"})")
+                                  << "customerAddressValue"
+                                  << "Rua A, 12, Campinas";
+    QTest::newRow("date without zone") << QByteArray(R"({"birthdate": "2024-03-05T14:00:00"})")
+                                       << "customerBirthdateValue"
+                                       << "05/03/2024";
+    QTest::newRow("zoned date, local day")
+        << QByteArray(R"({"birthdate": "2024-03-05T01:30:00Z"})") << "customerBirthdateValue"
+        << "04/03/2024";
+    QTest::newRow("plain day") << QByteArray(R"({"birthdate": "1990-12-31"})") << "customerBirthdateValue"
+                               << "31/12/1990";
+    QTest::newRow("not a date") << QByteArray(R"({"birthdate": "ontem"})") << "customerBirthdateValue"
+                                << "ontem";
+    QTest::newRow("tax id as stored") << QByteArray(R"({"federal_tax_id": " 12345678901 "})") << "customerCpfValue"
+                                      << "12345678901";
+    QTest::newRow("markup as typed") << QByteArray(R"({"name": "<b>Ana</b>"})") << "customerInfoNameLabel"
+                                     << "<b>Ana</b>";
+}
+
+void TestCustomers::detailReadings()
+{
+    QFETCH(QByteArray, customer);
+    QFETCH(QString, label);
+    QFETCH(QString, shown);
+    CustomerInfo* info = openDetail(json::parse(customer));
+    QVERIFY(info && !info->isLoading());
+    QCOMPARE(child<QLabel>(info, label.toLatin1().constData())->text(), shown);
+    if (label == QLatin1String("customerCourtesyLabel")) {
+        const qint64 n = CustomerReading::whole(info->customer(), "design_count");
+        QCOMPARE(child<QProgressBar>(info, "customerCourtesyBar")->value(), int(std::clamp<qint64>(n, 0, 10) * 100));
+    }
+    QVERIFY(GuiHelpers::labelsArePlain(info));
+}
+
+void TestCustomers::detailShowsTheCustomer()
+{
+    Json sales = Json::array();
+    for (int i = 1; i <= 8; ++i)
+        sales.push_back(detailSale(100 + i));
+    Json customer {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"sales", sales},
+        {"orders",
+            Json::array({Json {{"order_date", "2024-03-05T01:30:00Z"}, {"unit_name", "Centro"}, {"total", "45.5"},
+                             {"order_items", Json::array()}},
+                Json {{"order_date", "2024-03-06"},
+                    {"order_items",
+                        Json::array({Json {{"description", "Corte"}}, Json {{"description", "Barba"}}})}}})}};
+    CustomerInfo* info = openDetail(customer);
+    QVERIFY(info);
+    QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("ana souza"));
+    QCOMPARE(child<QLabel>(info, "customerInfoInitialLabel")->text(), QStringLiteral("A"));
+    QCOMPARE(child<QLabel>(info, "customerInfoEmailLabel")->text(), QStringLiteral("ana@exemplo.com"));
+    QCOMPARE(info->findChildren<QToolButton*>(QStringLiteral("customerSaleEyeButton")).size(), 6);
+    QCOMPARE(info->findChildren<QLabel*>(QStringLiteral("customerSaleDateLabel")).first()->text(),
+        QStringLiteral("05/03/2024"));
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerSalesEmpty")) == nullptr);
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerAddressValue")) == nullptr);
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerNoteValue")) == nullptr);
+
+    const QList<QToolButton*> items = info->findChildren<QToolButton*>(QStringLiteral("customerOrderItemsButton"));
+    QCOMPARE(items.size(), 2);
+    QTest::mouseClick(items.at(0), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("orderItemsDialog")).size(), 1);
+    OverlayLayer* dialog = layersWith(QStringLiteral("orderItemsDialog")).first();
+    QCOMPARE(child<QLabel>(dialog, "orderItemsEmptyLabel")->text(), QStringLiteral("Sem itens"));
+    QTest::mouseClick(child<QPushButton>(dialog, "orderItemsFooterCloseButton"), Qt::LeftButton);
+    QTRY_VERIFY(layersWith(QStringLiteral("orderItemsDialog")).isEmpty());
+    QTest::mouseClick(items.at(1), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("orderItemsDialog")).size(), 1);
+    QStringList lines;
+    for (QLabel* line :
+        layersWith(QStringLiteral("orderItemsDialog")).first()->findChildren<QLabel*>(QStringLiteral("orderItemLabel")))
+        lines << line->text();
+    QCOMPARE(lines, (QStringList {"Corte", "Barba"}));
+}
+
+void TestCustomers::failedLoadShowsTheEmptyCustomer()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 500, Json {{"messages", "falhou"}});
+    OverlayLayer* layer = CustomerInfo::show(5);
+    auto* info = qobject_cast<CustomerInfo*>(layer->content());
+    QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("Cliente"));
+    QTRY_VERIFY(!info->isLoading());
+    QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("-"));
+    QCOMPARE(child<QLabel>(info, "customerInfoInitialLabel")->text(), QStringLiteral("C"));
+    QCOMPARE(child<QLabel>(info, "customerPointsLabel")->text(), QStringLiteral("0 pontos"));
+    QCOMPARE(child<QLabel>(info, "customerCourtesyLabel")->text(), QStringLiteral("Faltam 10 designs para a cortesia"));
+    QCOMPARE(child<QLabel>(info, "customerCpfValue")->text(), QStringLiteral("-"));
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerInfoEmailLabel")) == nullptr);
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerSalesEmpty")));
+    QVERIFY(info->findChild<QWidget*>(QStringLiteral("customerOrdersEmpty")));
+    QVERIFY(layersWith(QStringLiteral("globalErrorDialog")).isEmpty());
+}
+
+void TestCustomers::saleEyeOpensTheSale()
+{
+    const Json sale {{"id", 101}, {"status", "DONE"}, {"total", 80}, {"discount", 0}, {"customer_name", "Ana"},
+        {"created_at", "2024-03-05T12:00:00-03:00"}, {"sale_items", Json::array()}};
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/101"), 200, Json {{"sale", sale}});
+    CustomerInfo* info = openDetail(Json {{"name", "Ana"}, {"sales", Json::array({Json {{"id", "101"}}})}});
+    QTest::mouseClick(child<QToolButton>(info, "customerSaleEyeButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/101")).size(), 1);
+    QTRY_COMPARE(Navigator::instance().layers().size(), 2);
+    QVERIFY(qobject_cast<SalesInfo*>(Navigator::instance().layers().last()->content()));
+}
+
+void TestCustomers::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    CustomerShow* page = showPage();
+    QTest::qWait(50);
+    grab(QStringLiteral("customers-prompt.png"));
+    page->searchField()->setText(QStringLiteral("ana"));
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTest::qWait(50);
+    grab(QStringLiteral("customers-cards.png"));
+    Json sales = Json::array({detailSale(1), detailSale(2)});
+    CustomerInfo* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
+        {"design_count", 7}, {"federal_tax_id", "12345678901"}, {"phone", "11999990000"}, {"birthdate", "1990-04-12"},
+        {"gender", "F"}, {"note", "Prefere manhãs"}, {"address", "Rua A"}, {"number", 12}, {"city", "Campinas"},
+        {"state", "SP"}, {"zip", "13000-000"}, {"sales", sales},
+        {"orders",
+            Json::array({Json {{"order_date", "2024-03-06"}, {"unit_name", "Centro"}, {"professional_name", "Caio"},
+                {"total", 45.5}}})}});
+    QVERIFY(info);
+    QTest::qWait(50);
+    grab(QStringLiteral("customer-detail.png"));
+}
+
+QTEST_MAIN(TestCustomers)
+#include "tst_customers.moc"

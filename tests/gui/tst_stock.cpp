@@ -1,0 +1,558 @@
+#include "app/controllers/stock_controller.h"
+#include "app/views/stock/fit.h"
+#include "app/views/stock/mymaterials.h"
+#include "app/views/stock/products.h"
+#include "app/views/stock/stock_table.h"
+#include "app/widgets/brisanel_text_form_field.h"
+#include "app/widgets/page_footer.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using GuiHelpers::child;
+using GuiHelpers::layersWith;
+
+namespace {
+
+Json stockMaterials()
+{
+    return Json {{"materials",
+        Json::array({Json {{"id", 1}, {"name", "Parafina"}, {"available", 10}, {"minimum_quantity", 2}},
+            Json {{"id", 2}, {"name", "Cola"}, {"available", 3}, {"minimum_quantity", 1}},
+            Json {{"id", 3}, {"available", 0}, {"minimum_quantity", 0}}})}};
+}
+
+Json stockProducts(int count)
+{
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i)
+        list.push_back(Json {{"id", i}, {"name", "Produto " + std::to_string(i)}, {"amount", "12.50"},
+            {"available", "5"}, {"photo_url", ""}});
+    return Json {{"products", list}};
+}
+
+QByteArray stockPng()
+{
+    QPixmap pixmap(60, 30);
+    pixmap.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A click on the painted "Ajuste" button of a row.
+void clickAdjust(QTableView* table, int row, int column)
+{
+    auto* delegate = qobject_cast<AdjustButtonDelegate*>(table->itemDelegateForColumn(column));
+    QVERIFY(delegate);
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, delegate->buttonRect(cell).center());
+}
+
+Fit* openFit(const QString& type, std::function<void()> callback = {})
+{
+    OverlayLayer* layer = Fit::show(12, type, std::move(callback));
+    return layer ? qobject_cast<Fit*>(layer->content()) : nullptr;
+}
+
+} // namespace
+
+class TestStock : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void adjustmentChecksAndBody_data();
+    void adjustmentChecksAndBody();
+    void lettersCannotBeTyped();
+    void adjustmentPostsOnceAndClosesAfterASecond_data();
+    void adjustmentPostsOnceAndClosesAfterASecond();
+    void cancelPostsNothing();
+    void suppliesFilterByName_data();
+    void suppliesFilterByName();
+    void newSupplyChecks_data();
+    void newSupplyChecks();
+    void newSupplyReloads_data();
+    void newSupplyReloads();
+    void supplyAdjustmentReloadsTheList();
+    void productsPagesAndCells();
+    void productCellTexts_data();
+    void productCellTexts();
+    void productPhotos();
+    void productAdjustmentReloadsAfterThreeSeconds();
+    void screenshots();
+
+private:
+    void grab(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
+    }
+    // Shows a page the way the home page would: in the root window.
+    template <class T> T* showPage()
+    {
+        auto* page = new T;
+        Navigator::instance().push(page);
+        return page;
+    }
+
+    std::unique_ptr<BackendFixture> m_fixture;
+    QPointer<RootWindow> m_root;
+    QTemporaryDir m_cache;
+};
+
+void TestStock::init()
+{
+    m_fixture = std::make_unique<BackendFixture>();
+    m_fixture->signIn(QStringLiteral("tok"), 1);
+    ControllerRegistry::instance().clearForTests();
+    NetworkImageLoader::instance().clearMemoryForTests(m_cache.path());
+    m_root = GuiHelpers::showRoot();
+    m_root->resize(1400, 800);
+    ApiCore::api = m_fixture->backend.apiUrl();
+    m_fixture->backend.onJson("POST", QStringLiteral("/adjusts"), 200, Json {{"result", "ok"}});
+    m_fixture->backend.onJson("POST", QStringLiteral("/materials"), 200, Json {{"result", "ok"}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, stockMaterials());
+}
+
+void TestStock::cleanup()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fixture.reset();
+}
+
+void TestStock::adjustmentChecksAndBody_data()
+{
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("quantityError");
+    QTest::addColumn<QString>("reasonError");
+    QTest::addColumn<QByteArray>("body");
+    const QString noQuantity = QStringLiteral("Digite a quantidade.");
+    const QString noReason = QStringLiteral("Digite o motivo / razão.");
+    QTest::newRow("out, leading zeros, reason trimmed")
+        << true << "0056"
+        << "  falta  " << QString() << QString()
+        << QByteArray(R"({"adjust":{"item_id":12,"item_type":"Product","reason":"falta","operation":"OUT",)"
+                      R"("quantity":"56"}})");
+    QTest::newRow("in, blanks as reason") << false << "3"
+                                          << "   " << QString() << QString()
+                                          << QByteArray(R"({"adjust":{"item_id":12,"item_type":"Product",)"
+                                                        R"("reason":"","operation":"IN","quantity":"3"}})");
+    QTest::newRow("both empty") << false << ""
+                                << "" << noQuantity << noReason << QByteArray();
+    QTest::newRow("comma") << false << "2,5"
+                           << "x" << noQuantity << QString() << QByteArray();
+    QTest::newRow("trailing point") << false << "1."
+                                    << "x" << noQuantity << QString() << QByteArray();
+    QTest::newRow("too large") << false << "99999999999999999999"
+                               << "x" << noQuantity << QString() << QByteArray();
+}
+
+void TestStock::adjustmentChecksAndBody()
+{
+    QFETCH(bool, exit);
+    QFETCH(QString, quantity);
+    QFETCH(QString, reason);
+    QFETCH(QString, quantityError);
+    QFETCH(QString, reasonError);
+    QFETCH(QByteArray, body);
+    Fit* fit = openFit(QStringLiteral("Product"));
+    QVERIFY(fit);
+    auto* caption = child<QLabel>(fit, "fitQuantityCaption");
+    QCOMPARE(caption->text(), QStringLiteral("Selecione a quantidade a ser adicionada"));
+    auto* edit = child<QLineEdit>(fit, "fitQuantityLineEdit");
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, quantity);
+    child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(reason);
+    if (exit) {
+        QTest::mouseClick(child<QPushButton>(fit, "fitExitButton"), Qt::LeftButton);
+        QCOMPARE(caption->text(), QStringLiteral("Selecione a quantidade a ser retirada"));
+        QCOMPARE(edit->text(), quantity); // switching keeps what was typed
+    }
+    QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
+    auto* quantityLabel = child<QLabel>(fit, "fitQuantityErrorLabel");
+    auto* reasonLabel = child<QLabel>(fit, "fitReasonErrorLabel");
+    QCOMPARE(quantityLabel->isVisible() ? quantityLabel->text() : QString(), quantityError);
+    QCOMPARE(reasonLabel->isVisible() ? reasonLabel->text() : QString(), reasonError);
+    if (body.isEmpty()) {
+        m_fixture->roundTrip();
+        QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
+        QVERIFY(child<QPushButton>(fit, "fitSaveButton")->isEnabled());
+        return;
+    }
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+    QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json, json::parse(body));
+}
+
+void TestStock::lettersCannotBeTyped()
+{
+    Fit* fit = openFit(QStringLiteral("Material"));
+    auto* edit = child<QLineEdit>(fit, "fitQuantityLineEdit");
+    QTest::keyClicks(edit, QStringLiteral("a1b-2 ,.x3"));
+    QCOMPARE(edit->text(), QStringLiteral("12,.3"));
+}
+
+void TestStock::adjustmentPostsOnceAndClosesAfterASecond_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("saved") << 200 << "successCard";
+    QTest::newRow("refused") << 500 << "stockErrorDialog";
+}
+
+void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
+{
+    QFETCH(int, status);
+    QFETCH(QString, shown);
+    m_fixture->backend.onJson("POST", QStringLiteral("/adjusts"), status, Json {{"result", "ok"}});
+    int callbacks = 0;
+    Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
+    QPointer<Fit> alive {fit};
+    QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
+    child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("perda"));
+    auto* save = child<QPushButton>(fit, "fitSaveButton");
+    QElapsedTimer pressed;
+    pressed.start();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY2(!save->isEnabled(), "one press, one adjustment");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_COMPARE(layersWith(shown).size(), 1);
+    if (status == 200)
+        QCOMPARE(child<QLabel>(layersWith(shown).first(), "successCardLabel")->text(),
+            QStringLiteral("Ajuste concluído com sucesso!"));
+    else
+        QCOMPARE(child<QLabel>(layersWith(shown).first(), "stockErrorMessageLabel")->text(),
+            QStringLiteral("Não foi possivel realizar o cadastro"));
+    QVERIFY(alive);
+    QCOMPARE(callbacks, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, 3000);
+    QVERIFY2(pressed.elapsed() >= Fit::closeDelayMs - 50, "closes a second after the press, not at the reply");
+    QCOMPARE(callbacks, 1);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+}
+
+void TestStock::cancelPostsNothing()
+{
+    int callbacks = 0;
+    Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
+    QPointer<Fit> alive {fit};
+    QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
+    QTest::mouseClick(child<QPushButton>(fit, "fitCancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(!alive);
+    QTest::qWait(Fit::closeDelayMs + 100);
+    QCOMPARE(callbacks, 0);
+    QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
+}
+
+void TestStock::suppliesFilterByName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("upper start") << "PAR" << QStringList {"Parafina"};
+    QTest::newRow("inside") << "fina" << QStringList {"Parafina"};
+    QTest::newRow("cleared") << "" << QStringList {"Parafina", "Cola", ""};
+    QTest::newRow("nothing") << "xyz" << QStringList {};
+}
+
+void TestStock::suppliesFilterByName()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    auto* page = showPage<Mymaterials>();
+    QVERIFY(page->isLoading());
+    QTRY_VERIFY(!page->isLoading());
+    QTest::keyClicks(page->search(), QStringLiteral("a"));
+    page->search()->setText(text);
+    MaterialsTableModel* model = page->listView()->model();
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, MaterialsTableModel::NameColumn).data().toString();
+    QCOMPARE(shown, names);
+    if (!names.isEmpty() && names.first() == QStringLiteral("Parafina")) {
+        QCOMPARE(model->index(0, MaterialsTableModel::AvailableColumn).data().toString(), QStringLiteral("10"));
+        QCOMPARE(model->index(0, MaterialsTableModel::MinimumColumn).data().toString(), QStringLiteral("2"));
+    }
+}
+
+void TestStock::newSupplyChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("available");
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("valid") << "Cola"
+                           << "10"
+                           << "2" << QStringList {"", "", ""}
+                           << QByteArray(R"({"material":{"name":"Cola","initial_quantity":10,"minimum_quantity":2}})");
+    QTest::newRow("name as typed") << " Cola "
+                                   << "0"
+                                   << "0" << QStringList {"", "", ""}
+                                   << QByteArray(R"({"material":{"name":" Cola ","initial_quantity":0,)"
+                                                 R"("minimum_quantity":0}})");
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << QStringList {"O nome é obrigatório.", "A quantidade disponível é obrigatória.",
+                                  "A quantidade mínima é obrigatória."}
+                           << QByteArray();
+    QTest::newRow("not whole") << "Cola"
+                               << "2,5"
+                               << "dois"
+                               << QStringList {"", "A quantidade disponível deve ser um número inteiro.",
+                                      "A quantidade mínima deve ser um número inteiro."}
+                               << QByteArray();
+}
+
+void TestStock::newSupplyChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, available);
+    QFETCH(QString, minimum);
+    QFETCH(QStringList, errors);
+    QFETCH(QByteArray, body);
+    auto* page = showPage<Mymaterials>();
+    QTRY_VERIFY(!page->isLoading());
+    QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
+    OverlayLayer* layer = layersWith(QStringLiteral("newMaterialsDialog")).first();
+    QPointer<OverlayLayer> alive {layer};
+    auto* nameEdit = child<QLineEdit>(layer, "materialNameLineEdit");
+    QTRY_COMPARE(QApplication::focusWidget(), nameEdit);
+    QTest::keyClicks(nameEdit, name);
+    QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), available);
+    QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), minimum);
+    QCOMPARE(layer->findChildren<QLineEdit*>().size(), 3); // only what is sent is asked
+    const QList<BrisanelTextFormField*> fields = layer->findChildren<BrisanelTextFormField*>();
+    QTest::mouseClick(child<QPushButton>(layer, "newMaterialsConfirmButton"), Qt::LeftButton);
+    if (body.isEmpty()) {
+        QVERIFY(alive && !layer->isClosed());
+        QStringList shown;
+        for (BrisanelTextFormField* field : fields)
+            shown << field->errorText();
+        QCOMPARE(shown, errors);
+        m_fixture->roundTrip();
+        QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).isEmpty());
+        return;
+    }
+    QVERIFY(!alive || layer->isClosed());
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), 1);
+    QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).first().json, json::parse(body));
+    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
+        QStringLiteral("Cadastro concluído com sucesso!"));
+    QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), 3000);
+}
+
+void TestStock::newSupplyReloads_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("loads");
+    QTest::newRow("cancel: once") << "newMaterialsCancelButton" << 1;
+    QTest::newRow("confirm: at once and a second later") << "newMaterialsConfirmButton" << 2;
+}
+
+void TestStock::newSupplyReloads()
+{
+    QFETCH(QString, button);
+    QFETCH(int, loads);
+    auto* page = showPage<Mymaterials>();
+    QTRY_VERIFY(!page->isLoading());
+    m_fixture->backend.clearRequests();
+    QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
+    OverlayLayer* layer = layersWith(QStringLiteral("newMaterialsDialog")).value(0);
+    QVERIFY(layer);
+    QTest::keyClicks(child<QLineEdit>(layer, "materialNameLineEdit"), QStringLiteral("Cola"));
+    QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), QStringLiteral("1"));
+    QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>(layer, button.toLatin1().constData()), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1);
+    QTest::qWait(Mymaterials::refreshDelayMs + 300);
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), loads);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), loads - 1);
+}
+
+void TestStock::supplyAdjustmentReloadsTheList()
+{
+    auto* page = showPage<Mymaterials>();
+    QTRY_VERIFY(!page->isLoading());
+    page->search()->setText(QStringLiteral("cola"));
+    m_fixture->backend.clearRequests();
+    QTableView* table = page->listView()->table();
+    clickAdjust(table, 0, MaterialsTableModel::AdjustColumn);
+    Fit* fit = qobject_cast<Fit*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
+    QVERIFY(fit);
+    QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("2"));
+    child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("entrega"));
+    QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+    QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_id"],
+        Json(2));
+    QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_type"],
+        Json("Material"));
+    QTest::qWait(Fit::closeDelayMs + 500);
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1, 3000);
+    QTRY_VERIFY(!page->isLoading());
+    QCOMPARE(page->listView()->model()->rowCount(), 3); // a reload shows every supply again
+}
+
+void TestStock::productsPagesAndCells()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(25));
+    auto* page = showPage<Products>();
+    ProductsListView* list = page->listView();
+    QTRY_COMPARE(list->source()->rowCount(), 25);
+    QList<int> pages;
+    for (int i = 0; i < 3; ++i) {
+        pages << list->window()->rowCount();
+        QTest::mouseClick(child<QToolButton>(list->footer(), "nextPageButton"), Qt::LeftButton);
+    }
+    QCOMPARE(pages, (QList<int> {10, 10, 5}));
+    QCOMPARE(list->window()->index(4, ProductDataSource::NameColumn).data().toString(), QStringLiteral("Produto 25"));
+    page->search()->setText(QStringLiteral("nada"));
+    QCOMPARE(list->window()->rowCount(), 0);
+    page->search()->setText(QStringLiteral("produto 2"));
+    QCOMPARE(list->source()->rowCount(), 7); // 2, 20..25
+    QCOMPARE(list->window()->index(0, ProductDataSource::NameColumn).data().toString(), QStringLiteral("Produto 2"));
+}
+
+void TestStock::productCellTexts_data()
+{
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<QString>("available");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("whole") << QByteArray(R"({"id":1,"available":5,"amount":"12.5"})") << "5.0"
+                           << QStringLiteral("R$\u00a012,50");
+    QTest::newRow("text, fraction") << QByteArray(R"({"id":1,"available":"2.25","amount":"1234.56"})") << "2.25"
+                                    << QStringLiteral("R$\u00a01.234,56");
+    QTest::newRow("no price, no stock") << QByteArray(R"({"id":1})") << "-" << QStringLiteral("R$\u00a00,00");
+    QTest::newRow("unreadable price") << QByteArray(R"({"id":1,"available":0,"amount":"abc"})") << "0.0"
+                                      << QStringLiteral("R$\u00a00,00");
+}
+
+void TestStock::productCellTexts()
+{
+    QFETCH(QByteArray, product);
+    QFETCH(QString, available);
+    QFETCH(QString, price);
+    const Product read = Product::fromJson(json::parse(product));
+    QCOMPARE(ProductDataSource::availableText(read.available), available);
+    QCOMPARE(ProductDataSource::priceText(read.amount), price);
+}
+
+void TestStock::productPhotos()
+{
+    FakeBackend::Reply png(200, stockPng());
+    png.headers = {{"Content-Type", "image/png"}};
+    m_fixture->backend.on("GET", QStringLiteral("/p1.png"), png);
+    const QString address = m_fixture->backend.rootUrl() + QStringLiteral("/p1.png");
+    Json body {{"products",
+        Json::array({Json {{"id", 1}, {"name", "Com foto"}, {"photo_url", address.toStdString()}},
+            Json {{"id", 2}, {"name", "Sem foto"}}})}};
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, body);
+    auto* page = showPage<Products>();
+    ProductDataSource* source = page->listView()->source();
+    QTRY_COMPARE(source->rowCount(), 2);
+    QTRY_COMPARE(source->photoState(address), ProductDataSource::PhotoState::Ready);
+    QTRY_COMPARE(source->photoState(QString()), ProductDataSource::PhotoState::Failed);
+    QVERIFY(!ProductDataSource::defaultPicture().isNull());
+
+    QTableView* table = page->listView()->table();
+    const QRect cell = table->visualRect(table->model()->index(0, ProductDataSource::NameColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, ProductNameDelegate::photoRect(cell).center());
+    QTRY_COMPARE(layersWith(QStringLiteral("productPhotoDialog")).size(), 1);
+    auto* dialog
+        = qobject_cast<ProductPhotoDialog*>(layersWith(QStringLiteral("productPhotoDialog")).first()->content());
+    QCOMPARE(dialog->size(), QSize(1400 * 8 / 10, 800 * 8 / 10));
+    QTRY_VERIFY(dialog->hasPicture());
+    GuiHelpers::clickBarrier(layersWith(QStringLiteral("productPhotoDialog")).first());
+    QTRY_VERIFY(layersWith(QStringLiteral("productPhotoDialog")).isEmpty());
+
+    // A photo that cannot be had shows the default picture enlarged too.
+    ProductPhotoDialog* missing = ProductsListView::showImageDialog(QString());
+    QTRY_VERIFY(missing->hasPicture());
+}
+
+void TestStock::productAdjustmentReloadsAfterThreeSeconds()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(3));
+    auto* page = showPage<Products>();
+    QTRY_COMPARE(page->listView()->source()->rowCount(), 3);
+    m_fixture->backend.clearRequests();
+    clickAdjust(page->listView()->table(), 1, ProductDataSource::AdjustColumn);
+    Fit* fit = qobject_cast<Fit*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
+    QVERIFY(fit);
+    QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("1"));
+    child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("venda"));
+    QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+    QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_id"],
+        Json(2));
+    QTest::qWait(Fit::closeDelayMs + Products::refreshDelayMs - 500);
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).size(), 1, 3000);
+}
+
+void TestStock::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    auto* supplies = showPage<Mymaterials>();
+    QTRY_VERIFY(!supplies->isLoading());
+    grab(QStringLiteral("stock-supplies.png"));
+    QTest::mouseClick(child<QPushButton>(supplies, "newMaterialButton"), Qt::LeftButton);
+    OverlayLayer* layer = layersWith(QStringLiteral("newMaterialsDialog")).value(0);
+    QVERIFY(layer);
+    QTest::mouseClick(child<QPushButton>(layer, "newMaterialsConfirmButton"), Qt::LeftButton);
+    grab(QStringLiteral("stock-new-supply.png"));
+    layer->close();
+    QTest::qWait(50);
+
+    Fit* fit = openFit(QStringLiteral("Material"));
+    QTest::mouseClick(child<QPushButton>(fit, "fitExitButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
+    grab(QStringLiteral("stock-adjustment.png"));
+    OverlayLayer::closeContaining(fit);
+
+    FakeBackend::Reply png(200, stockPng());
+    png.headers = {{"Content-Type", "image/png"}};
+    m_fixture->backend.on("GET", QStringLiteral("/p1.png"), png);
+    Json body = stockProducts(14);
+    body["products"][0]["photo_url"] = QString(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png")).toStdString();
+    body["products"][1].erase("amount");
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, body);
+    auto* products = showPage<Products>();
+    QTRY_COMPARE(products->listView()->source()->rowCount(), 14);
+    QTest::qWait(300);
+    grab(QStringLiteral("stock-products.png"));
+    ProductPhotoDialog* photo
+        = ProductsListView::showImageDialog(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png"));
+    QTRY_VERIFY(photo->hasPicture());
+    grab(QStringLiteral("stock-products-photo.png"));
+}
+
+QTEST_MAIN(TestStock)
+#include "tst_stock.moc"
