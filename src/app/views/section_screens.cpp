@@ -1,11 +1,8 @@
 #include "app/views/home_sections.h"
 
 #include "app/views/appointments/schedule_screen.h"
-<<<<<<< HEAD
-#include "app/views/sales/sales_page_view.h"
-=======
 #include "app/views/customer/customer_show.h"
->>>>>>> stock
+#include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
 #include "app/views/stock/products.h"
