@@ -521,8 +521,7 @@ void TestPayment::screenshot()
     modal->valueEdit()->selectAll();
     QTest::keyClicks(modal->valueEdit(), QStringLiteral("10000"));
     pay(modal, 4);
-    QTest::keyClicks(modal->valueEdit(), QStringLiteral("8000"));
-    pay(modal, 1);
+    pay(modal, 1, QStringLiteral("80,00"));
     QTest::qWait(100);
     m_root->grab().save(QStringLiteral("/tmp/payment_split.png"));
     modal->closeCard();

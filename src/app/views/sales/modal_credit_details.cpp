@@ -140,6 +140,7 @@ CreditDialog::CreditDialog(const QString& amount, std::function<void(const Payme
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
     body()->addWidget(scroll, 1);
 
     auto* footer = new QHBoxLayout;

@@ -176,6 +176,7 @@ SalesModal::SalesModal(Charge sale, std::function<void()> onFinished, QWidget* p
     cardsScroll->setFrameShape(QFrame::NoFrame);
     cardsScroll->setWidgetResizable(true);
     cardsScroll->setWidget(m_cardsBox);
+    cardsScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
     left->addWidget(cardsScroll, 1);
     panels->addLayout(left, 1);
 
