@@ -1,6 +1,7 @@
 #include "services/api_sales.h"
 
 #include "platform/local_store.h"
+#include "platform/log.h"
 #include "services/api_core.h"
 #include "services/api_request_values.h"
 #include "services/store_keys.h"
@@ -165,9 +166,9 @@ QCoro::Task<Sale> SaleOperations::saleShow(qint64 saleId)
     co_return saleOf(reply);
 }
 
-QCoro::Task<bool> SaleOperations::postSales(std::optional<qint64> customerId, std::optional<qint64> cashierId,
-    qint64 professionalId, QString version, qint64 operatorId, std::vector<Json> items, double total, double subtotal,
-    double discount, std::vector<Json> payments, bool resetDesign)
+QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint64> customerId,
+    std::optional<qint64> cashierId, qint64 professionalId, QString version, qint64 operatorId, std::vector<Json> items,
+    double total, double subtotal, double discount, std::vector<Json> payments, bool resetDesign)
 {
     Json saleItems = Json::array();
     for (const Json& row : items)
@@ -197,9 +198,27 @@ QCoro::Task<bool> SaleOperations::postSales(std::optional<qint64> customerId, st
         = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/sales"), std::move(body)));
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
-    const Json parsed = reply.json();
-    storeSet(StoreKey::lastSaleId, valueOf(parsed, "id"));
-    co_return true;
+    // The sale exists from here on: an unreadable body or store must not read as a refused sale.
+    std::optional<qint64> saleId;
+    try {
+        const Json parsed = reply.json();
+        const Json id = valueOf(parsed, "id");
+        if (id.is_number_integer())
+            saleId = id.get<qint64>();
+        else if (id.is_number_float() && std::isfinite(id.get<double>())
+            && id.get<double>() == std::floor(id.get<double>()))
+            saleId = qint64(id.get<double>());
+        else if (id.is_string()) {
+            bool ok = false;
+            const qint64 read = QString::fromStdString(id.get<std::string>()).trimmed().toLongLong(&ok);
+            if (ok)
+                saleId = read;
+        }
+        storeSet(StoreKey::lastSaleId, id);
+    } catch (const std::exception&) {
+        Log::caught("reading the posted sale");
+    }
+    co_return saleId;
 }
 
 QCoro::Task<bool> SaleOperations::cancelSale(Sale sale, QString reason)

@@ -29,10 +29,12 @@ public:
     static QCoro::Task<Sale> saleShow(qint64 saleId);
 
     // `items` are the sale rows of the counter and `payments` the payment objects of the payment dialog.
-    // On success the new sale's id is stored under "idXML".
-    static QCoro::Task<bool> postSales(std::optional<qint64> customerId, std::optional<qint64> cashierId,
-        qint64 professionalId, QString version, qint64 operatorId, std::vector<Json> items, double total,
-        double subtotal, double discount, std::vector<Json> payments, bool resetDesign);
+    // A 200 is a posted sale: its id when the reply names one (also stored under "idXML"), else none. Only a
+    // refusal or a transport failure raises.
+    static QCoro::Task<std::optional<qint64>> postSales(std::optional<qint64> customerId,
+        std::optional<qint64> cashierId, qint64 professionalId, QString version, qint64 operatorId,
+        std::vector<Json> items, double total, double subtotal, double discount, std::vector<Json> payments,
+        bool resetDesign);
 
     // Sends the sale's reason, cancellation time and XML as they are held; a refusal raises ApiError::Kind::False.
     static QCoro::Task<bool> cancelSale(Sale sale, QString reason);

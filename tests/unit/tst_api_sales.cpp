@@ -58,6 +58,8 @@ private Q_SLOTS:
     void saleReadsAndTheirFailures();
     void postSalesBodyAndStoredId();
     void refusedPostKeepsStoredId();
+    void acceptedPostWithoutReadableId_data();
+    void acceptedPostWithoutReadableId();
     void cancelSaleSendsItsBodyOnDelete_data();
     void cancelSaleSendsItsBodyOnDelete();
     void nfseOutcomes_data();
@@ -208,9 +210,9 @@ void TestApiSales::postSalesBodyAndStoredId()
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, {{"id", 321}, {"status", "DONE"}});
     ConsoleCapture console;
     std::vector<Json> rows {row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
-    const bool ok = await(ApiService::postSales(
+    const std::optional<qint64> id = await(ApiService::postSales(
         std::nullopt, 77, 12, QStringLiteral("1.4.0"), 7, rows, 50.5, 55.5, 5.0, {payment()}, false));
-    QVERIFY(ok);
+    QCOMPARE(id, std::optional<qint64>(321));
 
     const QByteArray expected
         = R"({"sale":{"customer_id":null,"total":50.5,"subtotal":55.5,"discount":5.0,)"
@@ -237,6 +239,26 @@ void TestApiSales::postSalesBodyAndStoredId()
     QCOMPARE(second["sale"]["version"], Json(""));
     QCOMPARE(second["sale"]["reset_design"], Json(1));
     QCOMPARE(second["sale"]["sale_payments"], Json::array());
+}
+
+void TestApiSales::acceptedPostWithoutReadableId_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<std::optional<qint64>>("id");
+    QTest::newRow("not json") << QByteArray("<html>ok</html>") << std::optional<qint64>();
+    QTest::newRow("no id") << QByteArray(R"({"status":"DONE"})") << std::optional<qint64>();
+    QTest::newRow("id as text") << QByteArray(R"({"id":"456"})") << std::optional<qint64>(456);
+    QTest::newRow("empty") << QByteArray() << std::optional<qint64>();
+}
+
+// A 200 means the sale exists: whatever its body, posting must not raise (a retry would post it twice).
+void TestApiSales::acceptedPostWithoutReadableId()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(std::optional<qint64>, id);
+    m_fx->backend.onText("POST", QStringLiteral("/sales"), 200, body, "application/json");
+    QCOMPARE(
+        await(ApiService::postSales(std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, 1.0, 1.0, 0.0, {}, false)), id);
 }
 
 void TestApiSales::refusedPostKeepsStoredId()

@@ -1,20 +1,28 @@
 #include "app/controllers/sales_controller.h"
 
+#include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_page.h"
+#include "app/controllers/sales_page_state.h"
 #include "app/services/cfe_print_service.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/fiscal_dialogs.h"
+#include "platform/app_info.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
 #include "services/api_error.h"
 #include "services/api_sales.h"
+#include "services/api_tabs.h"
 #include "services/io_service.h"
 #include "services/store_keys.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -390,15 +398,20 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
         salesFixedDialog());
 }
 
-void SalesController::showSaleCompletedDialog(qint64 saleId, std::optional<FiscalDocConfig> nfce,
+void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std::optional<FiscalDocConfig> nfce,
     std::optional<FiscalDocConfig> nfse, bool hasProducts, bool hasService)
 {
+    m_completion = Completion {saleId, nfce, nfse, hasProducts, hasService};
+    if (!saleId) {
+        hasProducts = false;
+        hasService = false;
+    }
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
     QPointer self {this};
     std::vector<FiscalDialogs::Action> fiscal;
     if (hasProducts && isEnabled(nfce)) {
         fiscal.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
-            [self, layer, saleId, settings = *nfce] {
+            [self, layer, saleId = *saleId, settings = *nfce] {
                 salesClose(*layer);
                 if (self)
                     self->emitNfceManual(saleId, settings, &SalesPage::startNewSale);
@@ -407,7 +420,7 @@ void SalesController::showSaleCompletedDialog(qint64 saleId, std::optional<Fisca
     }
     if (hasService && isEnabled(nfse)) {
         fiscal.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
-            [self, layer, saleId, settings = *nfse] {
+            [self, layer, saleId = *saleId, settings = *nfse] {
                 salesClose(*layer);
                 if (self)
                     self->emitNfseManual(saleId, settings, true, &SalesPage::startNewSale);
@@ -494,4 +507,159 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
     if (self)
         Q_EMIT self->changed();
     co_return accepted;
+}
+
+// ---- posting
+
+namespace {
+double postingReais(qint64 cents) { return double(cents) / 100.0; }
+} // namespace
+
+QCoro::Task<bool> SalesController::create(SalePosting posting)
+{
+    QPointer self {this};
+    Q_EMIT changed();
+    std::optional<qint64> saleId;
+    try {
+        saleId = co_await SaleOperations::postSales(posting.customerId, posting.cashierId, posting.professionalId,
+            AppInfo::version(), posting.operatorId, posting.items, postingReais(posting.totalCents),
+            postingReais(posting.subtotalCents), postingReais(posting.discountCents), posting.payments,
+            posting.resetDesign);
+    } catch (...) {
+        const auto error = std::current_exception();
+        ErrorDialogService::show(QStringLiteral("Não foi possível realizar a venda!"), QStringLiteral("Erro na venda"),
+            UncaughtErrors::messageOf(error));
+        if (self)
+            Q_EMIT self->changed();
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    qInfo().noquote()
+        << QStringLiteral("Venda registrada: %1").arg(saleId ? QString::number(*saleId) : QStringLiteral("?"));
+    setEmailText(QString());
+    m_completion.reset();
+    // Until its sale changes, that counter cannot pay the same sale again.
+    if (auto* counter = qobject_cast<SalesPageState*>(posting.counter.data())) {
+        m_postedCounter = counter;
+        connect(
+            counter, &SalesPageState::rowsChanged, this, [this] { m_postedCounter = nullptr; },
+            Qt::SingleShotConnection);
+    }
+    spawn(finishPosted(saleId, posting.sourceTabId));
+    co_return true;
+}
+
+bool SalesController::isPosted(const QObject* counter) const { return counter && m_postedCounter == counter; }
+
+bool SalesController::reopenCompleted()
+{
+    if (!m_completion)
+        return false;
+    const Completion completion = *m_completion;
+    showSaleCompletedDialog(
+        completion.saleId, completion.nfce, completion.nfse, completion.hasProducts, completion.hasService);
+    return true;
+}
+
+QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId)
+{
+    QPointer self {this};
+    if (sourceTabId && saleId) {
+        co_await closeSourceTab(*saleId, *sourceTabId);
+        if (!self)
+            co_return;
+    }
+    // This sale's chain is the only one that may close that tab.
+    if (sourceTabId)
+        SalesPage::clearSourceTabId();
+    if (auto* orders = ControllerRegistry::instance().find<OrdersController>()) {
+        try {
+            co_await orders->fetchTabs({}, true);
+        } catch (...) {
+            Log::caught("refreshing the tabs after a sale");
+        }
+        if (!self)
+            co_return;
+    }
+    Q_EMIT changed();
+
+    if (!saleId) {
+        ErrorDialogService::show(QStringLiteral("A venda foi registrada, mas o número da venda não pôde ser lido."),
+            QStringLiteral("Venda registrada"));
+        showSaleCompletedDialog(std::nullopt, std::nullopt, std::nullopt, false, false);
+        co_return;
+    }
+    Sale sale;
+    try {
+        sale = co_await SaleOperations::getSale(*saleId);
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (!self)
+            co_return;
+        ErrorDialogService::show(
+            QStringLiteral("A venda foi registrada, mas não foi possível conferir os documentos fiscais."),
+            QStringLiteral("Venda registrada"), UncaughtErrors::messageOf(error));
+        showSaleCompletedDialog(saleId, m_unit.nfce, m_unit.nfse, true, true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    decideFiscal(*saleId, sale);
+}
+
+QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
+{
+    QPointer self {this};
+    for (;;) {
+        TabChanges changes;
+        changes.status = QStringLiteral("DONE");
+        changes.saleId = saleId;
+        try {
+            co_await TabOperations::updateTab(tabId, changes);
+            co_return;
+        } catch (...) {
+            Log::caught("closing the sale's tab");
+        }
+        if (!self)
+            co_return;
+        auto* card = new DialogCard(QStringLiteral("Comanda não fechada"));
+        card->setObjectName(QStringLiteral("tabNotClosedDialog"));
+        auto* text = new QLabel(QStringLiteral("A venda #%1 foi registrada, mas a comanda #%2 não pôde ser fechada.")
+                                    .arg(saleId)
+                                    .arg(tabId),
+            card);
+        text->setObjectName(QStringLiteral("tabNotClosedText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        card->body()->addWidget(text);
+        QPushButton* close = card->addButton(
+            QStringLiteral("Fechar"), QStringLiteral("tabNotClosedCloseButton"), DialogCard::ButtonRole::Cancel);
+        QPushButton* retry
+            = card->addButton(QStringLiteral("Tentar novamente"), QStringLiteral("tabNotClosedRetryButton"));
+        QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
+        QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
+        const QVariant again = co_await Navigator::instance().execDialog(card, salesFixedDialog());
+        if (!self || !again.toBool())
+            co_return;
+    }
+}
+
+void SalesController::decideFiscal(qint64 saleId, const Sale& sale)
+{
+    const bool hasProducts = sale.hasProducts();
+    const bool hasService = sale.hasServiceWithValidCustomerTaxId();
+    const std::optional<FiscalDocConfig> nfce = isEnabled(m_unit.nfce) ? m_unit.nfce : std::nullopt;
+    const std::optional<FiscalDocConfig> nfse = isEnabled(m_unit.nfse) ? m_unit.nfse : std::nullopt;
+    if (hasProducts && nfce && nfce->emissionMode == QLatin1String("AUTO")) {
+        m_completion = Completion {saleId, nfce, std::nullopt, true, false};
+        emitNfceAuto(saleId, *nfce);
+        return;
+    }
+    if (hasService && !hasProducts && nfse && nfse->emissionMode == QLatin1String("AUTO")) {
+        m_completion = Completion {saleId, std::nullopt, nfse, false, true};
+        emitNfseAuto(saleId, *nfse);
+        return;
+    }
+    showSaleCompletedDialog(saleId, nfce, nfse, hasProducts, hasService);
 }

@@ -11,8 +11,27 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class OverlayLayer;
+
+// What the payment dialog hands to posting. Amounts in cents; the items are the sale rows' maps.
+struct SalePosting {
+    std::optional<qint64> customerId;
+    bool resetDesign = false; // a row is a client courtesy
+    qint64 cashierId = -1;
+    qint64 professionalId = 0;
+    qint64 operatorId = 0;
+    qint64 totalCents = 0;
+    qint64 subtotalCents = 0;
+    qint64 discountCents = 0;
+    std::vector<Json> payments;
+    std::vector<Json> items;
+    // The tab the sale closes once posted (the counter's sale holds that tab's rows).
+    std::optional<qint64> sourceTabId;
+    // The counter screen's state the sale came from: held as posted until its sale changes.
+    QPointer<QObject> counter;
+};
 
 // The fiscal side of a posted sale: emission of its NFC-e and NFS-e with the dialogs that follow, printing,
 // the fiscal e-mail and cancellation. The counter shares one instance through the controller registry; the
@@ -53,8 +72,18 @@ public:
     OverlayLayer* showProcessingNfse();
     static void hideProcessing(OverlayLayer* overlay);
     void showPrintSuccessDialog(qint64 saleId, Sale sale);
-    // "Venda concluída!" with the fiscal buttons the given settings allow and "Nova Venda".
-    void showSaleCompletedDialog(qint64 saleId, std::optional<FiscalDocConfig> nfce,
+    // Posts the sale; true once the back-end accepted it. A refusal shows "Erro na venda" and nothing else
+    // happens. After an acceptance the rest (closing the source tab, the read-back, the fiscal decision and
+    // what it shows) runs on in the background.
+    QCoro::Task<bool> create(SalePosting posting);
+    // Whether that counter's sale was posted and not yet replaced by a new one.
+    bool isPosted(const QObject* counter) const;
+    // "Venda concluída!" of the posted sale again; false while its outcome is still on its way.
+    bool reopenCompleted();
+
+    // "Venda concluída!" with the fiscal buttons the given settings allow and "Nova Venda"; without an id only
+    // "Nova Venda".
+    void showSaleCompletedDialog(std::optional<qint64> saleId, std::optional<FiscalDocConfig> nfce,
         std::optional<FiscalDocConfig> nfse, bool hasProducts, bool hasService);
 
     // Whether the receipt was printed; the print tells its own failures.
@@ -84,6 +113,19 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Completion {
+        std::optional<qint64> saleId;
+        std::optional<FiscalDocConfig> nfce;
+        std::optional<FiscalDocConfig> nfse;
+        bool hasProducts = false;
+        bool hasService = false;
+    };
+
+    QCoro::Task<void> finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId);
+    // Closes the source tab, offering "Tentar novamente" while it fails.
+    QCoro::Task<void> closeSourceTab(qint64 saleId, qint64 tabId);
+    void decideFiscal(qint64 saleId, const Sale& sale);
+
     QCoro::Task<void> runNfce(qint64 saleId, FiscalDocConfig nfce, Continuation next);
     QCoro::Task<void> runNfse(qint64 saleId, FiscalDocConfig nfse, bool reopen, bool automatic, Continuation next);
     QCoro::Task<void> printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next);
@@ -92,6 +134,8 @@ private:
     void showEmailOptionDialog(qint64 saleId, Sale sale);
 
     Unit m_unit;
+    QPointer<QObject> m_postedCounter;
+    std::optional<Completion> m_completion;
     QString m_emailText;
     bool m_sending = false;
 };

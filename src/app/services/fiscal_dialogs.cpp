@@ -209,7 +209,7 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
     return card;
 }
 
-QWidget* saleCompletedCard(qint64 saleId, const std::vector<Action>& fiscal, const Action& newSale)
+QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::vector<Action>& fiscal, const Action& newSale)
 {
     auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), 16);
     card->setMaximumWidth(480);
@@ -221,10 +221,12 @@ QWidget* saleCompletedCard(qint64 saleId, const std::vector<Action>& fiscal, con
     auto* title = fiscalTextLabel(QStringLiteral("Venda concluída!"), 20, true, card);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto* badge = fiscalTextLabel(QStringLiteral("Venda #%1").arg(saleId), 13, true, card);
-    badge->setObjectName(QStringLiteral("saleCompletedBadge"));
-    badge->setAlignment(Qt::AlignCenter);
-    layout->addWidget(badge, 0, Qt::AlignHCenter);
+    if (saleId) {
+        auto* badge = fiscalTextLabel(QStringLiteral("Venda #%1").arg(*saleId), 13, true, card);
+        badge->setObjectName(QStringLiteral("saleCompletedBadge"));
+        badge->setAlignment(Qt::AlignCenter);
+        layout->addWidget(badge, 0, Qt::AlignHCenter);
+    }
     if (!fiscal.empty()) {
         layout->addWidget(fiscalTextLabel(QStringLiteral("Documentos Fiscais"), 12, true, card));
         auto* row = new QHBoxLayout;

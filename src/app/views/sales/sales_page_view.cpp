@@ -13,6 +13,7 @@
 #include "app/views/sales/modal_discount.h"
 #include "app/views/sales/modal_items.h"
 #include "app/views/sales/modal_operator.h"
+#include "app/views/sales/modal_payment.h"
 #include "app/views/sales/modal_professional.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/widgets/app_icons.h"
@@ -236,7 +237,7 @@ void SalesPageView::setOpeners(Openers openers) { SalesPageView::openers() = std
 
 SalesPageView::Openers& SalesPageView::openers()
 {
-    // The counter's own pickers; the payment dialog is installed by its owner. Tests may replace any.
+    // The counter's own pickers and payment. Tests may replace any.
     static Openers held = [] {
         Openers defaults;
         defaults.operatorPicker = [](std::function<void(qint64, const QString&, const QString&)> onSelected) {
@@ -248,6 +249,7 @@ SalesPageView::Openers& SalesPageView::openers()
                 true);
         };
         defaults.courtesy = [](SalesPageState& state, int row) { CourtesyDialog::show(state, row); };
+        defaults.payment = &SalesModal::open;
         return defaults;
     }();
     return held;

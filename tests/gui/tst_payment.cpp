@@ -1,0 +1,538 @@
+#include "app/controllers/sales_controller.h"
+#include "app/views/sales/modal_credit_details.h"
+#include "app/views/sales/modal_payment.h"
+#include "platform/controller_registry.h"
+#include "platform/local_store.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "services/store_keys.h"
+#include "support/gui_helpers.h"
+#include "support/test_helpers.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using GuiHelpers::child;
+using GuiHelpers::layersWith;
+
+namespace {
+
+Json paymentRow(const char* type, qint64 id, double amount, qint64 quantity, double discount)
+{
+    return Json {{"name", "Item"}, {"quantity", quantity}, {"amount", amount}, {"item_id", id}, {"item_type", type},
+        {"discount", discount}, {"subtotal", amount * double(quantity) - discount}, {"point", 0}, {"courtesy", 0},
+        {"discount_reason", ""}, {"available", 10.0}, {"items", nullptr}};
+}
+
+// 2 x 50.00 less 10.00 and 1 x 60.00: 150.00 to pay.
+Json standardRows()
+{
+    return Json::array({paymentRow("Product", 5, 50.0, 2, 10.0), paymentRow("Service", 8, 60.0, 1, 0.0)});
+}
+
+Json paymentMethods()
+{
+    return Json {{"payment_methods",
+        Json::array({{{"id", 1}, {"name", "Dinheiro"}}, {{"id", 2}, {"name", "Pix"}},
+            {{"id", 3}, {"name", "Cartão de Crédito"}}, {{"id", 4}, {"name", "Cartão de Débito"}},
+            {{"id", 5}, {"name", "dinheiro"}}})}};
+}
+
+QString layerText(const QString& layer, const char* label)
+{
+    const auto layers = layersWith(layer);
+    if (layers.isEmpty())
+        return QStringLiteral("<no ") + layer + QLatin1Char('>');
+    auto* found = layers.last()->content()->findChild<QLabel*>(QString::fromLatin1(label));
+    return found ? found->text() : QStringLiteral("<no label>");
+}
+
+QStringList requestLines(const FakeBackend& backend)
+{
+    QStringList lines;
+    for (const auto& request : backend.requests())
+        if (request.path != FakeBackend::roundTripPath())
+            lines << request.method + QLatin1Char(' ') + request.path;
+    return lines;
+}
+
+} // namespace
+
+class TestPayment : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opensOnTheRoundedTotal();
+    void cardEnabling_data();
+    void cardEnabling();
+    void recordsPayments_data();
+    void recordsPayments();
+    void cashGivesChangeAndRemovalUndoesIt();
+    void creditCardPayment_data();
+    void creditCardPayment();
+    void creditDialog();
+    void finalizePostsOnceAndWaits();
+    void refusedPostKeepsThePayments();
+    void postingChain_data();
+    void postingChain();
+    void tabCloseFailureOffersRetry();
+    void screenshot();
+
+private:
+    SalesModal* openModal(Json rows = standardRows(), std::optional<qint64> sourceTab = std::nullopt);
+    QPushButton* card(SalesModal* modal, int id);
+    void pay(SalesModal* modal, int methodId, const QString& typed = QString());
+
+    std::unique_ptr<BackendFixture> m_fx;
+    QPointer<RootWindow> m_root;
+};
+
+void TestPayment::init()
+{
+    m_fx = std::make_unique<BackendFixture>();
+    m_fx->signIn(QStringLiteral("tok"), 7);
+    m_root = GuiHelpers::showRoot();
+    m_root->resize(1400, 800);
+    ApiCore::api = m_fx->backend.apiUrl();
+    m_fx->backend.onJson("GET", QStringLiteral("/payment_methods"), 200, paymentMethods());
+    m_fx->backend.onJson("GET", QStringLiteral("/credit_card_flags"), 200,
+        Json::array({{{"id", 11}, {"name", "Visa"}, {"image_url", "http://127.0.0.1:1/visa.png"}},
+            {{"id", 12}, {"name", "Master"}, {"image_url", "http://127.0.0.1:1/master.png"}},
+            {{"id", 13}, {"name", "Elo"}, {"image_url", nullptr}}}));
+}
+
+void TestPayment::cleanup()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fx.reset();
+}
+
+SalesModal* TestPayment::openModal(Json rows, std::optional<qint64> sourceTab)
+{
+    SalesModal::Charge charge;
+    charge.rows = std::move(rows);
+    charge.professionalId = 3;
+    charge.chargedId = 4;
+    charge.cashierId = 77;
+    charge.sourceTabId = sourceTab;
+    auto* modal = new SalesModal(std::move(charge), [] {});
+    Navigator::instance().showDialog(modal);
+    [&] { QTRY_VERIFY(modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_1"))); }();
+    return modal;
+}
+
+QPushButton* TestPayment::card(SalesModal* modal, int id)
+{
+    return child<QPushButton>(modal, QStringLiteral("paymentMethod_%1").arg(id).toLatin1().constData());
+}
+
+void TestPayment::pay(SalesModal* modal, int methodId, const QString& typed)
+{
+    if (!typed.isNull()) {
+        modal->valueEdit()->selectAll();
+        QTest::keyClicks(modal->valueEdit(), QString(typed).remove(QLatin1Char(',')));
+    }
+    QPushButton* button = card(modal, methodId);
+    QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+    button->click();
+}
+
+void TestPayment::opensOnTheRoundedTotal()
+{
+    SalesModal* modal = openModal();
+    QCOMPARE(child<QLabel>(modal, "summarySubtotal")->text(), QStringLiteral("R$ 160,00"));
+    QCOMPARE(child<QLabel>(modal, "summaryDiscount")->text(), QStringLiteral("- R$ 10,00"));
+    QCOMPARE(child<QLabel>(modal, "summaryTotal")->text(), QStringLiteral("R$ 150,00"));
+    QCOMPARE(child<QLabel>(modal, "paymentStatusTitle")->text(), QStringLiteral("A pagar"));
+    QCOMPARE(modal->valueEdit()->text(), QStringLiteral("150,00"));
+    QTRY_COMPARE(modal->valueEdit()->selectedText(), QStringLiteral("150,00"));
+    QCOMPARE(child<QLabel>(modal, "noPaymentsLabel")->text(), QStringLiteral("Nenhum pagamento\nadicionado"));
+    QVERIFY(!modal->finalizeButton()->isEnabled());
+    QVERIFY(GuiHelpers::labelsArePlain(modal));
+}
+
+void TestPayment::cardEnabling_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<qint64>("remaining");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("pix, all of it") << "Pix" << qint64(15000) << qint64(15000) << true;
+    QTest::newRow("pix, over") << "Pix" << qint64(20000) << qint64(15000) << false;
+    QTest::newRow("cash, over") << "Dinheiro" << qint64(20000) << qint64(15000) << true;
+    QTest::newRow("lower-case dinheiro is not cash") << "dinheiro" << qint64(20000) << qint64(15000) << false;
+    QTest::newRow("nothing typed") << "Dinheiro" << qint64(0) << qint64(15000) << false;
+    QTest::newRow("nothing left") << "Dinheiro" << qint64(100) << qint64(0) << false;
+}
+
+void TestPayment::cardEnabling()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, typed);
+    QFETCH(qint64, remaining);
+    QFETCH(bool, enabled);
+    QCOMPARE(SalesModal::cardEnabled(name, typed, remaining), enabled);
+}
+
+void TestPayment::recordsPayments_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QStringList>("steps"); // "method:typed", typed empty: as offered
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("finalize");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("pix for all") << 150.0 << QStringList {"2:"} << "0,00" << true << "Pago completo";
+    QTest::newRow("split debit then cash")
+        << 150.0 << QStringList {"4:100,00", "1:"} << "0,00" << true << "Pago completo";
+    QTest::newRow("one cent left") << 1.11 << QStringList {"2:1,10"} << "0,00" << true << "Pago completo";
+    QTest::newRow("two cents left") << 1.12 << QStringList {"2:1,10"} << "0,02" << false << "A pagar";
+    QTest::newRow("ten cents left") << 0.30 << QStringList {"2:0,20"} << "0,10" << false << "A pagar";
+}
+
+void TestPayment::recordsPayments()
+{
+    QFETCH(double, price);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, field);
+    QFETCH(bool, finalize);
+    QFETCH(QString, status);
+    SalesModal* modal = openModal(Json::array({paymentRow("Product", 5, price, 1, 0.0)}));
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(QLatin1Char(':'));
+        pay(modal, parts[0].toInt(), parts[1].isEmpty() ? QString() : parts[1]);
+    }
+    QCOMPARE(modal->valueEdit()->text(), field);
+    QCOMPARE(modal->finalizeButton()->isEnabled(), finalize);
+    QCOMPARE(child<QLabel>(modal, "paymentStatusTitle")->text(), status);
+    QCOMPARE(modal->payments().size(), size_t(steps.size()));
+    if (steps == QStringList {"2:"}) {
+        QCOMPARE(json::dump(modal->payments().front()),
+            QByteArray(R"({"payment_method_id":"2","amount":"150.00","change_amount":"0.00","parcels":" ",)"
+                       R"("credit_card_flag_id":" ","nsu":" ","creditType":" "})"));
+    }
+    if (steps.size() == 2) {
+        QCOMPARE(modal->payments()[0]["payment_method_id"], Json("4"));
+        QCOMPARE(modal->payments()[0]["amount"], Json("100.00"));
+        QCOMPARE(modal->payments()[1]["payment_method_id"], Json("1"));
+        QCOMPARE(modal->payments()[1]["amount"], Json("50.00"));
+    }
+}
+
+void TestPayment::cashGivesChangeAndRemovalUndoesIt()
+{
+    SalesModal* modal = openModal();
+    modal->valueEdit()->selectAll();
+    QTest::keyClicks(modal->valueEdit(), QStringLiteral("20000"));
+    QCOMPARE(modal->valueEdit()->text(), QStringLiteral("200,00"));
+    QVERIFY(!card(modal, 2)->isEnabled());
+    QVERIFY(!card(modal, 5)->isEnabled()); // "dinheiro" is not the cash method
+    pay(modal, 1);
+    QCOMPARE(modal->payments().front()["amount"], Json("150.00"));
+    QCOMPARE(modal->payments().front()["change_amount"], Json("50.00"));
+    QCOMPARE(child<QLabel>(modal, "paymentChangeTitle")->text(), QStringLiteral("Troco"));
+    QCOMPARE(child<QLabel>(modal, "paymentChangeValue")->text(), QStringLiteral("R$ 50,00"));
+    QCOMPARE(child<QLabel>(modal, "summaryPaid")->text(), QStringLiteral("R$ 150,00"));
+
+    child<QPushButton>(modal, "removePaymentButton")->click();
+    QCOMPARE(modal->remainingCents(), qint64(15000));
+    QCOMPARE(modal->changeCents(), qint64(0));
+    QCOMPARE(modal->valueEdit()->text(), QStringLiteral("150,00"));
+    QTRY_VERIFY(!modal->findChild<QFrame*>(QStringLiteral("paymentChange")));
+    QCOMPARE(child<QLabel>(modal, "paymentStatusTitle")->text(), QStringLiteral("A pagar"));
+}
+
+void TestPayment::creditCardPayment_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("flagId");
+    QTest::addColumn<QString>("creditType");
+    QTest::newRow("second flag") << 1 << "12"
+                                 << "http://127.0.0.1:1/master.png";
+    QTest::newRow("flag without image") << 2 << "13"
+                                        << "null";
+}
+
+void TestPayment::creditCardPayment()
+{
+    QFETCH(int, flag);
+    QFETCH(QString, flagId);
+    QFETCH(QString, creditType);
+    SalesModal* modal = openModal();
+    pay(modal, 3);
+    QTRY_VERIFY(!layersWith(QStringLiteral("creditDialog")).isEmpty());
+    auto* credit = qobject_cast<CreditDialog*>(layersWith(QStringLiteral("creditDialog")).last()->content());
+    QVERIFY(credit);
+    QTRY_VERIFY(credit->findChild<QPushButton*>(QStringLiteral("creditFlag_2")));
+    for (int i = 0; i < 2; ++i)
+        child<QPushButton>(credit, "installmentsPlusButton")->click();
+    credit->chooseFlag(flag);
+    QTest::keyClicks(credit->nsuEdit(), QStringLiteral("ab12"));
+    credit->confirmButton()->click();
+    QTRY_VERIFY(layersWith(QStringLiteral("creditDialog")).isEmpty());
+    QCOMPARE(modal->payments().size(), size_t(1));
+    const Json& payment = modal->payments().front();
+    QCOMPARE(payment["payment_method_id"], Json("3"));
+    QCOMPARE(payment["amount"], Json("150.00"));
+    QCOMPARE(payment["parcels"], Json("3"));
+    QCOMPARE(payment["credit_card_flag_id"], Json(flagId.toStdString()));
+    QCOMPARE(payment["nsu"], Json("ab12"));
+    QCOMPARE(payment["creditType"], Json(creditType.toStdString()));
+    QCOMPARE(child<QLabel>(modal, "parcelsBadge")->text(), QStringLiteral("3x"));
+}
+
+void TestPayment::creditDialog()
+{
+    auto* credit = new CreditDialog(QStringLiteral("150.00"), [](const PaymentDetails&) {});
+    Navigator::instance().showDialog(credit);
+    QCOMPARE(child<QLabel>(credit, "creditValueLabel")->text(), QStringLiteral("R$ 150,00"));
+    QCOMPARE(credit->installmentLine(), QStringLiteral("R$ 150,00 × 1 = R$ 150,00"));
+    QVERIFY(!child<QPushButton>(credit, "installmentsMinusButton")->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        child<QPushButton>(credit, "installmentsPlusButton")->click();
+    QCOMPARE(child<QLabel>(credit, "installmentsCountLabel")->text(), QStringLiteral("4×"));
+    QCOMPARE(credit->installmentLine(), QStringLiteral("R$ 37,50 × 4 = R$ 150,00"));
+    credit->setInstallments(36);
+    credit->setInstallments(37);
+    QCOMPARE(credit->installments(), 36);
+    QVERIFY(!child<QPushButton>(credit, "installmentsPlusButton")->isEnabled());
+
+    CreditDialog thirds(QStringLiteral("100.00"), [](const PaymentDetails&) {});
+    thirds.setInstallments(3);
+    QCOMPARE(child<QLabel>(&thirds, "installmentShareLabel")->text(), QStringLiteral("R$ 33,33"));
+    QCOMPARE(thirds.installmentLine(), QStringLiteral("R$ 33,33 × 3 = R$ 100,00"));
+
+    QApplication::clipboard()->setText(QStringLiteral("12-34 ab.ç"));
+    credit->nsuEdit()->paste();
+    QCOMPARE(credit->nsuEdit()->text(), QStringLiteral("1234ab"));
+    QTest::keyClicks(credit->nsuEdit(), QStringLiteral("x y-9"));
+    QCOMPARE(credit->nsuEdit()->text(), QStringLiteral("1234abxy9"));
+
+    // No flag chosen: the alert, nothing confirmed.
+    QVERIFY(!credit->confirmButton()->isEnabled());
+    credit->confirm();
+    QCOMPARE(layerText(QStringLiteral("creditFlagAlert"), "creditFlagAlertText"),
+        QStringLiteral("Selecione uma bandeira para continuar."));
+
+    // A failed flags request looks like an empty list.
+    m_fx->backend.onJson("GET", QStringLiteral("/credit_card_flags"), 500, Json::object());
+    CreditDialog failed(QStringLiteral("10.00"), [](const PaymentDetails&) {});
+    QTRY_VERIFY(failed.findChild<QLabel*>(QStringLiteral("noFlagsLabel")));
+    QCOMPARE(child<QLabel>(&failed, "noFlagsLabel")->text(), QStringLiteral("Nenhuma bandeira disponível"));
+}
+
+void TestPayment::finalizePostsOnceAndWaits()
+{
+    m_fx->backend.on("POST", QStringLiteral("/sales"), [] {
+        FakeBackend::Reply reply(200, R"({"id":456})");
+        reply.hang = true;
+        return reply;
+    }());
+    m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    SalesModal* modal = openModal();
+    QPointer<SalesModal> guard {modal};
+    pay(modal, 2);
+    QTest::mouseDClick(modal->finalizeButton(), Qt::LeftButton);
+    modal->finalizeButton()->click();
+    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+    QCOMPARE(modal->finalizeButton()->text(), QStringLiteral("Finalizando..."));
+    QVERIFY(!modal->finalizeButton()->isEnabled());
+    m_fx->backend.releaseHeld();
+    QTRY_VERIFY(!guard);
+    QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+
+    const Json sale = (*m_fx->backend.requestsTo("POST", QStringLiteral("/sales")).first().json)["sale"];
+    QCOMPARE(json::dump(sale["total"]), QByteArray("150.0"));
+    QCOMPARE(json::dump(sale["subtotal"]), QByteArray("160.0"));
+    QCOMPARE(json::dump(sale["discount"]), QByteArray("10.0"));
+    QCOMPARE(sale["cashier_id"], Json(77));
+    QCOMPARE(sale["professional_id"], Json(3));
+    QCOMPARE(sale["charged_id"], Json(4));
+    QCOMPARE(json::dump(sale["sale_items"]),
+        QByteArray(R"([{"item_type":"Product","item_id":5,"amount":50.0,"quantity":2,"discount":10.0,)"
+                   R"("discount_reason":"","used_points":0},{"item_type":"Service","item_id":8,"amount":60.0,)"
+                   R"("quantity":1,"discount":0.0,"discount_reason":"","used_points":0}])"));
+    QCOMPARE(sale["reset_design"], Json(0));
+}
+
+void TestPayment::refusedPostKeepsThePayments()
+{
+    m_fx->backend.onJson("POST", QStringLiteral("/sales"), 422, Json {{"messages", {"Caixa fechado"}}});
+    SalesModal* modal = openModal();
+    pay(modal, 2);
+    modal->finalizeButton()->click();
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Erro na venda"));
+    QVERIFY(!layersWith(QStringLiteral("salesModal")).isEmpty());
+    QCOMPARE(modal->payments().size(), size_t(1));
+    QTRY_VERIFY(modal->finalizeButton()->isEnabled());
+    QCOMPARE(modal->finalizeButton()->text(), QStringLiteral("Finalizar Venda"));
+}
+
+void TestPayment::postingChain_data()
+{
+    QTest::addColumn<Json>("unit");
+    QTest::addColumn<Json>("items"); // of the sale read back
+    QTest::addColumn<bool>("taxId");
+    QTest::addColumn<QByteArray>("postReply");
+    QTest::addColumn<int>("getStatus");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("error"); // title of the error card, empty for none
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QStringList>("buttons"); // of "Venda concluída!"; empty: not shown
+
+    const Json product = Json::array({{{"id", 1}, {"item_type", "Product"}, {"quantity", 1}, {"amount", "10.00"}}});
+    const Json service = Json::array({{{"id", 2}, {"item_type", "Service"}, {"quantity", 1}, {"amount", "50.00"}}});
+    const Json combo = Json::array({{{"id", 3}, {"item_type", "Combo"}, {"quantity", 1}, {"amount", "50.00"}}});
+    Json both = product;
+    both.push_back(service[0]);
+    const Json manual = {{"enabled", true}, {"emission_mode", "MANUAL"}};
+    const Json automatic = {{"enabled", true}, {"emission_mode", "AUTO"}};
+    const QString post = QStringLiteral("POST /sales");
+    const QString get = QStringLiteral("GET /sales/456");
+    const QStringList nfceButton {"saleCompletedNfceButton", "saleCompletedNewSaleButton"};
+    const QStringList nfseButton {"saleCompletedNfseButton", "saleCompletedNewSaleButton"};
+    const QStringList bothButtons {"saleCompletedNfceButton", "saleCompletedNfseButton", "saleCompletedNewSaleButton"};
+    const QStringList newSale {"saleCompletedNewSaleButton"};
+    const QByteArray ok = R"({"id":456})";
+
+    QTest::newRow("products, NFC-e manual") << Json {{"nfce", manual}} << product << false << ok << 200
+                                            << QStringList {post, get} << QString() << "Venda #456" << nfceButton;
+    QTest::newRow("products, NFC-e AUTO")
+        << Json {{"nfce", automatic}} << product << false << ok << 200
+        << QStringList {post, get, get, "POST /sales/456/send_danfe"} << QString() << QString() << QStringList();
+    QTest::newRow("both AUTO: only the NFC-e")
+        << Json {{"nfce", automatic}, {"nfse", automatic}} << both << true << ok << 200
+        << QStringList {post, get, get, "POST /sales/456/send_danfe"} << QString() << QString() << QStringList();
+    QTest::newRow("both, NFC-e manual") << Json {{"nfce", manual}, {"nfse", automatic}} << both << true << ok << 200
+                                        << QStringList {post, get} << QString() << "Venda #456" << bothButtons;
+    QTest::newRow("services with tax id, NFS-e manual")
+        << Json {{"nfse", manual}} << service << true << ok << 200 << QStringList {post, get} << QString()
+        << "Venda #456" << nfseButton;
+    QTest::newRow("services without tax id") << Json {{"nfse", automatic}} << service << false << ok << 200
+                                             << QStringList {post, get} << QString() << "Venda #456" << newSale;
+    QTest::newRow("combo alone") << Json {{"nfce", manual}} << combo << false << ok << 200 << QStringList {post, get}
+                                 << QString() << "Venda #456" << newSale;
+    QTest::newRow("NFC-e disabled") << Json {{"nfce", {{"enabled", false}, {"emission_mode", "AUTO"}}}} << product
+                                    << false << ok << 200 << QStringList {post, get} << QString() << "Venda #456"
+                                    << newSale;
+    QTest::newRow("lower-case auto is manual")
+        << Json {{"nfce", {{"enabled", true}, {"emission_mode", "auto"}}}} << product << false << ok << 200
+        << QStringList {post, get} << QString() << "Venda #456" << nfceButton;
+    QTest::newRow("no NFC-e, NFS-e AUTO, services")
+        << Json {{"nfse", automatic}} << service << true << ok << 200
+        << QStringList {post, get, get, "POST /sales/456/send_nfse"} << QString() << QString() << QStringList();
+    QTest::newRow("unreadable id") << Json {{"nfce", manual}} << product << false << QByteArray("ok") << 200
+                                   << QStringList {post} << "Venda registrada" << QString() << newSale;
+    QTest::newRow("read-back fails") << Json {{"nfce", manual}, {"nfse", manual}} << product << false << ok << 500
+                                     << QStringList {post, get} << "Venda registrada"
+                                     << "Venda #456" << bothButtons;
+}
+
+void TestPayment::postingChain()
+{
+    QFETCH(Json, unit);
+    QFETCH(Json, items);
+    QFETCH(bool, taxId);
+    QFETCH(QByteArray, postReply);
+    QFETCH(int, getStatus);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, error);
+    QFETCH(QString, badge);
+    QFETCH(QStringList, buttons);
+
+    unit["id"] = 7;
+    LocalStore::instance().set(StoreKey::unit, unit);
+    m_fx->backend.onText("POST", QStringLiteral("/sales"), 200, postReply, "application/json");
+    Json sale {{"id", 456}, {"status", "DONE"}, {"total", 60}, {"sale_items", items}};
+    if (taxId) {
+        sale["customer_id"] = 9;
+        sale["customer_federal_tax_id"] = "12345678909";
+    }
+    m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), getStatus, Json {{"sale", sale}});
+    m_fx->backend.onJson("POST", QStringLiteral("/sales/456/send_danfe"), 500, Json {{"message", "x"}});
+    m_fx->backend.onJson("POST", QStringLiteral("/sales/456/send_nfse"), 500, Json {{"message", "x"}});
+
+    SalesController& controller = SalesController::shared();
+    controller.reloadUnit();
+    SalePosting posting;
+    posting.totalCents = 30; // 3 x 0.10 goes out as 0.3
+    posting.subtotalCents = 30;
+    QVERIFY(await(controller.create(posting)));
+    QTRY_COMPARE(requestLines(m_fx->backend), requests);
+    QCOMPARE(json::dump((*m_fx->backend.requests().first().json)["sale"]["total"]), QByteArray("0.3"));
+    if (!error.isEmpty()) {
+        QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+        QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), error);
+    }
+    if (buttons.isEmpty()) {
+        // An automatic emission: its own failure card, then the dialog with only the failed document.
+        QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+        return;
+    }
+    QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QWidget* completed = layersWith(QStringLiteral("saleCompletedCard")).last()->content();
+    QStringList names;
+    for (auto* button : completed->findChildren<QPushButton*>())
+        names << button->objectName();
+    QCOMPARE(names, buttons);
+    auto* shownBadge = completed->findChild<QLabel*>(QStringLiteral("saleCompletedBadge"));
+    QCOMPARE(shownBadge ? shownBadge->text() : QString(), badge);
+}
+
+void TestPayment::tabCloseFailureOffersRetry()
+{
+    m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    m_fx->backend.onJson("PATCH", QStringLiteral("/tabs/12"), 500, Json {{"message", "x"}});
+    m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    SalePosting posting;
+    posting.totalCents = 100;
+    posting.sourceTabId = 12;
+    QVERIFY(await(SalesController::shared().create(posting)));
+    QTRY_VERIFY(!layersWith(QStringLiteral("tabNotClosedDialog")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("tabNotClosedDialog"), "tabNotClosedText"),
+        QStringLiteral("A venda #456 foi registrada, mas a comanda #12 não pôde ser fechada."));
+    QVERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+
+    m_fx->backend.onJson("PATCH", QStringLiteral("/tabs/12"), 200, Json {{"tab", {{"id", 12}}}});
+    child<QPushButton>(layersWith(QStringLiteral("tabNotClosedDialog")).last()->content(), "tabNotClosedRetryButton")
+        ->click();
+    QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QCOMPARE(requestLines(m_fx->backend),
+        (QStringList {"POST /sales", "PATCH /tabs/12", "PATCH /tabs/12", "GET /sales/456"}));
+    const Json patch = *m_fx->backend.requestsTo("PATCH", QStringLiteral("/tabs/12")).last().json;
+    QVERIFY(json::dump(patch).contains("\"DONE\""));
+    QVERIFY(json::dump(patch).contains("456"));
+    QVERIFY(layersWith(QStringLiteral("tabNotClosedDialog")).isEmpty());
+}
+
+void TestPayment::screenshot()
+{
+    SalesModal* modal = openModal();
+    modal->valueEdit()->selectAll();
+    QTest::keyClicks(modal->valueEdit(), QStringLiteral("10000"));
+    pay(modal, 4);
+    pay(modal, 1, QStringLiteral("80,00"));
+    QTest::qWait(100);
+    m_root->grab().save(QStringLiteral("/tmp/payment_split.png"));
+    modal->closeCard();
+    auto* credit = new CreditDialog(QStringLiteral("150.00"), [](const PaymentDetails&) {});
+    Navigator::instance().showDialog(credit);
+    QTRY_VERIFY(credit->findChild<QPushButton*>(QStringLiteral("creditFlag_1")));
+    credit->setInstallments(3);
+    credit->chooseFlag(1);
+    QTest::qWait(200);
+    m_root->grab().save(QStringLiteral("/tmp/payment_credit.png"));
+}
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"
