@@ -1,5 +1,7 @@
 #include "platform/format.h"
 
+#include "platform/clock.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -141,4 +143,20 @@ QString Format::wireCents(qint64 cents)
 {
     const auto [whole, fraction] = centParts(cents);
     return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
+}
+
+QString Format::moneyPoint(double amount) { return QStringLiteral("R$ ") + wireCents(cents(amount)); }
+
+QString Format::tempoRelativo(const QDateTime& time)
+{
+    if (!time.isValid())
+        return {};
+    const qint64 seconds = time.secsTo(Clock::now());
+    if (seconds < 60)
+        return QStringLiteral("agora");
+    if (seconds < 60 * 60)
+        return QString::number(seconds / 60) + QStringLiteral("min");
+    if (seconds < 24 * 60 * 60)
+        return QString::number(seconds / (60 * 60)) + QLatin1Char('h');
+    return QString::number(seconds / (24 * 60 * 60)) + QLatin1Char('d');
 }

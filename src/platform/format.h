@@ -41,5 +41,11 @@ QString moneyCents(qint64 cents);
 QString moneyFieldCents(qint64 cents);
 // "150.00": an amount as text for the back-end.
 QString wireCents(qint64 cents);
+// "R$ 1234.50": the tabs' own money form, two decimals, decimal point, no grouping.
+QString moneyPoint(double amount);
+
+// The age of a moment against Clock::now(), in whole units cut toward zero: "agora" under a minute and for any
+// moment ahead, then "5min", "3h", "2d". Empty for an invalid moment.
+QString tempoRelativo(const QDateTime& time);
 
 } // namespace Format

@@ -1,5 +1,7 @@
 #include "platform/format.h"
 
+#include "platform/clock.h"
+
 #include <QtTest>
 
 #include <limits>
@@ -21,6 +23,11 @@ private Q_SLOTS:
     void centsSumAndCompareExactly();
     void centTexts_data();
     void centTexts();
+    void moneyPoint_data();
+    void moneyPoint();
+    void tempoRelativo_data();
+    void tempoRelativo();
+    void cleanup() { Clock::setNow({}); }
 };
 
 void TestFormat::money_data()
@@ -214,6 +221,50 @@ void TestFormat::centTexts()
     QCOMPARE(Format::moneyFieldCents(cents), field);
     QCOMPARE(Format::wireCents(cents), wire);
     QCOMPARE(Format::wireCents(Format::cents(1234.5)), QStringLiteral("1234.50"));
+}
+
+void TestFormat::moneyPoint_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no grouping") << 1234.5 << "R$ 1234.50";
+    QTest::newRow("rounded to cents") << 12.505 << "R$ 12.51";
+    QTest::newRow("zero") << 0.0 << "R$ 0.00";
+    QTest::newRow("negative") << -3.0 << "R$ -3.00";
+}
+
+void TestFormat::moneyPoint()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    QCOMPARE(Format::moneyPoint(amount), shown);
+}
+
+void TestFormat::tempoRelativo_data()
+{
+    QTest::addColumn<qint64>("secondsAgo");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("30 s") << qint64(30) << "agora";
+    QTest::newRow("future") << qint64(-3600) << "agora";
+    QTest::newRow("1 min") << qint64(60) << "1min";
+    QTest::newRow("59 min 59 s") << qint64(59 * 60 + 59) << "59min";
+    QTest::newRow("60 min") << qint64(3600) << "1h";
+    QTest::newRow("23 h 59") << qint64(23 * 3600 + 59 * 60) << "23h";
+    QTest::newRow("24 h") << qint64(24 * 3600) << "1d";
+    QTest::newRow("47 h") << qint64(47 * 3600) << "1d";
+    QTest::newRow("49 h") << qint64(49 * 3600) << "2d";
+}
+
+void TestFormat::tempoRelativo()
+{
+    QFETCH(qint64, secondsAgo);
+    QFETCH(QString, shown);
+    const QDateTime now(QDate(2025, 3, 5), QTime(12, 0), Qt::UTC);
+    Clock::setNow(now);
+    QCOMPARE(Format::tempoRelativo(now.addSecs(-secondsAgo)), shown);
+    // The zone a moment is held in does not change its age.
+    QCOMPARE(Format::tempoRelativo(now.addSecs(-secondsAgo).toOffsetFromUtc(-3 * 3600)), shown);
+    QCOMPARE(Format::tempoRelativo(QDateTime()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

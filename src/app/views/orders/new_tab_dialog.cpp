@@ -1,0 +1,3 @@
+#include "app/views/orders/new_tab_dialog.h"
+
+OverlayLayer* NewTabDialog::show() { return nullptr; }

@@ -1,0 +1,3 @@
+#include "app/views/orders/order_details_dialog.h"
+
+OverlayLayer* OrderDetailsDialog::show(Order) { return nullptr; }
