@@ -410,9 +410,12 @@ void TestCashiers::screenshots()
     runs["cashiers"][3].erase("start_amount");
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, runs);
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/100"), 200, cashierDetail());
+    Navigator::instance().replaceAllNamed(Routes::home, 5);
+    QTest::qWait(300);
     m_root->showNormal();
     m_root->resize(1400, 800);
-    Navigator::instance().replaceAllNamed(Routes::home, 5);
+    QTest::qWait(200);
+    QCOMPARE(m_root->size(), QSize(1400, 800));
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
     auto* page = qobject_cast<Cashiers*>(home->sectionView());

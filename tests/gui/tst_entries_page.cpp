@@ -399,9 +399,12 @@ void TestEntriesPage::screenshots()
     m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 200,
         entriesReply(Json::array({entryRecord(1, 5, "C", true), entryRecord(2, 5, "C"), entryRecord(3, 5, "D"),
             entryRecord(4, 3, "C", true), other, entryRecord(7, std::nullopt, "D")})));
+    Navigator::instance().replaceAllNamed(Routes::home, 4);
+    QTest::qWait(300);
     m_root->showNormal();
     m_root->resize(1400, 800);
-    Navigator::instance().replaceAllNamed(Routes::home, 4);
+    QTest::qWait(200);
+    QCOMPARE(m_root->size(), QSize(1400, 800));
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
     auto* page = qobject_cast<Entry*>(home->sectionView());

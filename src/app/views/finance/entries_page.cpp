@@ -105,7 +105,10 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
+        // The section's own painting leaves its clip behind.
+        painter->save();
         QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
         if (logicalIndex != EntriesListView::OperationColumn)
             return;
         const double top = rect.center().y() - entriesIconSize / 2.0;
