@@ -309,11 +309,15 @@ QCoro::Task<void> NewTabDialog::createTask()
 {
     QPointer self {this};
     QPointer<OrdersController> orders(&OrdersController::instance());
-    std::vector<Json> lines = requestLines();
-    const QString note = m_note->toPlainText().trimmed();
+    // Locals, not temporaries in the awaited call: GCC 12 loses such temporaries across the suspension.
+    std::optional<std::vector<Json>> lines;
+    if (!m_lines.empty())
+        lines = requestLines();
+    std::optional<QString> note;
+    if (const QString typed = m_note->toPlainText().trimmed(); !typed.isEmpty())
+        note = typed;
     const std::optional<Json> created
-        = co_await orders->createTab(m_customerId, note.isEmpty() ? std::nullopt : std::optional<QString>(note),
-            m_professionalId, lines.empty() ? std::nullopt : std::optional<std::vector<Json>>(std::move(lines)));
+        = co_await orders->createTab(m_customerId, std::move(note), m_professionalId, std::move(lines));
     // A failure keeps the dialog as entered, under the controller's "Erro".
     if (!created || !orders)
         co_return;
