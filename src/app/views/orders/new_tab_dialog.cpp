@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -42,6 +43,19 @@ void newTabStyleStep(QToolButton* button, bool enabled)
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
                               .arg((enabled ? Theme::primary : newTabStepOff).name()));
+}
+
+// A bare minus, the plus icon's partner.
+QPixmap newTabMinus(const QColor& color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3, 8), QPointF(13, 8));
+    return pixmap;
 }
 
 // A choice box: highlighted once something is chosen, grey otherwise.
@@ -421,12 +435,9 @@ QWidget* NewTabDialog::lineCard(size_t index)
     bottom->addLayout(unitColumn);
     bottom->addSpacing(8);
 
-    const QIcon minusIcon = [] {
-        QIcon icon;
-        icon.addPixmap(AppIcons::pixmap(AppIcons::Icon::MinusCircle, Qt::white, 16), QIcon::Normal);
-        icon.addPixmap(AppIcons::pixmap(AppIcons::Icon::MinusCircle, newTabStepIconOff, 16), QIcon::Disabled);
-        return icon;
-    }();
+    QIcon minusIcon;
+    minusIcon.addPixmap(newTabMinus(Qt::white), QIcon::Normal);
+    minusIcon.addPixmap(newTabMinus(newTabStepIconOff), QIcon::Disabled);
     parts.minus = _stepBtn(
         line.quantity > 1, minusIcon, [this, index] { setStep(index, -1); }, card);
     parts.minus->setObjectName(QStringLiteral("lineMinusButton"));
