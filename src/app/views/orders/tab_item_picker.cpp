@@ -19,26 +19,26 @@
 
 namespace {
 
-constexpr int pickerWidth = 700;
-constexpr int pickerListHeight = 420;
-constexpr int pickerRowHeight = 58;
+constexpr int tabPickerWidth = 700;
+constexpr int tabPickerListHeight = 420;
+constexpr int tabPickerRowHeight = 58;
 
-enum PickerRole { PickerNameRole = Qt::UserRole + 1, PickerIdRole, PickerPriceRole, PickerCatalogRole };
+enum TabPickerRole { TabPickerNameRole = Qt::UserRole + 1, TabPickerIdRole, TabPickerPriceRole, TabPickerCatalogRole };
 
-double pickerStock(const Json& component)
+double tabPickerStock(const Json& component)
 {
     const Json* available = json::find(component, "available");
     return available ? json::parseDecimal(json::textForm(*available)).value_or(0.0) : 0.0;
 }
 
 // Name and id on the left, price and stock on the right; greyed when the item cannot be chosen.
-class PickerRowDelegate : public QStyledItemDelegate {
+class TabPickerRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return QSize(option.rect.width(), pickerRowHeight);
+        return QSize(option.rect.width(), tabPickerRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -58,18 +58,18 @@ public:
         QFont smallFont = option.font;
         smallFont.setPixelSize(12);
 
-        const QString price = index.data(PickerPriceRole).toString();
+        const QString price = index.data(TabPickerPriceRole).toString();
         painter->setFont(nameFont);
         const int priceWidth = QFontMetrics(nameFont).horizontalAdvance(price) + 12;
         const QRect left(text.left(), text.top(), text.width() - priceWidth, text.height() / 2);
         painter->setPen(strong);
         painter->drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(nameFont).elidedText(index.data(PickerNameRole).toString(), Qt::ElideRight, left.width()));
+            QFontMetrics(nameFont).elidedText(index.data(TabPickerNameRole).toString(), Qt::ElideRight, left.width()));
         painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, price);
         painter->setFont(smallFont);
         painter->setPen(soft);
         painter->drawText(QRect(text.left(), text.center().y(), left.width(), text.height() / 2),
-            Qt::AlignLeft | Qt::AlignVCenter, index.data(PickerIdRole).toString());
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(TabPickerIdRole).toString());
         painter->setPen(QColor(0xE5, 0xE7, 0xEB));
         painter->drawLine(row.bottomLeft(), row.bottomRight());
         painter->restore();
@@ -85,7 +85,7 @@ TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("tabItemPicker"));
-    setFixedWidth(pickerWidth);
+    setFixedWidth(tabPickerWidth);
     setStyleSheet(QStringLiteral("#tabItemPicker { background: white; border-radius: 16px; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
@@ -100,10 +100,10 @@ TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
     column->addWidget(m_search);
 
     m_list->setObjectName(QStringLiteral("pickerList"));
-    m_list->setItemDelegate(new PickerRowDelegate(m_list));
+    m_list->setItemDelegate(new TabPickerRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
-    m_list->setMaximumHeight(pickerListHeight);
+    m_list->setMaximumHeight(tabPickerListHeight);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -134,7 +134,7 @@ bool TabItemPicker::comboDisponivel(const ItemP& item)
     if (!item.items)
         return true;
     return std::all_of(
-        item.items->begin(), item.items->end(), [](const Json& component) { return pickerStock(component) > 0.0; });
+        item.items->begin(), item.items->end(), [](const Json& component) { return tabPickerStock(component) > 0.0; });
 }
 
 bool TabItemPicker::isDisponivel(const ItemP& item)
@@ -180,12 +180,12 @@ void TabItemPicker::fillRows()
         auto* row = new QListWidgetItem(m_list);
         const QString name = item.name && !item.name->isEmpty() ? *item.name : QStringLiteral("Sem nome");
         const double price = item.amount ? json::parseDecimal(*item.amount).value_or(0.0) : 0.0;
-        row->setData(PickerNameRole, name);
-        row->setData(PickerIdRole,
+        row->setData(TabPickerNameRole, name);
+        row->setData(TabPickerIdRole,
             QString(QStringLiteral("ID: ") + (item.id ? QString::number(*item.id) : QStringLiteral("-"))));
-        row->setData(PickerPriceRole,
+        row->setData(TabPickerPriceRole,
             QString(Format::moneyPoint(price) + QStringLiteral(" (") + availableText(item) + QLatin1Char(')')));
-        row->setData(PickerCatalogRole, position);
+        row->setData(TabPickerCatalogRole, position);
         row->setToolTip(name.toHtmlEscaped());
         if (!isDisponivel(item))
             row->setFlags(Qt::NoItemFlags);
