@@ -210,10 +210,7 @@ OrderDetailsDialog::OrderDetailsDialog(Order order, QWidget* parent)
 
 OverlayLayer* OrderDetailsDialog::show(Order order)
 {
-    DialogOptions options;
-    // Failures of its pickers and of the sale detail report above it; what was typed stays.
-    options.staysUnderErrors = true;
-    return Navigator::instance().showDialog(new OrderDetailsDialog(std::move(order)), options);
+    return Navigator::instance().showDialog(new OrderDetailsDialog(std::move(order)));
 }
 
 void OrderDetailsDialog::installPresenter()

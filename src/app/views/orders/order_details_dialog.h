@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controllers/orders_controller.h"
 #include "app/models/itens.h"
 #include "app/models/order.h"
 #include "app/views/sales/brand_card.h"
@@ -13,7 +14,6 @@
 
 #include <optional>
 
-class OrdersController;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
