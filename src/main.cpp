@@ -4,6 +4,7 @@
 #include "app/routes/route_names.h"
 #include "app/services/api_pointer.h"
 #include "app/views/appointments/appointment_opener.h"
+#include "app/views/orders/order_details_dialog.h"
 #ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
 #endif
@@ -103,6 +104,7 @@ int main(int argc, char* argv[])
 
     ControllerRegistry::instance().put(std::make_unique<AppointmentController>());
     ScheduleOpener::setCurrent(&AppointmentScreensOpener::instance());
+    OrderDetailsDialog::installPresenter();
 
     root.setWindowTitle(QStringLiteral("Brisanel PDV"));
     Navigator::instance().setRoutes(AppPages::routes());

@@ -1,11 +1,115 @@
 #pragma once
 
+#include "app/controllers/orders_controller.h"
+#include "app/models/itens.h"
 #include "app/models/order.h"
+#include "app/views/sales/brand_card.h"
+#include "platform/ui/overlay_host.h"
+#include "services/api_tabs.h"
 
-class OverlayLayer;
+#include <QColor>
+#include <QPointer>
 
-// One tab, worked on: customer, professional, items, note, edit, cancel and "Pagar".
-class OrderDetailsDialog {
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// One tab, worked on: customer, professional, items, note, edit, cancel and "Pagar". Every change goes to the
+// back-end at once; the dialog then takes the tab's fresh values from the reloaded tab list.
+class OrderDetailsDialog : public BrandCard {
+    Q_OBJECT
+
 public:
+    explicit OrderDetailsDialog(Order order, QWidget* parent = nullptr);
+
+    // Shows the dialog centred over the screen; a tap outside closes it.
     static OverlayLayer* show(Order order);
+    // Makes the registered OrdersController open its tab details in this dialog.
+    static void installPresenter();
+
+    struct Badge {
+        QString text;
+        QColor foreground;
+        QColor background;
+    };
+    static Badge statusBadge(const QString& status);
+
+    const Order& order() const { return m_order; }
+    bool isOpenTab() const { return m_order.isAberta(); }
+
+    // The actions, as their buttons run them.
+    void changeCustomer();
+    void changeProfessional();
+    void saveNote();
+    void addItem();
+    void changeQty(int line, int step);
+    void removeItem(int line);
+    OverlayLayer* cancelTab();
+    void editOrder();
+    void pay();
+    void openSale();
+
+    static constexpr int maxWidth = 860;
+    static constexpr double heightFraction = 0.9;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Sent { Customer, Professional, Note };
+
+    std::optional<qint64> tabId() const;
+    OrdersController* controller() const { return m_ctrl; }
+    bool isBusy() const;
+    // Reloads the list with the last filters (unless the controller just did) and copies this tab's values.
+    QCoro::Task<void> refresh(bool reload);
+    void takeFromList(bool noteSaved);
+    QCoro::Task<void> sendChange(TabChanges changes, Sent what);
+    QCoro::Task<void> addItemTask();
+    QCoro::Task<std::optional<ItemP>> pickItemDialog();
+    QCoro::Task<void> changeQtyTask(qint64 lineId, qint64 quantity);
+    QCoro::Task<void> removeItemTask(qint64 lineId);
+    QCoro::Task<void> cancelTask();
+    QCoro::Task<void> editTask();
+    QCoro::Task<void> openSaleTask(qint64 saleId);
+
+    void buildBody();
+    void render();
+    void rebuildItems();
+    void updateEnabled();
+    void fitHeight();
+    void showError(const QString& text) const;
+
+    Order m_order;
+    QPointer<OrdersController> m_ctrl;
+    int m_busy = 0; // requests of the dialog's own under way
+
+    QLabel* m_badge = nullptr;
+    QToolButton* m_saleButton = nullptr;
+    QPushButton* m_customerChip = nullptr;
+    QPushButton* m_professionalChip = nullptr;
+    QLabel* m_customerValue = nullptr;
+    QLabel* m_professionalValue = nullptr;
+    QLabel* m_customerArrow = nullptr;
+    QLabel* m_professionalArrow = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QWidget* m_itemsBox = nullptr;
+    QVBoxLayout* m_itemsLayout = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QPlainTextEdit* m_noteEdit = nullptr;
+    QPushButton* m_saveNoteButton = nullptr;
+    QLabel* m_updatedLabel = nullptr;
+    QWidget* m_scrollBody = nullptr;
+    QWidget* m_footer = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_payButton = nullptr;
+    QPointer<OverlayLayer> m_reasonLayer;
 };
