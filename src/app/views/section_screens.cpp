@@ -2,6 +2,8 @@
 
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/customer/customer_show.h"
+#include "app/views/finance/items_report.h"
+#include "app/views/finance/sales_report.h"
 #include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
@@ -17,4 +19,6 @@ void HomeSections::plugScreens()
     plug(3, [] { return new ScheduleScreen; });
     plug(6, [] { return new Mymaterials; });
     plug(7, [] { return new Products; });
+    plug(8, [] { return new Sales; });
+    plug(9, [] { return new Item; });
 }
