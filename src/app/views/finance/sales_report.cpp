@@ -265,7 +265,7 @@ DetailsModal::DetailsModal(Json payments, const QString& professionalName, QWidg
     setObjectName(QStringLiteral("detailsModal"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QFrame#detailsModal { background: white; border-radius: 12px; }"));
-    setFixedWidth(520);
+    setFixedWidth(600);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
