@@ -171,6 +171,11 @@ void TestProfessionalReports::salesRowsAndTotals_data()
                "Bia|1|" + brl("10,00") + "|" + brl("0,00") + "|" + brl("10,00") + "|" + brl("10,00"),
                "TOTAL|3|" + brl("10,00") + "|" + brl("0,00") + "|" + brl("3,33") + "|" + brl("10,00")}
         << true;
+    QTest::newRow("a row without name and count")
+        << QByteArray(R"([{"products_total":10.0,"services_total":0.0,"products_services_total":10.0}])")
+        << QStringList {"-|-|" + brl("10,00") + "|" + brl("0,00") + "|-|" + brl("10,00"),
+               "TOTAL|0|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("0,00")}
+        << true;
     QTest::newRow("no services total shows 0 and stops the sums there")
         << QByteArray(R"([{"professional_name":"Ana","sales_count":2,"products_total":20.0,
                          "products_services_total":20.0}])")

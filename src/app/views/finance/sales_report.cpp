@@ -141,8 +141,10 @@ QVariant SaleProfessionalModel::rowText(const SalePerProfessional& row, int colu
     case ServicesColumn:
         return money(row.servicesTotal.value_or(0.0));
     case TicketColumn:
-        // Without a total there is nothing to divide, unless there were no sales at all.
-        if (!row.productsServicesTotal && row.salesCount.value_or(1) != 0)
+        // No sales is a ticket of 0 whatever the totals; a count or total that is missing leaves it unknown.
+        if (row.salesCount && *row.salesCount == 0)
+            return money(0.0);
+        if (!row.salesCount || !row.productsServicesTotal)
             return none;
         return money(ticket(row));
     case TotalColumn:
