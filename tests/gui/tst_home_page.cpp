@@ -354,6 +354,10 @@ void TestHomePage::sectionByIndex()
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, Json::parse(R"({"products":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 200, Json::parse(R"({"entries":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, Json::parse(R"({"cashiers":[]})"));
+    m_fixture->backend.onJson(
+        "GET", QStringLiteral("/reports/sales_per_professional"), 200, Json::parse(R"({"professionals":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/reports/items_per_professional"), 200,
+        Json::parse(R"({"professionals":[],"items":[],"professionals_total":[]})"));
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
@@ -363,7 +367,7 @@ void TestHomePage::sectionByIndex()
         const QStringList built {QStringLiteral("section_ScheduleScreen"), QStringLiteral("section_SalesPage"),
             QStringLiteral("section_SalesShow"), QStringLiteral("section_CustomerShow"),
             QStringLiteral("section_Mymaterials"), QStringLiteral("section_Products"), QStringLiteral("section_Entry"),
-            QStringLiteral("section_Cashiers")};
+            QStringLiteral("section_Cashiers"), QStringLiteral("section_Sales"), QStringLiteral("section_Item")};
         if (!built.contains(view))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.

@@ -4,6 +4,8 @@
 #include "app/views/customer/customer_show.h"
 #include "app/views/finance/cashiers_page.h"
 #include "app/views/finance/entries_page.h"
+#include "app/views/finance/items_report.h"
+#include "app/views/finance/sales_report.h"
 #include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
@@ -21,4 +23,6 @@ void HomeSections::plugScreens()
     plug(5, [] { return new Cashiers; });
     plug(6, [] { return new Mymaterials; });
     plug(7, [] { return new Products; });
+    plug(8, [] { return new Sales; });
+    plug(9, [] { return new Item; });
 }
