@@ -2,6 +2,7 @@
 
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/customer/customer_show.h"
+#include "app/views/orders/orders_page.h"
 #include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
@@ -17,4 +18,5 @@ void HomeSections::plugScreens()
     plug(3, [] { return new ScheduleScreen; });
     plug(6, [] { return new Mymaterials; });
     plug(7, [] { return new Products; });
+    plug(10, [] { return new OrdersPage; });
 }
