@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void resetAfterCreation();
     void panelTapBesideClosesIt();
     void panelPayLandsOnTheCounterWithTheTabsRows();
+    void itemLinesScrollInsideACardTooSmallForThem();
     void screenshots();
 
 private:
@@ -609,6 +612,39 @@ void TestOrdersPage::panelPayLandsOnTheCounterWithTheTabsRows()
     QCOMPARE(row.amount, 50.0);
     QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
     QCOMPARE(Navigator::instance().pageCount(), 1);
+}
+
+void TestOrdersPage::itemLinesScrollInsideACardTooSmallForThem()
+{
+    Json tab = tabJson(5);
+    Json items = Json::array();
+    for (int i = 1; i <= 5; ++i)
+        items.push_back({{"id", 100 + i}, {"item_id", i}, {"item", {{"name", "L" + std::to_string(i)}}}});
+    tab["tab_items"] = items;
+    Json tabs = Json::array({tab});
+    for (int id = 6; id <= 14; ++id)
+        tabs.push_back(tabJson(id));
+    m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, tabs);
+    SalesPageView* counter = openCounter();
+    QVERIFY(counter);
+    OrdersPage* page = openPanel(counter);
+    QVERIFY(page);
+    OrdersCardGrid* grid = page->grid();
+    const QModelIndex card = page->cards()->index(0);
+    const QRect lines = OrdersCardDelegate::layoutFor(grid->visualRect(card), card).summary;
+    QVERIFY2(lines.height() < OrdersCardDelegate::summaryHeight(OrdersPage::_itensResumo(page->cards()->order(0))),
+        "the panel's cards are too small for 3 lines and the rest");
+    auto wheel = [grid](QPoint at) {
+        QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &event);
+    };
+    wheel(lines.center());
+    QVERIFY(grid->summaryOffset(0) > 0);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    // Over the rest of the card the grid itself scrolls.
+    wheel(grid->visualRect(card).topLeft() + QPoint(20, 20));
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
 }
 
 void TestOrdersPage::screenshots()
