@@ -1,7 +1,9 @@
+#include "app/controllers/orders_controller.h"
 #include "app/helpers/permissions_helper.h"
 #include "app/views/home_page.h"
 #include "app/views/users/change_password.h"
 #include "platform/connectivity.h"
+#include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
@@ -356,6 +358,9 @@ void TestHomePage::sectionByIndex()
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
+    // The tabs page loads when it opens: that load ends here, not in the next case.
+    if (auto* orders = ControllerRegistry::instance().find<OrdersController>())
+        QTRY_VERIFY(!orders->isLoading());
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
         // A section whose screen is not built yet shows its title.
