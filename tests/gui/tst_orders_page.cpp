@@ -560,8 +560,8 @@ void TestOrdersPage::resetAfterCreation()
     QTRY_VERIFY(!OrdersController::instance().isLoading());
     Clock::setNow(pageNow.addDays(1));
 
-    OrdersPage::resetShownPagesAfterCreation();
-    QTRY_VERIFY(!OrdersController::instance().isLoading());
+    // What the new-tab dialog does after creating a tab.
+    await(OrdersController::instance().showOpenTabsOfToday());
     const FakeBackend::Request last = tabLoads().last();
     QCOMPARE(last.queryValue(QStringLiteral("status")), QStringLiteral("OPEN"));
     QCOMPARE(last.queryValue(QStringLiteral("date")), QStringLiteral("2025-03-06"));

@@ -13,7 +13,6 @@
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
 #include "services/api_catalogue.h"
 #include "services/api_sales.h"
@@ -648,6 +647,7 @@ OrdersPage::OrdersPage(QWidget* parent)
     connect(m_controller, &OrdersController::ordersChanged, this, &OrdersPage::rebuildList);
     connect(m_controller, &OrdersController::loadingChanged, this, &OrdersPage::rebuildList);
     connect(m_controller, &OrdersController::filterChanged, this, &OrdersPage::rebuildList);
+    connect(m_controller, &OrdersController::controlsReset, this, &OrdersPage::takeControllerFilters);
 
     // Whatever the controller searched last, this page starts from its own empty field.
     m_controller->setFilter(m_search->text());
@@ -1005,35 +1005,22 @@ void OrdersPage::pickDay()
         });
 }
 
-void OrdersPage::resetShownPagesAfterCreation()
-{
-    RootWindow* root = Navigator::instance().root();
-    if (!root)
-        return;
-    for (OrdersPage* page : root->findChildren<OrdersPage*>())
-        page->resetAfterTabCreated();
-}
-
-void OrdersPage::resetAfterTabCreated()
+void OrdersPage::takeControllerFilters()
 {
     if (!m_controller)
         return;
-    m_dayStart = QDateTime(Clock::now().date(), QTime(0, 0));
-    m_dayEnd = m_dayStart;
-    if (m_status != QStringLiteral("OPEN")) {
-        m_status = QStringLiteral("OPEN");
-        m_professionalId.reset();
-        const QSignalBlocker block(m_search);
-        m_search->clear();
+    const TabsFilter& last = m_controller->lastFilters();
+    m_status = last.status;
+    m_professionalId = last.professionalId;
+    if (last.startDate) {
+        m_dayStart = *last.startDate;
+        m_dayEnd = last.endDate.value_or(*last.startDate);
     }
-    m_controller->setFilter(m_search->text());
+    if (m_search->text() != m_controller->filter()) {
+        const QSignalBlocker block(m_search);
+        m_search->setText(m_controller->filter());
+    }
     syncControls();
-    TabsFilter filter;
-    filter.status = m_status;
-    filter.startDate = m_dayStart;
-    filter.endDate = m_dayEnd;
-    filter.professionalId = m_professionalId;
-    spawn(m_controller->fetchTabs(filter));
 }
 
 void OrdersPage::_openCreateTabDialog() { NewTabDialog::show(); }

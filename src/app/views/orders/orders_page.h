@@ -165,11 +165,6 @@ public:
 
     explicit OrdersPage(QWidget* parent = nullptr);
 
-    // After a tab was created: every shown orders page goes back to the open tabs of today and reloads.
-    static void resetShownPagesAfterCreation();
-    // The open tabs of today; a page already on "Aberta" keeps its professional and its search.
-    void resetAfterTabCreated();
-
     static StatusDisplay _statusDisplay(const QString& status);
     static QColor _statusColor(const QString& status);
     static QString _tempoRelativo(const QDateTime& time);
@@ -196,6 +191,8 @@ private:
     void load();
     void rebuildList();
     void syncControls();
+    // The controller reset the filters (after a new tab): the controls show what it loads now.
+    void takeControllerFilters();
     void fillProfessionals();
     QCoro::Task<void> fetchProfessionals();
     void pickDay();
