@@ -354,6 +354,8 @@ void TestHomePage::sectionByIndex()
         "GET", QStringLiteral("/cashiers/check"), 200, Json::parse(R"({"cashier": 1, "entries": [], "sales": []})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, Json::parse(R"({"materials":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, Json::parse(R"({"products":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 200, Json::parse(R"({"entries":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, Json::parse(R"({"cashiers":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, Json::array());
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
@@ -366,8 +368,8 @@ void TestHomePage::sectionByIndex()
         // A section whose screen is not built yet shows its title.
         const QStringList built {QStringLiteral("section_ScheduleScreen"), QStringLiteral("section_SalesPage"),
             QStringLiteral("section_SalesShow"), QStringLiteral("section_CustomerShow"),
-            QStringLiteral("section_Mymaterials"), QStringLiteral("section_Products"),
-            QStringLiteral("section_OrdersPage")};
+            QStringLiteral("section_Mymaterials"), QStringLiteral("section_Products"), QStringLiteral("section_Entry"),
+            QStringLiteral("section_Cashiers"), QStringLiteral("section_OrdersPage")};
         if (!built.contains(view))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.

@@ -2,6 +2,8 @@
 
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/customer/customer_show.h"
+#include "app/views/finance/cashiers_page.h"
+#include "app/views/finance/entries_page.h"
 #include "app/views/orders/orders_page.h"
 #include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
@@ -16,6 +18,8 @@ void HomeSections::plugScreens()
     plug(1, [] { return new SalesShow; });
     plug(2, [] { return new CustomerShow; });
     plug(3, [] { return new ScheduleScreen; });
+    plug(4, [] { return new Entry; });
+    plug(5, [] { return new Cashiers; });
     plug(6, [] { return new Mymaterials; });
     plug(7, [] { return new Products; });
     plug(10, [] { return new OrdersPage; });

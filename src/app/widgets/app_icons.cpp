@@ -394,6 +394,33 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(10, 10), QPointF(10, 17));
         p.drawLine(QPointF(14, 10), QPointF(14, 17));
         break;
+    case Icon::Search:
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
+        break;
+    case Icon::Reply: {
+        QPainterPath back;
+        back.moveTo(20, 19);
+        back.cubicTo(20, 12.5, 16, 9.5, 10, 9.5);
+        back.lineTo(4, 9.5);
+        p.drawPath(back);
+        p.drawLine(QPointF(4, 9.5), QPointF(9, 4.5));
+        p.drawLine(QPointF(4, 9.5), QPointF(9, 14.5));
+        break;
+    }
+    case Icon::Help: {
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        QPainterPath mark;
+        mark.moveTo(9.2, 9.4);
+        mark.cubicTo(9.2, 5.8, 14.8, 5.8, 14.8, 9.4);
+        mark.cubicTo(14.8, 11.6, 12, 11.8, 12, 14.2);
+        p.drawPath(mark);
+        p.drawPoint(QPointF(12, 17.3));
+        break;
+    }
+    case Icon::Remove:
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
     }
 }
 

@@ -62,6 +62,10 @@ enum class Icon {
     Wallet,
     Trash,
     CheckCircleOutline,
+    Search, // magnifier: open the details
+    Reply, // curved arrow back: reopen
+    Help, // question mark in a circle
+    Remove, // a plain minus
 };
 
 // Draws the icon scaled into rect.

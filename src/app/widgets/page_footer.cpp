@@ -11,6 +11,7 @@
 
 PageFooter::PageFooter(int rowsPerPage, QWidget* parent)
     : QWidget(parent)
+    , m_rowsCaption(new QLabel(QStringLiteral("Linhas por página:"), this))
     , m_rows(new QComboBox(this))
     , m_range(new QLabel(this))
     , m_previous(new QToolButton(this))
@@ -22,8 +23,7 @@ PageFooter::PageFooter(int rowsPerPage, QWidget* parent)
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(12);
     row->addStretch();
-    auto* caption = new QLabel(QStringLiteral("Linhas por página:"), this);
-    row->addWidget(caption);
+    row->addWidget(m_rowsCaption);
     m_rows->setObjectName(QStringLiteral("rowsPerPageComboBox"));
     for (int choice : rowsPerPageChoices())
         m_rows->addItem(QString::number(choice), choice);
@@ -82,6 +82,12 @@ void PageFooter::setPage(int page)
     m_page = wanted;
     refresh();
     Q_EMIT pageChanged(firstRow());
+}
+
+void PageFooter::hideRowsPerPageChoice()
+{
+    m_rowsCaption->hide();
+    m_rows->hide();
 }
 
 void PageFooter::refresh()

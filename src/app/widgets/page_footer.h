@@ -27,6 +27,8 @@ public:
     // The total changes the range shown; a page beyond the new last one moves back to it.
     void setTotal(int total);
     void setPage(int page);
+    // For a table of a fixed page size: the rows-per-page choice is not offered.
+    void hideRowsPerPageChoice();
 
 Q_SIGNALS:
     // The page moved (the first row of the page now shown).
@@ -37,6 +39,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
+    QLabel* m_rowsCaption;
     QComboBox* m_rows;
     QLabel* m_range;
     QToolButton* m_previous;
