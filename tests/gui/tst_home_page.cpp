@@ -1,7 +1,9 @@
+#include "app/controllers/orders_controller.h"
 #include "app/helpers/permissions_helper.h"
 #include "app/views/home_page.h"
 #include "app/views/users/change_password.h"
 #include "platform/connectivity.h"
+#include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
@@ -358,16 +360,21 @@ void TestHomePage::sectionByIndex()
         "GET", QStringLiteral("/reports/sales_per_professional"), 200, Json::parse(R"({"professionals":[]})"));
     m_fixture->backend.onJson("GET", QStringLiteral("/reports/items_per_professional"), 200,
         Json::parse(R"({"professionals":[],"items":[],"professionals_total":[]})"));
+    m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, Json::array());
     HomePage* home = openHome(index);
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
+    // The tabs page loads when it opens: that load ends here, not in the next case.
+    if (auto* orders = ControllerRegistry::instance().find<OrdersController>())
+        QTRY_VERIFY(!orders->isLoading());
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {
         // A section whose screen is not built yet shows its title.
         const QStringList built {QStringLiteral("section_ScheduleScreen"), QStringLiteral("section_SalesPage"),
             QStringLiteral("section_SalesShow"), QStringLiteral("section_CustomerShow"),
             QStringLiteral("section_Mymaterials"), QStringLiteral("section_Products"), QStringLiteral("section_Entry"),
-            QStringLiteral("section_Cashiers"), QStringLiteral("section_Sales"), QStringLiteral("section_Item")};
+            QStringLiteral("section_Cashiers"), QStringLiteral("section_Sales"), QStringLiteral("section_Item"),
+            QStringLiteral("section_OrdersPage")};
         if (!built.contains(view))
             QCOMPARE(home->sectionView()->findChild<QLabel*>(QStringLiteral("sectionTitleLabel"))->text(), title);
         // The drawer marks the entry of the section shown.

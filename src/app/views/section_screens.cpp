@@ -6,6 +6,7 @@
 #include "app/views/finance/entries_page.h"
 #include "app/views/finance/items_report.h"
 #include "app/views/finance/sales_report.h"
+#include "app/views/orders/orders_page.h"
 #include "app/views/sales/sales_page_view.h"
 #include "app/views/sales/sales_show.h"
 #include "app/views/stock/mymaterials.h"
@@ -25,4 +26,5 @@ void HomeSections::plugScreens()
     plug(7, [] { return new Products; });
     plug(8, [] { return new Sales; });
     plug(9, [] { return new Item; });
+    plug(10, [] { return new OrdersPage; });
 }

@@ -1,0 +1,101 @@
+#include "app/controllers/orders_controller.h"
+#include "app/views/orders/orders_page.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+#include "test_helpers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+// The orders page over 1,000 loaded tabs at page size 50: one keystroke of the local search (filter, the page's
+// cards, the labels and the painting of the cards in view), and one scroll step of the grid.
+class BenchOrdersPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void keystroke_data();
+    void keystroke();
+    void scrollStep();
+
+private:
+    std::unique_ptr<BackendFixture> m_fx;
+    QPointer<RootWindow> m_root;
+    QPointer<OrdersPage> m_page;
+};
+
+void BenchOrdersPage::initTestCase()
+{
+    m_fx = std::make_unique<BackendFixture>();
+    m_root = GuiHelpers::showRoot();
+    ApiCore::api = m_fx->backend.apiUrl();
+    m_fx->signIn(QStringLiteral("tok"), 1);
+    const char* names[] = {"Ana", "Bruna", "Carla", "Diego", "Eduardo", "Fábio", "Gabriela", "Helena"};
+    Json tabs = Json::array();
+    for (int i = 1; i <= 1000; ++i) {
+        Json items = Json::array();
+        for (int k = 0; k < 1 + i % 6; ++k)
+            items.push_back({{"id", i * 10 + k}, {"item_id", k}, {"quantity", 1 + k},
+                {"item", {{"name", "Serviço " + std::to_string(k)}}}});
+        tabs.push_back({{"id", i}, {"daily_number", i}, {"status", "OPEN"}, {"total", 10.5 * i}, {"customer_id", i},
+            {"customer_name", names[i % 8]}, {"professional_id", 3}, {"professional_name", "Ana"},
+            {"updated_at", "2025-03-05T14:00:00Z"}, {"tab_items", items}});
+    }
+    m_fx->backend.onJson("GET", QStringLiteral("/tabs"), 200, tabs);
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+    m_page = new OrdersPage;
+    Navigator::instance().push(m_page);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersController::instance().orders().size(), size_t(1000), 20000);
+    QTRY_VERIFY(!OrdersController::instance().isLoading());
+    auto* sizes = m_page->findChild<QComboBox*>(QStringLiteral("ordersPageSizeComboBox"));
+    sizes->setCurrentIndex(sizes->findText(QStringLiteral("50")));
+    Q_EMIT sizes->activated(sizes->currentIndex());
+}
+
+void BenchOrdersPage::cleanupTestCase()
+{
+    delete m_root;
+    ControllerRegistry::instance().clearForTests();
+    m_fx.reset();
+}
+
+void BenchOrdersPage::keystroke_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("many match") << QStringLiteral("a");
+    QTest::newRow("few match") << QStringLiteral("gab");
+    QTest::newRow("none match") << QStringLiteral("zzz");
+}
+
+void BenchOrdersPage::keystroke()
+{
+    QFETCH(QString, text);
+    auto* search = m_page->findChild<QLineEdit*>(QStringLiteral("ordersSearchLineEdit"));
+    QBENCHMARK
+    {
+        search->setText(text);
+        m_page->grid()->viewport()->repaint();
+        search->clear();
+        m_page->grid()->viewport()->repaint();
+    }
+}
+
+void BenchOrdersPage::scrollStep()
+{
+    QScrollBar* bar = m_page->grid()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QBENCHMARK
+    {
+        bar->setValue(bar->value() + bar->singleStep() > bar->maximum() ? 0 : bar->value() + bar->singleStep());
+        m_page->grid()->viewport()->repaint();
+    }
+}
+
+QTEST_MAIN(BenchOrdersPage)
+#include "orders_page_bench.moc"
