@@ -62,6 +62,10 @@ enum class Icon {
     Wallet,
     Trash,
     CheckCircleOutline,
+    CreditCard, // with its magnetic band filled
+    CreditCardOutline,
+    QrCode,
+    GiftCard,
 };
 
 // Draws the icon scaled into rect.
