@@ -410,10 +410,15 @@ void TestScheduleScreen::leavingTheSectionStopsTheReloads()
 
     home->onItemTapped(0);
     QTRY_VERIFY(!section);
-    QTest::qWait(100); // a request sent before the section went still lands
-    m_fx->backend.clearRequests();
-    QTest::qWait(300); // five intervals of the timer the section had
-    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size(), 0);
+    // A request sent before the section went may still land, late on a busy machine; after that nothing more
+    // comes. A timer left running would send within every window of five of its intervals.
+    bool quiet = false;
+    for (int window = 0; window < 5 && !quiet; ++window) {
+        m_fx->backend.clearRequests();
+        QTest::qWait(300);
+        quiet = m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).isEmpty();
+    }
+    QVERIFY(quiet);
     Connectivity::instance().setOverrideForTests(std::nullopt);
 }
 

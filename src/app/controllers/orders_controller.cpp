@@ -4,6 +4,7 @@
 #include "app/models/date_read.h"
 #include "app/routes/route_names.h"
 #include "platform/async.h"
+#include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
@@ -368,25 +369,31 @@ QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint6
 
 QCoro::Task<bool> OrdersController::addItemToTab(qint64 tabId, qint64 itemId, QString itemType, double price)
 {
+    const std::optional<Json> added = co_await addedTabItem(tabId, itemId, std::move(itemType), price);
+    co_return added.has_value();
+}
+
+QCoro::Task<std::optional<Json>> OrdersController::addedTabItem(
+    qint64 tabId, qint64 itemId, QString itemType, double price)
+{
     QPointer self {this};
     setLoading(true);
     QString failure;
-    bool ok = false;
+    std::optional<Json> added;
     try {
-        co_await TabOperations::addTabItem(tabId, itemId, std::move(itemType), price);
-        ok = true;
+        added = co_await TabOperations::addTabItem(tabId, itemId, std::move(itemType), price);
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
     if (!self)
-        co_return ok;
-    if (!ok) {
+        co_return added;
+    if (!added) {
         showFailure(failure);
         setLoading(false);
-        co_return false;
+        co_return std::nullopt;
     }
     co_await reloadAfterChange();
-    co_return true;
+    co_return added;
 }
 
 QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 quantity)
@@ -467,6 +474,25 @@ QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<Q
     Navigator::instance().showSnackbar(QStringLiteral("Cancelado com sucesso!"), QString(), style);
     setLoading(false);
     co_return true;
+}
+
+QCoro::Task<void> OrdersController::showOpenTabsOfToday()
+{
+    const QString open = QStringLiteral("OPEN");
+    const QDateTime today(Clock::now().date(), QTime(0, 0));
+    TabsFilter filter;
+    filter.status = open;
+    filter.startDate = today;
+    filter.endDate = today;
+    if (m_lastFilters.status == open)
+        filter.professionalId = m_lastFilters.professionalId;
+    else
+        setFilter(QString());
+    // The load stores its filters before its first wait, so the controls rebuilt here already read them.
+    QCoro::Task<void> load = fetchTabs(std::move(filter));
+    ++m_controlGeneration;
+    Q_EMIT controlsReset(m_controlGeneration);
+    co_await std::move(load);
 }
 
 QCoro::Task<Order> OrdersController::_abrirComandaDetalhe(Order order)

@@ -60,9 +60,17 @@ public:
     QCoro::Task<std::optional<Json>> createTab(std::optional<qint64> customerId, std::optional<QString> note,
         std::optional<qint64> professionalId, std::optional<std::vector<Json>> items);
     QCoro::Task<bool> addItemToTab(qint64 tabId, qint64 itemId, QString itemType, double price);
+    // The same, giving the back-end's new tab item (its "id" is what later changes name); absent on failure.
+    QCoro::Task<std::optional<Json>> addedTabItem(qint64 tabId, qint64 itemId, QString itemType, double price);
     QCoro::Task<bool> updateItemInTab(qint64 tabItemId, qint64 quantity);
     QCoro::Task<bool> removeItemFromTab(qint64 tabItemId);
     QCoro::Task<bool> cancelarComanda(Order order, std::optional<QString> reason = std::nullopt);
+
+    // After a new tab: the open tabs of today. The professional and the search text stay when the list was
+    // already on "OPEN"; otherwise both are cleared. The screens rebuild their filter controls from the last
+    // filters and the search text when controlsReset tells them the new generation.
+    QCoro::Task<void> showOpenTabsOfToday();
+    quint64 controlGeneration() const { return m_controlGeneration; }
 
     // Reads the tab again and hands the mapped tab to the details presenter; on any failure the list's tab.
     QCoro::Task<Order> _abrirComandaDetalhe(Order order);
@@ -78,6 +86,7 @@ Q_SIGNALS:
     void ordersChanged();
     void loadingChanged(bool loading);
     void filterChanged(const QString& text);
+    void controlsReset(quint64 generation);
 
 private:
     void setLoading(bool loading);
@@ -94,5 +103,6 @@ private:
     QHash<qint64, QString> m_customers;
     TabsFilter m_lastFilters;
     quint64 m_fetchSerial = 0;
+    quint64 m_controlGeneration = 0;
     DetailsPresenter m_showDetails;
 };

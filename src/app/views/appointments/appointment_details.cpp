@@ -5,6 +5,7 @@
 #include "app/models/date_read.h"
 #include "app/routes/route_names.h"
 #include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -429,42 +430,17 @@ OverlayLayer* AppointmentDetails::confirmCancel()
 {
     if (!m_appointment)
         return nullptr;
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("appointmentCancelConfirm"));
-    card->setFixedWidth(380);
-    card->setStyleSheet(QStringLiteral("#appointmentCancelConfirm { background: white; border-radius: 16px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto* head = new QWidget(card);
-    head->setStyleSheet(
-        QStringLiteral("background: #FDECEC; border-top-left-radius: 16px; border-top-right-radius: 16px;"));
-    auto* headLayout = new QHBoxLayout(head);
-    auto* icon = new QLabel(head);
-    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Close, detailsRed, 22).pixmap(22, 22));
-    headLayout->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Cancelar agendamento"), head);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(detailsRed.name()));
-    headLayout->addWidget(title, 1);
-    auto* close = new QToolButton(head);
-    close->setObjectName(QStringLiteral("cancelConfirmCloseButton"));
-    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, detailsRed, 20));
-    close->setAutoRaise(true);
-    headLayout->addWidget(close);
-    layout->addWidget(head);
-    auto* text = new QLabel(QStringLiteral("Deseja realmente cancelar este agendamento?"), card);
-    text->setWordWrap(true);
-    text->setContentsMargins(18, 12, 18, 12);
-    layout->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(18, 0, 18, 0);
-    buttons->addStretch(1);
     auto* back = detailsButton(
-        QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), QColor(0x61, 0x61, 0x61), false, card);
+        QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), QColor(0x61, 0x61, 0x61), false, nullptr);
     auto* confirm
-        = detailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), detailsRed, true, card);
-    buttons->addWidget(back);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
+        = detailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), detailsRed, true, nullptr);
+    const RedConfirmCard built
+        = RedConfirmCard::build({QStringLiteral("appointmentCancelConfirm"), QStringLiteral("cancelConfirmCloseButton"),
+                                    AppIcons::Icon::Close, detailsRed, QStringLiteral("Cancelar agendamento"),
+                                    QStringLiteral("Deseja realmente cancelar este agendamento?")},
+            back, confirm);
+    QFrame* card = built.card;
+    QToolButton* close = built.close;
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
     connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(back, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });

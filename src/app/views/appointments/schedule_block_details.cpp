@@ -3,6 +3,7 @@
 #include "app/models/appointments.h"
 #include "app/models/date_read.h"
 #include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/log.h"
@@ -252,43 +253,18 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
 {
     if (!m_block)
         return nullptr;
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("blockRemoveConfirm"));
-    card->setFixedWidth(380);
-    card->setStyleSheet(QStringLiteral("#blockRemoveConfirm { background: white; border-radius: 16px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto* head = new QWidget(card);
-    head->setStyleSheet(
-        QStringLiteral("background: #FDECEC; border-top-left-radius: 16px; border-top-right-radius: 16px;"));
-    auto* headLayout = new QHBoxLayout(head);
-    auto* icon = new QLabel(head);
-    icon->setPixmap(AppIcons::icon(AppIcons::Icon::Lock, blockDetailsRed, 22).pixmap(22, 22));
-    headLayout->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("Remover bloqueio"), head);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(blockDetailsRed.name()));
-    headLayout->addWidget(title, 1);
-    auto* close = new QToolButton(head);
-    close->setObjectName(QStringLiteral("blockRemoveCloseButton"));
-    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, blockDetailsRed, 20));
-    close->setAutoRaise(true);
-    headLayout->addWidget(close);
-    layout->addWidget(head);
-    auto* text = new QLabel(QStringLiteral("Deseja realmente remover este bloqueio de horário?"), card);
-    text->setWordWrap(true);
-    text->setContentsMargins(18, 12, 18, 12);
-    layout->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(18, 0, 18, 0);
-    buttons->addStretch(1);
     auto* cancel
-        = blockDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("blockRemoveCancelButton"), false, card);
+        = blockDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("blockRemoveCancelButton"), false, nullptr);
     auto* confirm
-        = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, card);
+        = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, nullptr);
     confirm->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 16));
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
+    const RedConfirmCard built
+        = RedConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
+                                    AppIcons::Icon::Lock, blockDetailsRed, QStringLiteral("Remover bloqueio"),
+                                    QStringLiteral("Deseja realmente remover este bloqueio de horário?")},
+            cancel, confirm);
+    QFrame* card = built.card;
+    QToolButton* close = built.close;
 
     DialogOptions options;
     options.staysUnderErrors = true;

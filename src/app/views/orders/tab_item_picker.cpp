@@ -1,0 +1,209 @@
+#include "app/views/orders/tab_item_picker.h"
+
+#include "app/views/sales/sales_icons.h"
+#include "platform/format.h"
+#include "platform/json.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int tabPickerWidth = 700;
+constexpr int tabPickerListHeight = 420;
+constexpr int tabPickerRowHeight = 58;
+
+enum TabPickerRole { TabPickerNameRole = Qt::UserRole + 1, TabPickerIdRole, TabPickerPriceRole, TabPickerCatalogRole };
+
+double tabPickerStock(const Json& component)
+{
+    const Json* available = json::find(component, "available");
+    return available ? json::parseDecimal(json::textForm(*available)).value_or(0.0) : 0.0;
+}
+
+// Name and id on the left, price and stock on the right; greyed when the item cannot be chosen.
+class TabPickerRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), tabPickerRowHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool enabled = index.flags().testFlag(Qt::ItemIsEnabled);
+        const QRect row = option.rect;
+        painter->save();
+        painter->fillRect(row, enabled ? QColor(Qt::white) : QColor(0xE5, 0xE7, 0xEB));
+        if (enabled && option.state.testFlag(QStyle::State_MouseOver))
+            painter->fillRect(row, QColor(0, 0x37, 0x4B, 14));
+        const QColor strong = enabled ? QColor(0x11, 0x18, 0x27) : QColor(0x9C, 0xA3, 0xAF);
+        const QColor soft = enabled ? QColor(0x6B, 0x72, 0x80) : QColor(0x9C, 0xA3, 0xAF);
+        const QRect text = row.adjusted(16, 8, -16, -8);
+        QFont nameFont = option.font;
+        nameFont.setBold(true);
+        nameFont.setPixelSize(14);
+        QFont smallFont = option.font;
+        smallFont.setPixelSize(12);
+
+        const QString price = index.data(TabPickerPriceRole).toString();
+        painter->setFont(nameFont);
+        const int priceWidth = QFontMetrics(nameFont).horizontalAdvance(price) + 12;
+        const QRect left(text.left(), text.top(), text.width() - priceWidth, text.height() / 2);
+        painter->setPen(strong);
+        painter->drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(index.data(TabPickerNameRole).toString(), Qt::ElideRight, left.width()));
+        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, price);
+        painter->setFont(smallFont);
+        painter->setPen(soft);
+        painter->drawText(QRect(text.left(), text.center().y(), left.width(), text.height() / 2),
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(TabPickerIdRole).toString());
+        painter->setPen(QColor(0xE5, 0xE7, 0xEB));
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
+    : QFrame(parent)
+    , m_catalog(std::move(catalog))
+    , m_search(new QLineEdit(this))
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("tabItemPicker"));
+    setFixedWidth(tabPickerWidth);
+    setStyleSheet(QStringLiteral("#tabItemPicker { background: white; border-radius: 16px; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(12);
+
+    m_search->setObjectName(QStringLiteral("pickerSearchEdit"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar item..."));
+    m_search->addAction(SalesIcons::icon(SalesIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
+    m_search->setMinimumHeight(40);
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, &TabItemPicker::showMatching);
+    column->addWidget(m_search);
+
+    m_list->setObjectName(QStringLiteral("pickerList"));
+    m_list->setItemDelegate(new TabPickerRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setMaximumHeight(tabPickerListHeight);
+    m_list->setFrameShape(QFrame::StyledPanel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item->flags().testFlag(Qt::ItemIsEnabled))
+            tentarSelecionar(m_list->row(item));
+    });
+    column->addWidget(m_list, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Fechar"), this);
+    close->setObjectName(QStringLiteral("pickerCloseButton"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setMinimumHeight(36);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #00374B; border-radius: 8px; color: #00374B;"
+                                        " padding: 0 18px; background: white; }"));
+    connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    footer->addWidget(close);
+    column->addLayout(footer);
+
+    for (int i = 0; i < int(m_catalog.size()) && i < firstShown; ++i)
+        m_shown.push_back(i);
+    fillRows();
+}
+
+bool TabItemPicker::comboDisponivel(const ItemP& item)
+{
+    if (!item.items)
+        return true;
+    return std::all_of(
+        item.items->begin(), item.items->end(), [](const Json& component) { return tabPickerStock(component) > 0.0; });
+}
+
+bool TabItemPicker::isDisponivel(const ItemP& item)
+{
+    const QString type = item.itemType.value_or(QString());
+    if (type == QLatin1String("Product"))
+        return item.available.value_or(0.0) > 0.0;
+    if (type == QLatin1String("Combo"))
+        return comboDisponivel(item);
+    return true;
+}
+
+QString TabItemPicker::availableText(const ItemP& item)
+{
+    if (!item.available)
+        return QStringLiteral("-");
+    QString text = QString::number(*item.available, 'g', 15);
+    // A real number keeps its decimal part even when whole ("5.0").
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void TabItemPicker::showMatching(const QString& text)
+{
+    const QString query = text.toLower();
+    m_shown.clear();
+    for (int i = 0; i < int(m_catalog.size()) && int(m_shown.size()) < searchShown; ++i) {
+        const ItemP& item = m_catalog[size_t(i)];
+        const bool byName = item.name && item.name->toLower().contains(query);
+        const bool byId = item.id && QString::number(*item.id).contains(query);
+        if (byName || byId)
+            m_shown.push_back(i);
+    }
+    fillRows();
+}
+
+void TabItemPicker::fillRows()
+{
+    m_list->clear();
+    for (int position : m_shown) {
+        const ItemP& item = m_catalog[size_t(position)];
+        auto* row = new QListWidgetItem(m_list);
+        const QString name = item.name && !item.name->isEmpty() ? *item.name : QStringLiteral("Sem nome");
+        const double price = item.amount ? json::parseDecimal(*item.amount).value_or(0.0) : 0.0;
+        row->setData(TabPickerNameRole, name);
+        row->setData(TabPickerIdRole,
+            QString(QStringLiteral("ID: ") + (item.id ? QString::number(*item.id) : QStringLiteral("-"))));
+        row->setData(TabPickerPriceRole,
+            QString(Format::moneyPoint(price) + QStringLiteral(" (") + availableText(item) + QLatin1Char(')')));
+        row->setData(TabPickerCatalogRole, position);
+        row->setToolTip(name.toHtmlEscaped());
+        if (!isDisponivel(item))
+            row->setFlags(Qt::NoItemFlags);
+    }
+}
+
+void TabItemPicker::tentarSelecionar(int row)
+{
+    if (row < 0 || row >= int(m_shown.size()))
+        return;
+    const int position = m_shown[size_t(row)];
+    if (isDisponivel(m_catalog[size_t(position)])) {
+        OverlayLayer::closeContaining(this, position);
+        return;
+    }
+    SnackbarStyle style;
+    style.color = Theme::error;
+    style.textColor = Qt::white;
+    Navigator::instance().showSnackbar(
+        QStringLiteral("Indisponível"), QStringLiteral("Este item não possui estoque suficiente."), style);
+}
