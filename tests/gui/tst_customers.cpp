@@ -1,6 +1,8 @@
+#include "app/services/global_error_dialog.h"
 #include "app/views/customer/customer_info.h"
 #include "app/views/customer/customer_show.h"
 #include "app/views/sales/sales_info.h"
+#include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -14,6 +16,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void searchRunsFromThreeCharacters();
     void olderReplyNeverReplacesANewerList();
     void resultsShowCardsOrNothingFound();
+    void failedSearchKeepsTheListAndTheText_data();
+    void failedSearchKeepsTheListAndTheText();
     void newCustomerSearchesAgain_data();
     void newCustomerSearchesAgain();
     void cardOpensDetailOrForm();
@@ -191,6 +196,41 @@ void TestCustomers::resultsShowCardsOrNothingFound()
     for (QLabel* label : child<QWidget>(page, "customerNoResult")->findChildren<QLabel*>())
         texts << label->text();
     QVERIFY(texts.contains(QStringLiteral("Nenhum cliente encontrado")));
+}
+
+void TestCustomers::failedSearchKeepsTheListAndTheText_data()
+{
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << false << "Serviço indisponível";
+    QTest::newRow("no server") << true << "Falha de comunicação com o servidor";
+}
+
+void TestCustomers::failedSearchKeepsTheListAndTheText()
+{
+    QFETCH(bool, unreachable);
+    QFETCH(QString, message);
+    GlobalErrorDialog::install();
+    const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
+    CustomerShow* page = showPage();
+    page->searchField()->setText(QStringLiteral("ana"));
+    QTRY_COMPARE(page->model()->rowCount(), 2);
+
+    if (unreachable)
+        ApiCore::api = QStringLiteral("http://127.0.0.1:1/api/v1");
+    else
+        m_fixture->backend.onJson(
+            "GET", QStringLiteral("/customers"), 500, Json {{"messages", "Serviço indisponível"}});
+    QTest::keyClicks(page->searchField(), QStringLiteral("s"));
+    QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
+    const QString shown
+        = child<QLabel>(layersWith(QStringLiteral("globalErrorDialog")).first(), "errorMessageLabel")->text();
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    // The typed query and the last list stay; only the spinner goes.
+    QCOMPARE(page->searchField()->text(), QStringLiteral("anas"));
+    QCOMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->model()->rowCount(), 2);
+    QVERIFY(child<QWidget>(page, "customerList")->isVisible());
 }
 
 void TestCustomers::newCustomerSearchesAgain_data()

@@ -1,6 +1,7 @@
 #include "app/controllers/sales_controller.h"
 #include "app/views/sales/modal_credit_details.h"
 #include "app/views/sales/modal_payment.h"
+#include "platform/app_info.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/ui/navigator.h"
@@ -10,6 +11,7 @@
 #include "support/test_helpers.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -361,6 +363,13 @@ void TestPayment::finalizePostsOnceAndWaits()
                    R"("discount_reason":"","used_points":0},{"item_type":"Service","item_id":8,"amount":60.0,)"
                    R"("quantity":1,"discount":0.0,"discount_reason":"","used_points":0}])"));
     QCOMPARE(sale["reset_design"], Json(0));
+    QCOMPARE(json::dump(sale["sale_payments"]),
+        QByteArray(R"([{"payment_method_id":"2","amount":"150.00","change_amount":"0.00","parcels":" ",)"
+                   R"("credit_card_flag_id":" ","nsu":" ","creditType":" "}])"));
+    QCOMPARE(sale["customer_id"], Json(nullptr));
+    QCOMPARE(sale["status"], Json("DONE"));
+    QCOMPARE(sale["version"], Json(AppInfo::version().toStdString()));
+    QVERIFY(!AppInfo::version().isEmpty());
 }
 
 void TestPayment::refusedPostKeepsThePayments()
@@ -517,21 +526,43 @@ void TestPayment::tabCloseFailureOffersRetry()
 
 void TestPayment::screenshot()
 {
+    // Saved only where screens are asked for; the dialogs are built either way.
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(200);
+        if (!dir.isEmpty())
+            QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
+    };
     SalesModal* modal = openModal();
     modal->valueEdit()->selectAll();
     QTest::keyClicks(modal->valueEdit(), QStringLiteral("10000"));
     pay(modal, 4);
     pay(modal, 1, QStringLiteral("80,00"));
-    QTest::qWait(100);
-    m_root->grab().save(QStringLiteral("/tmp/payment_split.png"));
+    QCOMPARE(modal->changeCents(), qint64(3000));
+    shoot(QStringLiteral("payment_split.png"));
     modal->closeCard();
     auto* credit = new CreditDialog(QStringLiteral("150.00"), [](const PaymentDetails&) {});
     Navigator::instance().showDialog(credit);
     QTRY_VERIFY(credit->findChild<QPushButton*>(QStringLiteral("creditFlag_1")));
     credit->setInstallments(3);
     credit->chooseFlag(1);
-    QTest::qWait(200);
-    m_root->grab().save(QStringLiteral("/tmp/payment_credit.png"));
+    shoot(QStringLiteral("payment_credit.png"));
+    credit->closeCard();
+    QTRY_VERIFY(layersWith(QStringLiteral("creditDialog")).isEmpty());
+
+    FiscalDocConfig manual;
+    manual.enabled = true;
+    manual.emissionMode = QStringLiteral("MANUAL");
+    SalesController& controller = SalesController::shared();
+    controller.showSaleCompletedDialog(456, manual, manual, true, true);
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    shoot(QStringLiteral("sale_completed.png"));
+    OverlayLayer::closeContaining(layersWith(QStringLiteral("saleCompletedCard")).first()->content());
+    QTRY_VERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    OverlayLayer* processing = controller.showProcessingNfse();
+    QVERIFY(processing);
+    shoot(QStringLiteral("nfse_processing.png"));
+    SalesController::hideProcessing(processing);
 }
 
 QTEST_MAIN(TestPayment)

@@ -8,6 +8,7 @@
 #include "app/views/sales/combo_detail_modal.h"
 #include "app/views/sales/modal_client.h"
 #include "app/views/sales/modal_operator.h"
+#include "app/views/sales/modal_payment.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/views/sales/sales_page_view.h"
 #include "platform/controller_registry.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void operatorPickerSetsTheSaleCard();
     void customerPickerTakesThePointsOff_data();
     void customerPickerTakesThePointsOff();
+    void paidSaleIsNotPaidTwice_data();
+    void paidSaleIsNotPaidTwice();
     void screenshots();
 
 private:
@@ -590,6 +593,104 @@ void TestSalesCounter::customerPickerTakesThePointsOff()
     QTRY_COMPARE(state->customerDetails().value("balance", Json()), balance);
     QCOMPARE(text("pointsChip"), QStringLiteral("4000 pontos"));
     shootIfAsked(QStringLiteral("counter-customer-picked.png"));
+}
+
+void TestSalesCounter::paidSaleIsNotPaidTwice_data()
+{
+    QTest::addColumn<bool>("fromTab"); // the rows came with tab 12; else only its id is stored
+    QTest::addColumn<QStringList>("requests");
+    const QString post = QStringLiteral("POST /sales");
+    const QString get = QStringLiteral("GET /sales/456");
+    // The tabs are read again (with what they refer to) before the sale is read back.
+    const QStringList tabs {"GET /tabs", "GET /items", "GET /users/employees"};
+    QTest::newRow("counter sale, a tab id stored") << false << QStringList {post} + tabs + QStringList {get};
+    QTest::newRow("the rows of tab 12") << true << QStringList {post, "PATCH /tabs/12"} + tabs + QStringList {get};
+}
+
+void TestSalesCounter::paidSaleIsNotPaidTwice()
+{
+    QFETCH(bool, fromTab);
+    QFETCH(QStringList, requests);
+
+    FakeBackend& backend = m_fixture->backend;
+    backend.onJson("GET", QStringLiteral("/tabs"), 200, Json::array());
+    backend.onJson("PATCH", QStringLiteral("/tabs/12"), 200, Json {{"tab", {{"id", 12}}}});
+    backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+    backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
+        Json {{"payment_methods", Json::array({{{"id", 2}, {"name", "Pix"}}})}});
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    FakeBackend::Reply readBack(200,
+        json::dump(Json {{"sale",
+            {{"id", 456}, {"status", "DONE"},
+                {"sale_items",
+                    Json::array({{{"id", 1}, {"item_type", "Service"}, {"quantity", 1}, {"amount", "50.00"}}})}}}}));
+    readBack.hang = true;
+    backend.on("GET", QStringLiteral("/sales/456"), readBack);
+    if (fromTab) {
+        SalesPage::queueImport(Json {{"professionalId", 4}, {"professionalName", "Bia"}, {"tabId", 12},
+            {"items",
+                Json::array({{{"name", "Corte masculino"}, {"quantity", 1}, {"price", 50.0}, {"id", 1},
+                    {"type", "Service"}, {"point", 0}, {"courtesy", 9}, {"discountReason", ""}, {"available", 0},
+                    {"items", nullptr}}})}});
+    } else {
+        LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
+    }
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    if (!fromTab) {
+        state->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+        state->tapItem(state->cardProducts().front());
+    }
+    QTRY_COMPARE(state->rows().size(), size_t(1));
+    auto* pay = child<QPushButton>(view, "paymentButton");
+    auto payWithPix = [&] {
+        pay->click();
+        QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
+        auto* modal = qobject_cast<SalesModal*>(layersWith(QStringLiteral("salesModal")).first()->content());
+        QTRY_VERIFY(modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_2")));
+        child<QPushButton>(modal, "paymentMethod_2")->click();
+        modal->finalizeButton()->click();
+    };
+    auto posts = [&] { return backend.requestsTo("POST", QStringLiteral("/sales")).size(); };
+    backend.clearRequests();
+    payWithPix();
+    QTRY_VERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
+    QCOMPARE(posts(), 1);
+
+    // Posted, its outcome still on the way: the button pays nothing.
+    QTRY_COMPARE(backend.requestsTo("GET", QStringLiteral("/sales/456")).size(), 1);
+    pay->click();
+    m_fixture->roundTrip();
+    QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
+    backend.releaseHeld();
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QStringList sent;
+    for (const auto& request : backend.requests()) {
+        if (request.path != FakeBackend::roundTripPath() && request.path != QLatin1String("/payment_methods"))
+            sent << request.method + QLatin1Char(' ') + request.path;
+    }
+    QVERIFY2(sent == requests, qPrintable(sent.join(QStringLiteral(", "))));
+
+    // The dialog gone some other way, the counter still holds the posted sale.
+    OverlayLayer::closeContaining(layersWith(QStringLiteral("saleCompletedCard")).first()->content());
+    QTRY_VERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    pay->click();
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
+    QCOMPARE(child<QLabel>(layersWith(QStringLiteral("saleCompletedCard")).first(), "saleCompletedBadge")->text(),
+        QStringLiteral("Venda #456"));
+    QCOMPARE(posts(), 1);
+
+    // "Nova Venda" lets the next sale be paid.
+    child<QPushButton>(layersWith(QStringLiteral("saleCompletedCard")).first(), "saleCompletedNewSaleButton")->click();
+    QTRY_VERIFY(state->rows().empty());
+    QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
+    state->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+    state->tapItem(state->cardProducts().front());
+    pay->click();
+    QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
+    QCOMPARE(posts(), 1);
 }
 
 void TestSalesCounter::screenshots()

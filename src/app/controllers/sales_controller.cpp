@@ -408,33 +408,34 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
     }
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
     QPointer self {this};
-    std::vector<FiscalDialogs::Action> fiscal;
+    std::optional<FiscalDialogs::Action> nfceAction;
+    std::optional<FiscalDialogs::Action> nfseAction;
     if (hasProducts && isEnabled(nfce)) {
-        fiscal.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
+        nfceAction = FiscalDialogs::Action {QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
             [self, layer, saleId = *saleId, settings = *nfce] {
                 salesClose(*layer);
                 if (self)
                     self->emitNfceManual(saleId, settings, &SalesPage::startNewSale);
             },
-            salesBrandButton});
+            salesBrandButton};
     }
     if (hasService && isEnabled(nfse)) {
-        fiscal.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
+        nfseAction = FiscalDialogs::Action {QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
             [self, layer, saleId = *saleId, settings = *nfse] {
                 salesClose(*layer);
                 if (self)
                     self->emitNfseManual(saleId, settings, true, &SalesPage::startNewSale);
             },
-            salesBrandButton});
+            salesBrandButton};
     }
     const FiscalDialogs::Action newSale {QStringLiteral("Nova Venda"), QStringLiteral("saleCompletedNewSaleButton"),
         [layer] {
             salesClose(*layer);
             salesLater(&SalesPage::startNewSale);
         },
-        salesGreyButton};
+        std::nullopt};
     *layer = Navigator::instance().showDialog(
-        FiscalDialogs::saleCompletedCard(saleId, fiscal, newSale), salesFixedDialog());
+        FiscalDialogs::saleCompletedCard(saleId, nfceAction, nfseAction, newSale), salesFixedDialog());
 }
 
 QCoro::Task<bool> SalesController::printCfe(Sale sale, QString printerId)

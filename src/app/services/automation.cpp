@@ -1,6 +1,7 @@
 #include "app/services/automation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -24,18 +25,48 @@ QWidget* findVisible(const QString& name)
     return nullptr;
 }
 
+void pressAndRelease(QWidget* w, const QPointF& local)
+{
+    const QPointF global = w->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 void clickWidget(QWidget* w)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->click();
         return;
     }
-    const QPointF local = QRectF(w->rect()).center();
-    const QPointF global = w->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    pressAndRelease(w, QRectF(w->rect()).center());
+}
+
+// The row's first cell, as a pointer would: on the view's viewport.
+void clickRow(QAbstractItemView* view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    pressAndRelease(view->viewport(), QRectF(view->visualRect(index)).center());
+}
+
+// A list or table: the shown texts of its cells, row by row, the empty ones left out.
+QString itemTexts(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    QStringList rows;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString cell = model->index(row, column).data(Qt::DisplayRole).toString();
+            if (!cell.isEmpty())
+                cells << cell;
+        }
+        if (!cells.isEmpty())
+            rows << cells.join(QLatin1Char(' '));
+    }
+    return rows.join(QStringLiteral(" | "));
 }
 
 void typeInto(QWidget* w, const QString& text)
@@ -57,6 +88,8 @@ QString textOf(QWidget* w)
         return edit->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
+    if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        return itemTexts(view);
     return QString();
 }
 
@@ -110,11 +143,22 @@ void handle(QLocalSocket* socket, const QString& line)
         return;
     }
     if (command == QLatin1String("click")) {
+        bool isRow = false;
+        const int row = rest.toInt(&isRow);
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (isRow && (!view || !view->model() || row < 0 || row >= view->model()->rowCount())) {
+            reply(socket, QStringLiteral("error no row ") + rest + QStringLiteral(" in ") + name);
+            return;
+        }
         reply(socket, QStringLiteral("ok"));
         // After the answer: a click may start a nested event loop.
         QPointer<QWidget> target(w);
-        QTimer::singleShot(0, qApp, [target] {
-            if (target)
+        QTimer::singleShot(0, qApp, [target, isRow, row] {
+            if (!target)
+                return;
+            if (auto* list = qobject_cast<QAbstractItemView*>(target.data()); list && isRow)
+                clickRow(list, row);
+            else
                 clickWidget(target);
         });
     } else if (command == QLatin1String("type")) {

@@ -56,6 +56,24 @@ BriButton* fiscalButton(const FiscalDialogs::Action& action, QWidget* parent)
     return button;
 }
 
+// A button with a 16 px icon before its label, styled by the caller.
+QPushButton* fiscalIconButton(
+    const FiscalDialogs::Action& action, AppIcons::Icon icon, QWidget* parent, const QColor& iconColor = Qt::white)
+{
+    auto* button = new QPushButton(action.text, parent);
+    button->setObjectName(action.objectName);
+    button->setIcon(AppIcons::icon(icon, iconColor, 16));
+    button->setIconSize(QSize(16, 16));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setMinimumHeight(40);
+    QObject::connect(button, &QPushButton::clicked, button, [run = action.run] {
+        if (run)
+            run();
+    });
+    return button;
+}
+
 const QColor fiscalSuccessGreen = QColor(0x4C, 0xAF, 0x50);
 
 } // namespace
@@ -209,7 +227,8 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
     return card;
 }
 
-QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::vector<Action>& fiscal, const Action& newSale)
+QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,
+    const std::optional<Action>& nfse, const Action& newSale)
 {
     auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), 16);
     card->setMaximumWidth(480);
@@ -224,17 +243,37 @@ QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::vector<Actio
     if (saleId) {
         auto* badge = fiscalTextLabel(QStringLiteral("Venda #%1").arg(*saleId), 13, true, card);
         badge->setObjectName(QStringLiteral("saleCompletedBadge"));
+        badge->setWordWrap(false);
         badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral("background: #E3ECEF; color: %1; border-radius: 11px; padding: 3px 12px;")
+                                 .arg(Theme::primary.name()));
         layout->addWidget(badge, 0, Qt::AlignHCenter);
     }
-    if (!fiscal.empty()) {
+    if (nfce || nfse) {
         layout->addWidget(fiscalTextLabel(QStringLiteral("Documentos Fiscais"), 12, true, card));
         auto* row = new QHBoxLayout;
-        for (const Action& action : fiscal)
-            row->addWidget(fiscalButton(action, card), 1);
+        row->setSpacing(10);
+        const std::pair<const std::optional<Action>*, AppIcons::Icon> documents[]
+            = {{&nfce, AppIcons::Icon::Receipt}, {&nfse, AppIcons::Icon::Description}};
+        for (const auto& [action, icon] : documents) {
+            if (!*action)
+                continue;
+            QPushButton* button = fiscalIconButton(**action, icon, card);
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                               " border-radius: 8px; font-size: 13px; font-weight: 600; }"
+                               "QPushButton:hover { background: %2; }")
+                    .arg((*action)->background.value_or(Theme::primary).name(), Theme::primaryBright.name()));
+            row->addWidget(button, 1);
+        }
         layout->addLayout(row);
     }
-    layout->addWidget(fiscalButton(newSale, card));
+    QPushButton* again = fiscalIconButton(newSale, AppIcons::Icon::Add, card, Theme::primary);
+    again->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                        " border-radius: 8px; font-size: 13px; font-weight: 600; }"
+                                        "QPushButton:hover { background: #F1F5F7; }")
+                             .arg(Theme::primary.name()));
+    layout->addWidget(again);
     return card;
 }
 

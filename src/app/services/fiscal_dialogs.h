@@ -31,7 +31,8 @@ QWidget* emailResultCard(bool ok, const QString& text);
 // "Enviar cupom Fiscal": address field, completion chips, "Confirmar" and "Fechar".
 QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sale);
 // "Venda concluída!" with "Venda #id" (none without an id), the fiscal buttons given and "Nova Venda".
-QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::vector<Action>& fiscal, const Action& newSale);
+QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,
+    const std::optional<Action>& nfse, const Action& newSale);
 
 // The chips of the e-mail dialog, in their order.
 const QStringList& emailDomains();

@@ -383,6 +383,33 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawLine(QPointF(5, 6), QPointF(16, 3.5));
         p.drawRoundedRect(QRectF(14, 11, 7, 4), 1.5, 1.5);
         break;
+    case Icon::CreditCard:
+    case Icon::CreditCardOutline:
+        p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+        if (icon == Icon::CreditCard)
+            p.fillRect(QRectF(2.5, 8.5, 19, 3.5), color);
+        else
+            p.drawLine(QPointF(2.5, 10), QPointF(21.5, 10));
+        p.drawLine(QPointF(6, 15.5), QPointF(10, 15.5));
+        break;
+    case Icon::QrCode:
+        for (const QPointF& corner : {QPointF(3.5, 3.5), QPointF(14, 3.5), QPointF(3.5, 14)})
+            p.drawRect(QRectF(corner, QSizeF(6.5, 6.5)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (const QPointF& corner : {QPointF(3.5, 3.5), QPointF(14, 3.5), QPointF(3.5, 14)})
+            p.drawRect(QRectF(corner + QPointF(2, 2), QSizeF(2.5, 2.5)));
+        for (const QPointF& dot :
+            {QPointF(13.5, 13.5), QPointF(18, 13.5), QPointF(15.75, 16), QPointF(13.5, 18.5), QPointF(18, 18.5)})
+            p.drawRect(QRectF(dot, QSizeF(2.5, 2.5)));
+        break;
+    case Icon::GiftCard:
+        p.drawRoundedRect(QRectF(2.5, 7, 19, 13), 2, 2);
+        p.drawLine(QPointF(2.5, 12), QPointF(21.5, 12));
+        p.drawLine(QPointF(9, 7), QPointF(9, 20));
+        p.drawArc(QRectF(5, 3, 4, 4), 0, 270 * 16);
+        p.drawArc(QRectF(9, 3, 4, 4), -90 * 16, 270 * 16);
+        break;
     case Icon::Trash:
         p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
         p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));

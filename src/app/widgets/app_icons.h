@@ -66,6 +66,10 @@ enum class Icon {
     Reply, // curved arrow back: reopen
     Help, // question mark in a circle
     Remove, // a plain minus
+    CreditCard, // with its magnetic band filled
+    CreditCardOutline,
+    QrCode,
+    GiftCard,
 };
 
 // Draws the icon scaled into rect.

@@ -3,6 +3,7 @@
 #include "platform/ui/theme.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -38,6 +39,22 @@ void CashierEntryUi::showError(QLabel* label, const QString& text)
 {
     label->setText(text);
     label->setVisible(!text.isEmpty());
+}
+
+QLabel* CashierEntryUi::plainText(const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QFrame* CashierEntryUi::divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    return line;
 }
 
 CashierEntryUi::ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)

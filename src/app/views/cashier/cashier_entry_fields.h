@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QString>
 
+class QFrame;
 class QPlainTextEdit;
 class QWidget;
 
@@ -21,6 +22,10 @@ inline QString noRegisterText() { return QStringLiteral("Nenhum caixa aberto par
 // The small red line under a form, hidden until it has something to say.
 QLabel* errorLabel(const QString& objectName, QWidget* parent);
 void showError(QLabel* label, const QString& text);
+// A label that shows its text as typed, never as markup.
+QLabel* plainText(const QString& text, const QString& style, QWidget* parent);
+// The thin grey line between the blocks of a register screen.
+QFrame* divider(QWidget* parent);
 
 // One line of plain text cut with an ellipsis at the width it is given; fullText() is what was set.
 class ElidedLabel : public QLabel {

@@ -51,22 +51,6 @@ AppIcons::Icon entryIcon(const EntriesCashier& e)
     return entryIsCredit(e) ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown;
 }
 
-QLabel* entryText(const QString& text, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QFrame* entryDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
-    return line;
-}
-
 // The category id the sign-in stored for withdrawals or top-ups; none when it holds no whole number.
 std::optional<qint64> entryStoredCategory(QLatin1StringView key)
 {
@@ -92,8 +76,9 @@ QWidget* entryChip(
     auto* arrow = new QLabel(chip);
     arrow->setPixmap(AppIcons::pixmap(icon, colour, 20));
     row->addWidget(arrow);
-    row->addWidget(entryText(label, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), chip), 1);
-    QLabel* amount = entryText(Format::moneyCents(cents),
+    row->addWidget(
+        CashierEntryUi::plainText(label, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), chip), 1);
+    QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(cents),
         QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip);
     amount->setObjectName(name + QStringLiteral("AmountLabel"));
     row->addWidget(amount);
@@ -174,7 +159,7 @@ void EntryPage::rebuild()
             : QString::number(count) + QStringLiteral(" lançamento") + (count == 1 ? QString() : QStringLiteral("s")));
     if (!m_loading)
         body()->addWidget(_summary());
-    body()->addWidget(entryDivider(this));
+    body()->addWidget(CashierEntryUi::divider(this));
     body()->addWidget(_body(), 1);
 }
 
@@ -210,7 +195,7 @@ QWidget* EntryPage::_body()
         auto* icon = new QLabel(area);
         icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* text = entryText(QStringLiteral("Nenhum lançamento registrado\nneste caixa"),
+        QLabel* text = CashierEntryUi::plainText(QStringLiteral("Nenhum lançamento registrado\nneste caixa"),
             QStringLiteral("color: #6B7280; font-size: 15px;"), area);
         text->setObjectName(QStringLiteral("entriesEmptyLabel"));
         text->setAlignment(Qt::AlignCenter);
@@ -234,7 +219,7 @@ QWidget* EntryPage::_body()
     column->setSpacing(0);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i > 0)
-            column->addWidget(entryDivider(list));
+            column->addWidget(CashierEntryUi::divider(list));
         column->addWidget(_entryRow(m_entries[i], list));
     }
     column->addStretch(1);
@@ -298,8 +283,8 @@ QWidget* EntryPage::_entryRow(const EntriesCashier& entry, QWidget* parent)
 
     const QString amount = (entryIsCredit(entry) ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" ")
         + Format::moneyCents(Format::cents(entry.amount.value_or(0.0)));
-    QLabel* amountLabel
-        = entryText(amount, QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(colour.name()), row);
+    QLabel* amountLabel = CashierEntryUi::plainText(
+        amount, QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(colour.name()), row);
     amountLabel->setObjectName(QStringLiteral("entryAmountLabel"));
     layout->addWidget(amountLabel);
 
@@ -355,12 +340,12 @@ void EntryPage::_confirmDelete(qint64 entryId)
     auto* icon = new QLabel(card);
     icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xF5, 0x9E, 0x0B), 48));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* title = entryText(QStringLiteral("Cancelar lançamento?"),
+    QLabel* title = CashierEntryUi::plainText(QStringLiteral("Cancelar lançamento?"),
         QStringLiteral("font-weight: bold; font-size: 17px; color: #111827;"), card);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* text
-        = entryText(QStringLiteral("Esta ação não pode ser desfeita."), QStringLiteral("color: #6B7280;"), card);
+    QLabel* text = CashierEntryUi::plainText(
+        QStringLiteral("Esta ação não pode ser desfeita."), QStringLiteral("color: #6B7280;"), card);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "app/views/cashier/position_modal.h"
 
 #include "app/helpers/permissions_helper.h"
+#include "app/views/cashier/cashier_entry_fields.h"
 #include "app/views/cashier/edit_modal.h"
 #include "app/views/cashier/entry_page.h"
 #include "app/views/cashier/fechar_caixa_modal.h"
@@ -38,14 +39,6 @@ QLabel* positionText(const QString& text, QWidget* parent, const QString& style 
     return label;
 }
 
-QFrame* positionDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
-    return line;
-}
-
 // A white box with a grey border, an icon and a small grey title over a divider and its rows.
 QFrame* positionCard(
     AppIcons::Icon icon, const QString& title, const QString& objectName, QWidget* parent, QVBoxLayout** rows)
@@ -66,7 +59,7 @@ QFrame* positionCard(
     heading->addWidget(
         positionText(title, card, QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;")), 1);
     layout->addLayout(heading);
-    layout->addWidget(positionDivider(card));
+    layout->addWidget(CashierEntryUi::divider(card));
     *rows = new QVBoxLayout;
     (*rows)->setSpacing(6);
     layout->addLayout(*rows);
@@ -199,7 +192,7 @@ QWidget* PositionModal::_paymentsSection(QWidget* parent)
                 total = json::parseDecimal(QString::fromStdString(it->get<std::string>()));
         }
         if (i > 0)
-            rows->addWidget(positionDivider(card));
+            rows->addWidget(CashierEntryUi::divider(card));
         auto* row = new QHBoxLayout;
         QLabel* nameLabel = positionText(name.value_or(QString()), card);
         nameLabel->setObjectName(QStringLiteral("paymentNameLabel"));
@@ -232,7 +225,7 @@ QWidget* PositionModal::_adjustsSection(QWidget* parent)
     bool first = true;
     for (const Adjust& adjust : adjusts) {
         if (!first)
-            rows->addWidget(positionDivider(card));
+            rows->addWidget(CashierEntryUi::divider(card));
         first = false;
         const QColor colour = adjust.in ? Theme::success : Theme::formError;
         const QString style = QStringLiteral("color: %1;").arg(colour.name());

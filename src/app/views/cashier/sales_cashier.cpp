@@ -42,22 +42,6 @@ QColor saleStatusColour(const Sale& sale)
     return salesGrey;
 }
 
-QLabel* salesText(const QString& text, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QFrame* salesDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
-    return line;
-}
-
 QWidget* salesChip(
     const QString& name, int count, const QString& label, QColor colour, AppIcons::Icon icon, QWidget* parent)
 {
@@ -74,11 +58,11 @@ QWidget* salesChip(
     auto* iconLabel = new QLabel(chip);
     iconLabel->setPixmap(AppIcons::pixmap(icon, colour, 20));
     row->addWidget(iconLabel);
-    QLabel* number = salesText(QString::number(count),
+    QLabel* number = CashierEntryUi::plainText(QString::number(count),
         QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip);
     number->setObjectName(name + QStringLiteral("CountLabel"));
     row->addWidget(number);
-    row->addWidget(salesText(label, QStringLiteral("color: %1;").arg(colour.name()), chip));
+    row->addWidget(CashierEntryUi::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip));
     return chip;
 }
 
@@ -97,7 +81,7 @@ QLabel* salesStatusBadge(const Sale& sale, QWidget* parent)
         fg = CashierEntryUi::debit;
         bg = QColor(0xFE, 0xE2, 0xE2);
     }
-    QLabel* badge = salesText(text,
+    QLabel* badge = CashierEntryUi::plainText(text,
         QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px;"
                        " font-weight: bold;")
             .arg(fg.name(), bg.name()),
@@ -163,7 +147,7 @@ void SalesCashier::rebuild()
     const int count = _totalCount();
     setSubtitle(QString::number(count) + QStringLiteral(" venda") + (count == 1 ? QString() : QStringLiteral("s")));
     body()->addWidget(_summary());
-    body()->addWidget(salesDivider(this));
+    body()->addWidget(CashierEntryUi::divider(this));
     body()->addWidget(_list(), 1);
 }
 
@@ -181,11 +165,11 @@ QWidget* SalesCashier::_summary()
     row->addStretch(1);
     auto* total = new QVBoxLayout;
     total->setSpacing(0);
-    QLabel* caption
-        = salesText(QStringLiteral("Total Realizado"), QStringLiteral("color: #6B7280; font-size: 12px;"), summary);
+    QLabel* caption = CashierEntryUi::plainText(
+        QStringLiteral("Total Realizado"), QStringLiteral("color: #6B7280; font-size: 12px;"), summary);
     caption->setAlignment(Qt::AlignRight);
     total->addWidget(caption);
-    QLabel* amount = salesText(Format::moneyCents(_totalRevenue()),
+    QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(_totalRevenue()),
         QStringLiteral("color: #111827; font-weight: bold; font-size: 22px;"), summary);
     amount->setObjectName(QStringLiteral("salesRevenueLabel"));
     amount->setAlignment(Qt::AlignRight);
@@ -204,7 +188,7 @@ QWidget* SalesCashier::_list()
         auto* icon = new QLabel(area);
         icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* text = salesText(
+        QLabel* text = CashierEntryUi::plainText(
             QStringLiteral("Nenhuma venda neste caixa"), QStringLiteral("color: #6B7280; font-size: 15px;"), area);
         text->setObjectName(QStringLiteral("salesEmptyLabel"));
         column->addWidget(text, 0, Qt::AlignHCenter);
@@ -227,7 +211,7 @@ QWidget* SalesCashier::_list()
     column->setSpacing(0);
     for (size_t i = 0; i < m_sales.size(); ++i) {
         if (i > 0)
-            column->addWidget(salesDivider(list));
+            column->addWidget(CashierEntryUi::divider(list));
         column->addWidget(_saleRow(i, list));
     }
     column->addStretch(1);
@@ -255,7 +239,7 @@ QWidget* SalesCashier::_saleRow(size_t index, QWidget* parent)
 
     const QString when
         = sale.createdAt ? sale.createdAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    QLabel* time = salesText(when, QStringLiteral("color: #374151; font-size: 13px;"), row);
+    QLabel* time = CashierEntryUi::plainText(when, QStringLiteral("color: #374151; font-size: 13px;"), row);
     time->setObjectName(QStringLiteral("saleTimeLabel"));
     time->setFixedWidth(120);
     layout->addWidget(time);
@@ -276,12 +260,12 @@ QWidget* SalesCashier::_saleRow(size_t index, QWidget* parent)
     layout->addLayout(texts, 1);
 
     if (Format::cents(sale.discount) > 0) {
-        QLabel* discount = salesText(QStringLiteral("- ") + Format::money(sale.discount),
+        QLabel* discount = CashierEntryUi::plainText(QStringLiteral("- ") + Format::money(sale.discount),
             QStringLiteral("color: %1; font-size: 13px;").arg(CashierEntryUi::debit.name()), row);
         discount->setObjectName(QStringLiteral("saleDiscountLabel"));
         layout->addWidget(discount);
     }
-    QLabel* total = salesText(Format::money(sale.total),
+    QLabel* total = CashierEntryUi::plainText(Format::money(sale.total),
         QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(cancelled ? salesGrey.name() : "#111827"),
         row);
     total->setObjectName(QStringLiteral("saleTotalLabel"));
@@ -332,7 +316,7 @@ QCoro::Task<void> SalesCashier::_showCancelDialog(size_t index)
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
     card->setHeaderColors(QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xE2, 0xE2));
     card->setHeaderTextColor(CashierEntryUi::debit);
-    card->body()->addWidget(salesText(QStringLiteral("Informe o motivo do cancelamento:"),
+    card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
         QStringLiteral("color: #374151; font-weight: bold;"), card));
     QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),
         QStringLiteral("cancelReasonTextEdit"), CashierEntryUi::debit, card);
@@ -371,7 +355,7 @@ QCoro::Task<void> SalesCashier::_showCancelDialog(size_t index)
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(14);
     column->addWidget(new BusySpinner(Theme::primary, 36, progressCard), 0, Qt::AlignHCenter);
-    QLabel* progressText = salesText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
+    QLabel* progressText = CashierEntryUi::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
     progressText->setObjectName(QStringLiteral("cancelSaleProgressLabel"));
     column->addWidget(progressText);
     DialogOptions fixed;

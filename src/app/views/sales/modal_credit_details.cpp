@@ -57,7 +57,7 @@ qint64 creditShare(qint64 cents, int count) { return count > 0 ? std::llround(do
 } // namespace
 
 CreditDialog::CreditDialog(const QString& amount, std::function<void(const PaymentDetails&)> onConfirm, QWidget* parent)
-    : BrandCard(AppIcons::icon(AppIcons::Icon::Register, Qt::white, 26), QStringLiteral("Cartão de Crédito"), parent)
+    : BrandCard(AppIcons::icon(AppIcons::Icon::CreditCard, Qt::white, 26), QStringLiteral("Cartão de Crédito"), parent)
     , m_onConfirm(std::move(onConfirm))
     , m_count(nullptr)
     , m_perInstallment(nullptr)
@@ -257,7 +257,7 @@ void CreditDialog::rebuildFlags()
         card->setToolTip(flag.name.value_or(QString()).toHtmlEscaped());
         card->setCursor(Qt::PointingHandCursor);
         card->setIconSize(QSize(70, 42));
-        card->setIcon(AppIcons::icon(AppIcons::Icon::Register, QColor(0xBD, 0xBD, 0xBD), 30));
+        card->setIcon(AppIcons::icon(AppIcons::Icon::CreditCardOutline, QColor(0xBD, 0xBD, 0xBD), 30));
         card->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 8px;"
                                                     " background: #E3EEF2; }")
                                          .arg(Theme::primary.name())

@@ -73,18 +73,18 @@ AppIcons::Icon paymentIcon(const QString& name)
     if (lower.contains(QStringLiteral("dinheiro")))
         return AppIcons::Icon::Money;
     if (lower.contains(QStringLiteral("crédito")) || lower.contains(QStringLiteral("credito")))
-        return AppIcons::Icon::Register;
+        return AppIcons::Icon::CreditCard;
     if (lower.contains(QStringLiteral("débito")) || lower.contains(QStringLiteral("debito")))
-        return AppIcons::Icon::Tag;
+        return AppIcons::Icon::CreditCardOutline;
     if (lower.contains(QStringLiteral("pix")))
-        return AppIcons::Icon::Computer;
+        return AppIcons::Icon::QrCode;
     if (lower.contains(QStringLiteral("boleto")))
         return AppIcons::Icon::Receipt;
     if (lower.contains(QStringLiteral("vale")))
-        return AppIcons::Icon::Bag;
+        return AppIcons::Icon::GiftCard;
     if (lower.contains(QStringLiteral("cheque")))
         return AppIcons::Icon::Description;
-    return AppIcons::Icon::Dollar;
+    return AppIcons::Icon::Wallet;
 }
 
 QLabel* paymentLabel(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
