@@ -63,7 +63,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void screenAsksEmployeesThenTheFirstPage();
+    void screenAsksEmployeesAndTheFirstPage();
     void paging_data();
     void paging();
     void staleReplyIsDropped();
@@ -105,14 +105,15 @@ void TestSalesList::cleanup()
     m_fixture.reset();
 }
 
-void TestSalesList::screenAsksEmployeesThenTheFirstPage()
+void TestSalesList::screenAsksEmployeesAndTheFirstPage()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
     SalesShow screen;
     QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
-    QCOMPARE(m_fixture->backend.requests().at(0).path, QStringLiteral("/users/employees"));
-    const auto& page = m_fixture->backend.requests().at(1);
-    QCOMPARE(page.path, QStringLiteral("/sales"));
+    // Both go out at once, so they may land in either order.
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales")).size(), 1);
+    const auto page = m_fixture->backend.requestsTo("GET", QStringLiteral("/sales")).at(0);
     const std::vector<std::pair<QString, QString>> query {{"date", "2025-03-05 14:00:00.000"}, {"professional_id", ""},
         {"charged_id", ""}, {"page", "1"}, {"per_page", "10"}, {"sort_field", "id"}, {"sort_type", "desc"}};
     QCOMPARE(page.query, query);
