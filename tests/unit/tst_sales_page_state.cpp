@@ -587,7 +587,8 @@ void TestSalesPageState::importWaitsForAnOpenRegister()
     SalesPage::queueImport(importOf(Json::array({importLine("Corte", 1, 8, "Service")})));
     SalesPageState* state = startState(catalogue({}), R"({"cashier": -1, "entries": [], "sales": []})");
     settle(2);
-    QCOMPARE(m_shown.cashModals, 1);
+    // The check's reply may be read after the catalogue's: wait for it rather than for a fixed round trip.
+    QTRY_COMPARE(m_shown.cashModals, 1);
     QVERIFY(SalesPage::hasPendingImport());
     QVERIFY(state->rows().empty());
     QVERIFY(!state->professionalId());
