@@ -25,6 +25,7 @@ RedConfirmCard RedConfirmCard::build(const Look& look, QPushButton* dismiss, QPu
     icon->setPixmap(AppIcons::icon(look.icon, look.red, 22).pixmap(22, 22));
     headLayout->addWidget(icon);
     auto* title = new QLabel(look.title, head);
+    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(look.red.name()));
     headLayout->addWidget(title, 1);
     built.close = new QToolButton(head);
@@ -35,6 +36,7 @@ RedConfirmCard RedConfirmCard::build(const Look& look, QPushButton* dismiss, QPu
     layout->addWidget(head);
 
     auto* text = new QLabel(look.text, built.card);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setContentsMargins(18, 12, 18, 12);
     layout->addWidget(text);

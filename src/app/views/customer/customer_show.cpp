@@ -38,6 +38,7 @@ QWidget* customerMessageState(SalesIcons::Icon icon, const QString& title, const
     mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(mark);
     auto* heading = new QLabel(title, box);
+    heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignCenter);
     QFont font = heading->font();
     font.setPixelSize(18);
@@ -45,6 +46,7 @@ QWidget* customerMessageState(SalesIcons::Icon icon, const QString& title, const
     heading->setFont(font);
     layout->addWidget(heading);
     auto* line = new QLabel(text, box);
+    line->setTextFormat(Qt::PlainText);
     line->setAlignment(Qt::AlignCenter);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(customerGrey.name()));
     layout->addWidget(line);
