@@ -5,6 +5,7 @@
 #include "platform/secure_store.h"
 #include "services/store_keys.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -17,6 +18,12 @@
 #include <memory>
 
 QString ApiCore::api;
+
+namespace {
+int handledCount = 0;
+} // namespace
+
+int ApiCore::repliesHandled() { return handledCount; }
 std::chrono::milliseconds ApiCore::inactivityLimit {std::chrono::seconds(60)};
 
 bool ApiReply::statusIn(std::initializer_list<int> accepted) const
@@ -200,6 +207,10 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     }
 
     co_await qCoro(reply).waitForFinished();
+    // Counted once the code that awaits this reply has run on from it: it runs now, in this same event.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { ++handledCount; }, Qt::QueuedConnection);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     limit.reset();
 

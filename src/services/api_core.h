@@ -80,6 +80,9 @@ public:
     static QCoro::Task<ApiReply> sendAuthorized(ApiRequest request);
     // The same against another service: `base` ("https://host") takes the place of api.
     static QCoro::Task<ApiReply> sendTo(QString base, ApiRequest request, Headers headers);
+    // Replies whose handling has run on to its next wait (or to its end): what a test waits for when nothing on
+    // screen shows that a reply has been taken in. Failed transfers count too.
+    static int repliesHandled();
 
     // An id as it goes into a path: plain decimal.
     static QString id(qint64 value);

@@ -7,6 +7,7 @@
 #include "app/views/cashier/position_modal.h"
 #include "app/views/home_page.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/store_keys.h"
@@ -317,7 +318,7 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QCOMPARE((*m_fixture->backend.requests().first().json)["start_amount"], Json(87.5));
     QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
     // The first edit's way home may come first; this one's must not reach into the next test's dialogs.
-    QTRY_VERIFY_WITH_TIMEOUT(sinceLastEdit.elapsed() > CashierController::successDelayMs + 200, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(sinceLastEdit.elapsed() > int(timings().successCard.count()) + 200, 4000);
     QCoreApplication::processEvents();
 }
 

@@ -7,6 +7,7 @@
 #include "app/views/cashier/position_modal.h"
 #include "app/views/cashier/sangria_modal.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/store_keys.h"
@@ -231,7 +232,7 @@ void TestCashierEntries::footerPostsTheEntryAndReloads()
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
 
     // The list comes again once the post has had its time, not before.
-    QTest::qWait(EntryPage::reloadDelayMs - 500);
+    QTest::qWait(int(timings().entriesReload.count()) - 500);
     QCOMPARE(entryLoads(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(entryLoads(), 2, 3000);
 }
@@ -500,11 +501,11 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
 
     if (closeEarly) {
         layer->close();
-        QTest::qWait(EntryPage::reloadDelayMs + 400);
+        QTest::qWait(int(timings().entriesReload.count()) + 400);
         QCOMPARE(entryLoads(), 1);
         return;
     }
-    QTest::qWait(EntryPage::reloadDelayMs - 500);
+    QTest::qWait(int(timings().entriesReload.count()) - 500);
     QCOMPARE(entryLoads(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(entryLoads(), 2, 3000);
     QTRY_VERIFY(!page->isLoading());

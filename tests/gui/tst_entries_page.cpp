@@ -6,6 +6,7 @@
 #include "app/widgets/date_picker.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
@@ -344,7 +345,7 @@ void TestEntriesPage::cancellingTheDeleteSendsNothing()
         cellChild<QToolButton>(tableOf(page), 0, EntriesListView::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(m_root, "deleteEntryCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("deleteEntryDialog")).isEmpty());
-    QTest::qWait(EntriesListView::reloadDelayMs + 200);
+    QTest::qWait(int(timings().entriesReload.count()) + 200);
     QVERIFY(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/entries/3")).isEmpty());
     QCOMPARE(entriesAsked(), 1);
 }

@@ -5,6 +5,7 @@
 #include "app/views/cashier/sales_cashier.h"
 #include "app/views/sales/sales_info.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/store_keys.h"
@@ -295,7 +296,8 @@ void TestSalesCashier::cancelledSaleTurnsRowAndCardClosesByHandle()
     auto* later = new QLabel(QStringLiteral("aberto depois"));
     later->setObjectName(QStringLiteral("openedMeanwhile"));
     QPointer<OverlayLayer> meanwhile = Navigator::instance().showDialog(later);
-    QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), SalesCashier::cancelledCardMs + 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        layersWith(QStringLiteral("successCard")).isEmpty(), int(timings().successCard.count()) + 1500);
     QVERIFY(meanwhile && !meanwhile->isClosed());
     QVERIFY(OverlayLayer::containing(dialog));
 }

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/schedule_view.h"
@@ -133,7 +134,7 @@ void TestScheduleScreen::init()
     serve();
     m_opener.calls.clear();
     m_opener.lastCallback = nullptr;
-    ScheduleController::setSecondForTests(std::chrono::milliseconds(1000));
+    timings().scheduleSecond = std::chrono::milliseconds(1000);
     m_root = GuiHelpers::showRoot();
     // The login page on "/" sets the address from the settings.
     ApiCore::api = m_fx->backend.apiUrl();
@@ -370,7 +371,7 @@ void TestScheduleScreen::refreshInterval()
     if (!stored.is_null())
         LocalStore::instance().set(key, stored);
     // One second of the interval lasts a millisecond here.
-    ScheduleController::setSecondForTests(std::chrono::milliseconds(1));
+    timings().scheduleSecond = std::chrono::milliseconds(1);
     ScheduleScreen* screen = openScreen();
     QSignalSpy writes(&LocalStore::instance(), &LocalStore::changed);
     QSignalSpy optionChanges(screen->controller(), &ScheduleController::refreshOptionChanged);
@@ -401,7 +402,7 @@ void TestScheduleScreen::leavingTheSectionStopsTheReloads()
     Json accesses = Json::object();
     accesses["appointments"] = true;
     LocalStore::instance().set(QString(StoreKey::accesses), accesses);
-    ScheduleController::setSecondForTests(std::chrono::milliseconds(1));
+    timings().scheduleSecond = std::chrono::milliseconds(1);
     auto* home = new HomePage(3);
     Navigator::instance().replaceAll(home);
     QPointer<QWidget> section = home->sectionView();

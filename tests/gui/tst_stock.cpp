@@ -6,6 +6,7 @@
 #include "app/widgets/brisanel_text_form_field.h"
 #include "app/widgets/page_footer.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
@@ -248,7 +249,8 @@ void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
     QVERIFY(alive);
     QCOMPARE(callbacks, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!alive, 3000);
-    QVERIFY2(pressed.elapsed() >= Fit::closeDelayMs - 50, "closes a second after the press, not at the reply");
+    QVERIFY2(pressed.elapsed() >= int(timings().stockAdjustmentClose.count()) - 50,
+        "closes a second after the press, not at the reply");
     QCOMPARE(callbacks, 1);
     QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
 }
@@ -261,7 +263,7 @@ void TestStock::cancelPostsNothing()
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
     QTest::mouseClick(child<QPushButton>(fit, "fitCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!alive);
-    QTest::qWait(Fit::closeDelayMs + 100);
+    QTest::qWait(int(timings().stockAdjustmentClose.count()) + 100);
     QCOMPARE(callbacks, 0);
     QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
 }
@@ -389,7 +391,7 @@ void TestStock::newSupplyReloads()
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
     QTest::mouseClick(child<QPushButton>(layer, button.toLatin1().constData()), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1);
-    QTest::qWait(Mymaterials::refreshDelayMs + 300);
+    QTest::qWait(int(timings().suppliesReload.count()) + 300);
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), loads);
     QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), loads - 1);
 }
@@ -412,7 +414,7 @@ void TestStock::supplyAdjustmentReloadsTheList()
         Json(2));
     QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_type"],
         Json("Material"));
-    QTest::qWait(Fit::closeDelayMs + 500);
+    QTest::qWait(int(timings().stockAdjustmentClose.count()) + 500);
     QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1, 3000);
     QTRY_VERIFY(!page->isLoading());
@@ -511,7 +513,7 @@ void TestStock::productAdjustmentReloadsAfterThreeSeconds()
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
     QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_id"],
         Json(2));
-    QTest::qWait(Fit::closeDelayMs + Products::refreshDelayMs - 500);
+    QTest::qWait(int(timings().stockAdjustmentClose.count()) + int(timings().productsReload.count()) - 500);
     QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).size(), 1, 3000);
 }

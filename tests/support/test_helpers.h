@@ -3,6 +3,7 @@
 #include "fake_backend.h"
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
+#include "platform/timings.h"
 #include "services/api_core.h"
 #include "services/store_keys.h"
 
@@ -119,6 +120,18 @@ std::optional<ApiError> awaitError(QCoro::Task<T>&& task, std::source_location w
     return std::nullopt;
 }
 
+// Every pause the app makes (success cards, reloads after a change, close delays) set to `length`, so that a test
+// waits on what follows a pause instead of on the clock. A test that checks what shows during a pause sets that one
+// pause long again.
+inline void shortenTimings(std::chrono::milliseconds length = std::chrono::milliseconds(10))
+{
+    Timings& t = timings();
+    for (Timings::ms* pause :
+        {&t.successCard, &t.newSupplyCard, &t.stockAdjustmentClose, &t.blockSaveClose, &t.entriesReload,
+            &t.productsReload, &t.suppliesReload, &t.salesListRefresh, &t.newCustomerSettle, &t.scheduleSecond})
+        *pause = length;
+}
+
 // Collects what the code under test writes to the console while it lives.
 class ConsoleCapture {
 public:
@@ -162,11 +175,22 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    // A request of the test's own to the fake back-end, there and back: a reply the back-end wrote before it has
-    // reached the client code by the time this returns.
+    // A request of the test's own to the fake back-end, there and back, on a connection of its own. It tells nothing
+    // of replies to the client's requests, which travel on other connections and may still be on their way: wait on
+    // their effect, or on waitForHandled().
     void roundTrip()
     {
         (void)await(ApiCore::sendTo(backend.rootUrl(), ApiRequest::get(FakeBackend::roundTripPath()), {}));
+    }
+
+    // Replies the client has finished handling since the fixture began or since the last markHandled(); the test's
+    // own round trips count too. Unlike the back-end's count of replies sent, this cannot run ahead of the client.
+    int handled() const { return ApiCore::repliesHandled() - m_handledMark; }
+    void markHandled() { m_handledMark = ApiCore::repliesHandled(); }
+    // Runs the event loop until handled() reaches `count`; false when the deadline passes first.
+    bool waitForHandled(int count, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor([&] { return handled() >= count; }, timeoutMs);
     }
 
     std::optional<QString> token() { return await(SecureStore::read(StoreKey::authToken)); }
@@ -181,4 +205,7 @@ public:
     QTemporaryDir dir;
     QString storePath;
     FakeBackend backend;
+
+private:
+    int m_handledMark = ApiCore::repliesHandled();
 };

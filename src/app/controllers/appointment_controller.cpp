@@ -3,6 +3,7 @@
 #include "app/services/success_card.h"
 #include "platform/controller_registry.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "services/api_agenda.h"
@@ -22,7 +23,7 @@ OverlayLayer* appointmentCardClosingItself(const QString& text)
     QPointer<OverlayLayer> handle(layer);
     if (layer) {
         // Its own handle: a blind "go back" would close whatever lies on top by then.
-        QTimer::singleShot(AppointmentController::successCardMs, layer, [handle] {
+        QTimer::singleShot(timings().successCard, layer, [handle] {
             if (handle)
                 handle->close();
         });

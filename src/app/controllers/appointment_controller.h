@@ -30,14 +30,12 @@ public:
         std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId, QDateTime start,
         QDateTime end);
 
-    // Each closes itself by its own handle after successCardMs.
+    // Each closes itself by its own handle after the success card's time.
     static OverlayLayer* showSuccessDialog();
     static OverlayLayer* showCancelledDialog();
     static OverlayLayer* showErrorDialog();
 
     bool isBusy() const { return m_running > 0; }
-
-    static constexpr int successCardMs = 2000;
 
 Q_SIGNALS:
     void changed();

@@ -4,6 +4,7 @@
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -30,14 +31,14 @@ void succeedToHome(const QString& text, int section)
     SuccessCard::show(text);
     // Bound to the window: one closed meanwhile takes the pending move with it.
     if (RootWindow* window = Navigator::instance().root())
-        QTimer::singleShot(CashierController::successDelayMs, window,
-            [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
+        QTimer::singleShot(
+            timings().successCard, window, [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
 }
 
 void succeedAndClose(const QString& text)
 {
     QPointer<OverlayLayer> card = SuccessCard::show(text);
-    QTimer::singleShot(CashierController::successDelayMs, &Navigator::instance(), [card] {
+    QTimer::singleShot(timings().successCard, &Navigator::instance(), [card] {
         if (card)
             card->close();
     });

@@ -26,7 +26,6 @@ public:
     QCoro::Task<bool> closeCashierTask(qint64 cashierId, QString note, double deposit);
 
     // What follows a success card.
-    static constexpr int successDelayMs = 2000;
 
 Q_SIGNALS:
     void changed();

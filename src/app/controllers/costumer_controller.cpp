@@ -2,6 +2,7 @@
 
 #include "app/services/error_dialog_service.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_error.h"
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<Json>> CostumerController::save(std::optional<QString>
         showErrorDialog(error);
     } else {
         QPointer<OverlayLayer> card = showSuccessDialog();
-        co_await QCoro::sleepFor(std::chrono::milliseconds(successCardMs));
+        co_await QCoro::sleepFor(timings().successCard);
         if (card)
             card->close();
     }

@@ -38,8 +38,6 @@ public:
     static QString extractErrorMessage(std::exception_ptr error);
     static QString extractErrorMessage(const Json& value);
 
-    static constexpr int successCardMs = 2000;
-
 Q_SIGNALS:
     // A save started or ended.
     void changed();

@@ -12,6 +12,7 @@
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -58,9 +59,9 @@ void salesClose(const QPointer<OverlayLayer>& layer)
         layer->close();
 }
 
-void salesCloseAfter(int ms, QPointer<OverlayLayer> first, QPointer<OverlayLayer> second = {})
+void salesCloseAfter(std::chrono::milliseconds delay, QPointer<OverlayLayer> first, QPointer<OverlayLayer> second = {})
 {
-    QTimer::singleShot(ms, qApp, [first, second] {
+    QTimer::singleShot(delay, qApp, [first, second] {
         salesClose(first);
         salesClose(second);
     });
@@ -465,7 +466,7 @@ QCoro::Task<void> SalesController::sendEmail(
     QPointer self {this};
     auto& navigator = Navigator::instance();
     if (!sale.authorizationXml || sale.authorizationXml->isEmpty()) {
-        salesCloseAfter(resultCardMs,
+        salesCloseAfter(timings().successCard,
             navigator.showDialog(
                 FiscalDialogs::emailResultCard(false, QStringLiteral("A venda não possui cupom emitido"))));
         setSending(false);
@@ -476,7 +477,7 @@ QCoro::Task<void> SalesController::sendEmail(
         if (!self)
             co_return;
         // Both by their layers: a card tapped away early leaves the timer nothing else to close.
-        salesCloseAfter(resultCardMs,
+        salesCloseAfter(timings().successCard,
             navigator.showDialog(FiscalDialogs::emailResultCard(true, QStringLiteral("Email enviado!"))), emailDialog);
         setSending(false);
     } catch (...) {
@@ -484,7 +485,7 @@ QCoro::Task<void> SalesController::sendEmail(
             co_return;
         ErrorDialogService::show(QStringLiteral("Falha ao enviar o e-mail do documento fiscal."),
             QStringLiteral("Erro ao enviar e-mail"), UncaughtErrors::messageOf(std::current_exception()));
-        salesCloseAfter(resultCardMs,
+        salesCloseAfter(timings().successCard,
             navigator.showDialog(FiscalDialogs::emailResultCard(false, QStringLiteral("Falha ao enviar o email"))));
         setSending(false);
     }

@@ -106,7 +106,6 @@ public:
     static QString authorizedXml(const Json& reply);
 
     static constexpr qint64 cancelWindowSeconds = 900;
-    static constexpr int resultCardMs = 2000;
 
 Q_SIGNALS:
     // Any state change (sending flag, e-mail text, a cancellation starting or ending).

@@ -3,6 +3,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/local_store.h"
+#include "platform/timings.h"
 #include "services/api_agenda.h"
 #include "services/api_catalogue.h"
 #include "services/api_error.h"
@@ -22,12 +23,6 @@ ScheduleOpener*& currentOpener()
     return opener;
 }
 
-std::chrono::milliseconds& secondLength()
-{
-    static std::chrono::milliseconds length {1000};
-    return length;
-}
-
 QString failureText(std::exception_ptr error)
 {
     try {
@@ -44,8 +39,6 @@ QString failureText(std::exception_ptr error)
 ScheduleOpener* ScheduleOpener::current() { return currentOpener(); }
 
 void ScheduleOpener::setCurrent(ScheduleOpener* opener) { currentOpener() = opener; }
-
-void ScheduleController::setSecondForTests(std::chrono::milliseconds length) { secondLength() = length; }
 
 ScheduleController::ScheduleController(QObject* parent)
     : QObject(parent)
@@ -132,7 +125,7 @@ void ScheduleController::onRefreshOptionSelected(int index)
 void ScheduleController::startRefreshTimer()
 {
     m_timer->stop();
-    m_timer->setInterval(secondLength() * refreshOptions[size_t(m_refreshIndex)].seconds);
+    m_timer->setInterval(timings().scheduleSecond * refreshOptions[size_t(m_refreshIndex)].seconds);
     m_timer->start();
 }
 

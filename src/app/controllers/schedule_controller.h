@@ -77,7 +77,6 @@ public:
     void newAppointment();
 
     // Tests only: the length of one second of the refresh interval.
-    static void setSecondForTests(std::chrono::milliseconds length);
 
 Q_SIGNALS:
     void itemsChanged();

@@ -3,6 +3,7 @@
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -30,10 +31,10 @@ void showStockError()
 }
 
 // The timer lives with the navigator: the card closes even when the screen that asked is gone.
-void showStockSuccess(const QString& text, int closeAfterMs)
+void showStockSuccess(const QString& text, std::chrono::milliseconds closeAfter)
 {
     QPointer<OverlayLayer> card = SuccessCard::show(text);
-    QTimer::singleShot(closeAfterMs, &Navigator::instance(), [card] {
+    QTimer::singleShot(closeAfter, &Navigator::instance(), [card] {
         if (card)
             card->close();
     });
@@ -61,7 +62,7 @@ QCoro::Task<bool> AdjustController::createTask(
         ok = false;
     }
     if (ok)
-        showStockSuccess(QStringLiteral("Ajuste concluído com sucesso!"), successCardMs);
+        showStockSuccess(QStringLiteral("Ajuste concluído com sucesso!"), timings().successCard);
     else
         showStockError();
     if (self)
@@ -87,7 +88,7 @@ QCoro::Task<bool> MaterialsController::submitTask(QString name, qint64 available
         ok = false;
     }
     if (ok)
-        showStockSuccess(QStringLiteral("Cadastro concluído com sucesso!"), successCardMs);
+        showStockSuccess(QStringLiteral("Cadastro concluído com sucesso!"), timings().newSupplyCard);
     else
         showStockError();
     if (self)

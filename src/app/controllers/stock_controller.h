@@ -21,8 +21,6 @@ public:
     // The same, completing once the card or the dialog shows.
     QCoro::Task<bool> createTask(qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity);
 
-    static constexpr int successCardMs = 2000;
-
 Q_SIGNALS:
     void changed();
 };
@@ -40,8 +38,6 @@ public:
     QCoro::Task<bool> submitTask(QString name, qint64 availableQuantity, qint64 minimumQuantity);
     // Closes the dialog on top.
     void close();
-
-    static constexpr int successCardMs = 1000;
 
 Q_SIGNALS:
     void changed();

@@ -8,6 +8,7 @@
 #include "app/widgets/date_picker.h"
 #include "platform/async.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_catalogue.h"
@@ -572,7 +573,7 @@ QCoro::Task<void> AppointmentNew::saveTask(AppointmentSave::Draft draft)
     if (!onSaved)
         co_return;
     if (block)
-        QTimer::singleShot(blockSaveDelayMs, &Navigator::instance(), onSaved);
+        QTimer::singleShot(timings().blockSaveClose, &Navigator::instance(), onSaved);
     else
         onSaved();
 }

@@ -61,7 +61,6 @@ public:
 
     static constexpr int maxWidth = 820;
     static constexpr double heightFraction = 0.88;
-    static constexpr int blockSaveDelayMs = 800;
 
 private:
     void build();

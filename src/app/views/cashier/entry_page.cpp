@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -378,7 +379,7 @@ void EntryPage::_deleteEntry(qint64 entryId)
 void EntryPage::reloadLater()
 {
     // Tied to this dialog: closed meanwhile, nothing more is asked.
-    QTimer::singleShot(reloadDelayMs, this, [this] { spawn(_load()); });
+    QTimer::singleShot(timings().entriesReload, this, [this] { spawn(_load()); });
 }
 
 void EntryPage::_openCost() { openPosting(CostModal::show(m_registerId)); }

@@ -20,7 +20,6 @@ public:
     static OverlayLayer* show(qint64 registerId);
 
     // How long after a delete or a post the list is asked for again: the controller's request has had time.
-    static constexpr int reloadDelayMs = 2300;
 
     qint64 registerId() const { return m_registerId; }
     bool isLoading() const { return m_loading; }

@@ -8,6 +8,7 @@
 #include "app/views/sales/sales_info.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -374,7 +375,7 @@ QCoro::Task<void> SalesCashier::_showCancelDialog(size_t index)
             m_sales[index].status = QStringLiteral("CANCELED");
         rebuild();
         QPointer<OverlayLayer> done = SuccessCard::show(QStringLiteral("Venda cancelada com sucesso!"));
-        QTimer::singleShot(cancelledCardMs, &Navigator::instance(), [done] {
+        QTimer::singleShot(timings().successCard, &Navigator::instance(), [done] {
             if (done)
                 done->close();
         });

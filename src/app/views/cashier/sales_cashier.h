@@ -20,7 +20,6 @@ public:
     static OverlayLayer* show(std::vector<Sale> sales);
 
     // How long the card of a cancelled sale stays.
-    static constexpr int cancelledCardMs = 2000;
 
     const std::vector<Sale>& sales() const { return m_sales; }
     int _totalCount() const { return int(m_sales.size()); }

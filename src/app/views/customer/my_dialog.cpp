@@ -5,6 +5,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/masked_input.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -42,7 +43,6 @@ constexpr int formRadius = 16;
 constexpr int formMaxWidth = 900;
 constexpr double formMaxHeightShare = 0.9;
 constexpr int fieldSpacing = 12;
-constexpr int newCustomerSettleMs = 300;
 const QColor formErrorRed = QColor::fromRgba(0xFFDC2626);
 const QColor formWarningAmber = QColor::fromRgba(0xFFF59E0B);
 const QColor formMuted = QColor(0x6B, 0x72, 0x80);
@@ -375,7 +375,7 @@ void MyDialog::start()
     } else {
         if (m_customer)
             fill(m_customer->toJson());
-        QTimer::singleShot(newCustomerSettleMs, this, [this] {
+        QTimer::singleShot(timings().newCustomerSettle, this, [this] {
             if (!isStillShown())
                 return;
             setLoading(false);

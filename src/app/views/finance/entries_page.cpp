@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/local_store.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_cashier.h"
@@ -331,7 +332,7 @@ void EntriesListView::confirmDelete(qint64 entryId)
         if (!self)
             return;
         // Tied to the page: gone meanwhile, nothing is asked.
-        QTimer::singleShot(reloadDelayMs, self, [self] {
+        QTimer::singleShot(timings().entriesReload, self, [self] {
             if (self->m_reload)
                 self->m_reload();
         });

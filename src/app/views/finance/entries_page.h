@@ -26,7 +26,6 @@ class EntriesListView : public QWidget {
 public:
     static constexpr int rowHeight = 35;
     // After "OK" the list is asked for again, whatever the delete gave.
-    static constexpr int reloadDelayMs = 2300;
     enum Column {
         DateColumn,
         OperationColumn,

@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "services/api_sales.h"
@@ -470,7 +471,7 @@ QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
     const QPointer<OverlayLayer> card = SuccessCard::show(QStringLiteral("Venda cancelada com sucesso!"));
     QPointer<QWidget> view = self ? self->m_view : QPointer<QWidget>();
     std::function<void()> refresh = self ? self->m_refresh : std::function<void()>();
-    QTimer::singleShot(SalesController::resultCardMs, qApp, [card, view, refresh] {
+    QTimer::singleShot(timings().successCard, qApp, [card, view, refresh] {
         if (card)
             card->close();
         if (!view || !view->isVisible())

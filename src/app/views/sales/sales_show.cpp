@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "services/api_catalogue.h"
 
@@ -539,7 +540,7 @@ void SalesShow::rebuildList()
 void SalesShow::refreshSales()
 {
     QPointer<SalesShow> self {this};
-    QTimer::singleShot(300, this, [this] {
+    QTimer::singleShot(timings().salesListRefresh, this, [this] {
         ++m_refreshCounter;
         rebuildList();
     });

@@ -1,6 +1,7 @@
 #include "app/views/stock/fit.h"
 
 #include "app/controllers/stock_controller.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -172,7 +173,7 @@ void Fit::save()
         m_itemId, m_itemType, reason.trimmed(), m_entry ? QStringLiteral("IN") : QStringLiteral("OUT"), *quantity);
     QPointer<Fit> self {this};
     std::function<void()> callback = m_callback;
-    QTimer::singleShot(closeDelayMs, &Navigator::instance(), [self, callback] {
+    QTimer::singleShot(timings().stockAdjustmentClose, &Navigator::instance(), [self, callback] {
         if (self)
             OverlayLayer::closeContaining(self);
         if (callback)

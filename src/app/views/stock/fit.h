@@ -25,8 +25,6 @@ public:
     // The whole number a quantity text stands for; none for an empty text, one with "," or "." or one too large.
     static std::optional<qint64> wholeQuantity(const QString& text);
 
-    static constexpr int closeDelayMs = 1000;
-
     bool isEntry() const { return m_entry; }
 
 private:

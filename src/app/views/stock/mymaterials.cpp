@@ -6,6 +6,7 @@
 #include "app/widgets/bri_button.h"
 #include "app/widgets/brisanel_text_form_field.h"
 #include "platform/async.h"
+#include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -309,7 +310,7 @@ void Mymaterials::filterProducts(const QString& text)
     m_list->setMaterials(std::move(shown));
 }
 
-void Mymaterials::refreshTable() { QTimer::singleShot(refreshDelayMs, this, &Mymaterials::fetchProducts); }
+void Mymaterials::refreshTable() { QTimer::singleShot(timings().suppliesReload, this, &Mymaterials::fetchProducts); }
 
 void Mymaterials::openNewMaterial()
 {

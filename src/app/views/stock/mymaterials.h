@@ -100,8 +100,6 @@ public:
     void fetchProducts();
     void filterProducts(const QString& text);
 
-    static constexpr int refreshDelayMs = 1000;
-
 private:
     void setLoading(bool loading);
     void openNewMaterial();

@@ -5,6 +5,7 @@
 #include "app/widgets/page_footer.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
@@ -361,4 +362,4 @@ void Products::filterProducts(const QString& text)
     m_list->setProducts(std::move(shown));
 }
 
-void Products::refreshTable() { QTimer::singleShot(refreshDelayMs, this, &Products::fetchProducts); }
+void Products::refreshTable() { QTimer::singleShot(timings().productsReload, this, &Products::fetchProducts); }

@@ -139,8 +139,6 @@ public:
     // 3000 ms later, loads again.
     void refreshTable();
 
-    static constexpr int refreshDelayMs = 3000;
-
 private:
     std::vector<Product> m_allProducts;
     QLineEdit* m_search;

@@ -1,0 +1,7 @@
+#include "platform/timings.h"
+
+Timings& timings()
+{
+    static Timings current;
+    return current;
+}
