@@ -48,6 +48,10 @@ template <typename T> T* child(QWidget* root, const char* name)
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// For a pause a test both looks into and waits out: it looks right after the pause starts, well within this, and
+// waiting it out costs little.
+constexpr std::chrono::milliseconds cashierWatchedPause {400};
+
 } // namespace
 
 class TestCashierDialogs : public QObject {
@@ -114,6 +118,7 @@ void TestCashierDialogs::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     PermissionsHelper::resetForTests();
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
@@ -135,6 +140,7 @@ void TestCashierDialogs::cleanup()
 void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
 {
     m_fixture->backend.on("POST", QStringLiteral("/cashiers"), FakeBackend::Reply(200, R"({"result": "ok"})"));
+    timings().successCard = cashierWatchedPause;
     OverlayLayer* layer = OpenCashModal::show();
     auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
     QTRY_COMPARE(QApplication::focusWidget(), edit);
@@ -158,7 +164,7 @@ void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
     QVERIFY2(!card->isClosed(), "neither a tap beside it nor Esc closes it");
     QCOMPARE(homeIndex(), -1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
+    QTRY_COMPARE(homeIndex(), 0);
     QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
 }
 
@@ -186,11 +192,13 @@ void TestCashierDialogs::openingRefusesNothingTyped()
     QTest::keyClicks(edit, keys);
     QCOMPARE(edit->text(), text);
     QVERIFY2(!error->isVisible(), "no message while typing");
+    // Opening a register starts with this signal, before anything is sent.
+    QSignalSpy asked(&CashierController::instance(), &CashierController::changed);
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(error->isVisible());
     QCOMPARE(error->text(), QStringLiteral("Informe o valor de abertura"));
     QVERIFY(!layer->isClosed());
-    QTest::qWait(50);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(m_fixture->backend.requests().isEmpty());
 
     // Esc only closes it: the counter under it stays.
@@ -202,6 +210,7 @@ void TestCashierDialogs::openingRefusesNothingTyped()
 void TestCashierDialogs::cancelLeavesForTheSalesList()
 {
     grant({QStringLiteral("sales")});
+    QSignalSpy asked(&CashierController::instance(), &CashierController::changed);
     for (const char* control : {"openCashCancelButton", "cashierDialogCloseButton"}) {
         OverlayLayer* layer = OpenCashModal::show();
         QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("500"));
@@ -210,8 +219,8 @@ void TestCashierDialogs::cancelLeavesForTheSalesList()
         QVERIFY(layersWith(QStringLiteral("openCashModal")).isEmpty());
         Navigator::instance().replaceAllNamed(Routes::login);
     }
-    QTest::qWait(50);
     // The sales list loads its own; nothing of the register is sent.
+    QCOMPARE(asked.size(), 0);
     for (const auto& request : m_fixture->backend.requests())
         QVERIFY2(request.path == QLatin1String("/sales") || request.path == QLatin1String("/users/employees"),
             qPrintable(request.path));
@@ -275,11 +284,12 @@ void TestCashierDialogs::entryCardClosesAndTheScreenStays()
 {
     m_fixture->backend.on("POST", QStringLiteral("/entries"), FakeBackend::Reply(200, "{}"));
     QWidget* screen = Navigator::instance().currentPage();
+    timings().successCard = cashierWatchedPause;
     QVERIFY(await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)));
     QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
         QStringLiteral("Realizado com sucesso!"));
-    QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), 4000);
+    QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
     QCOMPARE(Navigator::instance().currentPage(), screen);
 }
 
@@ -303,6 +313,9 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).size(), 1);
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).first().json,
         json::parse(QByteArray(R"({"id":12,"start_amount":200.0})")));
+    // Its way home over before the next edit, which then has a home page of its own to replace.
+    QTRY_COMPARE(homeIndex(), 0);
+    QPointer<QWidget> firstHome = Navigator::instance().currentPage();
 
     // Untouched, the shown amount goes back as it was; "FECHAR" sends nothing.
     m_fixture->backend.clearRequests();
@@ -311,21 +324,21 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
     QVERIFY(layer->isClosed());
     layer = EditModal::show(87.5, 12);
     QCOMPARE(child<QLineEdit>(layer, "startAmountLineEdit")->text(), QStringLiteral("87,5"));
-    QElapsedTimer sinceLastEdit;
-    sinceLastEdit.start();
     QTest::mouseClick(child<QPushButton>(layer, "editModalConfirmButton"), Qt::LeftButton);
-    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-    QCOMPARE((*m_fixture->backend.requests().first().json)["start_amount"], Json(87.5));
-    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 0, 4000);
-    // The first edit's way home may come first; this one's must not reach into the next test's dialogs.
-    QTRY_VERIFY_WITH_TIMEOUT(sinceLastEdit.elapsed() > int(timings().successCard.count()) + 200, 4000);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).size(), 1);
+    QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount"))
+                     .first()
+                     .json)["start_amount"],
+        Json(87.5));
+    // This edit's way home too, so that nothing of it reaches into the next test's dialogs.
+    QTRY_VERIFY(!firstHome);
+    QCOMPARE(homeIndex(), 0);
 }
 
 void TestCashierDialogs::closeUsesTheFreshCheck()
 {
     FakeBackend::Reply check(200, openCheck);
-    check.delayMs = 300;
+    check.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), check);
     m_fixture->backend.on("POST", QStringLiteral("/cashiers/12/close"), FakeBackend::Reply(200, "{}"));
     LocalStore::instance().set(QString(StoreKey::cashierId), 99);
@@ -335,7 +348,11 @@ void TestCashierDialogs::closeUsesTheFreshCheck()
     auto* confirm = child<QPushButton>(layer, "closeCashConfirmButton");
     QCOMPARE(confirm->text(), QStringLiteral("Carregando..."));
     QVERIFY(!confirm->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(confirm->text(), QStringLiteral("Fechar Caixa"), 15000);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 1);
+    QCOMPARE(confirm->text(), QStringLiteral("Carregando..."));
+    timings().successCard = cashierWatchedPause;
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(confirm->text(), QStringLiteral("Fechar Caixa"));
     QVERIFY(confirm->isEnabled());
 
     QTest::keyClicks(child<QLineEdit>(layer, "depositLineEdit"), QStringLiteral("12500"));
@@ -348,7 +365,7 @@ void TestCashierDialogs::closeUsesTheFreshCheck()
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/close")).first().json,
         json::parse(QByteArray(R"({"id":12,"note":"turno","deposit":125.0})")));
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(homeIndex(), 1, 4000);
+    QTRY_COMPARE(homeIndex(), 1);
     QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(nullptr));
 }
 
@@ -374,8 +391,10 @@ void TestCashierDialogs::closeNeedsAnOpenRegister()
     QCOMPARE(confirm->text(), QStringLiteral("Fechar Caixa"));
     QVERIFY(!confirm->isEnabled());
     QVERIFY(!modal->openCashierId());
+    // Closing a register starts with this signal, before anything is sent.
+    QSignalSpy asked(&CashierController::instance(), &CashierController::changed);
     QTest::mouseClick(confirm, Qt::LeftButton);
-    QTest::qWait(50);
+    QCOMPARE(asked.size(), 0);
     QCOMPARE(m_fixture->backend.requests().size(), 1);
 }
 
@@ -482,6 +501,7 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
     Navigator::instance().showDialog(modal);
     QSignalSpy reloaded(modal, &PositionModal::reloaded);
 
+    m_fixture->markHandled();
     QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
     const QList<OverlayLayer*> opened = layersWith(dialog);
     QCOMPARE(opened.size(), 1);
@@ -491,19 +511,23 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
         sent.removeIf([](const FakeBackend::Request& r) { return r.path == QStringLiteral("/cashiers/12/entries"); });
         return sent;
     };
-    QTest::qWait(50);
+    const int ownLoads = dialog == QLatin1String("entryPage") ? 1 : 0;
+    QVERIFY(m_fixture->waitForHandled(ownLoads));
     QVERIFY2(refreshes().isEmpty(), "refreshed once it closes, not before");
     QTest::mouseClick(opened.first()->findChild<QPushButton*>(closeButton), Qt::LeftButton);
 
-    QTRY_VERIFY(refreshes().size() == (positionStatus == 200 ? 2 : 1));
+    const int refreshCount = positionStatus == 200 ? 2 : 1;
+    QTRY_VERIFY(refreshes().size() == refreshCount);
     const QList<FakeBackend::Request> sent = refreshes();
     QCOMPARE(sent.first().path, QStringLiteral("/cashiers/12/position"));
     if (sent.size() > 1)
         QCOMPARE(sent.at(1).path, QStringLiteral("/cashiers/check"));
     if (positionStatus == 200 && checkStatus == 200)
         QTRY_COMPARE(reloaded.size(), 1);
-    else
-        QTest::qWait(100);
+    // Every reply handled, and none of a refresh made while the dialog was open.
+    QVERIFY(m_fixture->waitForHandled(ownLoads + refreshCount));
+    QCOMPARE(m_fixture->handled(), ownLoads + refreshCount);
+    QCOMPARE(refreshes().size(), refreshCount);
     QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("closingAmountLabel"))->text(), closing);
     QVERIFY(layersWith(QStringLiteral("snackbar")).isEmpty());
 }
@@ -515,14 +539,14 @@ void TestCashierDialogs::screenshots()
     QCOMPARE(m_root->size(), QSize(1400, 800));
     OverlayLayer* layer = OpenCashModal::show();
     QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("15000"));
-    QTest::qWait(100);
+    QTest::qWait(100); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("open_cash_modal.png"));
     layer->close();
 
     grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers"),
         QStringLiteral("change_start_amount_permission")});
     layer = PositionModal::show(positionOf(position), checkOf(openCheck));
-    QTest::qWait(100);
+    QTest::qWait(100); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("position_modal.png"));
     layer->close();
 
@@ -530,7 +554,7 @@ void TestCashierDialogs::screenshots()
     hanging.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), hanging);
     layer = FecharCaixaModal::show();
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("fechar_caixa_loading.png"));
     layer->close();
 }

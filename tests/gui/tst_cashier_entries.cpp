@@ -14,14 +14,18 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -52,6 +56,29 @@ QByteArray entryBody(qint64 category, const char* note, const char* operation, c
     return QByteArray(R"({"entry":{"category_id":)") + QByteArray::number(category) + R"(,"note":")" + note
         + R"(","status":"DONE","cashier_id":9,"operation":")" + operation + R"(","amount":)" + amount
         + R"(,"payment_method_id":1,"payment_method_name":"Dinheiro"}})";
+}
+
+// For a pause a test waits out and checks was not cut short: well above a reply's time, and little to wait.
+constexpr std::chrono::milliseconds entriesWatchedPause {400};
+
+// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
+// before it has fired by then.
+void outlastEntriesPause(std::chrono::milliseconds length)
+{
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    QSignalSpy over(&pause, &QTimer::timeout);
+    pause.start(length);
+    QTRY_COMPARE(over.size(), 1);
+}
+
+// The category choice of an expense under Qt's model checks, from before the categories fill it.
+void watchCategories(OverlayLayer* layer)
+{
+    QAbstractItemModel* model = child<QComboBox>(layer, "costCategoryComboBox")->model();
+    if (!model->findChild<QAbstractItemModelTester*>(QString(), Qt::FindDirectChildrenOnly))
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 }
 
 } // namespace
@@ -100,7 +127,7 @@ private:
     }
     void grab(const QString& name)
     {
-        QTest::qWait(150);
+        QTest::qWait(150); // a picture only: lets layout and polish settle, no state to wait on
         QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
     }
 
@@ -112,6 +139,7 @@ void TestCashierEntries::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     LocalStore::instance().set(QString(StoreKey::pickupId), 3);
     LocalStore::instance().set(QString(StoreKey::complementId), 4);
     PermissionsHelper::resetForTests();
@@ -172,10 +200,12 @@ void TestCashierEntries::typedMoneyReachesThePost()
     QCOMPARE(edit->text(), shown);
     QCOMPARE(confirm->isEnabled(), !amount.isEmpty());
 
+    // Posting an entry starts with this signal, before anything is sent.
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     QTest::keyClick(edit, Qt::Key_Return);
     if (amount.isEmpty()) {
         QVERIFY2(!layer->isClosed(), "Enter does nothing while the amount is 0");
-        QTest::qWait(100);
+        QCOMPARE(asked.size(), 0);
         QVERIFY(posts().isEmpty());
         return;
     }
@@ -203,6 +233,8 @@ void TestCashierEntries::footerPostsTheEntryAndReloads()
     QFETCH(Json, storedCashier);
     QFETCH(QByteArray, body);
     LocalStore::instance().set(QString(StoreKey::cashierId), storedCashier);
+    timings().successCard = std::chrono::seconds(30); // only looked at
+    timings().entriesReload = entriesWatchedPause;
     EntryPage* page = openEntries();
     QCOMPARE(entryLoads(), 1);
     QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -214,27 +246,31 @@ void TestCashierEntries::footerPostsTheEntryAndReloads()
     OverlayLayer* layer = opened.first();
     if (expense) {
         auto* modal = qobject_cast<CostModal*>(layer->content());
+        watchCategories(layer);
         QTRY_VERIFY(!modal->isLoading());
         auto* combo = child<QComboBox>(layer, "costCategoryComboBox");
         QCOMPARE(combo->count(), 2);
         combo->setCurrentIndex(1);
         QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("1234"));
         QTest::keyClicks(child<QPlainTextEdit>(layer, "costDescriptionTextEdit"), QStringLiteral("  troco  "));
-        QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     } else {
         QTest::keyClicks(child<QLineEdit>(layer, "sangriaAmountLineEdit"), QStringLiteral("1234"));
         QTest::keyClicks(child<QPlainTextEdit>(layer, "sangriaNoteTextEdit"), QStringLiteral("  troco  "));
-        QTest::mouseClick(child<QPushButton>(layer, "sangriaConfirmButton"), Qt::LeftButton);
     }
+    QElapsedTimer sinceConfirm;
+    sinceConfirm.start();
+    QTest::mouseClick(
+        child<QPushButton>(layer, expense ? "costConfirmButton" : "sangriaConfirmButton"), Qt::LeftButton);
     QVERIFY(layer->isClosed());
     QTRY_COMPARE(posts().size(), 1);
     QCOMPARE(*posts().first().json, json::parse(body));
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
 
     // The list comes again once the post has had its time, not before.
-    QTest::qWait(int(timings().entriesReload.count()) - 500);
-    QCOMPARE(entryLoads(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(entryLoads(), 2, 3000);
+    QTRY_COMPARE(entryLoads(), 2);
+    QVERIFY2(
+        sinceConfirm.elapsed() >= timings().entriesReload.count(), qPrintable(QString::number(sinceConfirm.elapsed())));
+    QTRY_VERIFY(!page->isLoading());
 }
 
 void TestCashierEntries::withdrawalAndTopUpLooks_data()
@@ -262,6 +298,7 @@ void TestCashierEntries::withdrawalAndTopUpLooks()
         QStringLiteral("Ex: Retirada para troco..."));
 
     // Every way out closes without a result and posts nothing.
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     for (const char* way : {"sangriaCancelButton", "cashierDialogCloseButton", "barrier"}) {
         OverlayLayer* again = SangriaModal::show(9, operation, label, 3);
         QTest::keyClicks(child<QLineEdit>(again, "sangriaAmountLineEdit"), QStringLiteral("500"));
@@ -274,7 +311,7 @@ void TestCashierEntries::withdrawalAndTopUpLooks()
         QVERIFY2(!closed.first().first().toBool(), way);
     }
     layer->close();
-    QTest::qWait(100);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 }
 
@@ -297,6 +334,7 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QFETCH(bool, amountMessage);
     auto* modal = new CostModal(9);
     OverlayLayer* layer = Navigator::instance().showDialog(modal);
+    watchCategories(layer);
     QTRY_VERIFY(!modal->isLoading());
     QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), amount);
     child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(category);
@@ -305,6 +343,7 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QCOMPARE(
         child<QComboBox>(layer, "costCategoryComboBox")->placeholderText(), QStringLiteral("Selecione uma categoria"));
 
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     QVERIFY(!layer->isClosed());
     QCOMPARE(categoryError->isVisible(), categoryMessage);
@@ -316,7 +355,7 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QCOMPARE(amountError->isVisible(), amountMessage);
     if (amountMessage)
         QCOMPARE(amountError->text(), QStringLiteral("Informe um valor"));
-    QTest::qWait(100);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 
     // What was typed stays; completing the form posts it.
@@ -346,6 +385,7 @@ void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled()
     m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(status, reply));
     auto* modal = new CostModal(9);
     OverlayLayer* layer = Navigator::instance().showDialog(modal);
+    watchCategories(layer);
     QVERIFY(child<QWidget>(layer, "costCategorySpinner")->isVisible());
     QTRY_VERIFY(!modal->isLoading());
     auto* combo = child<QComboBox>(layer, "costCategoryComboBox");
@@ -355,13 +395,14 @@ void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled()
     QVERIFY(!child<QWidget>(layer, "costCategorySpinner")->isVisible());
     QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
     QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("150"));
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     QVERIFY(!layer->isClosed());
     QSignalSpy closed(layer, &OverlayLayer::closed);
     QTest::mouseClick(child<QPushButton>(layer, "costCancelButton"), Qt::LeftButton);
     QCOMPARE(closed.size(), 1);
     QVERIFY(!closed.first().first().toBool());
-    QTest::qWait(100);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 }
 
@@ -398,7 +439,7 @@ void TestCashierEntries::entriesShowCountAndTotals()
     QFETCH(QString, in);
     QFETCH(QString, out);
     FakeBackend::Reply reply(200, entries);
-    reply.delayMs = 300;
+    reply.hang = true;
     m_fixture->backend.on("GET", entriesPath, reply);
     auto* page = new EntryPage(9);
     OverlayLayer* layer = Navigator::instance().showDialog(page);
@@ -408,6 +449,9 @@ void TestCashierEntries::entriesShowCountAndTotals()
     QVERIFY2(!page->findChild<QWidget*>(QStringLiteral("entriesSummary")), "no totals while loading");
     QVERIFY(!child<QLabel>(layer, "cashierDialogSubtitleLabel")->isVisibleTo(page));
 
+    QTRY_COMPARE(entryLoads(), 1);
+    QVERIFY(page->isLoading());
+    m_fixture->backend.releaseHeld();
     QTRY_VERIFY(!page->isLoading());
     QCOMPARE(child<QLabel>(layer, "cashierDialogSubtitleLabel")->text(), count);
     QCOMPARE(child<QLabel>(layer, "entriesInChipAmountLabel")->text(), in);
@@ -478,6 +522,8 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
     QFETCH(int, status);
     QFETCH(bool, closeEarly);
     m_fixture->backend.on("DELETE", QStringLiteral("/entries/2"), FakeBackend::Reply(status, "{}"));
+    timings().successCard = std::chrono::seconds(30); // only looked at
+    timings().entriesReload = entriesWatchedPause;
     EntryPage* page = openEntries();
     QPointer<OverlayLayer> layer = OverlayLayer::containing(page);
     QTest::mouseClick(page->findChildren<QToolButton*>(QStringLiteral("entryDeleteButton")).first(), Qt::LeftButton);
@@ -491,8 +537,13 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
     QVERIFY(confirm->isClosed());
     QTest::mouseClick(page->findChildren<QToolButton*>(QStringLiteral("entryDeleteButton")).first(), Qt::LeftButton);
     confirm = layersWith(QStringLiteral("entryDeleteConfirm")).first();
+    QElapsedTimer sinceConfirm;
+    sinceConfirm.start();
     QTest::mouseClick(child<QPushButton>(confirm, "entryDeleteConfirmButton"), Qt::LeftButton);
     QVERIFY(confirm->isClosed());
+    // Closed before its reload is due, however long the reply takes.
+    if (closeEarly)
+        layer->close();
     QTRY_COMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/entries/2")).size(), 1);
     if (status == 200)
         QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
@@ -500,14 +551,17 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
         QTRY_COMPARE(layersWith(QStringLiteral("cashierErrorDialog")).size(), 1);
 
     if (closeEarly) {
-        layer->close();
-        QTest::qWait(int(timings().entriesReload.count()) + 400);
+        // The dialog gone, its reload went with it. One left behind would be due before this pause is over, and what
+        // it sent before the round trip has reached the back-end when the round trip comes back.
+        QTRY_VERIFY(!layer);
+        outlastEntriesPause(timings().entriesReload);
+        m_fixture->roundTrip();
         QCOMPARE(entryLoads(), 1);
         return;
     }
-    QTest::qWait(int(timings().entriesReload.count()) - 500);
-    QCOMPARE(entryLoads(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(entryLoads(), 2, 3000);
+    QTRY_COMPARE(entryLoads(), 2);
+    QVERIFY2(
+        sinceConfirm.elapsed() >= timings().entriesReload.count(), qPrintable(QString::number(sinceConfirm.elapsed())));
     QTRY_VERIFY(!page->isLoading());
 }
 
@@ -553,9 +607,11 @@ void TestCashierEntries::noRegisterPostsNothing()
     QFETCH(qint64, registerId);
     OverlayLayer* layer = nullptr;
     QLabel* message = nullptr;
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     if (expense) {
         auto* modal = new CostModal(registerId);
         layer = Navigator::instance().showDialog(modal);
+        watchCategories(layer);
         QTRY_VERIFY(!modal->isLoading());
         child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(0);
         QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("1234"));
@@ -570,7 +626,7 @@ void TestCashierEntries::noRegisterPostsNothing()
     QVERIFY2(!layer->isClosed(), "what was typed stays");
     QVERIFY(message->isVisible());
     QCOMPARE(message->text(), CashierEntryUi::noRegisterText());
-    QTest::qWait(100);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 }
 
@@ -581,11 +637,11 @@ void TestCashierEntries::screenshots()
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
         FakeBackend::Reply(200, R"({"cashier": 9, "entries": [], "sales": []})"));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
-    QTest::qWait(500);
+    QTest::qWait(500); // a picture only: lets the counter load and lay out, no state to wait on
     // The home page maximises the window; offscreen that is the screen's size, not the app's minimum.
     m_root->showNormal();
     m_root->resize(1400, 800);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QCOMPARE(m_root->size(), QSize(1400, 800));
     openEntries();
     grab(QStringLiteral("entry_page.png"));
@@ -598,6 +654,7 @@ void TestCashierEntries::screenshots()
     layer->close();
     auto* cost = new CostModal(9);
     layer = Navigator::instance().showDialog(cost);
+    watchCategories(layer);
     QTRY_VERIFY(!cost->isLoading());
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     grab(QStringLiteral("cost_modal.png"));

@@ -11,6 +11,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -70,6 +71,17 @@ bool hasButton(QTableWidget* table, int row, int column, const char* name)
     return cell && cell->findChild<QToolButton*>(QString::fromLatin1(name));
 }
 
+// Every item model shown under root (the table's, the footer's) under Qt's model checks from now on.
+void watchCashierModels(QWidget* root)
+{
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (model && model->parent()
+            && !model->findChild<QAbstractItemModelTester*>(QString(), Qt::FindDirectChildrenOnly))
+            new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
+}
+
 } // namespace
 
 class TestCashiers : public QObject {
@@ -98,9 +110,16 @@ private:
         m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, reply);
         auto* page = new Cashiers;
         Navigator::instance().replaceAll(page);
+        watchCashierModels(page);
         return page;
     }
-    static QTableWidget* tableOf(Cashiers* page) { return page->listView()->table(); }
+    // The table the page shows now: each load builds a new one, filled as it is made, so the model checks start
+    // with it.
+    static QTableWidget* tableOf(Cashiers* page)
+    {
+        watchCashierModels(page->listView());
+        return page->listView()->table();
+    }
     QString label(QWidget* root, const char* name) { return child<QLabel>(root, name, "the details")->text(); }
 
     std::unique_ptr<BackendFixture> m_fixture;
@@ -243,6 +262,7 @@ void TestCashiers::cancellingTheReopenChangesNothing()
         tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(m_root, "reopenCashierCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("reopenCashierDialog")).isEmpty());
+    // A reopen would have been sent at the click, before this: by the time it comes back the back-end has it.
     m_fixture->roundTrip();
     QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/100/reopen")).isEmpty());
     QCOMPARE(Navigator::instance().currentPage(), page.data());
@@ -274,6 +294,7 @@ void TestCashiers::failedLoadReachesTheErrorDialog()
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 500, Json {{"messages", "Falha no servidor"}});
     auto* page = new Cashiers;
     Navigator::instance().replaceAll(page);
+    watchCashierModels(page);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     QCOMPARE(tableOf(page)->rowCount(), 0);
 }
@@ -411,27 +432,27 @@ void TestCashiers::screenshots()
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, runs);
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/100"), 200, cashierDetail());
     Navigator::instance().replaceAllNamed(Routes::home, 5);
-    QTest::qWait(300);
+    QTest::qWait(300); // a picture only: lets the page load and lay out, no state to wait on
     m_root->showNormal();
     m_root->resize(1400, 800);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QCOMPARE(m_root->size(), QSize(1400, 800));
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
     auto* page = qobject_cast<Cashiers*>(home->sectionView());
     QVERIFY(page);
     QTRY_COMPARE(tableOf(page)->rowCount(), 10);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashiers.png"))));
     QTest::mouseClick(
         tableOf(page)->cellWidget(0, CashiersListView::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_details.png"))));
     layersWith(QStringLiteral("cashierDetailsModal")).first()->close();
     QTest::mouseClick(
         tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_reopen.png"))));
 }
 

@@ -1,3 +1,4 @@
+#include "app/controllers/cashier_controller.h"
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/entries_page.h"
@@ -14,13 +15,16 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -72,6 +76,21 @@ template <class T> T* cellChild(QTableWidget* table, int row, int column, const 
     return cell ? cell->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// For a pause a test waits out and checks was not cut short: well above a reply's time, and little to wait.
+constexpr std::chrono::milliseconds entriesPageWatchedPause {400};
+
+// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
+// before it has fired by then.
+void outlastPause(std::chrono::milliseconds length)
+{
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    QSignalSpy over(&pause, &QTimer::timeout);
+    pause.start(length);
+    QTRY_COMPARE(over.size(), 1);
+}
+
 } // namespace
 
 class TestEntriesPage : public QObject {
@@ -101,6 +120,9 @@ private:
         m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 200, reply);
         auto* page = new Entry;
         Navigator::instance().replaceAll(page);
+        // The table is one for the page's life: under Qt's model checks before the first reply fills it.
+        QAbstractItemModel* model = page->listView()->table()->model();
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
         return page;
     }
     int entriesAsked() const { return int(m_fixture->backend.requestsTo("GET", QStringLiteral("/entries")).size()); }
@@ -132,6 +154,7 @@ void TestEntriesPage::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     ControllerRegistry::instance().clearForTests();
     Clock::setNow(QDateTime(QDate(2024, 5, 10), QTime(15, 30, 12, 345)));
     LocalStore::instance().set(QString(StoreKey::cashierId), 5);
@@ -312,6 +335,8 @@ void TestEntriesPage::deleteAsksThenReloadsLater()
     QFETCH(QString, label);
     QFETCH(QString, outcome);
     m_fixture->backend.onJson("DELETE", QStringLiteral("/entries/3"), status, Json::object());
+    timings().successCard = std::chrono::seconds(30); // only looked at
+    timings().entriesReload = entriesPageWatchedPause;
     Entry* page = openPage(entriesReply(Json::array({entryRecord(3, 5, "D")})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
     QTRY_COMPARE(entriesAsked(), 1);
@@ -330,9 +355,8 @@ void TestEntriesPage::deleteAsksThenReloadsLater()
     QTRY_COMPARE(layersWith(card).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(card).first(), qPrintable(label))->text(), outcome);
     // Not at once: the list is asked for again a while after "OK", whatever the outcome.
-    QCOMPARE(entriesAsked(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(entriesAsked(), 2, 6000);
-    QVERIFY(clock.elapsed() >= 2000);
+    QTRY_COMPARE(entriesAsked(), 2);
+    QVERIFY2(clock.elapsed() >= timings().entriesReload.count(), qPrintable(QString::number(clock.elapsed())));
     // The last entry of the day gone, the empty row shows.
     QTRY_COMPARE(cellText(tableOf(page), 0, EntriesListView::RelatedColumn), QStringLiteral("Nenhum item encontrado"));
 }
@@ -343,9 +367,15 @@ void TestEntriesPage::cancellingTheDeleteSendsNothing()
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
     QTest::mouseClick(
         cellChild<QToolButton>(tableOf(page), 0, EntriesListView::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
+    // A delete starts with this signal, before anything is sent.
+    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
     QTest::mouseClick(child<QPushButton>(m_root, "deleteEntryCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("deleteEntryDialog")).isEmpty());
-    QTest::qWait(int(timings().entriesReload.count()) + 200);
+    QCOMPARE(asked.size(), 0);
+    // A reload wrongly set off by the click would be due before this pause is over, and what it sent before the
+    // round trip has reached the back-end when the round trip comes back.
+    outlastPause(timings().entriesReload);
+    m_fixture->roundTrip();
     QVERIFY(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/entries/3")).isEmpty());
     QCOMPARE(entriesAsked(), 1);
 }
@@ -357,10 +387,12 @@ void TestEntriesPage::emptyDayShowsOneRow()
     m_fixture->backend.on("GET", QStringLiteral("/entries"), held);
     auto* page = new Entry;
     Navigator::instance().replaceAll(page);
+    QAbstractItemModel* model = tableOf(page)->model();
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     QTRY_COMPARE(entriesAsked(), 1);
     // Until the reply and after an empty one: the one row, no buttons.
     for (int pass = 0; pass < 2; ++pass) {
-        QCOMPARE(m_fixture->backend.repliesSent(), pass);
+        QCOMPARE(m_fixture->handled(), pass);
         QTableWidget* table = tableOf(page);
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->columnCount(), 9);
@@ -370,7 +402,8 @@ void TestEntriesPage::emptyDayShowsOneRow()
             QVERIFY(!table->cellWidget(0, c));
         }
         m_fixture->backend.releaseHeld();
-        m_fixture->roundTrip();
+        // The empty reply changes nothing that shows.
+        QVERIFY(m_fixture->waitForHandled(1));
     }
 }
 
@@ -401,21 +434,21 @@ void TestEntriesPage::screenshots()
         entriesReply(Json::array({entryRecord(1, 5, "C", true), entryRecord(2, 5, "C"), entryRecord(3, 5, "D"),
             entryRecord(4, 3, "C", true), other, entryRecord(7, std::nullopt, "D")})));
     Navigator::instance().replaceAllNamed(Routes::home, 4);
-    QTest::qWait(300);
+    QTest::qWait(300); // a picture only: lets the page load and lay out, no state to wait on
     m_root->showNormal();
     m_root->resize(1400, 800);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QCOMPARE(m_root->size(), QSize(1400, 800));
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
     auto* page = qobject_cast<Entry*>(home->sectionView());
     QVERIFY(page);
     QTRY_COMPARE(page->filteredItems().size(), size_t(6));
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("entries.png"))));
     QTest::mouseClick(
         cellChild<QToolButton>(tableOf(page), 2, EntriesListView::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("entries_delete.png"))));
 }
 

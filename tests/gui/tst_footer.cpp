@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Json)
@@ -150,18 +151,24 @@ void TestFooter::storeWritesShowAtTheNextTick()
     m_footer = new CustomFooter;
     m_footer->show();
     QCOMPARE(text("footerOperatorLabel"), QStringLiteral("Usuário: Ana Souza"));
+    // It ticks every second; the test makes the ticks come quicker instead of waiting them out.
+    const QList<QTimer*> timers = m_footer->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first()->interval(), 1000);
+    QVERIFY(timers.first()->isActive());
+    timers.first()->setInterval(20);
 
     // The operator switch at the counter and a unit change, without reopening the footer.
     store.set(QStringLiteral("operatorId"), 8);
     store.set(QStringLiteral("unitId"), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(text("footerOperatorLabel"), QStringLiteral("Usuário: Bruno Lima"), 1500);
+    QTRY_COMPARE(text("footerOperatorLabel"), QStringLiteral("Usuário: Bruno Lima"));
     QCOMPARE(text("footerUnitLabel"), QStringLiteral("Unidade: Shopping Norte"));
 
     // Bad data written meanwhile gives the fallback at the next tick; the footer keeps running.
     store.set(QStringLiteral("professionals"), Json {{"id", 8}});
-    QTRY_COMPARE_WITH_TIMEOUT(text("footerOperatorLabel"), QStringLiteral("Usuário: Operador não encontrado"), 1500);
+    QTRY_COMPARE(text("footerOperatorLabel"), QStringLiteral("Usuário: Operador não encontrado"));
     store.set(QStringLiteral("professionals"), professionals());
-    QTRY_COMPARE_WITH_TIMEOUT(text("footerOperatorLabel"), QStringLiteral("Usuário: Bruno Lima"), 1500);
+    QTRY_COMPARE(text("footerOperatorLabel"), QStringLiteral("Usuário: Bruno Lima"));
 }
 
 QTEST_MAIN(TestFooter)

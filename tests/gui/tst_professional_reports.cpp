@@ -10,6 +10,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <type_traits>
 
 using GuiHelpers::child;
 using GuiHelpers::layersWith;
@@ -40,6 +43,23 @@ QStringList reportRows(const QAbstractItemModel* model, int columns = -1)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// The model under Qt's model checks for as long as it lives.
+void watchReportModel(QAbstractItemModel* model)
+{
+    if (!model->findChild<QAbstractItemModelTester*>(QString(), Qt::FindDirectChildrenOnly))
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
+// The tables the items page shows now: each load and each segment builds them anew, filled as they are made, so the
+// model checks start with them.
+QList<ItemProfessionalListView*> watchedItemTables(const Item* page)
+{
+    const QList<ItemProfessionalListView*> views = page->listViews();
+    for (ItemProfessionalListView* view : views)
+        watchReportModel(view->model());
+    return views;
 }
 
 QString brl(const char* digits) { return QStringLiteral("R$\u00a0") + QString::fromUtf8(digits); }
@@ -100,10 +120,13 @@ private Q_SLOTS:
     void screenshots();
 
 private:
+    // The sales page's model is under Qt's model checks before the first reply fills it.
     template <class T> T* showPage()
     {
         auto* page = new T;
         Navigator::instance().push(page);
+        if constexpr (std::is_same_v<T, Sales>)
+            watchReportModel(page->listView()->model());
         return page;
     }
 
@@ -266,6 +289,8 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     auto* modal = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal"))[0]->content());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nAna"));
     QTableWidget* table = modal->table();
+    // Filled with the amounts as it is made; the methods' names come into it later.
+    watchReportModel(table->model());
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Método de Pagamento"));
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Valor"));
     // Until the methods arrive the amounts stand without names.
@@ -284,6 +309,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/payment_methods")).size(), 2);
     modal = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal")).value(0)->content());
+    watchReportModel(modal->table()->model());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nBia"));
     QCOMPARE(modal->table()->rowCount(), 0);
 }
@@ -335,8 +361,9 @@ void TestProfessionalReports::itemRowsAndTotals()
     QFETCH(QStringList, rows);
     m_fixture->backend.onJson("GET", itemsPath, 200, json::parse(record));
     auto* page = showPage<Item>();
-    QTRY_COMPARE(m_fixture->backend.repliesSent(), 1);
-    m_fixture->roundTrip();
+    // Its one reply, handled: an empty state shows the same before and after it.
+    QVERIFY(m_fixture->waitForHandled(1));
+    watchedItemTables(page);
     QTest::mouseClick(child<QPushButton>(page, segment.toLatin1().constData()), Qt::LeftButton);
     if (rows.isEmpty()) {
         QVERIFY(page->showsEmptyState());
@@ -345,7 +372,7 @@ void TestProfessionalReports::itemRowsAndTotals()
         return;
     }
     QVERIFY(!page->showsEmptyState());
-    QCOMPARE(page->listViews().size(), 1);
+    QCOMPARE(watchedItemTables(page).size(), 1);
     ItemProfessionalModel* model = page->listViews()[0]->model();
     QCOMPARE(reportRows(model), rows);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Item"));
@@ -368,6 +395,7 @@ void TestProfessionalReports::itemSegmentsFilterWithoutAsking()
     QVERIFY(page->showsEmptyState());
     m_fixture->backend.releaseHeld();
     QTRY_VERIFY(!page->showsEmptyState());
+    watchedItemTables(page);
     QTest::mouseClick(child<QPushButton>(page, "itemTypeServiceButton"), Qt::LeftButton);
     QVERIFY(page->showsEmptyState());
     QCOMPARE(page->itemType(), QStringLiteral("Service"));
@@ -375,7 +403,8 @@ void TestProfessionalReports::itemSegmentsFilterWithoutAsking()
     QVERIFY(!page->showsEmptyState());
     QVERIFY(child<QPushButton>(page, "itemTypeAllButton")->isChecked());
     QVERIFY(!child<QPushButton>(page, "itemTypeServiceButton")->isChecked());
-    QCOMPARE(reportRows(page->listViews()[0]->model()), (QStringList {"Gel|1|0|1", "TOTAL|1|0|1"}));
+    QCOMPARE(reportRows(watchedItemTables(page)[0]->model()), (QStringList {"Gel|1|0|1", "TOTAL|1|0|1"}));
+    // A load would have been sent at a click, before this: by the time it comes back the back-end has it.
     m_fixture->roundTrip();
     QCOMPARE(m_fixture->backend.requestsTo("GET", itemsPath).size(), 1);
 }
@@ -398,13 +427,13 @@ void TestProfessionalReports::rangePickReloadsAndAFailureKeepsWhatWasShown()
     m_fixture->backend.onJson("GET", path, 200, first);
     QWidget* page = items ? static_cast<QWidget*>(showPage<Item>()) : showPage<Sales>();
     const auto shown = [&] {
-        return items ? reportRows(static_cast<Item*>(page)->listViews().value(0)->model())
-                     : reportRows(static_cast<Sales*>(page)->listView()->model(), SaleProfessionalModel::DetailsColumn);
+        if (!items)
+            return reportRows(static_cast<Sales*>(page)->listView()->model(), SaleProfessionalModel::DetailsColumn);
+        const QList<ItemProfessionalListView*> views = watchedItemTables(static_cast<Item*>(page));
+        return views.isEmpty() ? QStringList() : reportRows(views.first()->model());
     };
-    QTRY_COMPARE(m_fixture->backend.repliesSent(), 1);
-    m_fixture->roundTrip();
+    QTRY_COMPARE(shown().size(), 2);
     const QStringList before = shown();
-    QCOMPARE(before.size(), 2);
 
     m_fixture->backend.onJson("GET", path, 500, Json {{"messages", "Relatório indisponível"}});
     pickRange(page, QDate(2024, 4, 2), QDate(2024, 4, 20));
@@ -438,9 +467,10 @@ void TestProfessionalReports::screenshots()
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-sales.png"))));
     QTest::mouseClick(sales->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton"))[0],
         Qt::LeftButton);
-    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/payment_methods")).size(), 1);
-    m_fixture->roundTrip();
-    QTest::qWait(100);
+    QTRY_VERIFY(!layersWith(QStringLiteral("detailsModal")).isEmpty());
+    QTableWidget* split
+        = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal"))[0]->content())->table();
+    QTRY_COMPARE(split->item(0, 0)->text(), QStringLiteral("Dinheiro"));
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-payment-split.png"))));
     layersWith(QStringLiteral("detailsModal")).value(0)->close();
 
@@ -453,15 +483,16 @@ void TestProfessionalReports::screenshots()
                 reportItem("Coloração", "Service", Json::array({0, 0, 1.5}), 1.5)})));
     auto* item = showPage<Item>();
     QTRY_VERIFY(!item->showsEmptyState());
-    QTest::qWait(50);
+    QTest::qWait(50); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-items.png"))));
     item->setItemType(QStringLiteral("Service"));
-    QTest::qWait(50);
+    QTest::qWait(50); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-items-services.png"))));
     m_fixture->backend.onJson("GET", itemsPath, 200, itemsReply(Json::array(), Json::array()));
+    m_fixture->markHandled();
     auto* empty = showPage<Item>();
-    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", itemsPath).size(), 2);
-    m_fixture->roundTrip();
+    // An empty reply shows nothing new: its handling is what tells.
+    QVERIFY(m_fixture->waitForHandled(1));
     QVERIFY(empty->showsEmptyState());
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-items-empty.png"))));
 }

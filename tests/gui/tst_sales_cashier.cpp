@@ -1,3 +1,4 @@
+#include "app/controllers/sales_controller.h"
 #include "app/helpers/permissions_helper.h"
 #include "app/routes/route_names.h"
 #include "app/views/cashier/cashier_entry_fields.h"
@@ -52,6 +53,10 @@ std::vector<Sale> salesOf(const std::vector<Json>& list)
     return sales;
 }
 
+// For a pause a test both looks into and waits out: it looks right after the pause starts, well within this, and
+// waiting it out costs little.
+constexpr std::chrono::milliseconds salesCashierWatchedPause {400};
+
 } // namespace
 
 class TestSalesCashier : public QObject {
@@ -95,6 +100,7 @@ void TestSalesCashier::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     PermissionsHelper::resetForTests();
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
@@ -252,18 +258,21 @@ void TestSalesCashier::emptyReasonIsRefused()
     QVERIFY(!reason->isClosed());
     QVERIFY(child<QLabel>(reason, "cancelReasonErrorLabel")->isVisible());
     QCOMPARE(child<QLabel>(reason, "cancelReasonErrorLabel")->text(), QStringLiteral("Insira um motivo."));
+    // A cancellation starts with this signal, before anything is sent.
+    QSignalSpy asked(&SalesController::shared(), &SalesController::changed);
     QTest::mouseClick(child<QPushButton>(reason, "cancelSaleCloseButton"), Qt::LeftButton);
     QVERIFY(reason->isClosed());
-    QTest::qWait(100);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(m_fixture->backend.requests().isEmpty());
     QVERIFY(layersWith(QStringLiteral("cancelSaleProgress")).isEmpty());
 }
 
 void TestSalesCashier::cancelledSaleTurnsRowAndCardClosesByHandle()
 {
-    FakeBackend::Reply slow(200, R"({"result": true})");
-    slow.delayMs = 300;
-    m_fixture->backend.on("DELETE", QStringLiteral("/sales/2"), slow);
+    FakeBackend::Reply held(200, R"({"result": true})");
+    held.hang = true;
+    m_fixture->backend.on("DELETE", QStringLiteral("/sales/2"), held);
+    timings().successCard = salesCashierWatchedPause;
     auto* dialog
         = new SalesCashier(salesOf({saleJson(1, "DONE", 10), saleJson(2, "OPEN", 20), saleJson(3, "DONE", 30)}));
     Navigator::instance().showDialog(dialog);
@@ -277,6 +286,10 @@ void TestSalesCashier::cancelledSaleTurnsRowAndCardClosesByHandle()
         QStringLiteral("Cancelando venda..."));
     GuiHelpers::clickBarrier(layersWith(QStringLiteral("cancelSaleProgress")).first());
     QCOMPARE(layersWith(QStringLiteral("cancelSaleProgress")).size(), 1);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/2")).size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("cancelSaleProgress")).size(), 1);
+    QCOMPARE(finished.size(), 0);
+    m_fixture->backend.releaseHeld();
 
     QTRY_COMPARE(finished.size(), 1);
     QVERIFY(finished.first().first().toBool());
@@ -296,8 +309,7 @@ void TestSalesCashier::cancelledSaleTurnsRowAndCardClosesByHandle()
     auto* later = new QLabel(QStringLiteral("aberto depois"));
     later->setObjectName(QStringLiteral("openedMeanwhile"));
     QPointer<OverlayLayer> meanwhile = Navigator::instance().showDialog(later);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        layersWith(QStringLiteral("successCard")).isEmpty(), int(timings().successCard.count()) + 1500);
+    QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
     QVERIFY(meanwhile && !meanwhile->isClosed());
     QVERIFY(OverlayLayer::containing(dialog));
 }
@@ -354,10 +366,10 @@ void TestSalesCashier::screenshots()
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
         FakeBackend::Reply(200, R"({"cashier": 9, "entries": [], "sales": []})"));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
-    QTest::qWait(500);
+    QTest::qWait(500); // a picture only: lets the counter load and lay out, no state to wait on
     m_root->showNormal();
     m_root->resize(1400, 800);
-    QTest::qWait(200);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QCOMPARE(m_root->size(), QSize(1400, 800));
     Json discounted = saleJson(4, "DONE", 45);
     discounted["discount"] = 5;
@@ -366,12 +378,12 @@ void TestSalesCashier::screenshots()
     auto* dialog = new SalesCashier(
         salesOf({saleJson(1, "DONE", 10), saleJson(2, "DONE", 20), saleJson(3, "CANCELED", 50), discounted, counter}));
     Navigator::instance().showDialog(dialog);
-    QTest::qWait(150);
+    QTest::qWait(150); // a picture only: lets layout and polish settle, no state to wait on
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sales_cashier.png"))));
     OverlayLayer* reason = openReason(dialog, 0);
     QTest::mouseClick(child<QPushButton>(reason, "cancelSaleConfirmButton"), Qt::LeftButton);
-    QTest::qWait(150);
+    QTest::qWait(150); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sales_cashier_reason.png"))));
     reason->close();
 }

@@ -13,18 +13,24 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <type_traits>
 
 using GuiHelpers::child;
 using GuiHelpers::layersWith;
@@ -74,6 +80,29 @@ Fit* openFit(const QString& type, std::function<void()> callback = {})
     return layer ? qobject_cast<Fit*>(layer->content()) : nullptr;
 }
 
+// For a pause a test looks into or checks was not cut short, and waits out: well above a reply's time, and little
+// to wait.
+constexpr std::chrono::milliseconds stockWatchedPause {400};
+
+// The model under Qt's model checks for as long as it lives.
+void watchStockModel(QAbstractItemModel* model)
+{
+    if (!model->findChild<QAbstractItemModelTester*>(QString(), Qt::FindDirectChildrenOnly))
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
+// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
+// before it has fired by then.
+void outlastStockPause(std::chrono::milliseconds length)
+{
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    QSignalSpy over(&pause, &QTimer::timeout);
+    pause.start(length);
+    QTRY_COMPARE(over.size(), 1);
+}
+
 } // namespace
 
 class TestStock : public QObject {
@@ -108,11 +137,18 @@ private:
         const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
         QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
     }
-    // Shows a page the way the home page would: in the root window.
+    // Shows a page the way the home page would: in the root window. Its models are under Qt's model checks before
+    // the first reply fills them.
     template <class T> T* showPage()
     {
         auto* page = new T;
         Navigator::instance().push(page);
+        if constexpr (std::is_same_v<T, Products>) {
+            watchStockModel(page->listView()->source());
+            watchStockModel(page->listView()->window());
+        } else {
+            watchStockModel(page->listView()->model());
+        }
         return page;
     }
 
@@ -125,6 +161,7 @@ void TestStock::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     ControllerRegistry::instance().clearForTests();
     NetworkImageLoader::instance().clearMemoryForTests(m_cache.path());
     m_root = GuiHelpers::showRoot();
@@ -192,13 +229,15 @@ void TestStock::adjustmentChecksAndBody()
         QCOMPARE(caption->text(), QStringLiteral("Selecione a quantidade a ser retirada"));
         QCOMPARE(edit->text(), quantity); // switching keeps what was typed
     }
+    // An adjustment starts with this signal, before anything is sent.
+    QSignalSpy asked(&AdjustController::instance(), &AdjustController::changed);
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
     auto* quantityLabel = child<QLabel>(fit, "fitQuantityErrorLabel");
     auto* reasonLabel = child<QLabel>(fit, "fitReasonErrorLabel");
     QCOMPARE(quantityLabel->isVisible() ? quantityLabel->text() : QString(), quantityError);
     QCOMPARE(reasonLabel->isVisible() ? reasonLabel->text() : QString(), reasonError);
     if (body.isEmpty()) {
-        m_fixture->roundTrip();
+        QCOMPARE(asked.size(), 0);
         QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
         QVERIFY(child<QPushButton>(fit, "fitSaveButton")->isEnabled());
         return;
@@ -228,6 +267,8 @@ void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
     QFETCH(int, status);
     QFETCH(QString, shown);
     m_fixture->backend.onJson("POST", QStringLiteral("/adjusts"), status, Json {{"result", "ok"}});
+    timings().successCard = std::chrono::seconds(30); // only looked at
+    timings().stockAdjustmentClose = stockWatchedPause;
     int callbacks = 0;
     Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
     QPointer<Fit> alive {fit};
@@ -248,7 +289,7 @@ void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
             QStringLiteral("Não foi possivel realizar o cadastro"));
     QVERIFY(alive);
     QCOMPARE(callbacks, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!alive, 3000);
+    QTRY_VERIFY(!alive);
     QVERIFY2(pressed.elapsed() >= int(timings().stockAdjustmentClose.count()) - 50,
         "closes a second after the press, not at the reply");
     QCOMPARE(callbacks, 1);
@@ -261,10 +302,13 @@ void TestStock::cancelPostsNothing()
     Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
     QPointer<Fit> alive {fit};
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
+    QSignalSpy asked(&AdjustController::instance(), &AdjustController::changed);
     QTest::mouseClick(child<QPushButton>(fit, "fitCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!alive);
-    QTest::qWait(int(timings().stockAdjustmentClose.count()) + 100);
+    // A callback wrongly set off by the click would be due before this pause is over.
+    outlastStockPause(timings().stockAdjustmentClose);
     QCOMPARE(callbacks, 0);
+    QCOMPARE(asked.size(), 0);
     QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
 }
 
@@ -348,6 +392,9 @@ void TestStock::newSupplyChecks()
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), minimum);
     QCOMPARE(layer->findChildren<QLineEdit*>().size(), 3); // only what is sent is asked
     const QList<BrisanelTextFormField*> fields = layer->findChildren<BrisanelTextFormField*>();
+    // A new supply starts with this signal, before anything is sent.
+    QSignalSpy asked(&MaterialsController::instance(), &MaterialsController::changed);
+    timings().newSupplyCard = stockWatchedPause;
     QTest::mouseClick(child<QPushButton>(layer, "newMaterialsConfirmButton"), Qt::LeftButton);
     if (body.isEmpty()) {
         QVERIFY(alive && !layer->isClosed());
@@ -355,7 +402,7 @@ void TestStock::newSupplyChecks()
         for (BrisanelTextFormField* field : fields)
             shown << field->errorText();
         QCOMPARE(shown, errors);
-        m_fixture->roundTrip();
+        QCOMPARE(asked.size(), 0);
         QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).isEmpty());
         return;
     }
@@ -365,7 +412,7 @@ void TestStock::newSupplyChecks()
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
         QStringLiteral("Cadastro concluído com sucesso!"));
-    QTRY_VERIFY_WITH_TIMEOUT(layersWith(QStringLiteral("successCard")).isEmpty(), 3000);
+    QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
 }
 
 void TestStock::newSupplyReloads_data()
@@ -380,6 +427,7 @@ void TestStock::newSupplyReloads()
 {
     QFETCH(QString, button);
     QFETCH(int, loads);
+    timings().suppliesReload = stockWatchedPause;
     auto* page = showPage<Mymaterials>();
     QTRY_VERIFY(!page->isLoading());
     m_fixture->backend.clearRequests();
@@ -389,15 +437,31 @@ void TestStock::newSupplyReloads()
     QTest::keyClicks(child<QLineEdit>(layer, "materialNameLineEdit"), QStringLiteral("Cola"));
     QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), QStringLiteral("1"));
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
+    QSignalSpy posted(&MaterialsController::instance(), &MaterialsController::changed);
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(child<QPushButton>(layer, button.toLatin1().constData()), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1);
-    QTest::qWait(int(timings().suppliesReload.count()) + 300);
+    if (loads == 2) {
+        QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 2);
+        QVERIFY2(sinceClick.elapsed() >= timings().suppliesReload.count(),
+            qPrintable(QString::number(sinceClick.elapsed())));
+        QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), 1);
+    } else {
+        QCOMPARE(posted.size(), 0);
+        // A reload wrongly set off by the click would be due before this pause is over, and what it sent before the
+        // round trip has reached the back-end when the round trip comes back.
+        outlastStockPause(timings().suppliesReload);
+        m_fixture->roundTrip();
+    }
+    QTRY_VERIFY(!page->isLoading());
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), loads);
     QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), loads - 1);
 }
 
 void TestStock::supplyAdjustmentReloadsTheList()
 {
+    timings().suppliesReload = stockWatchedPause;
     auto* page = showPage<Mymaterials>();
     QTRY_VERIFY(!page->isLoading());
     page->search()->setText(QStringLiteral("cola"));
@@ -408,15 +472,18 @@ void TestStock::supplyAdjustmentReloadsTheList()
     QVERIFY(fit);
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("2"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("entrega"));
+    QElapsedTimer sinceSave;
+    sinceSave.start();
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
     QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_id"],
         Json(2));
     QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_type"],
         Json("Material"));
-    QTest::qWait(int(timings().stockAdjustmentClose.count()) + 500);
-    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1, 3000);
+    // The dialog closes after its pause, and the list comes again after one more.
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/materials")).size(), 1);
+    QVERIFY2(sinceSave.elapsed() >= (timings().stockAdjustmentClose + timings().suppliesReload).count(),
+        qPrintable(QString::number(sinceSave.elapsed())));
     QTRY_VERIFY(!page->isLoading());
     QCOMPARE(page->listView()->model()->rowCount(), 3); // a reload shows every supply again
 }
@@ -500,6 +567,7 @@ void TestStock::productPhotos()
 
 void TestStock::productAdjustmentReloadsAfterThreeSeconds()
 {
+    timings().productsReload = stockWatchedPause;
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(3));
     auto* page = showPage<Products>();
     QTRY_COMPARE(page->listView()->source()->rowCount(), 3);
@@ -509,13 +577,20 @@ void TestStock::productAdjustmentReloadsAfterThreeSeconds()
     QVERIFY(fit);
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("1"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("venda"));
+    m_fixture->markHandled();
+    QElapsedTimer sinceSave;
+    sinceSave.start();
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
     QCOMPARE((*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json)["adjust"]["item_id"],
         Json(2));
-    QTest::qWait(int(timings().stockAdjustmentClose.count()) + int(timings().productsReload.count()) - 500);
-    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).size(), 1, 3000);
+    // The dialog closes after its pause, and the table comes again after one more.
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).size(), 1);
+    QVERIFY2(sinceSave.elapsed() >= (timings().stockAdjustmentClose + timings().productsReload).count(),
+        qPrintable(QString::number(sinceSave.elapsed())));
+    // The adjustment's reply and the table's, both handled: the same rows come back.
+    QVERIFY(m_fixture->waitForHandled(2));
+    QCOMPARE(page->listView()->source()->rowCount(), 3);
 }
 
 void TestStock::screenshots()
@@ -531,7 +606,7 @@ void TestStock::screenshots()
     QTest::mouseClick(child<QPushButton>(layer, "newMaterialsConfirmButton"), Qt::LeftButton);
     grab(QStringLiteral("stock-new-supply.png"));
     layer->close();
-    QTest::qWait(50);
+    QTest::qWait(50); // a picture only: lets the dialog go, no state to wait on
 
     Fit* fit = openFit(QStringLiteral("Material"));
     QTest::mouseClick(child<QPushButton>(fit, "fitExitButton"), Qt::LeftButton);
@@ -548,7 +623,7 @@ void TestStock::screenshots()
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, body);
     auto* products = showPage<Products>();
     QTRY_COMPARE(products->listView()->source()->rowCount(), 14);
-    QTest::qWait(300);
+    QTest::qWait(300); // a picture only: lets the photo and the layout settle, no state to wait on
     grab(QStringLiteral("stock-products.png"));
     ProductPhotoDialog* photo
         = ProductsListView::showImageDialog(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png"));
