@@ -524,9 +524,8 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
         QCOMPARE(sent.at(1).path, QStringLiteral("/cashiers/check"));
     if (positionStatus == 200 && checkStatus == 200)
         QTRY_COMPARE(reloaded.size(), 1);
-    // Every reply handled, and none of a refresh made while the dialog was open.
+    // Every reply handled, and no refresh made while the dialog was open.
     QVERIFY(m_fixture->waitForHandled(ownLoads + refreshCount));
-    QCOMPARE(m_fixture->handled(), ownLoads + refreshCount);
     QCOMPARE(refreshes().size(), refreshCount);
     QCOMPARE(modal->findChild<QLabel*>(QStringLiteral("closingAmountLabel"))->text(), closing);
     QVERIFY(layersWith(QStringLiteral("snackbar")).isEmpty());

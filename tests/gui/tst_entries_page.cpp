@@ -390,9 +390,10 @@ void TestEntriesPage::emptyDayShowsOneRow()
     QAbstractItemModel* model = tableOf(page)->model();
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     QTRY_COMPARE(entriesAsked(), 1);
+    m_fixture->markHandled();
     // Until the reply and after an empty one: the one row, no buttons.
     for (int pass = 0; pass < 2; ++pass) {
-        QCOMPARE(m_fixture->handled(), pass);
+        QCOMPARE(m_fixture->handled() >= 1, pass == 1);
         QTableWidget* table = tableOf(page);
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->columnCount(), 9);

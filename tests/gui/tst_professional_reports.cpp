@@ -306,11 +306,15 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     // Every opening asks for the methods again; no payments show the header alone.
     m_fixture->backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
         Json {{"payment_methods", Json::array({Json {{"id", 1}, {"name", "Dinheiro"}}})}});
+    m_fixture->markHandled();
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/payment_methods")).size(), 2);
     modal = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal")).value(0)->content());
     watchReportModel(modal->table()->model());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nBia"));
+    QCOMPARE(modal->table()->rowCount(), 0);
+    // The methods come again into a table without rows: nothing shows, their handling tells.
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(modal->table()->rowCount(), 0);
 }
 
@@ -360,6 +364,7 @@ void TestProfessionalReports::itemRowsAndTotals()
     QFETCH(QString, segment);
     QFETCH(QStringList, rows);
     m_fixture->backend.onJson("GET", itemsPath, 200, json::parse(record));
+    m_fixture->markHandled();
     auto* page = showPage<Item>();
     // Its one reply, handled: an empty state shows the same before and after it.
     QVERIFY(m_fixture->waitForHandled(1));
