@@ -212,6 +212,8 @@ void TestCashierEntries::typedMoneyReachesThePost()
     QVERIFY(layer->isClosed());
     QTRY_COMPARE(posts().size(), 1);
     QCOMPARE(*posts().first().json, json::parse(entryBody(3, "", "D", amount.constData())));
+    // Its reply handled here, not in the next test, where its card would show.
+    QTRY_COMPARE(asked.size(), 2);
 }
 
 void TestCashierEntries::footerPostsTheEntryAndReloads_data()
@@ -368,6 +370,8 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QTRY_COMPARE(posts().size(), 1);
     QCOMPARE((*posts().first().json)["entry"]["category_id"], Json(7));
     QCOMPARE((*posts().first().json)["entry"]["note"], Json(""));
+    // Its reply handled here, not in the next test, where its card would show.
+    QTRY_COMPARE(asked.size(), 2);
 }
 
 void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled_data()

@@ -244,6 +244,8 @@ void TestStock::adjustmentChecksAndBody()
     }
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
     QCOMPARE(*m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).first().json, json::parse(body));
+    // Its reply handled here, not in the next test, where its card would show.
+    QTRY_COMPARE(asked.size(), 2);
 }
 
 void TestStock::lettersCannotBeTyped()
@@ -447,6 +449,8 @@ void TestStock::newSupplyReloads()
         QVERIFY2(sinceClick.elapsed() >= timings().suppliesReload.count(),
             qPrintable(QString::number(sinceClick.elapsed())));
         QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), 1);
+        // Its reply handled here, not in the next test, where its card would show.
+        QTRY_COMPARE(posted.size(), 2);
     } else {
         QCOMPARE(posted.size(), 0);
         // A reload wrongly set off by the click would be due before this pause is over, and what it sent before the
@@ -472,6 +476,7 @@ void TestStock::supplyAdjustmentReloadsTheList()
     QVERIFY(fit);
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("2"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("entrega"));
+    QSignalSpy adjusting(&AdjustController::instance(), &AdjustController::changed);
     QElapsedTimer sinceSave;
     sinceSave.start();
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
@@ -486,6 +491,7 @@ void TestStock::supplyAdjustmentReloadsTheList()
         qPrintable(QString::number(sinceSave.elapsed())));
     QTRY_VERIFY(!page->isLoading());
     QCOMPARE(page->listView()->model()->rowCount(), 3); // a reload shows every supply again
+    QTRY_COMPARE(adjusting.size(), 2);
 }
 
 void TestStock::productsPagesAndCells()
