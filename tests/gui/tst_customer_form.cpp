@@ -57,6 +57,7 @@ private Q_SLOTS:
     void loadedValuesAreShownAsTheFormShowsThem_data();
     void loadedValuesAreShownAsTheFormShowsThem();
     void editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChecks();
+    void closedFormHandsBackItsResultWhenDeletedAtOnce();
     void doubleClickSendsOneSave();
     void closingDuringTheChecksSendsNoSave_data();
     void closingDuringTheChecksSendsNoSave();
@@ -582,6 +583,21 @@ void TestCustomerForm::editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChe
     QVERIFY(sent("GET", QStringLiteral("/customers/check_phone")).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 5000);
     QCOMPARE(json::textForm((*outcome)->value().at("name")), QStringLiteral("João"));
+}
+
+void TestCustomerForm::closedFormHandsBackItsResultWhenDeletedAtOnce()
+{
+    // The layer deletes itself as it closes. A deletion delivered before the queued resume (QTest's waits deliver
+    // them first) used to swallow the result: the caller waited for ever, after a save too.
+    auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
+    spawn(keepOutcome(MyDialog::open(std::nullopt, true), outcome));
+    auto* form = qobject_cast<MyDialog*>(layersWith(QStringLiteral("customerForm")).first()->content());
+    QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
+    QTRY_VERIFY(outcome->has_value());
+    QCOMPARE(**outcome, std::optional<Json>());
 }
 
 void TestCustomerForm::doubleClickSendsOneSave()
