@@ -703,10 +703,12 @@ void TestCustomerForm::closingDuringTheChecksSendsNoSave()
     QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("customerFormCloseButton")), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
 
+    // The held check's reply counted alone (the raised counts of those handled before arrive in the next event).
+    QCoreApplication::processEvents();
+    m_fx->markHandled();
     m_fx->backend.releaseHeld();
-    // Every reply the back-end gave, the held check's last, has been handled: a submit still running would have
-    // asked for the next check or sent the save by now.
-    QVERIFY(m_fx->waitForHandled(int(m_fx->backend.requests().size())));
+    // Handled: a submit still running would have asked for the next check or sent the save by now.
+    QVERIFY(m_fx->waitForHandled(1));
     QVERIFY(sent("POST", QStringLiteral("/customers")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerPhoneDuplicateDialog")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerSuccessCard")).isEmpty());

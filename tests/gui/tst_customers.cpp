@@ -99,6 +99,13 @@ private:
             qWarning("the customer did not load");
         return info;
     }
+    // Handled replies counted from here, with the count of those already handled raised: it is raised in the event
+    // after the handling, and a reply of an earlier test may have landed meanwhile.
+    void countHeldReplyFromHere()
+    {
+        QCoreApplication::processEvents();
+        m_fixture->markHandled();
+    }
     void grab(const QString& name)
     {
         QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
@@ -158,9 +165,9 @@ void TestCustomers::searchRunsFromThreeCharacters()
     field->setText(QStringLiteral("ab"));
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
+    countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
-    // Every reply the back-end gave, the held one last, has been handled.
-    QVERIFY(m_fixture->waitForHandled(int(m_fixture->backend.requests().size())));
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
 
@@ -186,8 +193,9 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     page->searchField()->setText(QStringLiteral("anto"));
     QTRY_COMPARE(page->state(), CustomerShow::State::List);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
+    countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
-    QVERIFY(m_fixture->waitForHandled(2));
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(page->state(), CustomerShow::State::List);
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
