@@ -74,6 +74,9 @@ void TestAppointmentDetails::init()
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
     m_fx->signIn(QStringLiteral("tok"), 3);
+    shortenTimings();
+    // The success cards are read after the dialogs close; none of these tests waits for one to go.
+    timings().successCard = std::chrono::seconds(30);
     Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(12, 0)));
     m_fx->backend.on("GET", QStringLiteral("/appointments"), FakeBackend::Reply(200, appointmentList));
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
@@ -139,7 +142,7 @@ void TestAppointmentDetails::missingAppointmentShowsItsError()
 void TestAppointmentDetails::confirmAwaitsThePutThenReloads()
 {
     FakeBackend::Reply put(200, "{}");
-    put.delayMs = 300;
+    put.hang = true; // held while the dialog is looked at
     m_fx->backend.on("PUT", QStringLiteral("/appointments/56"), put);
     int reloads = 0;
     QPointer<AppointmentDetails> dialog = open(56, [&] { ++reloads; });
@@ -148,6 +151,7 @@ void TestAppointmentDetails::confirmAwaitsThePutThenReloads()
     QTRY_COMPARE(m_fx->backend.requestsTo("PUT", QStringLiteral("/appointments/56")).size(), 1);
     QVERIFY(dialog);
     QCOMPARE(reloads, 0);
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(!dialog);
     QCOMPARE(reloads, 1);
     // The times go back as they were read.
@@ -240,11 +244,11 @@ void TestAppointmentDetails::screenshots()
     AppointmentDetails* dialog = open(56);
     QTRY_VERIFY(!dialog->isLoading());
     QTRY_COMPARE(labelText(dialog, "detailsService"), QStringLiteral("Corte"));
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only, never run in CI: the dialog is laid out and painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/appointment_details.png")));
     dialog->showHistory();
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("historyModal")).size(), 1);
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the history is painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/history.png")));
 }
 

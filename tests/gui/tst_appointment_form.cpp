@@ -6,6 +6,7 @@
 #include "support/time_zone.h"
 #include "test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -50,7 +51,12 @@ private:
         AppointmentNew::Saved onSaved = {}, QList<QPointer<OverlayLayer>> under = {})
     {
         OverlayLayer* layer = AppointmentNew::show(initial, std::move(record), std::move(onSaved), std::move(under));
-        return layer ? qobject_cast<AppointmentNew*>(layer->content()) : nullptr;
+        auto* form = layer ? qobject_cast<AppointmentNew*>(layer->content()) : nullptr;
+        // The durations are listed as the form is built; what it changes later is checked from here.
+        if (auto* durations = form ? form->findChild<QComboBox*>(QStringLiteral("appointmentDurationBox")) : nullptr)
+            new QAbstractItemModelTester(
+                durations->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, durations);
+        return form;
     }
     static QString text(const QWidget* form, const char* name)
     {
@@ -74,6 +80,7 @@ void TestAppointmentForm::init()
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
     m_fx->signIn(QStringLiteral("tok"), 3);
+    shortenTimings();
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
         Json {{"users", Json::array({{{"id", 7}, {"name", "Carla"}, {"profile", "PROFESSIONAL"}}})}});
     m_fx->backend.onJson(
@@ -155,6 +162,7 @@ void TestAppointmentForm::editedRecordLoads()
     QCOMPARE(GuiHelpers::child<QComboBox>(form, "appointmentDurationBox")->currentText(), duration);
     QCOMPARE(text(form, "appointmentEndField"), end);
     QCOMPARE(form->draft().end.time().toString(QStringLiteral("HH:mm")), end);
+    QTRY_COMPARE(text(form, "appointmentServiceBox"), QStringLiteral("Corte")); // the names' replies are in
 }
 
 void TestAppointmentForm::wholeDayRunsFromMidnightTo2355()
@@ -176,6 +184,7 @@ void TestAppointmentForm::wholeDayRunsFromMidnightTo2355()
     QVERIFY(GuiHelpers::child<QCheckBox>(edit, "appointmentAllDaySwitch")->isChecked());
     QCOMPARE(text(edit, "appointmentEndField"), QStringLiteral("23:55"));
     QCOMPARE(edit->draft().note, QStringLiteral("Folga"));
+    QTRY_COMPARE(text(edit, "appointmentProfessionalBox"), QStringLiteral("Carla")); // the names' reply is in
 }
 
 void TestAppointmentForm::emptySaveShowsThreeChecksAndSendsNothing()
@@ -190,15 +199,16 @@ void TestAppointmentForm::emptySaveShowsThreeChecksAndSendsNothing()
     form->setProfessional(0, QStringLiteral("Todos os profissionais"));
     GuiHelpers::child<QPushButton>(form, "appointmentSaveButton")->click();
     QCOMPARE(text(form, "appointmentProfessionalCheck"), QStringLiteral("Selecione um profissional."));
-    QTest::qWait(50);
+    QVERIFY(!form->isSaving()); // a save would have started at once
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
 void TestAppointmentForm::savedAppointmentClosesTheFormAndTheDialogsUnder()
 {
     FakeBackend::Reply posted(200, "{}");
-    posted.delayMs = 300;
+    posted.hang = true; // held while the form is looked at
     m_fx->backend.on("POST", QStringLiteral("/appointments"), posted);
+    timings().successCard = std::chrono::seconds(30); // read below; it closes with the window
     QPointer<OverlayLayer> details = Navigator::instance().showDialog(new QLabel(QStringLiteral("detalhes")));
     int reloads = 0;
     QPointer<AppointmentNew> form = open(todayAt(10, 0), std::nullopt, [&] { ++reloads; }, {details});
@@ -212,6 +222,7 @@ void TestAppointmentForm::savedAppointmentClosesTheFormAndTheDialogsUnder()
     // Still open while the request runs.
     QVERIFY(form);
     QCOMPARE(reloads, 0);
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(!form);
     QTRY_VERIFY(!details);
     QCOMPARE(reloads, 1);
@@ -226,16 +237,16 @@ void TestAppointmentForm::screenshots()
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
     AppointmentNew* form = open(todayAt(10, 7));
     form->setCustomer(3, QStringLiteral("Bruna Almeida"));
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only, never run in CI: the form is laid out and painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/appointment_new.png")));
     form->setBlockMode(true);
     form->setProfessional(0, QStringLiteral("Todos os profissionais"));
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the block mode is painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/block_new.png")));
     OverlayLayer::closeContaining(form);
     AppointmentNew* edit = open(todayAt(21, 30), storedAppointment("21:30:00", "22:20:00"));
     QTRY_COMPARE(text(edit, "appointmentServiceBox"), QStringLiteral("Corte"));
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the loaded names are painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/appointment_edit.png")));
 }
 

@@ -79,6 +79,7 @@ void TestAppointmentSave::init()
     AppSettings::current().apiUrl = m_fx->backend.apiUrl();
     m_root = GuiHelpers::showRoot();
     m_fx->signIn(QStringLiteral("tok"), 3);
+    shortenTimings();
     serveLists();
     m_fx->backend.onJson("POST", QStringLiteral("/appointments"), 200, Json {{"id", 90}});
     m_fx->backend.onJson("PUT", QStringLiteral("/appointments/56"), 200, Json {{"id", 56}});
@@ -158,7 +159,7 @@ void TestAppointmentSave::requestBodies()
 void TestAppointmentSave::emptySaveSendsNothing()
 {
     QCOMPARE(await(AppointmentSave::save(AppointmentSave::Draft {})), AppointmentSave::Outcome::Invalid);
-    QTest::qWait(50);
+    // The save has ended: anything it had asked for and waited on would have reached the back-end.
     QVERIFY(m_fx->backend.requests().isEmpty());
 }
 
@@ -198,6 +199,8 @@ void TestAppointmentSave::controllerCardsCloseThemselves()
 {
     QFETCH(QString, status);
     QFETCH(QString, text);
+    // Long enough to read the card and open a dialog over it as the save returns, short enough to wait for.
+    timings().successCard = std::chrono::milliseconds(300);
     AppointmentController& controller = AppointmentController::shared();
     const bool saved = status.isEmpty()
         ? await(controller.create(7, QString(), 3, 4, todayAt(10, 0).toUTC(), todayAt(10, 30).toUTC()))
@@ -207,7 +210,7 @@ void TestAppointmentSave::controllerCardsCloseThemselves()
     QCOMPARE(shownLabel("successCard", "successCardLabel"), text);
     // A dialog opened over the card meanwhile stays: the card closes by its own handle.
     Navigator::instance().showDialog(new QLabel(QStringLiteral("por cima")));
-    QTRY_VERIFY_WITH_TIMEOUT(GuiHelpers::layersWith(QStringLiteral("successCard")).isEmpty(), 4000);
+    QTRY_VERIFY(GuiHelpers::layersWith(QStringLiteral("successCard")).isEmpty());
     QCOMPARE(Navigator::instance().layers().size(), 1);
     if (!status.isEmpty())
         QCOMPARE((*m_fx->backend.requestsTo("PUT", QStringLiteral("/appointments/56")).first().json)["appointment"]

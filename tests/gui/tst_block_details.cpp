@@ -67,6 +67,7 @@ void TestBlockDetails::init()
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
     m_fx->signIn(QStringLiteral("tok"), 3);
+    shortenTimings();
     m_fx->backend.on("GET", QStringLiteral("/appointments/appointment_blocks"), FakeBackend::Reply(200, blockList));
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
         Json {{"users", Json::array({{{"id", 7}, {"name", "Carla"}, {"profile", "PROFESSIONAL"}}})}});
@@ -179,7 +180,7 @@ void TestBlockDetails::screenshot()
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
     ScheduleBlockDetails* dialog = open(12);
     QTRY_VERIFY(!dialog->isLoading());
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only, never run in CI: the dialog is laid out and painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/block_details.png")));
 }
 

@@ -9,6 +9,7 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,30 @@ QCoro::Task<void> keepOutcome(QCoro::Task<std::optional<Json>> task, Outcome out
 }
 
 const QString validCpf = QStringLiteral("52998224725");
+
+// Looks at each widget of one objectName as it is shown: a card that closes itself after a few milliseconds is
+// seen whatever the machine's load.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QString name, std::function<void(QWidget*)> look)
+        : m_name(std::move(name))
+        , m_look(std::move(look))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == m_name)
+            m_look(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    QString m_name;
+    std::function<void(QWidget*)> m_look;
+};
 
 } // namespace
 
@@ -57,6 +82,7 @@ private Q_SLOTS:
     void loadedValuesAreShownAsTheFormShowsThem_data();
     void loadedValuesAreShownAsTheFormShowsThem();
     void editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChecks();
+    void closedFormHandsBackItsResultWhenDeletedAtOnce();
     void doubleClickSendsOneSave();
     void closingDuringTheChecksSendsNoSave_data();
     void closingDuringTheChecksSendsNoSave();
@@ -70,9 +96,24 @@ private:
     {
         OverlayLayer* layer = MyDialog::showDialog(std::move(customer), cpfRequired);
         auto* form = layer ? qobject_cast<MyDialog*>(layer->content()) : nullptr;
-        if (form && !QTest::qWaitFor([form] { return !form->isLoading(); }, 3000))
+        if (form)
+            watchModels(form);
+        // The channels' reply too, so that none is still on its way when the test ends.
+        if (form
+            && !QTest::qWaitFor(
+                [form] { return !form->isLoading() && combo(form, "customerChannel")->count() == 2; }, 3000))
             qWarning("the form is still loading");
         return form;
+    }
+    // The choice lists' models, the channels' before the back-end fills it.
+    static void watchModels(QWidget* form)
+    {
+        for (const char* name : {"customerGender", "customerChannel", "customerCountry"}) {
+            if (QComboBox* box = combo(form, name))
+                new QAbstractItemModelTester(box->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, box);
+            else
+                qWarning("no choice list %s", name);
+        }
     }
     static QLineEdit* edit(QWidget* form, const char* name)
     {
@@ -116,20 +157,15 @@ private:
     {
         return m_fx->backend.requestsTo(method, path);
     }
-    void saveAnswers(int status, const Json& body, int delayMs = 0)
+    void saveAnswers(int status, const Json& body)
     {
-        FakeBackend::Reply reply(status, json::dump(body));
-        reply.delayMs = delayMs;
-        m_fx->backend.on("POST", QStringLiteral("/customers"), reply);
+        m_fx->backend.on("POST", QStringLiteral("/customers"), FakeBackend::Reply(status, json::dump(body)));
     }
-    void checksAnswer(bool cpfTaken, bool phoneTaken, int delayMs = 0)
+    void checksAnswer(bool cpfTaken, bool phoneTaken)
     {
-        FakeBackend::Reply cpf(200, json::dump(Json {{"customer_exists", cpfTaken}}));
-        cpf.delayMs = delayMs;
-        m_fx->backend.on("GET", QStringLiteral("/customers/check_federal_tax_id"), cpf);
-        FakeBackend::Reply phone(200, json::dump(Json {{"customer_exists", phoneTaken}}));
-        phone.delayMs = delayMs;
-        m_fx->backend.on("GET", QStringLiteral("/customers/check_phone"), phone);
+        m_fx->backend.onJson(
+            "GET", QStringLiteral("/customers/check_federal_tax_id"), 200, {{"customer_exists", cpfTaken}});
+        m_fx->backend.onJson("GET", QStringLiteral("/customers/check_phone"), 200, {{"customer_exists", phoneTaken}});
     }
 
     std::unique_ptr<BackendFixture> m_fx;
@@ -141,6 +177,7 @@ void TestCustomerForm::init()
 {
     m_fx = std::make_unique<BackendFixture>();
     m_fx->signIn(QStringLiteral("tok-c"), 3);
+    shortenTimings();
     m_root = GuiHelpers::showRoot();
     ApiCore::api = m_fx->backend.apiUrl();
     m_savedCepHost = AppSettings::current().cepHost;
@@ -297,7 +334,7 @@ void TestCustomerForm::checksRunOnSubmit()
     QFETCH(QString, phone);
     QFETCH(QStringList, messages);
     QFETCH(bool, taxIdChecked);
-    // A refused save keeps the form open and needs no 2 s success card.
+    // A refused save keeps the form open.
     saveAnswers(422, {{"messages", "recusado"}});
     MyDialog* form = openForm(std::nullopt, cpfRequired);
     QVERIFY(form);
@@ -315,7 +352,9 @@ void TestCustomerForm::checksRunOnSubmit()
 
     const bool valid = messages.join(QString()).isEmpty();
     if (!valid) {
-        QTest::qWait(50);
+        // The checks and the save start at once on a valid submit; none has.
+        QVERIFY(!form->isSaving());
+        QVERIFY(submitButton(form)->isEnabled());
         QVERIFY(sent("GET", QStringLiteral("/customers/check_federal_tax_id")).isEmpty());
         QVERIFY(sent("GET", QStringLiteral("/customers/check_phone")).isEmpty());
         QVERIFY(sent("POST", QStringLiteral("/customers")).isEmpty());
@@ -336,6 +375,16 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
 {
     const Json saved {{"id", 77}, {"name", "Maria Souza"}, {"phone", "11987654321"}};
     saveAnswers(200, {{"id", 77}});
+    // What the success card said, and whether the form still counted as saving under it, when it showed.
+    QStringList cardTexts;
+    std::optional<bool> savingUnderTheCard;
+    ShowWatch cards(QStringLiteral("customerSuccessCard"), [&](QWidget* card) {
+        auto* label = card->findChild<QLabel*>(QStringLiteral("customerSuccessLabel"));
+        cardTexts << (label ? label->text() : QStringLiteral("<no label>"));
+        const QList<OverlayLayer*> forms = layersWith(QStringLiteral("customerForm"));
+        if (!forms.isEmpty())
+            savingUnderTheCard = !submitButton(forms.first()->content())->isEnabled();
+    });
     m_fx->backend.onJson("GET", QStringLiteral("/customers/77"), 200, {{"customer", saved}});
     auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
     spawn(keepOutcome(MyDialog::open(std::nullopt, true), outcome));
@@ -377,14 +426,9 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     QCOMPARE(sent("GET", QStringLiteral("/customers/check_phone")).first().queryValue(QStringLiteral("phone")),
         QStringLiteral("11987654321"));
 
-    QTRY_COMPARE(layersWith(QStringLiteral("customerSuccessCard")).size(), 1);
-    QCOMPARE(layersWith(QStringLiteral("customerSuccessCard"))
-                 .first()
-                 ->findChild<QLabel*>(QStringLiteral("customerSuccessLabel"))
-                 ->text(),
-        QStringLiteral("Cadastro concluído com sucesso!"));
-    QVERIFY(!submitButton(form)->isEnabled()); // still saving behind the card
-    QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 5000);
+    QTRY_VERIFY(outcome->has_value());
+    QCOMPARE(cardTexts, QStringList {QStringLiteral("Cadastro concluído com sucesso!")});
+    QCOMPARE(savingUnderTheCard, std::optional<bool>(true)); // still saving behind the card
     QCOMPARE(**outcome, std::optional<Json>(saved));
     QVERIFY(layersWith(QStringLiteral("customerSuccessCard")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
@@ -432,7 +476,7 @@ void TestCustomerForm::takenPhoneAsksBeforeSaving()
     QFETCH(QString, answer);
     QFETCH(bool, saves);
     checksAnswer(false, true);
-    saveAnswers(422, {{"messages", "recusado"}}); // no 2 s success card
+    saveAnswers(422, {{"messages", "recusado"}}); // the form stays open
     MyDialog* form = openForm(std::nullopt, false);
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
@@ -452,11 +496,13 @@ void TestCustomerForm::takenPhoneAsksBeforeSaving()
     if (saves) {
         QTRY_COMPARE(sent("POST", QStringLiteral("/customers")).size(), 1);
         QTRY_VERIFY(!errorCardText(QStringLiteral("Erro")).isEmpty());
+        QTRY_VERIFY(submitButton(form)->isEnabled());
     } else {
-        QTest::qWait(100);
+        // A save would keep the button off until its refusal came back and was shown.
+        QTRY_VERIFY(submitButton(form)->isEnabled());
         QVERIFY(sent("POST", QStringLiteral("/customers")).isEmpty());
+        QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
     }
-    QTRY_VERIFY(submitButton(form)->isEnabled());
     QCOMPARE(edit(form, "customerPhone")->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
 }
@@ -580,14 +626,31 @@ void TestCustomerForm::editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChe
     QCOMPARE(*sent("PUT", QStringLiteral("/customers/7")).first().json, expected);
     QVERIFY(sent("GET", QStringLiteral("/customers/check_federal_tax_id")).isEmpty());
     QVERIFY(sent("GET", QStringLiteral("/customers/check_phone")).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 5000);
+    QTRY_VERIFY(outcome->has_value());
     QCOMPARE(json::textForm((*outcome)->value().at("name")), QStringLiteral("João"));
+}
+
+void TestCustomerForm::closedFormHandsBackItsResultWhenDeletedAtOnce()
+{
+    // The layer deletes itself as it closes. A deletion delivered before the queued resume (QTest's waits deliver
+    // them first) used to swallow the result: the caller waited for ever, after a save too.
+    auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
+    spawn(keepOutcome(MyDialog::open(std::nullopt, true), outcome));
+    auto* form = qobject_cast<MyDialog*>(layersWith(QStringLiteral("customerForm")).first()->content());
+    QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
+    QTRY_VERIFY(outcome->has_value());
+    QCOMPARE(**outcome, std::optional<Json>());
 }
 
 void TestCustomerForm::doubleClickSendsOneSave()
 {
     // The button used to come back while the save ran, so a second click created the customer twice.
-    saveAnswers(422, {{"messages", "recusado"}}, 600);
+    FakeBackend::Reply refused(422, json::dump(Json {{"messages", "recusado"}}));
+    refused.hang = true; // held while the clicks come
+    m_fx->backend.on("POST", QStringLiteral("/customers"), refused);
     MyDialog* form = openForm(std::nullopt, false);
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
@@ -600,6 +663,8 @@ void TestCustomerForm::doubleClickSendsOneSave()
     QVERIFY(!button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     form->submit();
+    QVERIFY(!button->isEnabled());
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(!errorCardText(QStringLiteral("Erro")).isEmpty());
     QTRY_VERIFY(button->isEnabled());
     QCOMPARE(sent("POST", QStringLiteral("/customers")).size(), 1);
@@ -622,7 +687,11 @@ void TestCustomerForm::closingDuringTheChecksSendsNoSave()
     QFETCH(bool, phoneTaken);
     QFETCH(QString, closeWhile);
     // Closing used to leave the submit running: it saved, even over a phone warning nobody saw.
-    checksAnswer(cpfTaken, phoneTaken, 300);
+    checksAnswer(cpfTaken, phoneTaken);
+    FakeBackend::Reply held(200,
+        json::dump(Json {{"customer_exists", closeWhile.endsWith(QLatin1String("phone")) ? phoneTaken : cpfTaken}}));
+    held.hang = true; // answered once the form is closed
+    m_fx->backend.on("GET", closeWhile, held);
     saveAnswers(200, {{"id", 5}});
     m_fx->backend.onJson("GET", QStringLiteral("/customers/5"), 200, {{"customer", {{"id", 5}}}});
     MyDialog* form = openForm();
@@ -634,7 +703,12 @@ void TestCustomerForm::closingDuringTheChecksSendsNoSave()
     QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("customerFormCloseButton")), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
 
-    QTest::qWait(700); // both checks' replies have come by now
+    // The held check's reply counted alone (the raised counts of those handled before arrive in the next event).
+    QCoreApplication::processEvents();
+    m_fx->markHandled();
+    m_fx->backend.releaseHeld();
+    // Handled: a submit still running would have asked for the next check or sent the save by now.
+    QVERIFY(m_fx->waitForHandled(1));
     QVERIFY(sent("POST", QStringLiteral("/customers")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerPhoneDuplicateDialog")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerSuccessCard")).isEmpty());
@@ -660,7 +734,7 @@ void TestCustomerForm::failedLoadKeepsSavingDisabled()
     type(form, "customerName", QStringLiteral("Outra"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
     form->submit();
-    QTest::qWait(100);
+    QVERIFY(!form->isSaving()); // a save would have started at once
     QVERIFY(sent("PUT", QStringLiteral("/customers/8")).isEmpty());
     QVERIFY(sent("GET", QStringLiteral("/customers/check_phone")).isEmpty());
 }
@@ -696,7 +770,6 @@ void TestCustomerForm::cepLookup()
     QFETCH(bool, asked);
     QFETCH(QStringList, address);
     FakeBackend::Reply answer(status, reply);
-    answer.delayMs = 150;
     m_fx->backend.on("GET", QStringLiteral("/ws/01001000/json/"), answer);
     m_fx->backend.on("GET", QStringLiteral("/ws/0100100/json/"), answer);
     MyDialog* form = openForm();
@@ -714,8 +787,7 @@ void TestCustomerForm::cepLookup()
         QTRY_VERIFY(!form->isLookingUp());
         QVERIFY(lookup->isEnabled());
     } else {
-        QVERIFY(!form->isLookingUp());
-        QTest::qWait(50);
+        QVERIFY(!form->isLookingUp()); // a lookup would have started at once
     }
     QCOMPARE(m_fx->backend.requests().size(), asked ? 2 : 1); // the channels, and the lookup
     if (asked)
@@ -738,7 +810,7 @@ void TestCustomerForm::screenshots()
     QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_new.png")));
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
-    QTest::qWait(50); // let the layout take the messages in
+    QTest::qWait(50); // screenshots only, never run in CI: the layout takes the messages in
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_new_checks.png")));
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
@@ -752,7 +824,7 @@ void TestCustomerForm::screenshots()
     listed.id = 7;
     form = openForm(listed);
     QTRY_COMPARE(combo(form, "customerChannel")->currentText(), QStringLiteral("Indicação"));
-    QTest::qWait(50);
+    QTest::qWait(50); // screenshots only: the loaded values are laid out
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_edit.png")));
 }
 

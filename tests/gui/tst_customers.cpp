@@ -10,6 +10,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 using GuiHelpers::child;
 using GuiHelpers::layersWith;
@@ -40,6 +43,13 @@ QStringList searchesSent(const FakeBackend& backend)
     for (const auto& request : backend.requestsTo("GET", QStringLiteral("/customers")))
         sent << request.queryValue(QStringLiteral("search"));
     return sent;
+}
+
+// Set once the layer's closing has been handed to those who wait for it; they are told in the order they began to wait.
+QCoro::Task<void> noteClosed(QPointer<OverlayLayer> layer, std::shared_ptr<bool> closed)
+{
+    co_await Navigator::closedResult(layer.data());
+    *closed = true;
 }
 
 Json detailSale(qint64 id)
@@ -75,6 +85,8 @@ private:
     CustomerShow* showPage()
     {
         auto* page = new CustomerShow;
+        // Before the first search fills it: a list that breaks the model contract fails the test.
+        new QAbstractItemModelTester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, page);
         Navigator::instance().push(page);
         return page;
     }
@@ -86,6 +98,13 @@ private:
         if (info && !QTest::qWaitFor([info] { return !info->isLoading(); }, 5000))
             qWarning("the customer did not load");
         return info;
+    }
+    // Handled replies counted from here, with the count of those already handled raised: it is raised in the event
+    // after the handling, and a reply of an earlier test may have landed meanwhile.
+    void countHeldReplyFromHere()
+    {
+        QCoreApplication::processEvents();
+        m_fixture->markHandled();
     }
     void grab(const QString& name)
     {
@@ -102,6 +121,7 @@ void TestCustomers::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
+    shortenTimings();
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
@@ -123,16 +143,17 @@ void TestCustomers::searchRunsFromThreeCharacters()
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
     QLineEdit* field = page->searchField();
     QTest::keyClicks(field, QStringLiteral("ab"));
-    m_fixture->roundTrip();
     QVERIFY(searchesSent(m_fixture->backend).isEmpty());
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    // A search for "a" or "ab" would have gone out before the one for "abc": the lists below would hold it.
     QTest::keyClicks(field, QStringLiteral("c"));
     QCOMPARE(page->state(), CustomerShow::State::Loading);
-    QTRY_COMPARE(searchesSent(m_fixture->backend), (QStringList {"abc"}));
     QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(searchesSent(m_fixture->backend), (QStringList {"abc"}));
     QTest::keyClicks(field, QStringLiteral("d"));
-    QTRY_COMPARE(searchesSent(m_fixture->backend), (QStringList {"abc", "abcd"}));
+    QCOMPARE(page->state(), CustomerShow::State::Loading);
     QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(searchesSent(m_fixture->backend), (QStringList {"abc", "abcd"}));
 
     // Back to two characters while a search is held: the prompt at once, and the late reply changes nothing.
     FakeBackend::Reply held(200, json::dump(customersAna()));
@@ -144,9 +165,9 @@ void TestCustomers::searchRunsFromThreeCharacters()
     field->setText(QStringLiteral("ab"));
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
+    countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
-    m_fixture->roundTrip();
-    QTest::qWait(50);
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(page->state(), CustomerShow::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
 
@@ -163,7 +184,7 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
 {
     CustomerShow* page = showPage();
     FakeBackend::Reply slow(200, json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
-    slow.delayMs = 600;
+    slow.hang = true; // answered once the newer search is shown
     m_fixture->backend.on("GET", QStringLiteral("/customers"), slow);
     page->searchField()->setText(QStringLiteral("ant"));
     QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
@@ -172,8 +193,10 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     page->searchField()->setText(QStringLiteral("anto"));
     QTRY_COMPARE(page->state(), CustomerShow::State::List);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
-    QVERIFY(m_fixture->backend.waitForReplies(2));
-    m_fixture->roundTrip();
+    countHeldReplyFromHere();
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->waitForHandled(1));
+    QCOMPARE(page->state(), CustomerShow::State::List);
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
 }
@@ -251,14 +274,22 @@ void TestCustomers::newCustomerSearchesAgain()
         QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
     QTest::mouseClick(child<QPushButton>(page, "newCustomerButton"), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
-    layersWith(QStringLiteral("customerForm")).first()->close();
+    OverlayLayer* form = layersWith(QStringLiteral("customerForm")).first();
+    // Waits after the page, which began to wait when it opened the form: once told, the page has run on.
+    auto closed = std::make_shared<bool>(false);
+    spawn(noteClosed(form, closed));
+    form->close();
+    QTRY_VERIFY(*closed);
     if (searches > 0)
         QTRY_COMPARE(searchesSent(m_fixture->backend).size(), searches);
-    m_fixture->roundTrip();
-    QTest::qWait(50);
-    QCOMPARE(searchesSent(m_fixture->backend).size(), searches);
+    // A search of the operator's own after the close: one more sent on closing would reach the back-end before it.
+    const QString probe = query + QStringLiteral("z");
+    page->searchField()->setText(probe);
+    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(searchesSent(m_fixture->backend).size(), searches + 1);
+    QCOMPARE(searchesSent(m_fixture->backend).last(), probe);
     if (searches > 0)
-        QCOMPARE(searchesSent(m_fixture->backend).last(), query);
+        QCOMPARE(searchesSent(m_fixture->backend).at(searches - 1), query);
 }
 
 void TestCustomers::cardOpensDetailOrForm()
@@ -280,6 +311,9 @@ void TestCustomers::cardOpensDetailOrForm()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CustomerCardDelegate::editRect(item).center());
     QTRY_COMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
     QVERIFY(layersWith(QStringLiteral("customerInfoDialog")).isEmpty());
+    // The form's loads are answered before the back-end goes with the test.
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/channels")).size(), 1);
+    QVERIFY(m_fixture->waitForHandled(int(m_fixture->backend.requests().size())));
 }
 
 void TestCustomers::detailReadings_data()
@@ -424,11 +458,11 @@ void TestCustomers::screenshots()
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     CustomerShow* page = showPage();
-    QTest::qWait(50);
+    QTest::qWait(50); // screenshots only, never run in CI: the first paint settles
     grab(QStringLiteral("customers-prompt.png"));
     page->searchField()->setText(QStringLiteral("ana"));
     QTRY_COMPARE(page->state(), CustomerShow::State::List);
-    QTest::qWait(50);
+    QTest::qWait(50); // screenshots only: the cards are painted
     grab(QStringLiteral("customers-cards.png"));
     Json sales = Json::array({detailSale(1), detailSale(2)});
     CustomerInfo* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
@@ -439,7 +473,7 @@ void TestCustomers::screenshots()
             Json::array({Json {{"order_date", "2024-03-06"}, {"unit_name", "Centro"}, {"professional_name", "Caio"},
                 {"total", 45.5}}})}});
     QVERIFY(info);
-    QTest::qWait(50);
+    QTest::qWait(50); // screenshots only: the dialog is laid out and painted
     grab(QStringLiteral("customer-detail.png"));
 }
 

@@ -134,6 +134,8 @@ void TestScheduleScreen::init()
     serve();
     m_opener.calls.clear();
     m_opener.lastCallback = nullptr;
+    shortenTimings();
+    // No reload of the screen's own in the middle of a test: its shortest interval is a minute again.
     timings().scheduleSecond = std::chrono::milliseconds(1000);
     m_root = GuiHelpers::showRoot();
     // The login page on "/" sets the address from the settings.
@@ -231,8 +233,9 @@ void TestScheduleScreen::tapsRouteAsTheTableSays()
     QCOMPARE(m_opener.calls, QStringList {opened});
     const int before = int(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size());
     m_opener.lastCallback();
-    QTRY_COMPARE(int(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size()), before + 1);
+    QVERIFY(screen->controller()->isLoadingItems()); // the reload starts at once
     QTRY_VERIFY(!screen->controller()->isLoadingItems());
+    QCOMPARE(int(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size()), before + 1);
     QCOMPARE(shownNotes(screen), afterChange);
     // A reload never changes the selected professional.
     QCOMPARE(screen->controller()->selectedProfessionalRow(), 2);
@@ -298,15 +301,18 @@ void TestScheduleScreen::reloadKeepsTheViewsAndAFailureKeepsTheItems()
     QCOMPARE(shown, QDate(2025, 3, 12));
 
     FakeBackend::Reply failing(500, R"({"messages":"Serviço indisponível"})");
-    failing.delayMs = 300;
+    failing.hang = true; // held while the loading state is looked at
     m_fx->backend.on("GET", QStringLiteral("/appointments"), failing);
     auto* refresh = screen->findChild<QPushButton*>(QStringLiteral("scheduleRefreshButton"));
+    const qsizetype asked = m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size();
     QTest::mouseClick(refresh, Qt::LeftButton);
     auto* loading = screen->findChild<QLabel*>(QStringLiteral("scheduleLoadingLabel"));
     // The views stay under the loading text, on the week the user moved to.
     QTRY_VERIFY(loading->isVisible());
     QVERIFY(week->isVisible());
     QVERIFY(!refresh->isEnabled());
+    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size(), asked + 1);
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(!screen->controller()->isLoadingItems());
     QVERIFY(!loading->isVisible());
     QCOMPARE(week->displayDate(), shown);
@@ -370,8 +376,9 @@ void TestScheduleScreen::refreshInterval()
     const QString key(StoreKey::scheduleRefreshSeconds);
     if (!stored.is_null())
         LocalStore::instance().set(key, stored);
-    // One second of the interval lasts a millisecond here.
-    timings().scheduleSecond = std::chrono::milliseconds(1);
+    // Seconds last a second while the screen loads and the choice is made, so that no reload of the timer's own
+    // comes meanwhile (a one-minute interval of a few milliseconds reloads faster than a reload ends).
+    const int second = int(timings().scheduleSecond.count());
     ScheduleScreen* screen = openScreen();
     QSignalSpy writes(&LocalStore::instance(), &LocalStore::changed);
     QSignalSpy optionChanges(screen->controller(), &ScheduleController::refreshOptionChanged);
@@ -384,13 +391,17 @@ void TestScheduleScreen::refreshInterval()
         QVERIFY(!screen->controller()->isLoadingItems());
     }
     QCOMPARE(screen->findChild<QToolButton*>(QStringLiteral("refreshIntervalButton"))->text(), label);
-    QCOMPARE(timer->interval(), seconds);
+    QCOMPARE(timer->interval(), seconds * second);
+    QVERIFY(timer->isActive());
     QCOMPARE(LocalStore::instance().get(key).value_or(Json(nullptr)), storedAfter);
     QCOMPARE(writes.count(), storedAfter == stored ? 0 : 1);
     // The current option is no change: the timer keeps running as it was.
     QCOMPARE(optionChanges.count(), pick >= 0 && storedAfter != stored ? 1 : 0);
 
-    // The timer reloads on its interval.
+    // The timer reloads on its interval; from here one second of it lasts a millisecond.
+    timings().scheduleSecond = std::chrono::milliseconds(1);
+    screen->controller()->startRefreshTimer();
+    QCOMPARE(timer->interval(), seconds);
     m_fx->backend.clearRequests();
     QTRY_VERIFY_WITH_TIMEOUT(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size() >= 2, 10000);
 }
@@ -407,16 +418,20 @@ void TestScheduleScreen::leavingTheSectionStopsTheReloads()
     Navigator::instance().replaceAll(home);
     QPointer<QWidget> section = home->sectionView();
     QCOMPARE(section->objectName(), QStringLiteral("section_ScheduleScreen"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size() >= 3, 5000);
+    auto* schedule = qobject_cast<ScheduleScreen*>(section.data());
+    QVERIFY(schedule);
+    QPointer<const QTimer> timer = schedule->controller()->refreshTimer();
+    QTRY_VERIFY(m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).size() >= 3);
 
     home->onItemTapped(0);
     QTRY_VERIFY(!section);
+    QTRY_VERIFY(!timer || !timer->isActive()); // gone with the screen, or at least stopped
     // A request sent before the section went may still land, late on a busy machine; after that nothing more
     // comes. A timer left running would send within every window of five of its intervals.
     bool quiet = false;
     for (int window = 0; window < 5 && !quiet; ++window) {
         m_fx->backend.clearRequests();
-        QTest::qWait(300);
+        QTest::qWait(300); // a stopped timer shows only as requests that no longer come: five of its intervals
         quiet = m_fx->backend.requestsTo("GET", QStringLiteral("/appointments")).isEmpty();
     }
     QVERIFY(quiet);
@@ -434,13 +449,13 @@ void TestScheduleScreen::screenshots()
     const char* names[] = {"schedule_day.png", "schedule_week.png", "schedule_month.png"};
     for (int tab = 0; tab < 3; ++tab) {
         tabs->setCurrentIndex(tab);
-        QTest::qWait(100);
+        QTest::qWait(100); // screenshots only, never run in CI: the view is laid out and painted
         QVERIFY(m_root->grab().save(QDir(dir).filePath(QString::fromLatin1(names[tab]))));
     }
     ScheduleView* month = screen->monthView();
     tap(month->viewport(), QRectF(month->dayCellRect(QDate(2025, 3, 5)).bottomRight() - QPointF(12, 6), QSizeF(2, 2)));
     QTRY_VERIFY(screen->agendaList()->isVisible());
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the agenda is painted
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("schedule_month_agenda.png"))));
 }
 

@@ -82,8 +82,8 @@ void TestConnectivity::overrideChangesStateAndSignalsOnlyOnChange()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toBool(), true);
 
-    // Whatever the platform reports, the override holds until it is lifted.
-    QTest::qWait(50);
+    // Whatever the platform reports, the override holds until it is lifted: the platform is asked now.
+    (void)connectivity.loadForTests(QString());
     QVERIFY(connectivity.isUp());
     connectivity.setOverrideForTests(std::nullopt);
 }

@@ -245,7 +245,8 @@ void TestScheduleItems::failedReloadKeepsTheItems()
 }
 
 namespace {
-FakeBackend::Reply appointmentsAfter(int delayMs, const std::vector<qint64>& ids)
+// The appointments with these ids; a held reply waits for releaseHeld().
+FakeBackend::Reply appointmentsReply(bool held, const std::vector<qint64>& ids)
 {
     Json list = Json::array();
     for (qint64 id : ids)
@@ -253,7 +254,7 @@ FakeBackend::Reply appointmentsAfter(int delayMs, const std::vector<qint64>& ids
     Json body = Json::object();
     body["appointments"] = list;
     FakeBackend::Reply reply(200, QByteArray::fromStdString(body.dump()));
-    reply.delayMs = delayMs;
+    reply.hang = held;
     return reply;
 }
 } // namespace
@@ -272,26 +273,31 @@ void TestScheduleItems::onlyTheNewestReloadReplacesTheItems()
     };
 
     // The older reply comes last: it must not bring back what the newer one replaced.
-    m_fx->backend.on("GET", path, appointmentsAfter(400, {1}));
+    m_fx->backend.on("GET", path, appointmentsReply(true, {1}));
     auto older = controller.loadCalendarAppointments();
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", path).size(), 1);
-    m_fx->backend.on("GET", path, appointmentsAfter(0, {2, 3}));
+    m_fx->backend.on("GET", path, appointmentsReply(false, {2, 3}));
     await(controller.loadCalendarAppointments());
     QCOMPARE(notes(), QStringList({"2", "3"}));
     QVERIFY(!controller.isLoadingItems());
+    m_fx->backend.releaseHeld();
     await(std::move(older));
     QCOMPARE(notes(), QStringList({"2", "3"}));
     QVERIFY(!controller.isLoadingItems());
 
     // The newer reply comes last: the older one changes nothing and the flag waits for the newer.
-    m_fx->backend.on("GET", path, appointmentsAfter(150, {4}));
+    m_fx->backend.on("GET", path, appointmentsReply(true, {4}));
     auto first = controller.loadCalendarAppointments();
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", path).size(), 3);
-    m_fx->backend.on("GET", path, appointmentsAfter(600, {5}));
+    m_fx->backend.on("GET", path, appointmentsReply(true, {5}));
     auto second = controller.loadCalendarAppointments();
+    // The back-end runs on this thread: it reads the newer request only once events run, so this answers the older.
+    m_fx->backend.releaseHeld();
     await(std::move(first));
     QVERIFY(controller.isLoadingItems());
     QCOMPARE(notes(), QStringList({"2", "3"}));
+    QTRY_COMPARE(m_fx->backend.requestsTo("GET", path).size(), 4);
+    m_fx->backend.releaseHeld();
     await(std::move(second));
     QVERIFY(!controller.isLoadingItems());
     QCOMPARE(notes(), QStringList({"5"}));

@@ -252,18 +252,21 @@ void TestUpdater::backgroundCheckAndSchedule()
     QCOMPARE(spy.count(), 0); // it returned at once
     QVERIFY(spy.wait(5000));
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("999.1"));
-    QTest::qWait(100);
+    QTest::qWait(100); // a second check would be a second request, which nothing on this side shows: time to land
     QCOMPARE(m_hits - hitsBefore, 1);
 
     updater.setScheduledCheckInterval(1);
     QCOMPARE(updater.scheduledCheckInterval(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 5000);
+    // Stopped as the first scheduled check announces, so that no check is on its way afterwards.
+    const QMetaObject::Connection stop
+        = connect(&updater, &Updater::updateAvailable, this, [&updater] { updater.setScheduledCheckInterval(0); });
+    QTRY_VERIFY(spy.count() >= 2);
+    disconnect(stop);
     QVERIFY(m_hits - hitsBefore >= 2);
+    QCOMPARE(updater.scheduledCheckInterval(), 0);
 
-    updater.setScheduledCheckInterval(0);
-    QTest::qWait(200);
     const int settled = m_hits;
-    QTest::qWait(1300);
+    QTest::qWait(1300); // the schedule counts whole seconds: a stopped one shows only as no check past one of them
     QCOMPARE(m_hits, settled);
 }
 

@@ -3,12 +3,13 @@
 #include "platform/log.h"
 #include "platform/ui/root_window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
+#include <memory>
 
 namespace {
 void discardPage(QWidget* page)
@@ -166,12 +167,49 @@ QCoro::Task<QVariant> Navigator::execDialog(QWidget* content, DialogOptions opti
     co_return co_await closedResult(showDialog(content, options));
 }
 
+namespace {
+// The result of one layer, handed on once it closes. QCoro 0.8 queues the resume on the layer itself, and the layer
+// deletes itself right after closing: when the deletion was delivered first, the awaiting coroutine never resumed and
+// the dialog's result was lost. The result is kept here and the resume queued on the application instead.
+class LayerClosedAwaiter {
+public:
+    explicit LayerClosedAwaiter(OverlayLayer* layer)
+        : m_layer(layer)
+        , m_state(std::make_shared<State>())
+    {
+    }
+
+    bool await_ready() const noexcept { return !m_layer || m_layer->isClosed(); }
+    void await_suspend(std::coroutine_handle<> awaiting)
+    {
+        // Shared, not this: the compiler may await a copy.
+        std::shared_ptr<State> state = m_state;
+        state->connection
+            = QObject::connect(m_layer, &OverlayLayer::closed, m_layer, [state, awaiting](const QVariant& result) {
+                  QObject::disconnect(state->connection);
+                  state->result = result;
+                  QMetaObject::invokeMethod(
+                      QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+              });
+    }
+    QVariant await_resume() { return std::move(m_state->result); }
+
+private:
+    struct State {
+        QVariant result;
+        QMetaObject::Connection connection;
+    };
+    QPointer<OverlayLayer> m_layer;
+    std::shared_ptr<State> m_state;
+};
+} // namespace
+
 QCoro::Task<QVariant> Navigator::closedResult(OverlayLayer* layer)
 {
     QPointer<OverlayLayer> guard(layer);
     if (!guard || guard->isClosed())
         co_return QVariant();
-    co_return co_await qCoro(guard.data(), &OverlayLayer::closed);
+    co_return co_await LayerClosedAwaiter(guard.data());
 }
 
 bool Navigator::isDialogOpen() const { return host() && host()->topmost(LayerKind::Dialog); }
