@@ -167,7 +167,8 @@ QCoro::Task<QVariant> Navigator::execDialog(QWidget* content, DialogOptions opti
     co_return co_await closedResult(showDialog(content, options));
 }
 
-namespace {
+// Named, not anonymous: the awaiter lives in the frame of an exported coroutine.
+namespace navigator_detail {
 // The result of one layer, handed on once it closes. QCoro 0.8 queues the resume on the layer itself, and the layer
 // deletes itself right after closing: when the deletion was delivered first, the awaiting coroutine never resumed and
 // the dialog's result was lost. The result is kept here and the resume queued on the application instead.
@@ -202,14 +203,14 @@ private:
     QPointer<OverlayLayer> m_layer;
     std::shared_ptr<State> m_state;
 };
-} // namespace
+} // namespace navigator_detail
 
 QCoro::Task<QVariant> Navigator::closedResult(OverlayLayer* layer)
 {
     QPointer<OverlayLayer> guard(layer);
     if (!guard || guard->isClosed())
         co_return QVariant();
-    co_return co_await LayerClosedAwaiter(guard.data());
+    co_return co_await navigator_detail::LayerClosedAwaiter(guard.data());
 }
 
 bool Navigator::isDialogOpen() const { return host() && host()->topmost(LayerKind::Dialog); }
