@@ -69,6 +69,14 @@ OperatorPasswordDialog* passwordDialog()
     return layers.isEmpty() ? nullptr : qobject_cast<OperatorPasswordDialog*>(layers.first()->content());
 }
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestCounterPeoplePickers : public QObject {
@@ -357,7 +365,7 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
     };
     qsizetype sentBefore = 0;
     for (const Step& step : steps) {
-        m_fx->markHandled();
+        markHandledFromNow(*m_fx);
         const QByteArray action(step.action);
         if (action == "clear")
             picker->searchEdit()->clear();
@@ -390,7 +398,7 @@ void TestCounterPeoplePickers::olderReplyArrivingLastIsDropped()
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("d"));
     QTRY_COMPARE(clientNames(picker), QStringList {"Novo"});
     // The older reply lands last: handled, and dropped.
-    m_fx->markHandled();
+    markHandledFromNow(*m_fx);
     m_fx->backend.releaseHeld();
     QVERIFY(m_fx->waitForHandled(1));
     QCOMPARE(clientNames(picker), QStringList {"Novo"});

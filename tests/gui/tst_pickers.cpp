@@ -57,6 +57,14 @@ void type(QLineEdit* edit, const QString& text)
     }
 }
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestPickers : public QObject {
@@ -343,7 +351,7 @@ void TestPickers::resultArrivingAfterCloseIsIgnored()
     QTRY_VERIFY(!picker);
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
     // The reply lands on a picker that is gone.
-    m_fx->markHandled();
+    markHandledFromNow(*m_fx);
     m_fx->backend.releaseHeld();
     QVERIFY(m_fx->waitForHandled(1));
 }

@@ -117,6 +117,14 @@ private:
     QList<Opened> m_opened;
 };
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestSalesList : public QObject {
@@ -225,7 +233,7 @@ void TestSalesList::paging()
     checkModel(&source);
     QTRY_COMPARE(source.totalCount(), std::optional<qint64>(total));
     m_fixture->backend.clearRequests();
-    m_fixture->markHandled();
+    markHandledFromNow(*m_fixture);
     if (moveToFirstRow >= 0)
         source.prefetchForFirstRow(moveToFirstRow);
     else
@@ -259,7 +267,7 @@ void TestSalesList::exactMultipleEndsOnItsLastPage()
     QVERIFY(next->isEnabled());
 
     m_fixture->backend.clearRequests();
-    m_fixture->markHandled();
+    markHandledFromNow(*m_fixture);
     next->click();
     // Two pages of 10 and no third: the pager stops at page 2, and only page 2 is asked for.
     QCOMPARE(footer->lastPage(), 1);
@@ -290,7 +298,7 @@ void TestSalesList::staleReplyIsDropped()
     source.updateFilters(listNow, 4, 10, std::nullopt);
     QTRY_COMPARE(source.totalCount(), std::optional<qint64>(7));
     // The old reply arrives last: it must not set the count nor fill the cache.
-    m_fixture->markHandled();
+    markHandledFromNow(*m_fixture);
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(source.totalCount(), std::optional<qint64>(7));

@@ -52,6 +52,14 @@ QString money(qint64 cents) { return Format::moneyCents(cents); }
 // A row of the totals table: unit price and quantity.
 Json priced(double price, qint64 quantity) { return Json::array({price, quantity}); }
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestSalesPageState : public QObject {
@@ -555,7 +563,7 @@ void TestSalesPageState::lateCustomerReplyIsDropped()
     state->handleSelectedCustomer(6, QStringLiteral("Bruno"));
     QTRY_VERIFY(state->customerDetails().contains("balance"));
     // Every other reply is in: the next one handled is the late one.
-    m_fixture->markHandled();
+    markHandledFromNow(*m_fixture);
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(state->customerDetails()["id"], Json(6));
