@@ -12,6 +12,7 @@
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -68,6 +69,14 @@ OperatorPasswordDialog* passwordDialog()
     return layers.isEmpty() ? nullptr : qobject_cast<OperatorPasswordDialog*>(layers.first()->content());
 }
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestCounterPeoplePickers : public QObject {
@@ -121,7 +130,12 @@ private:
         auto* layer = ModalOperator::show([this](qint64 id, const QString& name, const QString& avatar) {
             m_operatorPicks.append({id, name, avatar});
         });
-        return layer ? qobject_cast<ModalOperator*>(layer->content()) : nullptr;
+        auto* picker = layer ? qobject_cast<ModalOperator*>(layer->content()) : nullptr;
+        // Qt's model contract, checked from before the list arrives.
+        if (picker)
+            new QAbstractItemModelTester(
+                picker->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, picker->model());
+        return picker;
     }
     ModalSalesType* openCustomer(bool requireCpf = true)
     {
@@ -150,6 +164,7 @@ void TestCounterPeoplePickers::initTestCase() { GlobalErrorDialog::install(); }
 void TestCounterPeoplePickers::init()
 {
     m_fx = std::make_unique<BackendFixture>();
+    shortenTimings();
     AppSettings::current().apiUrl = m_fx->backend.apiUrl();
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
@@ -263,13 +278,13 @@ void TestCounterPeoplePickers::operatorSwitchSignsInAndClosesBoth()
     QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QCOMPARE(*m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).first().json,
         (Json {{"email", "ana.souza"}, {"password", "1234"}}));
-    QTest::qWait(100);
-    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QVERIFY(m_operatorPicks.isEmpty());
 
     m_fx->backend.releaseHeld();
     QTRY_VERIFY(!dialog);
     QTRY_VERIFY(!picker);
+    // A second request would have gone out with the first; the first has come back and been handled since.
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QCOMPARE(m_operatorPicks, (QList<std::tuple<qint64, QString, QString>> {{42, QStringLiteral("Ana"), QString()}}));
     QCOMPARE(*LocalStore::instance().get(StoreKey::operatorId), Json(42));
     QVERIFY(PermissionsHelper::hasAccess(QStringLiteral("cashiers")));
@@ -314,8 +329,10 @@ void TestCounterPeoplePickers::passwordDialogClosesOnlyByCancel()
     QTRY_VERIFY(!picker->isLoading());
     clickCard(picker->listView(), 0);
     QPointer<OperatorPasswordDialog> dialog = passwordDialog();
-    GuiHelpers::clickBarrier(OverlayLayer::containing(dialog));
-    QTest::qWait(50);
+    QPointer<OverlayLayer> layer = OverlayLayer::containing(dialog);
+    GuiHelpers::clickBarrier(layer);
+    // A tap that closes a layer closes it on the press.
+    QVERIFY(layer && !layer->isClosed());
     QVERIFY(dialog);
     dialog->cancelButton()->click();
     QTRY_VERIFY(!dialog);
@@ -346,7 +363,9 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
         {"<<", {"abc", "abcd", "abc"}, ModalSalesType::Body::Prompt},
         {"clear", {"abc", "abcd", "abc"}, ModalSalesType::Body::Prompt},
     };
+    qsizetype sentBefore = 0;
     for (const Step& step : steps) {
+        markHandledFromNow(*m_fx);
         const QByteArray action(step.action);
         if (action == "clear")
             picker->searchEdit()->clear();
@@ -357,9 +376,11 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
                 else
                     QTest::keyClick(picker->searchEdit(), key);
             }
+        QTRY_COMPARE(searchesSent(), step.sent);
+        // Each search of the step answered and handled, one for a text no longer there too.
+        QVERIFY2(m_fx->waitForHandled(int(step.sent.size() - sentBefore)), step.action);
+        sentBefore = step.sent.size();
         QTRY_VERIFY2(!picker->isLoading(), step.action);
-        QTest::qWait(50);
-        QCOMPARE(searchesSent(), step.sent);
         QCOMPARE(picker->shownBody(), step.body);
         QCOMPARE(clientNames(picker).size(), step.body == ModalSalesType::Body::List ? 2 : 0);
     }
@@ -367,15 +388,19 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
 
 void TestCounterPeoplePickers::olderReplyArrivingLastIsDropped()
 {
-    serveCustomers(Json::array({client(1, "Antigo", "1", "1")}), 600);
+    FakeBackend::Reply older(200, json::dump(Json {{"customers", Json::array({client(1, "Antigo", "1", "1")})}}));
+    older.hang = true;
+    m_fx->backend.on("GET", QStringLiteral("/customers"), older);
     ModalSalesType* picker = openCustomer();
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("abc"));
     QTRY_COMPARE(searchesSent().size(), 1);
     serveCustomers(Json::array({client(2, "Novo", "2", "2")}));
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("d"));
     QTRY_COMPARE(clientNames(picker), QStringList {"Novo"});
-    QVERIFY(m_fx->backend.waitForReplies(m_fx->backend.repliesSent() + 1));
-    QTest::qWait(50);
+    // The older reply lands last: handled, and dropped.
+    markHandledFromNow(*m_fx);
+    m_fx->backend.releaseHeld();
+    QVERIFY(m_fx->waitForHandled(1));
     QCOMPARE(clientNames(picker), QStringList {"Novo"});
     QCOMPARE(picker->shownBody(), ModalSalesType::Body::List);
 }
@@ -391,12 +416,14 @@ void TestCounterPeoplePickers::customerWithoutPhoneOpensTheFormFirst()
     QTRY_COMPARE(clientNames(picker), QStringList {"Bruna"});
     picker->choose(0);
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("customerForm")).size(), 1);
-    auto* form = qobject_cast<MyDialog*>(GuiHelpers::layersWith(QStringLiteral("customerForm")).first()->content());
+    QPointer<MyDialog> form
+        = qobject_cast<MyDialog*>(GuiHelpers::layersWith(QStringLiteral("customerForm")).first()->content());
     QVERIFY(form->isEditing());
     QVERIFY(form->cpfRequired());
     GuiHelpers::child<QToolButton>(form, "customerFormCloseButton")->click();
     QTRY_VERIFY(GuiHelpers::layersWith(QStringLiteral("customerForm")).isEmpty());
-    QTest::qWait(50);
+    // Gone only after the picker heard it closed without a customer.
+    QTRY_VERIFY(!form);
     QVERIFY(picker);
     QVERIFY(m_customerPicks.isEmpty());
 }
@@ -483,25 +510,25 @@ void TestCounterPeoplePickers::screenshots()
     m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401, Json {{"message", "Senha inválida"}});
     ModalOperator* picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the cards and avatars settle before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/operator_picker.png")));
     clickCard(picker->listView(), 1);
     OperatorPasswordDialog* dialog = passwordDialog();
     QTest::keyClicks(dialog->passwordEdit(), QStringLiteral("1234"));
     QTest::keyClick(dialog->passwordEdit(), Qt::Key_Return);
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("wrongPasswordCard")).size(), 1);
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the cards and avatars settle before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/operator_wrong_password.png")));
     for (OverlayLayer* layer : Navigator::instance().layers())
         layer->close();
-    QTest::qWait(100);
+    QTRY_VERIFY(Navigator::instance().layers().isEmpty());
 
     serveCustomers(Json::array({client(1, "Abel Ferreira", "529.982.247-25", "(11) 98888-7777"),
         Json {{"id", 2}, {"name", "Abigail Souza"}, {"phone", "(11) 3333-4444"}, {"email", "abigail@exemplo.com"}}}));
     ModalSalesType* customers = openCustomer();
     QTest::keyClicks(customers->searchEdit(), QStringLiteral("abe"));
     QTRY_COMPARE(customers->results().size(), size_t(2));
-    QTest::qWait(100);
+    QTest::qWait(100); // screenshots only: the cards and avatars settle before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_picker.png")));
 }
 

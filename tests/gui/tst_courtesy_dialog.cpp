@@ -12,6 +12,7 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,6 +60,9 @@ private:
         auto* view = m_root->findChild<SalesPageView*>();
         if (!view)
             return nullptr;
+        // Qt's model contract, checked on every change of the rows from now on.
+        QAbstractItemModel* rows = view->rowsTable()->rowsModel();
+        new QAbstractItemModelTester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest, rows);
         if (!QTest::qWaitFor([view] { return !view->state()->cardProducts().empty(); }, 5000))
             return nullptr;
         if (!details.isEmpty()) {
@@ -264,15 +268,16 @@ void TestCourtesyDialog::screenshots()
     m_root->resize(1400, 800);
     CourtesyDialog* dialog = openCourtesy(view, 0);
     QVERIFY(dialog);
-    QTest::qWait(300);
+    QTRY_VERIFY(dialog->reasonEdit()->hasFocus());
+    QTest::qWait(300); // screenshots only: the dialog's layout and the caret settle before the grab
     QVERIFY(m_root->grab().save(dir.filePath(QStringLiteral("courtesy-empty.png"))));
     QTest::mouseClick(dialog->businessOption(), Qt::LeftButton);
-    QTest::qWait(200);
+    QTRY_COMPARE(layersWith(QStringLiteral("courtesyAlert")).size(), 1);
     QVERIFY(m_root->grab().save(dir.filePath(QStringLiteral("courtesy-alert.png"))));
     QTest::mouseClick(
         child<QPushButton>(layersWith(QStringLiteral("courtesyAlert")).first(), "courtesyAlertButton"), Qt::LeftButton);
     dialog->reasonEdit()->insertPlainText(QStringLiteral("Aniversário"));
-    QTest::qWait(300);
+    QTest::qWait(300); // screenshots only: the options take their enabled look before the grab
     QVERIFY(m_root->grab().save(dir.filePath(QStringLiteral("courtesy-ready.png"))));
 }
 

@@ -2,7 +2,6 @@
 #include "support/automation_client.h"
 #include "support/fake_backend.h"
 
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QtTest>
@@ -78,11 +77,12 @@ QStringList requestLines(const FakeBackend& backend)
 QString awaitText(AutomationClient& app, const QString& name, const QString& expected, int timeoutMs = 10000)
 {
     QString answer;
-    for (QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired(); QTest::qWait(25)) {
-        answer = app.send(QStringLiteral("text ") + name);
-        if (answer == QStringLiteral("ok ") + expected)
-            break;
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            answer = app.send(QStringLiteral("text ") + name);
+            return answer == QStringLiteral("ok ") + expected;
+        },
+        timeoutMs);
     return answer;
 }
 

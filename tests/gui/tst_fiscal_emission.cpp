@@ -59,6 +59,29 @@ QString errorTitle()
     return GuiHelpers::child<QLabel>(cards.last()->content(), "errorCardTitleLabel")->text();
 }
 
+// The names of the dialogs shown so far, in order: the processing overlay may come and go between two polls.
+class FiscalShownLayers : public QObject {
+public:
+    FiscalShownLayers() { qApp->installEventFilter(this); }
+    ~FiscalShownLayers() override { qApp->removeEventFilter(this); }
+    const QStringList& names() const { return m_names; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* content = static_cast<QWidget*>(watched);
+            const OverlayLayer* layer = OverlayLayer::containing(content);
+            if (layer && layer->content() == content)
+                m_names << content->objectName();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStringList m_names;
+};
+
 } // namespace
 
 class TestFiscalEmission : public QObject {
@@ -215,23 +238,23 @@ void TestFiscalEmission::nfse()
     LocalStore::instance().set(StoreKey::unit, Json {{"id", 7}, {"nfce", {{"enabled", true}}}});
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
     FakeBackend::Reply answer(status == 0 ? 200 : status, reply);
-    answer.delayMs = 150; // long enough to see the overlay
     if (status == 0) {
         answer.hang = true;
-        SaleOperations::setNfseTimeLimit(std::chrono::milliseconds(300));
+        SaleOperations::setNfseTimeLimit(std::chrono::milliseconds(50));
     }
     m_fixture->backend.on("POST", QStringLiteral("/sales/42/send_nfse"), answer);
 
+    FiscalShownLayers shown;
     SalesController controller;
     if (automatic)
         controller.emitNfseAuto(42, emissionSettings(QString()));
     else
         controller.emitNfseManual(42, emissionSettings(QString()), reopen, [] {});
-    QTRY_COMPARE(layersWith(QStringLiteral("processingNfse")).size(), 1);
+    QTRY_VERIFY(shown.names().contains(QStringLiteral("processingNfse")));
+    // The overlay goes with the outcome: an error card opens in the same step.
     QTRY_COMPARE(layersWith(QStringLiteral("processingNfse")).size(), 0);
     if (!dialog.isEmpty())
         QTRY_VERIFY(!layersWith(dialog).isEmpty());
-    QTest::qWait(20);
     QCOMPARE(errorTitle(), error);
     if (dialog.isEmpty())
         QCOMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 0);

@@ -6,6 +6,7 @@
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +75,8 @@ private Q_SLOTS:
     void oneFetchPerOpening();
 
 private:
-    ModalItems* open(const Json& items, ModalItems::OnPick onPick = {}, int delayMs = 0);
+    // held: the catalogue waits for releaseHeld(); else it is in when this returns.
+    ModalItems* open(const Json& items, ModalItems::OnPick onPick = {}, bool held = false);
     QStringList shownNames(ModalItems* picker) const;
     QRect partRect(ModalItems* picker, int row, Part part) const;
     void click(ModalItems* picker, int row, Part part);
@@ -103,14 +105,23 @@ void TestModalItems::cleanup()
     m_fx.reset();
 }
 
-ModalItems* TestModalItems::open(const Json& items, ModalItems::OnPick onPick, int delayMs)
+namespace {
+// Qt's model contract, checked from before the catalogue arrives.
+void checkModel(QAbstractItemModel* model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+} // namespace
+
+ModalItems* TestModalItems::open(const Json& items, ModalItems::OnPick onPick, bool held)
 {
     FakeBackend::Reply reply(200, json::dump(Json {{"items", items}}));
-    reply.delayMs = delayMs;
+    reply.hang = held;
     m_fx->backend.on("GET", QStringLiteral("/items"), reply);
     auto* picker = new ModalItems(std::move(onPick));
+    checkModel(picker->model());
     Navigator::instance().showDialog(picker);
-    if (delayMs == 0) {
+    if (!held) {
         // A list that never arrives fails the test's own checks.
         if (!QTest::qWaitFor([picker] { return !picker->isLoading(); }, 5000))
             qWarning("the catalogue did not arrive");
@@ -411,6 +422,7 @@ void TestModalItems::failedFetchLooksLikeAnEmptyCatalogue()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/items"), 500, Json {{"message", "falhou"}});
     auto* picker = new ModalItems;
+    checkModel(picker->model());
     Navigator::instance().showDialog(picker);
     QTRY_VERIFY(!picker->isLoading());
     QVERIFY(emptyLabel(picker)->isVisible());
@@ -422,11 +434,13 @@ void TestModalItems::failedFetchLooksLikeAnEmptyCatalogue()
 void TestModalItems::textTypedBeforeTheListArrivesFiltersIt()
 {
     // The list used to arrive whole, whatever the field held by then.
-    ModalItems* picker = open(Json::array({entry(1, "Corte", "Service"), entry(2, "Barba", "Service")}), {}, 300);
+    ModalItems* picker = open(Json::array({entry(1, "Corte", "Service"), entry(2, "Barba", "Service")}), {}, true);
     QVERIFY(picker->isLoading());
     QVERIFY(picker->findChild<QWidget*>(QStringLiteral("shimmerPlaceholder"))->isVisible());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bar"));
-    QTRY_VERIFY_WITH_TIMEOUT(!picker->isLoading(), 5000);
+    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
+    m_fx->backend.releaseHeld();
+    QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(shownNames(picker), QStringList {"Barba"});
 }
 

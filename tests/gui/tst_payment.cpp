@@ -56,8 +56,7 @@ QStringList requestLines(const FakeBackend& backend)
 {
     QStringList lines;
     for (const auto& request : backend.requests())
-        if (request.path != FakeBackend::roundTripPath())
-            lines << request.method + QLatin1Char(' ') + request.path;
+        lines << request.method + QLatin1Char(' ') + request.path;
     return lines;
 }
 
@@ -529,9 +528,10 @@ void TestPayment::screenshot()
     // Saved only where screens are asked for; the dialogs are built either way.
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     auto shoot = [&](const QString& name) {
-        QTest::qWait(200);
-        if (!dir.isEmpty())
-            QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200); // screenshots only: the dialog's layout and pictures settle before the grab
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
     };
     SalesModal* modal = openModal();
     modal->valueEdit()->selectAll();

@@ -9,6 +9,7 @@
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -56,6 +57,14 @@ void type(QLineEdit* edit, const QString& text)
     }
 }
 
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestPickers : public QObject {
@@ -85,13 +94,18 @@ private:
     template <typename Picker, typename... Args> Picker* open(Args&&... args)
     {
         auto* picker = new Picker(std::forward<Args>(args)...);
+        // Qt's model contract, checked from before the list arrives.
+        if constexpr (requires { picker->model(); })
+            new QAbstractItemModelTester(
+                picker->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, picker->model());
         Navigator::instance().showDialog(picker);
         return picker;
     }
-    void serveEmployees(const Json& users, int delayMs = 0)
+    // held: the reply waits for releaseHeld().
+    void serveEmployees(const Json& users, bool held = false)
     {
         FakeBackend::Reply reply(200, json::dump(Json {{"users", users}}));
-        reply.delayMs = delayMs;
+        reply.hang = held;
         m_fx->backend.on("GET", QStringLiteral("/users/employees"), reply);
     }
     void serveServices(const Json& services)
@@ -267,12 +281,14 @@ void TestPickers::serviceClickCallsBackThenCloses()
 void TestPickers::textTypedBeforeTheListArrivesFiltersIt()
 {
     // The list used to arrive whole, whatever the field held by then.
-    serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bruno", "PROFESSIONAL")}), 300);
+    serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bruno", "PROFESSIONAL")}), true);
     auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     QVERIFY(picker->isLoading());
     QVERIFY(picker->searchEdit()->hasFocus());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bru"));
-    QTRY_VERIFY_WITH_TIMEOUT(!picker->isLoading(), 5000);
+    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
+    m_fx->backend.releaseHeld();
+    QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(shown(picker->model()), QStringList {"Bruno"});
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("2 profissionais disponíveis"));
 }
@@ -329,12 +345,15 @@ void TestPickers::barrierTapClosesWithoutAChoice()
 
 void TestPickers::resultArrivingAfterCloseIsIgnored()
 {
-    serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}), 200);
+    serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}), true);
     QPointer<ModalProfessional> picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
     picker->findChild<QToolButton*>(QStringLiteral("cardCloseButton"))->click();
     QTRY_VERIFY(!picker);
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
-    QTest::qWait(400); // the reply lands on a picker that is gone
+    // The reply lands on a picker that is gone.
+    markHandledFromNow(*m_fx);
+    m_fx->backend.releaseHeld();
+    QVERIFY(m_fx->waitForHandled(1));
 }
 
 QTEST_MAIN(TestPickers)

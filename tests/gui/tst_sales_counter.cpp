@@ -18,6 +18,7 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,10 +100,17 @@ private:
         auto* view = m_root->findChild<SalesPageView*>();
         if (!view)
             return nullptr;
-        m_fixture->backend.waitForReplies(2);
-        m_fixture->roundTrip();
-        QCoreApplication::processEvents();
+        checkModel(view->rowsTable()->rowsModel());
+        // Both replies applied: the tiles and the register the counter works on.
+        const SalesPageState* state = view->state();
+        if (!QTest::qWaitFor([state] { return !state->cardProducts().empty() && !state->cashierCheck().empty(); }))
+            return nullptr;
         return view;
+    }
+    // Qt's model contract checked on every change of the model from now on.
+    static void checkModel(QAbstractItemModel* model)
+    {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
     QString text(const char* name) const { return child<QLabel>(m_root, name)->text(); }
     void shoot(const QString& name)
@@ -116,7 +124,7 @@ private:
         if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
             return;
         m_root->resize(1400, 800);
-        QTest::qWait(200);
+        QTest::qWait(200); // screenshots only: the resized layout and the closing layers settle before the grab
         shoot(name);
     }
 
@@ -154,6 +162,7 @@ void TestSalesCounter::loadsThenShowsElevenTilesAndTheSearchTile()
     Navigator::instance().replaceAllNamed(Routes::home, 0);
     auto* view = m_root->findChild<SalesPageView*>();
     QVERIFY(view);
+    checkModel(view->rowsTable()->rowsModel());
     QVERIFY(view->grid()->isShowingPlaceholders());
     QCOMPARE(view->findChildren<CardItem*>(QStringLiteral("placeholderTile")).size(), 12);
     QVERIFY(!view->findChild<SearchTile*>());
@@ -423,6 +432,8 @@ void TestSalesCounter::comboDetails()
     auto* modal = qobject_cast<ComboDetailModal*>(layers.first()->content());
     QCOMPARE(modal->titleLabel()->text(), QStringLiteral("Detalhes de Kit barba completa"));
     QTableWidget* details = modal->table();
+    // Filled as the dialog is built: checked as it stands and on any change after.
+    checkModel(details->model());
     QCOMPARE(details->columnCount(), 4);
     QCOMPARE(details->horizontalHeaderItem(1)->text(), QStringLiteral("Nome"));
     QCOMPARE(details->horizontalHeaderItem(2)->text(), QStringLiteral("Quantidade"));
@@ -660,14 +671,14 @@ void TestSalesCounter::paidSaleIsNotPaidTwice()
 
     // Posted, its outcome still on the way: the button pays nothing.
     QTRY_COMPARE(backend.requestsTo("GET", QStringLiteral("/sales/456")).size(), 1);
+    // The click decides at once (the register is checked): no payment dialog now means none.
     pay->click();
-    m_fixture->roundTrip();
     QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
     backend.releaseHeld();
     QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
     QStringList sent;
     for (const auto& request : backend.requests()) {
-        if (request.path != FakeBackend::roundTripPath() && request.path != QLatin1String("/payment_methods"))
+        if (request.path != QLatin1String("/payment_methods"))
             sent << request.method + QLatin1Char(' ') + request.path;
     }
     QVERIFY2(sent == requests, qPrintable(sent.join(QStringLiteral(", "))));
@@ -703,7 +714,7 @@ void TestSalesCounter::screenshots()
     m_fixture->backend.on("GET", QStringLiteral("/items"), held);
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
-    QTest::qWait(300);
+    QTest::qWait(300); // screenshots only: the placeholders' sheen moves on before the grab
     shoot(QStringLiteral("counter-loading.png"));
     m_fixture->backend.releaseHeld();
     auto* view = m_root->findChild<SalesPageView*>();
@@ -731,7 +742,8 @@ void TestSalesCounter::screenshots()
 
     QTest::mouseClick(view->rowsTable()->viewport(), Qt::LeftButton, {},
         view->rowsTable()->partRect(2, SaleRowsDelegate::Part::Combo).center());
-    QTest::qWait(200);
+    QTRY_COMPARE(layersWith(QStringLiteral("comboDetailModal")).size(), 1);
+    QTest::qWait(200); // screenshots only: the thumbnails that cannot load fall back before the grab
     shoot(QStringLiteral("counter-combo.png"));
     Navigator::instance().closeDialog();
 
@@ -755,7 +767,7 @@ void TestSalesCounter::screenshots()
         }
         return nullptr;
     }()));
-    QTest::qWait(200);
+    QTest::qWait(200); // screenshots only: the new counter's frame is laid out before the grab
     shoot(QStringLiteral("counter-tab-import.png"));
 }
 

@@ -12,11 +12,14 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using GuiHelpers::layersWith;
@@ -54,6 +57,74 @@ QStringList pagesAsked(const FakeBackend& backend)
     return pages;
 }
 
+// Qt's model contract checked on every change of the model from now on.
+void checkModel(QAbstractItemModel* model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
+// Lets the calls already queued run (a page read on a repaint is asked for after the current event).
+void runQueuedCalls(QObject* context)
+{
+    bool ran = false;
+    QTimer::singleShot(0, context, [&ran] { ran = true; });
+    QTRY_VERIFY(ran);
+}
+
+// What each dialog showed the moment it opened: a card that closes itself after a shortened pause may be gone
+// before a poll would see it.
+class ListOpenedLayers : public QObject {
+public:
+    struct Opened {
+        QString name;
+        QStringList labels; // the texts it showed
+        QStringList alsoOpen; // the other layers open then
+    };
+
+    ListOpenedLayers() { qApp->installEventFilter(this); }
+    ~ListOpenedLayers() override { qApp->removeEventFilter(this); }
+
+    std::optional<Opened> find(const QString& name) const
+    {
+        for (const Opened& entry : m_opened) {
+            if (entry.name == name)
+                return entry;
+        }
+        return std::nullopt;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* content = static_cast<QWidget*>(watched);
+            OverlayLayer* layer = OverlayLayer::containing(content);
+            if (layer && layer->content() == content) {
+                Opened entry {content->objectName(), {}, {}};
+                for (const QLabel* label : content->findChildren<QLabel*>())
+                    entry.labels << label->text();
+                for (const OverlayLayer* other : layersWith()) {
+                    if (other != layer && other->content())
+                        entry.alsoOpen << other->content()->objectName();
+                }
+                m_opened << entry;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<Opened> m_opened;
+};
+
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestSalesList : public QObject {
@@ -66,6 +137,7 @@ private Q_SLOTS:
     void screenAsksEmployeesAndTheFirstPage();
     void paging_data();
     void paging();
+    void exactMultipleEndsOnItsLastPage();
     void staleReplyIsDropped();
     void failedPageIsNotAskedAgainOnRepaint();
     void failedFirstPageShowsEmptyAndReports();
@@ -85,6 +157,7 @@ void TestSalesList::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 7);
+    shortenTimings();
     Clock::setNow(listNow);
     PermissionsHelper::resetForTests();
     m_root = GuiHelpers::showRoot();
@@ -109,6 +182,8 @@ void TestSalesList::screenAsksEmployeesAndTheFirstPage()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
     SalesShow screen;
+    checkModel(screen.listView()->source());
+    checkModel(screen.listView()->table()->model());
     QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
     // Both go out at once, so they may land in either order.
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
@@ -127,6 +202,8 @@ void TestSalesList::screenAsksEmployeesAndTheFirstPage()
     m_fixture->backend.clearRequests();
     professionals->setCurrentIndex(1);
     Q_EMIT professionals->activated(1);
+    checkModel(screen.listView()->source());
+    checkModel(screen.listView()->table()->model());
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE(m_fixture->backend.requests().at(0).queryValue(QStringLiteral("professional_id")), QStringLiteral("3"));
     QCOMPARE(screen.refreshCounter(), 1);
@@ -140,6 +217,7 @@ void TestSalesList::paging_data()
 
     QTest::newRow("23 sales, to page 3: page 4 is beyond") << 23 << 20 << QStringList {"3/10"};
     QTest::newRow("page 1 to 2 asks 2 and 3") << 23 << 10 << QStringList {"2/10", "3/10"};
+    QTest::newRow("20 sales, page 1 to 2: page 3 is beyond") << 20 << 10 << QStringList {"2/10"};
     QTest::newRow("20 per page starts over") << 23 << -1 << QStringList {"1/20"};
 }
 
@@ -152,19 +230,59 @@ void TestSalesList::paging()
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, total));
     QWidget view;
     PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    checkModel(&source);
     QTRY_COMPARE(source.totalCount(), std::optional<qint64>(total));
     m_fixture->backend.clearRequests();
+    markHandledFromNow(*m_fixture);
     if (moveToFirstRow >= 0)
         source.prefetchForFirstRow(moveToFirstRow);
     else
         source.updateFilters(listNow, std::nullopt, 20, std::nullopt);
-    QTRY_COMPARE(pagesAsked(m_fixture->backend).size(), asked.size());
-    QTest::qWait(50);
+    // What is asked for is decided on the spot: the pages now on their way, and no other.
+    QStringList loading;
+    for (int page = 1; page <= 6; ++page) {
+        if (source.isPageLoading((page - 1) * source.rowsPerPage()))
+            loading << QStringLiteral("%1/%2").arg(page).arg(source.rowsPerPage());
+    }
+    QCOMPARE(loading, asked);
+    QVERIFY(m_fixture->waitForHandled(int(asked.size())));
     QStringList got = pagesAsked(m_fixture->backend);
     got.sort(); // pages asked together may reach the server in either order
     QCOMPARE(got, asked);
     // Rows of a page on its way are placeholders, not a request of their own.
     QTRY_VERIFY(!source.isPageLoading(moveToFirstRow >= 0 ? moveToFirstRow : 0));
+}
+
+void TestSalesList::exactMultipleEndsOnItsLastPage()
+{
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, 20));
+    SalesListView list(listNow, std::nullopt, std::nullopt, {});
+    checkModel(list.source());
+    checkModel(list.table()->model());
+    QTRY_COMPARE(list.shownState(), 2);
+    PageFooter* footer = list.footer();
+    auto* range = GuiHelpers::child<QLabel>(footer, "pageRangeLabel");
+    auto* next = GuiHelpers::child<QToolButton>(footer, "nextPageButton");
+    QCOMPARE(range->text(), QStringLiteral("1–10 de 20"));
+    QVERIFY(next->isEnabled());
+
+    m_fixture->backend.clearRequests();
+    markHandledFromNow(*m_fixture);
+    next->click();
+    // Two pages of 10 and no third: the pager stops at page 2, and only page 2 is asked for.
+    QCOMPARE(footer->lastPage(), 1);
+    QCOMPARE(range->text(), QStringLiteral("11–20 de 20"));
+    QVERIFY(!next->isEnabled());
+    QVERIFY(list.source()->isPageLoading(10));
+    QVERIFY(!list.source()->isPageLoading(20));
+    QVERIFY(m_fixture->waitForHandled(1));
+    QCOMPARE(pagesAsked(m_fixture->backend), QStringList {"2/10"});
+    QTRY_COMPARE(
+        list.table()->model()->index(0, PagedSalesDataSource::IdColumn).data().toString(), QStringLiteral("100"));
+    QCOMPARE(list.table()->model()->rowCount(), 10);
+    next->click();
+    QCOMPARE(footer->page(), 1);
+    QCOMPARE(range->text(), QStringLiteral("11–20 de 20"));
 }
 
 void TestSalesList::staleReplyIsDropped()
@@ -174,14 +292,15 @@ void TestSalesList::staleReplyIsDropped()
     m_fixture->backend.on("GET", QStringLiteral("/sales"), held);
     QWidget view;
     PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    checkModel(&source);
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(7, 7, 7));
     source.updateFilters(listNow, 4, 10, std::nullopt);
     QTRY_COMPARE(source.totalCount(), std::optional<qint64>(7));
     // The old reply arrives last: it must not set the count nor fill the cache.
+    markHandledFromNow(*m_fixture);
     m_fixture->backend.releaseHeld();
-    m_fixture->roundTrip();
-    QTest::qWait(50);
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(source.totalCount(), std::optional<qint64>(7));
     QCOMPARE(source.saleAt(0)->id, std::optional<qint64>(7));
 }
@@ -191,6 +310,7 @@ void TestSalesList::failedPageIsNotAskedAgainOnRepaint()
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, 23));
     QWidget view;
     PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    checkModel(&source);
     QTRY_VERIFY(source.totalCount().has_value());
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 500, Json {{"message", "x"}});
     m_fixture->backend.clearRequests();
@@ -201,8 +321,10 @@ void TestSalesList::failedPageIsNotAskedAgainOnRepaint()
     for (int i = 0; i < 5; ++i) {
         for (int row = 10; row < 23; ++row)
             (void)source.data(source.index(row, PagedSalesDataSource::IdColumn));
-        QTest::qWait(10);
+        runQueuedCalls(&view);
     }
+    // A page asked for again would be on its way now.
+    QVERIFY(!source.isPageLoading(10) && !source.isPageLoading(20));
     QCOMPARE(m_fixture->backend.requests().size(), 2);
     source.prefetchForFirstRow(10);
     QTRY_COMPARE(m_fixture->backend.requests().size(), 4);
@@ -215,6 +337,8 @@ void TestSalesList::failedFirstPageShowsEmptyAndReports()
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 500, Json {{"message", "fora do ar"}});
     ConsoleCapture console;
     SalesListView view(listNow, std::nullopt, std::nullopt, {});
+    checkModel(view.source());
+    checkModel(view.table()->model());
     QTRY_COMPARE(view.shownState(), 1);
     QVERIFY(console.all().contains(QStringLiteral("Erro ao carregar vendas: ")));
     QCOMPARE(reported.size(), 1);
@@ -254,6 +378,7 @@ void TestSalesList::cancelOffered()
         "GET", QStringLiteral("/sales"), 200, Json {{"sales", Json::array({sale})}, {"sales_length", 1}});
     QWidget view;
     PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    checkModel(&source);
     QTRY_VERIFY(source.saleAt(0).has_value());
     QCOMPARE(
         source.data(source.index(0, PagedSalesDataSource::ActionsColumn), PagedSalesDataSource::CanCancelRole).toBool(),
@@ -265,6 +390,7 @@ void TestSalesList::emptyReasonSendsNothing()
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(9, 1, 1));
     QWidget view;
     PagedSalesDataSource source(&view, listNow, std::nullopt, 10, std::nullopt, {});
+    checkModel(&source);
     QTRY_VERIFY(source.saleAt(0).has_value());
     source.showCancelDialog(0);
     QWidget* dialog = layersWith(QStringLiteral("cancelSaleDialog")).first()->content();
@@ -274,7 +400,8 @@ void TestSalesList::emptyReasonSendsNothing()
     QCOMPARE(error->text(), QStringLiteral("Insira um motivo de cancelamento."));
     QVERIFY(!error->isHidden());
     QCOMPARE(layersWith(QStringLiteral("cancelSaleDialog")).size(), 1);
-    QTest::qWait(20);
+    // A cancellation under way shows its progress card before it sends anything.
+    QVERIFY(layersWith(QStringLiteral("cancelProgressCard")).isEmpty());
     QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 0);
 }
 
@@ -286,18 +413,24 @@ void TestSalesList::cancelSuccessRenewsTheList()
     m_fixture->backend.onJson("DELETE", QStringLiteral("/sales/9"), 200, Json::object());
     auto* screen = new SalesShow;
     Navigator::instance().replaceAll(screen);
+    checkModel(screen->listView()->source());
+    checkModel(screen->listView()->table()->model());
     QTRY_COMPARE(screen->listView()->shownState(), 2);
     PagedSalesDataSource* source = screen->listView()->source();
     source->showCancelDialog(0);
     QWidget* dialog = layersWith(QStringLiteral("cancelSaleDialog")).first()->content();
     QTest::keyClicks(GuiHelpers::child<QPlainTextEdit>(dialog, "cancelReasonEdit"), QStringLiteral(" "));
     m_fixture->backend.clearRequests();
+    ListOpenedLayers opened;
     QTest::mouseClick(GuiHelpers::child<QPushButton>(dialog, "cancelSaleConfirmButton"), Qt::LeftButton);
-    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    // After the card's pause the card goes and a new list asks page 1 again.
+    QTRY_COMPARE(screen->refreshCounter(), 1);
+    const std::optional<ListOpenedLayers::Opened> card = opened.find(QStringLiteral("successCard"));
+    QVERIFY(card);
+    QVERIFY(card->labels.contains(QStringLiteral("Venda cancelada com sucesso!")));
+    QVERIFY(opened.find(QStringLiteral("cancelProgressCard")));
+    QVERIFY(!card->alsoOpen.contains(QStringLiteral("cancelProgressCard")));
     QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
-    QCOMPARE(layersWith(QStringLiteral("cancelProgressCard")).size(), 0);
-    // Two seconds later the card goes and a new list asks page 1 again.
-    QTRY_COMPARE_WITH_TIMEOUT(screen->refreshCounter(), 1, 4000);
     QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 0);
     QTRY_COMPARE(pagesAsked(m_fixture->backend), QStringList {"1/10"});
 }

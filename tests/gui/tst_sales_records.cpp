@@ -11,6 +11,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,38 @@ QStringList footerButtons(const SalesInfo* info)
     return names;
 }
 
+// What each dialog showed the moment it opened: a card that closes itself after a shortened pause may be gone
+// before a poll would see it.
+class RecordsOpenedLayers : public QObject {
+public:
+    RecordsOpenedLayers() { qApp->installEventFilter(this); }
+    ~RecordsOpenedLayers() override { qApp->removeEventFilter(this); }
+
+    // The texts of the named labels of every dialog of that name shown so far, by label name.
+    QList<QHash<QString, QString>> labelsOf(const QString& name) const { return m_opened.values(name); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* content = static_cast<QWidget*>(watched);
+            OverlayLayer* layer = OverlayLayer::containing(content);
+            if (layer && layer->content() == content) {
+                QHash<QString, QString> labels;
+                for (const QLabel* label : content->findChildren<QLabel*>()) {
+                    if (!label->objectName().isEmpty())
+                        labels.insert(label->objectName(), label->text());
+                }
+                m_opened.insert(content->objectName(), labels);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMultiHash<QString, QHash<QString, QString>> m_opened;
+};
+
 QString valueOf(const QWidget* root, const QString& name)
 {
     auto* label = root->findChild<QLabel*>(name + QStringLiteral("Value"));
@@ -107,6 +140,7 @@ void TestSalesRecords::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 7);
+    shortenTimings();
     Clock::setNow(recordsNow);
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
@@ -182,13 +216,10 @@ void TestSalesRecords::cancelSale()
 
     const QString file
         = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/cancel_sale_42_cfe.xml");
-    if (marked) {
-        QTRY_VERIFY(QFileInfo::exists(file));
+    // The copy is written before the request goes out: by now it is there, or it never will be.
+    QCOMPARE(QFileInfo::exists(file), marked);
+    if (marked)
         QCOMPARE(QFileInfo(file).size(), 0);
-    } else {
-        QTest::qWait(20);
-        QVERIFY(!QFileInfo::exists(file));
-    }
     QFile::remove(file);
 }
 
@@ -236,6 +267,7 @@ void TestSalesRecords::email()
     under->setObjectName(QStringLiteral("underDialog"));
     QPointer<OverlayLayer> underLayer = Navigator::instance().showDialog(under);
     SalesController controller;
+    RecordsOpenedLayers opened;
     controller.sendNfeEmail(42, sale);
     QCOMPARE(layersWith(QStringLiteral("emailDialog")).size(), 1);
     QPointer<OverlayLayer> dialog = layersWith(QStringLiteral("emailDialog")).first();
@@ -246,11 +278,9 @@ void TestSalesRecords::email()
     if (typed.isEmpty()) {
         QTRY_VERIFY(Navigator::instance().isSnackbarOpen());
     } else if (!card.isEmpty()) {
-        QTRY_COMPARE(layersWith(QStringLiteral("emailResultCard")).size(), 1);
-        QCOMPARE(GuiHelpers::child<QLabel>(
-                     layersWith(QStringLiteral("emailResultCard")).first()->content(), "emailResultLabel")
-                     ->text(),
-            card);
+        QTRY_COMPARE(opened.labelsOf(QStringLiteral("emailResultCard")).size(), 1);
+        QCOMPARE(
+            opened.labelsOf(QStringLiteral("emailResultCard")).first().value(QStringLiteral("emailResultLabel")), card);
     }
     if (!errorTitle.isEmpty()) {
         QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
@@ -260,8 +290,8 @@ void TestSalesRecords::email()
             errorTitle);
     }
     QVERIFY(!controller.isSending());
-    // After 2 s the result card goes, and the e-mail dialog with it only after a success.
-    QTRY_COMPARE_WITH_TIMEOUT(layersWith(QStringLiteral("emailResultCard")).size(), 0, 4000);
+    // After its pause the result card goes, and the e-mail dialog with it only after a success.
+    QTRY_COMPARE(layersWith(QStringLiteral("emailResultCard")).size(), 0);
     QTRY_COMPARE(bool(dialog && !dialog->isClosed()), dialogStays);
     QVERIFY(underLayer && !underLayer->isClosed());
 

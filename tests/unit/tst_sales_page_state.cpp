@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,6 +49,17 @@ Json importOf(Json items, std::optional<qint64> tabId = 12)
 
 QString money(qint64 cents) { return Format::moneyCents(cents); }
 
+// A row of the totals table: unit price and quantity.
+Json priced(double price, qint64 quantity) { return Json::array({price, quantity}); }
+
+// Counts from here the replies handled after this point. Each count is raised by a call queued just after its
+// reply's effect, so the calls already queued run first.
+void markHandledFromNow(BackendFixture& fixture)
+{
+    QCoreApplication::sendPostedEvents();
+    fixture.markHandled();
+}
+
 } // namespace
 
 class TestSalesPageState : public QObject {
@@ -57,6 +69,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void totalsFollowTheRows();
+    void totalsAreRoundedToTheCent_data();
+    void totalsAreRoundedToTheCent();
     void cashierCheckStoresTheRegister_data();
     void cashierCheckStoresTheRegister();
     void catalogueFailureShowsItsCard();
@@ -79,12 +93,16 @@ private Q_SLOTS:
 private:
     // A started state over the fake back-end; the catalogue and the check are answered.
     SalesPageState* startState(const QByteArray& items = catalogue({}),
-        const QByteArray& check = R"({"cashier": 42, "entries": [], "sales": []})", int itemsStatus = 200);
-    void settle(int replies);
+        const QByteArray& check = R"({"cashier": 42, "entries": [], "sales": []})", int itemsStatus = 200,
+        int checkStatus = 200);
+    // Runs the event loop until the state has applied the catalogue's and the check's replies (or shown their cards).
+    bool startAnswered(const SalesPageState* state);
+    bool errorShown(const QString& title) const;
 
     std::unique_ptr<BackendFixture> m_fixture;
     std::unique_ptr<QObject> m_owner;
     Shown m_shown;
+    int m_catalogues = 0;
 };
 
 void TestSalesPageState::init()
@@ -96,6 +114,7 @@ void TestSalesPageState::init()
     LocalStore::instance().set(QString(StoreKey::operatorName), "Caio");
     m_owner = std::make_unique<QObject>();
     m_shown = Shown {};
+    m_catalogues = 0;
 }
 
 void TestSalesPageState::cleanup()
@@ -105,18 +124,28 @@ void TestSalesPageState::cleanup()
     m_fixture.reset();
 }
 
-void TestSalesPageState::settle(int replies)
+bool TestSalesPageState::errorShown(const QString& title) const
 {
-    QVERIFY(m_fixture->backend.waitForReplies(replies));
-    m_fixture->roundTrip();
-    QCoreApplication::processEvents();
+    return std::any_of(m_shown.errors.cbegin(), m_shown.errors.cend(),
+        [&title](const QString& error) { return error.startsWith(title + QStringLiteral(" | ")); });
 }
 
-SalesPageState* TestSalesPageState::startState(const QByteArray& items, const QByteArray& check, int itemsStatus)
+bool TestSalesPageState::startAnswered(const SalesPageState* state)
+{
+    return QTest::qWaitFor([this, state] {
+        const bool catalogue = m_catalogues > 0 || errorShown(QStringLiteral("Erro ao carregar itens"));
+        const bool check = !state->cashierCheck().empty() || errorShown(QStringLiteral("Erro ao verificar caixa"));
+        return catalogue && check;
+    });
+}
+
+SalesPageState* TestSalesPageState::startState(
+    const QByteArray& items, const QByteArray& check, int itemsStatus, int checkStatus)
 {
     m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(itemsStatus, items));
-    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, check));
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(checkStatus, check));
     auto* state = new SalesPageState(m_owner.get());
+    connect(state, &SalesPageState::catalogueChanged, this, [this] { ++m_catalogues; });
     SalesPageState::Presenter presenter;
     presenter.showError = [this](const QString& message, const QString& title, const QString&) {
         m_shown.errors << title + QStringLiteral(" | ") + message;
@@ -153,6 +182,52 @@ void TestSalesPageState::totalsFollowTheRows()
     QCOMPARE(state->totalCents(), 50);
 }
 
+void TestSalesPageState::totalsAreRoundedToTheCent_data()
+{
+    QTest::addColumn<Json>("rows"); // [[price, quantity]]
+    QTest::addColumn<double>("discount"); // given to the first row
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<qint64>("discountAfter");
+    QTest::addColumn<qint64>("total");
+
+    // 1.15 and 0.29 are held just under their cents (1.15 as 1.1499999...): cut instead of rounded, a cent goes.
+    QTest::newRow("3 x 1.15") << Json::array({priced(1.15, 3)}) << 0.0 << qint64(345) << qint64(0) << qint64(345);
+    QTest::newRow("0.29 x 3") << Json::array({priced(0.29, 3)}) << 0.0 << qint64(87) << qint64(0) << qint64(87);
+    QTest::newRow("1.15 and 0.29") << Json::array({priced(1.15, 1), priced(0.29, 1)}) << 0.0 << qint64(144) << qint64(0)
+                                   << qint64(144);
+    QTest::newRow("0.29 off 3 x 1.15") << Json::array({priced(1.15, 3)}) << 0.29 << qint64(345) << qint64(29)
+                                       << qint64(316);
+    QTest::newRow("1.15 off 10 x 0.29") << Json::array({priced(0.29, 10)}) << 1.15 << qint64(290) << qint64(115)
+                                        << qint64(175);
+    // The counter state caps it on its own, whoever gives it.
+    QTest::newRow("a discount above the row is cut to the row")
+        << Json::array({priced(30.0, 1), priced(0.29, 1)}) << 100.0 << qint64(3029) << qint64(3000) << qint64(29);
+    QTest::newRow("a discount above 3 x 1.15 is cut to 3.45")
+        << Json::array({priced(1.15, 3)}) << 5.0 << qint64(345) << qint64(345) << qint64(0);
+}
+
+void TestSalesPageState::totalsAreRoundedToTheCent()
+{
+    QFETCH(Json, rows);
+    QFETCH(double, discount);
+    QFETCH(qint64, price);
+    QFETCH(qint64, discountAfter);
+    QFETCH(qint64, total);
+
+    SalesPageState* state = startState();
+    for (size_t i = 0; i < rows.size(); ++i)
+        state->addSaleRow(QStringLiteral("Linha %1").arg(i), rows[i][1].get<qint64>(), qint64(i) + 1,
+            QStringLiteral("Service"), 0, rows[i][0].get<double>(), 0, 0, QString(), std::nullopt);
+    if (discount > 0)
+        state->setRowDiscount(0, discount, QString());
+    QCOMPARE(state->totalPriceCents(), price);
+    QCOMPARE(state->discountCents(), discountAfter);
+    QCOMPARE(state->totalCents(), total);
+    const SaleRow& first = state->rows().front();
+    QCOMPARE(Format::cents(first.discount), discountAfter);
+    QVERIFY(first.subtotal >= 0.0);
+}
+
 void TestSalesPageState::cashierCheckStoresTheRegister_data()
 {
     QTest::addColumn<int>("status");
@@ -179,17 +254,8 @@ void TestSalesPageState::cashierCheckStoresTheRegister()
     QFETCH(bool, card);
 
     LocalStore::instance().set(QString(StoreKey::cashierId), 99);
-    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(status, body));
-    m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, catalogue({})));
-    auto* state = new SalesPageState(m_owner.get());
-    SalesPageState::Presenter presenter;
-    presenter.showError = [this](const QString& message, const QString& title, const QString&) {
-        m_shown.errors << title + QStringLiteral(" | ") + message;
-    };
-    presenter.openCashModal = [this] { ++m_shown.cashModals; };
-    state->setPresenter(std::move(presenter));
-    state->start();
-    settle(2);
+    SalesPageState* state = startState(catalogue({}), body, 200, status);
+    QVERIFY(startAnswered(state));
 
     const std::optional<Json> kept = LocalStore::instance().get(QString(StoreKey::cashierId));
     if (!stored.isValid())
@@ -209,7 +275,7 @@ void TestSalesPageState::catalogueFailureShowsItsCard()
 {
     SalesPageState* state
         = startState(R"({"messages": "fora"})", R"({"cashier": 42, "entries": [], "sales": []})", 500);
-    settle(2);
+    QVERIFY(startAnswered(state));
     QVERIFY(state->cardProducts().empty());
     QCOMPARE(m_shown.errors,
         QStringList {QStringLiteral("Erro ao carregar itens | Não foi possível carregar produtos e serviços.")});
@@ -491,13 +557,15 @@ void TestSalesPageState::lateCustomerReplyIsDropped()
     m_fixture->backend.on(
         "GET", QStringLiteral("/customers/6"), FakeBackend::Reply(200, R"({"customer": {"id": 6, "balance": 100}})"));
     SalesPageState* state = startState();
-    settle(2);
+    QVERIFY(startAnswered(state));
     state->handleSelectedCustomer(5, QStringLiteral("Ana"));
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/5")).size(), 1);
     state->handleSelectedCustomer(6, QStringLiteral("Bruno"));
     QTRY_VERIFY(state->customerDetails().contains("balance"));
+    // Every other reply is in: the next one handled is the late one.
+    markHandledFromNow(*m_fixture);
     m_fixture->backend.releaseHeld();
-    settle(4);
+    QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(state->customerDetails()["id"], Json(6));
     QCOMPARE(state->customerDetails()["balance"], Json(100));
 }
@@ -586,9 +654,8 @@ void TestSalesPageState::importWaitsForAnOpenRegister()
 {
     SalesPage::queueImport(importOf(Json::array({importLine("Corte", 1, 8, "Service")})));
     SalesPageState* state = startState(catalogue({}), R"({"cashier": -1, "entries": [], "sales": []})");
-    settle(2);
-    // The check's reply may be read after the catalogue's: wait for it rather than for a fixed round trip.
-    QTRY_COMPARE(m_shown.cashModals, 1);
+    QVERIFY(startAnswered(state));
+    QCOMPARE(m_shown.cashModals, 1);
     QVERIFY(SalesPage::hasPendingImport());
     QVERIFY(state->rows().empty());
     QVERIFY(!state->professionalId());
