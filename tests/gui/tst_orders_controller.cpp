@@ -2,6 +2,7 @@
 #include "app/controllers/sales_page.h"
 #include "app/views/home_page.h"
 #include "app/views/orders/orders_offcanvas.h"
+#include "app/views/orders/orders_page.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -11,6 +12,7 @@
 #include "support/json_test_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -27,6 +29,14 @@ const char* catalogue = R"({"items": [
     {"id": 20, "name": "Kit", "amount": "25.90", "item_type": "Combo",
      "items": [{"item_id": 12, "quantity": 2}, {"item_id": 13, "quantity": 1}]}]})";
 const char* employees = R"({"users": [{"id": 7}, {"id": 8, "name": "Bruna"}]})";
+
+// From now on, a change of the side panel's cards that breaks Qt's model contract fails the test.
+void watchPanelCards(const OverlayLayer* panel)
+{
+    auto* page = qobject_cast<OrdersPage*>(panel->content());
+    QVERIFY(page);
+    new QAbstractItemModelTester(page->cards(), QAbstractItemModelTester::FailureReportingMode::QtTest, page->cards());
+}
 
 QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opt(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
@@ -609,6 +619,8 @@ void TestOrdersController::handOverClosesDialogsAndOpensTheCounter()
 {
     Navigator& nav = Navigator::instance();
     spawn(showOrdersOffcanvas());
+    QCOMPARE(layersWith(QStringLiteral("section_OrdersPage")).size(), 1);
+    watchPanelCards(layersWith(QStringLiteral("section_OrdersPage")).first());
     auto* details = new QLabel(QStringLiteral("detalhes"));
     details->setObjectName(QStringLiteral("tabDetails"));
     nav.showDialog(details);
@@ -639,6 +651,7 @@ void TestOrdersController::ordersPanelSlidesInFromTheRight()
     QCoro::connect(showOrdersOffcanvas(), this, [&closed] { closed = true; });
     const QList<OverlayLayer*> panels = layersWith(QStringLiteral("section_OrdersPage"));
     QCOMPARE(panels.size(), 1);
+    watchPanelCards(panels.first());
     QWidget* page = panels.first()->content();
     QVERIFY2(page->geometry().left() > 560, "starts off to the right");
     QTRY_COMPARE(page->geometry(), QRect(560, 0, 840, 800));
