@@ -384,33 +384,37 @@ void TestOrdersController::failedLoadKeepsListAndFilters()
 
 void TestOrdersController::overlappingLoadsKeepTheNewest_data()
 {
-    QTest::addColumn<int>("olderDelayMs");
-    QTest::addColumn<int>("newerDelayMs");
-    QTest::newRow("older answers last") << 400 << 0;
-    QTest::newRow("older answers first") << 0 << 400;
+    QTest::addColumn<bool>("olderLast"); // the older reply held until the newer one has landed, or the other way round
+    QTest::newRow("older answers last") << true;
+    QTest::newRow("older answers first") << false;
 }
 
 void TestOrdersController::overlappingLoadsKeepTheNewest()
 {
-    QFETCH(int, olderDelayMs);
-    QFETCH(int, newerDelayMs);
+    QFETCH(bool, olderLast);
     OrdersController& c = OrdersController::instance();
     await(c._ensureItemsIndex());
     await(c._ensureProfessionalsIndex());
 
-    serveTabs(R"({"tabs": [{"id": 1}, {"id": 2}]})", olderDelayMs);
+    FakeBackend::Reply olderReply(200, R"({"tabs": [{"id": 1}, {"id": 2}]})");
+    olderReply.hang = olderLast;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), olderReply);
     bool olderDone = false;
     QCoro::Task<void> older = c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}});
     QCoro::connect(std::move(older), this, [&olderDone] { olderDone = true; });
     QTRY_COMPARE(tabLoads().size(), 1);
-    serveTabs(R"({"tabs": [{"id": 3}]})", newerDelayMs);
+    FakeBackend::Reply newerReply(200, R"({"tabs": [{"id": 3}]})");
+    newerReply.hang = !olderLast;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), newerReply);
     bool newerDone = false;
     QCoro::connect(
         c.fetchTabs(TabsFilter {QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
 
-    QTRY_VERIFY(olderDone || newerDone);
-    if (olderDone && !newerDone)
+    QTRY_VERIFY(olderLast ? newerDone : olderDone);
+    if (!olderLast)
         QVERIFY2(c.isLoading(), "the newest load is still running");
+    QTRY_COMPARE(tabLoads().size(), 2);
+    m_fixture->backend.releaseHeld();
     QTRY_VERIFY(olderDone && newerDone);
     QCOMPARE(c.orders().size(), size_t(1));
     QCOMPARE(c.orders().front().id, QStringLiteral("3"));
