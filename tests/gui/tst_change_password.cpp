@@ -75,11 +75,10 @@ private:
             return QString();
         return alerts.first()->findChild<QLabel*>(QStringLiteral("changePasswordErrorMessageLabel"))->text();
     }
-    void replyOk(int delayMs = 0)
+    void replyOk()
     {
-        FakeBackend::Reply reply(200, R"({"result": "success"})");
-        reply.delayMs = delayMs;
-        m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), reply);
+        m_fixture->backend.on(
+            "POST", QStringLiteral("/users/change_password"), FakeBackend::Reply(200, R"({"result": "success"})"));
     }
 
     std::unique_ptr<BackendFixture> m_fixture;

@@ -587,8 +587,8 @@ void TestOrderDetails::editLoadsTheCatalogueFirst()
     OrderDetailsDialog* dialog = open();
     m_fx->backend.clearRequests();
     QTest::mouseClick(child<QPushButton>(dialog, "orderEditButton"), Qt::LeftButton);
-    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
     QTRY_VERIFY(child<QPushButton>(dialog, "orderEditButton")->isEnabled());
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
 }
 
 void TestOrderDetails::screenshots()

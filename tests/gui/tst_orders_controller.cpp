@@ -139,11 +139,9 @@ private:
         m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, catalogue));
         m_fixture->backend.on("GET", QStringLiteral("/users/employees"), FakeBackend::Reply(200, employees));
     }
-    void serveTabs(const QByteArray& body, int delayMs = 0, int status = 200)
+    void serveTabs(const QByteArray& body, int status = 200)
     {
-        FakeBackend::Reply reply(status, body);
-        reply.delayMs = delayMs;
-        m_fixture->backend.on("GET", QStringLiteral("/tabs"), reply);
+        m_fixture->backend.on("GET", QStringLiteral("/tabs"), FakeBackend::Reply(status, body));
     }
     static QString snackbar(const char* label)
     {
@@ -307,7 +305,9 @@ void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
     await(c.fetchTabs());
     QTRY_COMPARE(c.orders().at(1).customerName, std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
-    QVERIFY(changed.size() >= 2);
+    // The load, then one change per lookup: each nameless tab of the customer asked on its own, and the second
+    // lookup may still be on its way when the first has named both.
+    QTRY_COMPARE(changed.size(), 3);
     QCOMPARE(c.customersIndex().value(9), QStringLiteral("Ana"));
 
     // Known now: the next load names the tab at once and asks nobody.
@@ -362,7 +362,7 @@ void TestOrdersController::failedLoadKeepsListAndFilters()
     await(c.fetchTabs());
     QCOMPARE(c.orders().size(), size_t(1));
 
-    serveTabs(R"({"messages": "Sem acesso"})", 0, 403);
+    serveTabs(R"({"messages": "Sem acesso"})", 403);
     await(c.fetchTabs(TabsFilter {QStringLiteral("DONE"), std::nullopt, std::nullopt, std::nullopt}));
     QCOMPARE(c.orders().size(), size_t(1));
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
