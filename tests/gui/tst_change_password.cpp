@@ -75,11 +75,10 @@ private:
             return QString();
         return alerts.first()->findChild<QLabel*>(QStringLiteral("changePasswordErrorMessageLabel"))->text();
     }
-    void replyOk(int delayMs = 0)
+    void replyOk()
     {
-        FakeBackend::Reply reply(200, R"({"result": "success"})");
-        reply.delayMs = delayMs;
-        m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), reply);
+        m_fixture->backend.on(
+            "POST", QStringLiteral("/users/change_password"), FakeBackend::Reply(200, R"({"result": "success"})"));
     }
 
     std::unique_ptr<BackendFixture> m_fixture;
@@ -202,7 +201,6 @@ void TestChangePassword::repeatedSubmitsWhileSavingSendOneRequest()
     modal->submit();
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     m_fixture->backend.releaseHeld();
-    QVERIFY(m_fixture->backend.waitForReplies(1));
     QTRY_COMPARE(errorAlertText(), QStringLiteral("Senha atual incorreta. Verifique e tente novamente."));
     QCOMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE(layersWith(QStringLiteral("changePasswordErrorDialog")).size(), 1);
@@ -258,7 +256,9 @@ void TestChangePassword::refusalsAndFailuresKeepTheDialogAndItsTexts()
 
 void TestChangePassword::confirmShowsSavingWhileTheRequestRuns()
 {
-    replyOk(400);
+    FakeBackend::Reply held(200, R"({"result": "success"})");
+    held.hang = true;
+    m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), held);
     ChangePasswordModal* modal = openDialog();
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
@@ -266,6 +266,11 @@ void TestChangePassword::confirmShowsSavingWhileTheRequestRuns()
     QVERIFY(!confirm(modal)->isEnabled());
     QCOMPARE(confirm(modal)->text(), QStringLiteral("Salvando..."));
     QVERIFY(modal->findChild<QTimer*>(QStringLiteral("changePasswordSpinner"))->isActive());
+    QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
+    // Still saving while the back-end holds the reply.
+    QVERIFY(modal->isSaving());
+    QCOMPARE(confirm(modal)->text(), QStringLiteral("Salvando..."));
+    m_fixture->backend.releaseHeld();
     QTRY_COMPARE(snackbarText(), QStringLiteral("Senha alterada com sucesso!"));
 }
 
@@ -274,15 +279,17 @@ void TestChangePassword::closingWhileTheRequestRunsLeavesNothingBehind()
     for (const bool success : {true, false}) {
         m_fixture->backend.clearRequests();
         FakeBackend::Reply reply(200, success ? R"({"result": "success"})" : R"({"result": "error"})");
-        reply.delayMs = 300;
+        reply.hang = true;
         m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), reply);
         ChangePasswordModal* modal = openDialog();
         fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
         QTest::mouseClick(confirm(modal), Qt::LeftButton);
         QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("changePasswordCloseButton")), Qt::LeftButton);
         QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
-        QVERIFY(m_fixture->backend.waitForReplies(1));
-        m_fixture->roundTrip();
+        // The reply comes once the dialog is gone; the client has handled it when the count moves.
+        m_fixture->markHandled();
+        m_fixture->backend.releaseHeld();
+        QVERIFY(m_fixture->waitForHandled(1));
         QVERIFY2(layersWith().isEmpty(), success ? "after success" : "after refusal");
         m_fixture->backend.reset();
     }

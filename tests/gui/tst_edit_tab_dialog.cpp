@@ -10,6 +10,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,15 @@ bool sameJson(const Json& actual, const Json& expected)
     return same;
 }
 
+// From now on, a change of the picker's list that breaks Qt's model contract fails the test. The tester lives in the
+// list's viewport, which goes before the list's own model: that model resets itself while it is destroyed, under a
+// list already half gone, and a tester still listening then would read from it.
+void watchTabPickerList(TabItemPicker* picker)
+{
+    new QAbstractItemModelTester(
+        picker->list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, picker->list()->viewport());
+}
+
 } // namespace
 
 class TestEditTabDialog : public QObject {
@@ -126,6 +136,7 @@ private:
         const size_t before = dialog->entries().size();
         child<QPushButton>(dialog, "addItemButton")->click();
         QTRY_VERIFY(picker());
+        watchTabPickerList(picker());
         picker()->tentarSelecionar(row);
         QTRY_COMPARE(dialog->entries().size(), before + 1);
         QTRY_COMPARE(cards(dialog).size(), int(before + 1));
@@ -425,6 +436,7 @@ void TestEditTabDialog::pickerLimits()
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
     TabItemPicker* shown = picker();
+    watchTabPickerList(shown);
     if (search == QLatin1String("\b")) {
         QTest::keyClicks(shown->searchEdit(), QStringLiteral("x"));
         shown->searchEdit()->clear();
@@ -469,6 +481,7 @@ void TestEditTabDialog::pickerAvailability()
     const ItemP entry = editTabItem(item.toUtf8().constData());
     QCOMPARE(TabItemPicker::isDisponivel(entry), available);
     TabItemPicker shown({entry});
+    watchTabPickerList(&shown);
     QCOMPARE(shown.list()->item(0)->flags().testFlag(Qt::ItemIsEnabled), available);
     QCOMPARE(shown.list()->item(0)->data(Qt::UserRole + 3).toString(), price);
     QCOMPARE(shown.list()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("Sem nome"));
@@ -480,6 +493,7 @@ void TestEditTabDialog::pickerRefusesAndChooses()
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
     QPointer<TabItemPicker> shown = picker();
+    watchTabPickerList(shown);
     shown->tentarSelecionar(1);
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Indisponível"));
     QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Este item não possui estoque suficiente."));
@@ -515,10 +529,13 @@ void TestEditTabDialog::screenshots()
     m_root->resize(1400, 800);
     CreateOrderDialog* dialog = open();
     addThroughPicker(dialog, 0, QStringLiteral("7.50"), QStringLiteral("2"));
+    // Only for the pictures: lets the last repaint land; nothing to wait on.
     QTest::qWait(100);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("edit_tab_dialog.png"))));
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
+    watchTabPickerList(picker());
+    // As above.
     QTest::qWait(100);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("edit_tab_picker.png"))));
 }

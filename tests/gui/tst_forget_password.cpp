@@ -148,7 +148,6 @@ void TestForgetPassword::repeatedEnterWhileSendingSendsOneRequest()
     page()->controller()->submit();
     QTRY_COMPARE(m_fx->backend.requests().size(), 1);
     m_fx->backend.releaseHeld();
-    QVERIFY(m_fx->backend.waitForReplies(1));
     QTRY_VERIFY(!page()->controller()->isLoading());
     QCOMPARE(m_fx->backend.requests().size(), 1);
     QCOMPARE(layersWith(QStringLiteral("forgetPasswordRefusedDialog")).size(), 1);
@@ -193,12 +192,16 @@ void TestForgetPassword::refusalsShowInvalidAndKeepTheText()
 void TestForgetPassword::sendDisablesTheButtonUntilTheDialogShows()
 {
     FakeBackend::Reply reply(200, "{}");
-    reply.delayMs = 300;
+    reply.hang = true;
     m_fx->backend.on("POST", QStringLiteral("/users/forget_password"), reply);
     QTest::keyClicks(emailEdit(), QStringLiteral("ana@x.com"));
     QTest::mouseClick(submitButton(), Qt::LeftButton);
     QVERIFY(page()->controller()->isLoading());
     QVERIFY(!submitButton()->isEnabled());
+    QTRY_COMPARE(m_fx->backend.requests().size(), 1);
+    // Still disabled while the back-end holds the reply.
+    QVERIFY(!submitButton()->isEnabled());
+    m_fx->backend.releaseHeld();
     QTRY_VERIFY(!dialogTexts(QStringLiteral("forgetPasswordSentDialog")).isEmpty());
     // Enabled again while the result dialog is still open.
     QVERIFY(submitButton()->isEnabled());

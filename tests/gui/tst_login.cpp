@@ -236,6 +236,7 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     changed["accesses"] = Json::object();
     m_fx->backend.onJson("POST", QStringLiteral("/users/change_unit"), 200, changed);
     type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    m_fx->markHandled();
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("unitSelectionDialog")).size(), 1);
     QWidget* dialog = layersWith(QStringLiteral("unitSelectionDialog")).first()->content();
@@ -254,7 +255,8 @@ void TestLogin::twoUnitsOpenTheChoiceAndOneTapChangesTheUnitOnce()
     if (centre)
         centre->click(); // a second, quick tap
     QTRY_VERIFY(onHome());
-    m_fx->roundTrip();
+    // The sign-in, the employees, the change and the counter's catalogue and register check: all handled.
+    QVERIFY(m_fx->waitForHandled(5));
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("6"));
@@ -431,7 +433,6 @@ void TestLogin::leavingDuringASignInLeavesNoToken()
     Navigator::instance().replaceNamed(Routes::forgetPassword);
     QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
     m_fx->backend.releaseHeld();
-    QVERIFY(m_fx->backend.waitForReplies(2)); // the sign-in and the employees behind it
     QTRY_VERIFY(LocalStore::instance().contains(QStringLiteral("accesses"))); // its last write: it completed
     QTRY_COMPARE(m_fx->token(), std::nullopt);
     QCOMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("forgetPasswordPage"));

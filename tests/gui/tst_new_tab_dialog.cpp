@@ -12,6 +12,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,12 @@ bool sameJson(const Json& actual, const Json& expected)
     if (!same)
         qWarning("sent %s\nwanted %s", actual.dump().c_str(), expected.dump().c_str());
     return same;
+}
+
+// From now on, a change of the picker's list that breaks Qt's model contract fails the test.
+void watchNewTabPicker(QAbstractItemModel* model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 }
 
 } // namespace
@@ -135,6 +142,7 @@ void TestNewTabDialog::act(NewTabDialog* dialog, const QString& step)
         child<QPushButton>(dialog, "addItemButton")->click();
         ModalItems* picker = topPicker<ModalItems>();
         QVERIFY(picker);
+        watchNewTabPicker(picker->model());
         QTRY_VERIFY(!picker->isLoading());
         QPointer<ModalItems> guard(picker);
         picker->tap(row);
@@ -166,6 +174,7 @@ void TestNewTabDialog::act(NewTabDialog* dialog, const QString& step)
         child<QPushButton>(dialog, "professionalBox")->click();
         ModalProfessional* picker = topPicker<ModalProfessional>();
         QVERIFY(picker);
+        watchNewTabPicker(picker->model());
         QTRY_VERIFY(!picker->isLoading());
         QPointer<ModalProfessional> guard(picker);
         picker->pick(0);
@@ -256,6 +265,8 @@ void TestNewTabDialog::createSendsWhatWasEntered()
     QVERIFY(creations().front().json);
     QVERIFY(sameJson(*creations().front().json, Json::parse(body.toStdString())));
     QTRY_VERIFY(!dialog);
+    // The list's reset load ends here, not in the next case.
+    QTRY_VERIFY(!OrdersController::instance().isLoading());
 }
 
 void TestNewTabDialog::minusStaysGreyAtOne()
@@ -370,6 +381,7 @@ void TestNewTabDialog::screenshots()
     act(dialog, QStringLiteral("plus"));
     act(dialog, QStringLiteral("item13"));
     act(dialog, QStringLiteral("note=Cliente prefere tesoura"));
+    // Only for the picture: lets the last repaint and the photos land; nothing to wait on.
     QTest::qWait(100);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("new_tab_dialog.png"))));
 }

@@ -15,6 +15,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,12 @@ QAbstractButton* itemButton(const OrderDetailsDialog* dialog, int row, const cha
     if (row >= rows.size())
         return nullptr;
     return rows[row]->findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+// From now on, a change of the picker's list that breaks Qt's model contract fails the test.
+void watchPickerModel(QAbstractItemModel* model)
+{
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 }
 
 } // namespace
@@ -328,11 +335,15 @@ void TestOrderDetails::addedItemComesFromThePicker()
     const QList<OverlayLayer*> pickers = layersWith(QStringLiteral("modalItems"));
     QCOMPARE(pickers.size(), 1);
     auto* picker = qobject_cast<ModalItems*>(pickers.first()->content());
+    watchPickerModel(picker->model());
     QTRY_VERIFY(!picker->isLoading());
+    // The list the dialog reloads after the addition.
+    serveList(tabJson({{"total", 57.5}}));
     QPointer<ModalItems> going = picker;
     picker->tap(0);
     QTRY_VERIFY(!going);
-    QTRY_COMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/tab_items")).size(), 1);
+    QTRY_COMPARE(child<QLabel>(dialog, "orderTotalLabel")->text(), QStringLiteral("R$ 57,50"));
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/tab_items")).size(), 1);
     QCOMPARE(bodyOf("POST", QStringLiteral("/tabs/5/tab_items")),
         QByteArray(R"({"tab_item":{"item_id":12,"item_type":"Product","quantity":1,"price":15.0}})"));
     QCOMPARE(layersWith(QStringLiteral("orderDetailsDialog")).size(), 1);
@@ -453,6 +464,7 @@ void TestOrderDetails::peopleChangesAreSentOrReported()
         auto* picker
             = qobject_cast<ModalProfessional*>(layersWith(QStringLiteral("modalProfessional")).first()->content());
         QVERIFY(picker);
+        watchPickerModel(picker->model());
         QTRY_VERIFY(!picker->isLoading());
         picker->pick(0);
     }
@@ -520,11 +532,11 @@ void TestOrderDetails::cancelAsksForTheReason()
         m_fx->roundTrip();
         QVERIFY(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).isEmpty());
     } else {
-        QTRY_VERIFY(!m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).isEmpty());
-        QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).first().body, body.toUtf8());
         QTRY_VERIFY(Navigator::instance().isSnackbarOpen());
         QCOMPARE(snackbar("snackbarTitleLabel"),
             status == 200 ? QStringLiteral("Cancelado com sucesso!") : QStringLiteral("Erro"));
+        QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).size(), 1);
+        QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).first().body, body.toUtf8());
     }
     QTRY_COMPARE(layersWith(QStringLiteral("orderDetailsDialog")).isEmpty(), closed);
 }
@@ -546,7 +558,6 @@ void TestOrderDetails::saleOpensOrReportsItsFailure()
     OrderDetailsDialog* dialog = open(tabJson({{"status", "DONE"}, {"sale_id", 88}}));
 
     QTest::mouseClick(child<QToolButton>(dialog, "orderSaleButton"), Qt::LeftButton);
-    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/sales/88")).size(), 1);
     if (status == 200) {
         QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
         QCOMPARE(qobject_cast<SalesInfo*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
@@ -556,6 +567,7 @@ void TestOrderDetails::saleOpensOrReportsItsFailure()
         QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Venda indisponível"));
         QVERIFY(layersWith(QStringLiteral("salesInfo")).isEmpty());
     }
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/sales/88")).size(), 1);
     // Over the details, which stay.
     QCOMPARE(layersWith(QStringLiteral("orderDetailsDialog")).size(), 1);
 }
@@ -575,8 +587,8 @@ void TestOrderDetails::editLoadsTheCatalogueFirst()
     OrderDetailsDialog* dialog = open();
     m_fx->backend.clearRequests();
     QTest::mouseClick(child<QPushButton>(dialog, "orderEditButton"), Qt::LeftButton);
-    QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
     QTRY_VERIFY(child<QPushButton>(dialog, "orderEditButton")->isEnabled());
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
 }
 
 void TestOrderDetails::screenshots()
@@ -584,11 +596,13 @@ void TestOrderDetails::screenshots()
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     OrderDetailsDialog* dialog = open();
+    // Only for the picture: lets the first paint settle; nothing to wait on.
     QTest::qWait(50);
     grab(QStringLiteral("order-details-open.png"));
     OverlayLayer::closeContaining(dialog);
     QTRY_VERIFY(layersWith(QStringLiteral("orderDetailsDialog")).isEmpty());
     open(tabJson({{"status", "DONE"}, {"sale_id", 88}, {"note", "Cliente pediu nota fiscal"}}));
+    // Only for the picture, as above.
     QTest::qWait(50);
     grab(QStringLiteral("order-details-done.png"));
 }

@@ -2,6 +2,7 @@
 #include "app/controllers/sales_page.h"
 #include "app/views/home_page.h"
 #include "app/views/orders/orders_offcanvas.h"
+#include "app/views/orders/orders_page.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -11,6 +12,7 @@
 #include "support/json_test_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -27,6 +29,14 @@ const char* catalogue = R"({"items": [
     {"id": 20, "name": "Kit", "amount": "25.90", "item_type": "Combo",
      "items": [{"item_id": 12, "quantity": 2}, {"item_id": 13, "quantity": 1}]}]})";
 const char* employees = R"({"users": [{"id": 7}, {"id": 8, "name": "Bruna"}]})";
+
+// From now on, a change of the side panel's cards that breaks Qt's model contract fails the test.
+void watchPanelCards(const OverlayLayer* panel)
+{
+    auto* page = qobject_cast<OrdersPage*>(panel->content());
+    QVERIFY(page);
+    new QAbstractItemModelTester(page->cards(), QAbstractItemModelTester::FailureReportingMode::QtTest, page->cards());
+}
 
 QVariant opt(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
 QVariant opt(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
@@ -129,11 +139,9 @@ private:
         m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, catalogue));
         m_fixture->backend.on("GET", QStringLiteral("/users/employees"), FakeBackend::Reply(200, employees));
     }
-    void serveTabs(const QByteArray& body, int delayMs = 0, int status = 200)
+    void serveTabs(const QByteArray& body, int status = 200)
     {
-        FakeBackend::Reply reply(status, body);
-        reply.delayMs = delayMs;
-        m_fixture->backend.on("GET", QStringLiteral("/tabs"), reply);
+        m_fixture->backend.on("GET", QStringLiteral("/tabs"), FakeBackend::Reply(status, body));
     }
     static QString snackbar(const char* label)
     {
@@ -297,7 +305,9 @@ void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
     await(c.fetchTabs());
     QTRY_COMPARE(c.orders().at(1).customerName, std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
-    QVERIFY(changed.size() >= 2);
+    // The load, then one change per lookup: each nameless tab of the customer asked on its own, and the second
+    // lookup may still be on its way when the first has named both.
+    QTRY_COMPARE(changed.size(), 3);
     QCOMPARE(c.customersIndex().value(9), QStringLiteral("Ana"));
 
     // Known now: the next load names the tab at once and asks nobody.
@@ -352,7 +362,7 @@ void TestOrdersController::failedLoadKeepsListAndFilters()
     await(c.fetchTabs());
     QCOMPARE(c.orders().size(), size_t(1));
 
-    serveTabs(R"({"messages": "Sem acesso"})", 0, 403);
+    serveTabs(R"({"messages": "Sem acesso"})", 403);
     await(c.fetchTabs(TabsFilter {QStringLiteral("DONE"), std::nullopt, std::nullopt, std::nullopt}));
     QCOMPARE(c.orders().size(), size_t(1));
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
@@ -374,33 +384,37 @@ void TestOrdersController::failedLoadKeepsListAndFilters()
 
 void TestOrdersController::overlappingLoadsKeepTheNewest_data()
 {
-    QTest::addColumn<int>("olderDelayMs");
-    QTest::addColumn<int>("newerDelayMs");
-    QTest::newRow("older answers last") << 400 << 0;
-    QTest::newRow("older answers first") << 0 << 400;
+    QTest::addColumn<bool>("olderLast"); // the older reply held until the newer one has landed, or the other way round
+    QTest::newRow("older answers last") << true;
+    QTest::newRow("older answers first") << false;
 }
 
 void TestOrdersController::overlappingLoadsKeepTheNewest()
 {
-    QFETCH(int, olderDelayMs);
-    QFETCH(int, newerDelayMs);
+    QFETCH(bool, olderLast);
     OrdersController& c = OrdersController::instance();
     await(c._ensureItemsIndex());
     await(c._ensureProfessionalsIndex());
 
-    serveTabs(R"({"tabs": [{"id": 1}, {"id": 2}]})", olderDelayMs);
+    FakeBackend::Reply olderReply(200, R"({"tabs": [{"id": 1}, {"id": 2}]})");
+    olderReply.hang = olderLast;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), olderReply);
     bool olderDone = false;
     QCoro::Task<void> older = c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}});
     QCoro::connect(std::move(older), this, [&olderDone] { olderDone = true; });
     QTRY_COMPARE(tabLoads().size(), 1);
-    serveTabs(R"({"tabs": [{"id": 3}]})", newerDelayMs);
+    FakeBackend::Reply newerReply(200, R"({"tabs": [{"id": 3}]})");
+    newerReply.hang = !olderLast;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), newerReply);
     bool newerDone = false;
     QCoro::connect(
         c.fetchTabs(TabsFilter {QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
 
-    QTRY_VERIFY(olderDone || newerDone);
-    if (olderDone && !newerDone)
+    QTRY_VERIFY(olderLast ? newerDone : olderDone);
+    if (!olderLast)
         QVERIFY2(c.isLoading(), "the newest load is still running");
+    QTRY_COMPARE(tabLoads().size(), 2);
+    m_fixture->backend.releaseHeld();
     QTRY_VERIFY(olderDone && newerDone);
     QCOMPARE(c.orders().size(), size_t(1));
     QCOMPARE(c.orders().front().id, QStringLiteral("3"));
@@ -609,6 +623,8 @@ void TestOrdersController::handOverClosesDialogsAndOpensTheCounter()
 {
     Navigator& nav = Navigator::instance();
     spawn(showOrdersOffcanvas());
+    QCOMPARE(layersWith(QStringLiteral("section_OrdersPage")).size(), 1);
+    watchPanelCards(layersWith(QStringLiteral("section_OrdersPage")).first());
     auto* details = new QLabel(QStringLiteral("detalhes"));
     details->setObjectName(QStringLiteral("tabDetails"));
     nav.showDialog(details);
@@ -639,6 +655,7 @@ void TestOrdersController::ordersPanelSlidesInFromTheRight()
     QCoro::connect(showOrdersOffcanvas(), this, [&closed] { closed = true; });
     const QList<OverlayLayer*> panels = layersWith(QStringLiteral("section_OrdersPage"));
     QCOMPARE(panels.size(), 1);
+    watchPanelCards(panels.first());
     QWidget* page = panels.first()->content();
     QVERIFY2(page->geometry().left() > 560, "starts off to the right");
     QTRY_COMPARE(page->geometry(), QRect(560, 0, 840, 800));

@@ -17,6 +17,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +74,12 @@ void choose(QComboBox* box, const QString& text)
 const QByteArray counterItems = R"({"items": [
     {"id": 1, "name": "Corte masculino", "amount": "50.00", "item_type": "Service"}]})";
 
+// From now on, a change of the page's cards that breaks Qt's model contract fails the test.
+void watchOrdersCards(OrdersPage* page)
+{
+    new QAbstractItemModelTester(page->cards(), QAbstractItemModelTester::FailureReportingMode::QtTest, page->cards());
+}
+
 } // namespace
 
 class TestOrdersPage : public QObject {
@@ -110,6 +117,7 @@ private:
     {
         m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, tabs);
         auto* page = new OrdersPage;
+        watchOrdersCards(page);
         Navigator::instance().push(page);
         settle(page);
         return page;
@@ -144,9 +152,13 @@ private:
         Navigator::instance().replaceAllNamed(Routes::home, 0);
         windowAtMinimumSize();
         auto* view = m_root->findChild<SalesPageView*>();
-        m_fixture->backend.waitForReplies(2);
-        m_fixture->roundTrip();
-        QCoreApplication::processEvents();
+        // Its catalogue and its register check have landed.
+        if (!view || !QTest::qWaitFor([view] {
+                return view->state()->cardProducts().size() == 1 && !view->state()->cashierCheck().empty();
+            })) {
+            qWarning("the counter did not load its catalogue and register check");
+            return nullptr;
+        }
         return view;
     }
     OrdersPage* openPanel(SalesPageView* counter)
@@ -158,6 +170,7 @@ private:
             return nullptr;
         }
         auto* page = qobject_cast<OrdersPage*>(panels.first()->content());
+        watchOrdersCards(page);
         // Slid in: 60 % of the window at its right edge.
         if (!QTest::qWaitFor([page] { return page->geometry() == QRect(560, 0, 840, 800); })) {
             qWarning() << "panel at" << page->geometry();
@@ -176,6 +189,7 @@ private:
     }
     void shoot(const QString& name)
     {
+        // Only for the pictures: lets a repaint or an image still on its way land; nothing to wait on.
         QTest::qWait(200);
         QVERIFY(m_root->grab().save(QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(name)));
     }
@@ -362,6 +376,7 @@ void TestOrdersPage::loadingThenEmpty()
     held.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/tabs"), held);
     auto* page = new OrdersPage;
+    watchOrdersCards(page);
     Navigator::instance().push(page);
     auto* stack = page->findChild<QStackedWidget*>();
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("ordersLoadingState"));
@@ -480,7 +495,6 @@ void TestOrdersPage::saleButtonOpensTheSale()
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/88"), status,
         status == 200 ? Json {{"sale", {{"id", 88}, {"status", "DONE"}, {"total", 100}}}} : Json {{"messages", "x"}});
     clickPart(page, 0, Part::Sale);
-    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/88")).size(), 1);
     if (status == 200) {
         QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
         QCOMPARE(qobject_cast<SalesInfo*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
@@ -490,6 +504,7 @@ void TestOrdersPage::saleButtonOpensTheSale()
         QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Não foi possível abrir a venda #88"));
         QVERIFY(layersWith(QStringLiteral("salesInfo")).isEmpty());
     }
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/88")).size(), 1);
 }
 
 void TestOrdersPage::detailsButtonReadsTheTabAgain()
@@ -529,7 +544,8 @@ void TestOrdersPage::payWithoutCustomerOrProfessional()
         QStringLiteral("Dados obrigatórios"));
     QTest::mouseClick(child<QPushButton>(cards.first(), "ordersRequiredDataCloseButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("ordersRequiredDataCard")).isEmpty());
-    QTest::qWait(50);
+    // A hand-over would ask for the catalogue first: give that request the time to reach the back-end.
+    m_fixture->roundTrip();
     QCOMPARE(Navigator::instance().currentPage(), page);
     QVERIFY(!SalesPage::hasPendingImport());
     QCOMPARE(m_fixture->backend.requests().size(), asked);
@@ -673,6 +689,7 @@ void TestOrdersPage::screenshots()
     windowAtMinimumSize();
     auto* page = m_root->findChild<OrdersPage*>();
     QVERIFY(page);
+    watchOrdersCards(page);
     settle(page);
     shoot(QStringLiteral("orders-page.png"));
 

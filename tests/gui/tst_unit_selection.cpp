@@ -241,6 +241,7 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
     m_fx->backend.onJson("POST", QStringLiteral("/users/change_unit"), 200, reply);
     UnitSelectionDialog* dialog = open({unit(5, "Centro"), unit(6, "Sul"), unit(7, "Norte")});
     QPointer<UnitCard> other = dialog->cards()[1];
+    m_fx->markHandled();
     QTest::mouseClick(dialog->cards()[2], Qt::LeftButton);
     QVERIFY(dialog->isBusy());
     QCOMPARE(dialog->selectedIndex(), 2);
@@ -251,7 +252,8 @@ void TestUnitSelection::tapStoresTheIdBeforeTheChangeAndCountsOnce()
         other->click();
 
     QTRY_COMPARE(Navigator::instance().currentPage()->objectName(), QStringLiteral("homePage"));
-    m_fx->roundTrip();
+    // The change and the counter's catalogue and register check: all handled.
+    QVERIFY(m_fx->waitForHandled(3));
     const auto changes = m_fx->backend.requestsTo("POST", QStringLiteral("/users/change_unit"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().header("X-Unit-Id"), QByteArray("7"));
