@@ -1,7 +1,6 @@
 #include "fake_backend.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -118,14 +117,6 @@ void FakeBackend::releaseHeld()
     held.swap(m_held);
     for (Held& h : held)
         respond(*h.responder, h.reply, h.request);
-}
-
-bool FakeBackend::waitForReplies(int count, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_repliesSent < count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return m_repliesSent >= count;
 }
 
 FakeBackend::~FakeBackend() = default;

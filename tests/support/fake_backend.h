@@ -78,8 +78,6 @@ public:
     void releaseHeld();
     // Replies written so far (reset() starts again at 0).
     int repliesSent() const { return m_repliesSent; }
-    // Runs the event loop until `count` replies have been written in all; false when the deadline passes first.
-    bool waitForReplies(int count, int timeoutMs = 10000);
 
 Q_SIGNALS:
     void requestReceived();
