@@ -48,9 +48,9 @@ template <typename T> T* child(QWidget* root, const char* name)
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-// For a pause a test both looks into and waits out: it looks right after the pause starts, well within this, and
-// waiting it out costs little.
-constexpr std::chrono::milliseconds cashierWatchedPause {400};
+// For a pause a test looks into before it ends, then waits out: on a machine whose cores are all busy, a look
+// meant for right after the pause starts can come a second late.
+constexpr std::chrono::milliseconds cashierWatchedPause {1500};
 
 } // namespace
 

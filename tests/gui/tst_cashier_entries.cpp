@@ -116,7 +116,7 @@ private:
         m_fixture->backend.on("GET", entriesPath, FakeBackend::Reply(200, entries));
         auto* page = new EntryPage(9);
         Navigator::instance().showDialog(page);
-        if (!QTest::qWaitFor([page] { return !page->isLoading(); }, 10000))
+        if (!QTest::qWaitFor([page] { return !page->isLoading(); }, TestWaits::limitMs))
             qWarning("the entries did not load");
         return page;
     }

@@ -63,13 +63,13 @@ private:
         // Qt's model contract, checked on every change of the rows from now on.
         QAbstractItemModel* rows = view->rowsTable()->rowsModel();
         new QAbstractItemModelTester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest, rows);
-        if (!QTest::qWaitFor([view] { return !view->state()->cardProducts().empty(); }, 5000))
+        if (!QTest::qWaitFor([view] { return !view->state()->cardProducts().empty(); }, TestWaits::limitMs))
             return nullptr;
         if (!details.isEmpty()) {
             m_fixture->backend.on("GET", QStringLiteral("/customers/5"),
                 FakeBackend::Reply(200, QByteArray(R"({"customer": )") + details + "}"));
             view->state()->handleSelectedCustomer(5, QStringLiteral("Ana"));
-            if (!QTest::qWaitFor([view] { return !view->state()->customerDetails().empty(); }, 5000))
+            if (!QTest::qWaitFor([view] { return !view->state()->customerDetails().empty(); }, TestWaits::limitMs))
                 return nullptr;
         }
         view->state()->tapItem(view->state()->cardProducts().front());

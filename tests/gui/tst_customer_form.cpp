@@ -100,8 +100,8 @@ private:
             watchModels(form);
         // The channels' reply too, so that none is still on its way when the test ends.
         if (form
-            && !QTest::qWaitFor(
-                [form] { return !form->isLoading() && combo(form, "customerChannel")->count() == 2; }, 3000))
+            && !QTest::qWaitFor([form] { return !form->isLoading() && combo(form, "customerChannel")->count() == 2; },
+                TestWaits::limitMs))
             qWarning("the form is still loading");
         return form;
     }

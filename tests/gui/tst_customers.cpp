@@ -95,7 +95,7 @@ private:
         m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 200, Json {{"customer", customer}});
         OverlayLayer* layer = CustomerInfo::show(5);
         auto* info = layer ? qobject_cast<CustomerInfo*>(layer->content()) : nullptr;
-        if (info && !QTest::qWaitFor([info] { return !info->isLoading(); }, 5000))
+        if (info && !QTest::qWaitFor([info] { return !info->isLoading(); }, TestWaits::limitMs))
             qWarning("the customer did not load");
         return info;
     }

@@ -55,7 +55,7 @@ DiscountDialog* TestDiscountDialog::open(double discount, double maxDiscount, co
         reason);
     Navigator::instance().showDialog(m_dialog);
     // The amount is selected after the first frame.
-    if (!QTest::qWaitFor([this] { return m_dialog->valueEdit()->hasSelectedText(); }))
+    if (!QTest::qWaitFor([this] { return m_dialog->valueEdit()->hasSelectedText(); }, TestWaits::limitMs))
         qWarning("the amount was never selected");
     return m_dialog;
 }

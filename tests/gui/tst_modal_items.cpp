@@ -123,7 +123,7 @@ ModalItems* TestModalItems::open(const Json& items, ModalItems::OnPick onPick, b
     Navigator::instance().showDialog(picker);
     if (!held) {
         // A list that never arrives fails the test's own checks.
-        if (!QTest::qWaitFor([picker] { return !picker->isLoading(); }, 5000))
+        if (!QTest::qWaitFor([picker] { return !picker->isLoading(); }, TestWaits::limitMs))
             qWarning("the catalogue did not arrive");
         // The rows must be laid out for clicks to land on them.
         QCoreApplication::processEvents();

@@ -44,7 +44,7 @@ private:
         QObject context;
         std::optional<QPixmap> got;
         NetworkImageLoader::instance().load(address, &context, [&got](const QPixmap& p) { got = p; });
-        if (!QTest::qWaitFor([&got] { return got.has_value(); }, 5000))
+        if (!QTest::qWaitFor([&got] { return got.has_value(); }, TestWaits::limitMs))
             qWarning("no answer for %s", qPrintable(address));
         return got.value_or(QPixmap());
     }

@@ -153,9 +153,10 @@ private:
         windowAtMinimumSize();
         auto* view = m_root->findChild<SalesPageView*>();
         // Its catalogue and its register check have landed.
-        if (!view || !QTest::qWaitFor([view] {
-                return view->state()->cardProducts().size() == 1 && !view->state()->cashierCheck().empty();
-            })) {
+        if (!view
+            || !QTest::qWaitFor(
+                [view] { return view->state()->cardProducts().size() == 1 && !view->state()->cashierCheck().empty(); },
+                TestWaits::limitMs)) {
             qWarning("the counter did not load its catalogue and register check");
             return nullptr;
         }
@@ -172,7 +173,7 @@ private:
         auto* page = qobject_cast<OrdersPage*>(panels.first()->content());
         watchOrdersCards(page);
         // Slid in: 60 % of the window at its right edge.
-        if (!QTest::qWaitFor([page] { return page->geometry() == QRect(560, 0, 840, 800); })) {
+        if (!QTest::qWaitFor([page] { return page->geometry() == QRect(560, 0, 840, 800); }, TestWaits::limitMs)) {
             qWarning() << "panel at" << page->geometry();
             return nullptr;
         }

@@ -53,9 +53,9 @@ std::vector<Sale> salesOf(const std::vector<Json>& list)
     return sales;
 }
 
-// For a pause a test both looks into and waits out: it looks right after the pause starts, well within this, and
-// waiting it out costs little.
-constexpr std::chrono::milliseconds salesCashierWatchedPause {400};
+// For a pause a test looks into before it ends, then waits out: on a machine whose cores are all busy, a look
+// meant for right after the pause starts can come a second late.
+constexpr std::chrono::milliseconds salesCashierWatchedPause {1500};
 
 } // namespace
 

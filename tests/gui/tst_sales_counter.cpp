@@ -103,7 +103,8 @@ private:
         checkModel(view->rowsTable()->rowsModel());
         // Both replies applied: the tiles and the register the counter works on.
         const SalesPageState* state = view->state();
-        if (!QTest::qWaitFor([state] { return !state->cardProducts().empty() && !state->cashierCheck().empty(); }))
+        if (!QTest::qWaitFor([state] { return !state->cardProducts().empty() && !state->cashierCheck().empty(); },
+                TestWaits::limitMs))
             return nullptr;
         return view;
     }

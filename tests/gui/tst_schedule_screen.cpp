@@ -159,7 +159,7 @@ ScheduleScreen* TestScheduleScreen::openScreen()
 {
     auto* screen = new ScheduleScreen;
     Navigator::instance().replaceAll(screen);
-    if (!QTest::qWaitFor([screen] { return !screen->controller()->isLoadingItems(); }, 5000))
+    if (!QTest::qWaitFor([screen] { return !screen->controller()->isLoadingItems(); }, TestWaits::limitMs))
         qWarning("the schedule is still loading");
     return screen;
 }

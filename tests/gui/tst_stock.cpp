@@ -80,9 +80,9 @@ Fit* openFit(const QString& type, std::function<void()> callback = {})
     return layer ? qobject_cast<Fit*>(layer->content()) : nullptr;
 }
 
-// For a pause a test looks into or checks was not cut short, and waits out: well above a reply's time, and little
-// to wait.
-constexpr std::chrono::milliseconds stockWatchedPause {400};
+// For a pause a test looks into before it ends, then waits out: on a machine whose cores are all busy, a look
+// meant for right after the pause starts can come a second late.
+constexpr std::chrono::milliseconds stockWatchedPause {1500};
 
 // The model under Qt's model checks for as long as it lives.
 void watchStockModel(QAbstractItemModel* model)

@@ -188,7 +188,7 @@ public:
     int handled() const { return ApiCore::repliesHandled() - m_handledMark; }
     void markHandled() { m_handledMark = ApiCore::repliesHandled(); }
     // Runs the event loop until handled() reaches `count`; false when the deadline passes first.
-    bool waitForHandled(int count, int timeoutMs = 10000)
+    bool waitForHandled(int count, int timeoutMs = TestWaits::limitMs)
     {
         return QTest::qWaitFor([&] { return handled() >= count; }, timeoutMs);
     }

@@ -132,7 +132,8 @@ QByteArray TestCupsSpooler::printAndCapture(const QByteArray& bytes, const QStri
     if (!RawPrinter(QStringLiteral("escpos"), cups).printLines({bytes}))
         return "printLines gave false";
     QFile captured(out);
-    if (!QTest::qWaitFor([&] { return captured.exists(); }, 10000) || !captured.open(QIODevice::ReadOnly)) {
+    if (!QTest::qWaitFor([&] { return captured.exists(); }, TestWaits::limitMs)
+        || !captured.open(QIODevice::ReadOnly)) {
         QFile log(path(QStringLiteral("log/error_log")));
         return "no job reached the backend: " + (log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray());
     }

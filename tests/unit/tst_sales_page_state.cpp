@@ -132,11 +132,13 @@ bool TestSalesPageState::errorShown(const QString& title) const
 
 bool TestSalesPageState::startAnswered(const SalesPageState* state)
 {
-    return QTest::qWaitFor([this, state] {
-        const bool catalogue = m_catalogues > 0 || errorShown(QStringLiteral("Erro ao carregar itens"));
-        const bool check = !state->cashierCheck().empty() || errorShown(QStringLiteral("Erro ao verificar caixa"));
-        return catalogue && check;
-    });
+    return QTest::qWaitFor(
+        [this, state] {
+            const bool catalogue = m_catalogues > 0 || errorShown(QStringLiteral("Erro ao carregar itens"));
+            const bool check = !state->cashierCheck().empty() || errorShown(QStringLiteral("Erro ao verificar caixa"));
+            return catalogue && check;
+        },
+        TestWaits::limitMs);
 }
 
 SalesPageState* TestSalesPageState::startState(
