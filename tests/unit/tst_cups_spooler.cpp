@@ -100,8 +100,11 @@ void TestCupsSpooler::initTestCase()
         {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
             path(QStringLiteral("cups-files.conf"))});
     QVERIFY2(m_cupsd.waitForStarted(), qPrintable(m_cupsd.errorString()));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0, m_cupsd.readAll().constData(), 10000);
+    // lpstat -r exits 0 whether or not the scheduler answers; only its words tell.
+    QByteArray status;
+    QTRY_VERIFY2(runTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &status) == 0
+            && status.startsWith("scheduler is running"),
+        m_cupsd.readAll().constData());
 
     QByteArray output;
     QVERIFY2(runTool(QStringLiteral("lpadmin"),
