@@ -1,7 +1,11 @@
 #include "platform/format.h"
 
 #include "platform/clock.h"
+#include "platform/json.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -85,14 +89,73 @@ QString Format::typedMoney(const QString& input)
     return digits;
 }
 
-double Format::readTypedMoney(const QString& text)
+namespace {
+
+bool allDigits(QStringView text)
 {
-    QString number = text.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    return std::all_of(
+        text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// "1.234.567" as "1234567": groups of three after the first; none for any other use of the point.
+std::optional<QString> ungrouped(const QString& whole)
+{
+    if (!whole.contains(QLatin1Char('.')))
+        return whole;
+    const QStringList groups = whole.split(QLatin1Char('.'));
+    if (groups.first().isEmpty() || groups.first().size() > 3)
+        return std::nullopt;
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups[i].size() != 3)
+            return std::nullopt;
+    }
+    return groups.join(QString());
+}
+
+} // namespace
+
+std::optional<double> Format::readTypedAmount(const QString& text)
+{
+    const QString typed = text.trimmed();
+    QString whole = typed;
+    QString fraction;
+    const qsizetype comma = typed.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        whole = typed.left(comma);
+        fraction = typed.mid(comma + 1);
+    } else {
+        // Without a comma, one point is a decimal point unless three digits follow it ("1.234" is a thousand).
+        const qsizetype point = typed.indexOf(QLatin1Char('.'));
+        if (point >= 0 && point == typed.lastIndexOf(QLatin1Char('.')) && typed.size() - point - 1 != 3) {
+            whole = typed.left(point);
+            fraction = typed.mid(point + 1);
+        }
+    }
+    const std::optional<QString> digits = ungrouped(whole);
+    if (!digits || (digits->isEmpty() && fraction.isEmpty()) || !allDigits(*digits) || !allDigits(fraction))
+        return std::nullopt;
+    const QString number = (digits->isEmpty() ? QStringLiteral("0") : *digits) + QLatin1Char('.')
+        + (fraction.isEmpty() ? QStringLiteral("0") : fraction);
     bool ok = false;
     const double value = number.toDouble(&ok);
-    // "nan" and "inf" parse, but are no amount anyone typed.
-    return ok && std::isfinite(value) ? value : 0.0;
+    if (!ok || !std::isfinite(value) || value > maxAmount)
+        return std::nullopt;
+    return value;
+}
+
+double Format::readTypedMoney(const QString& text) { return readTypedAmount(text).value_or(0.0); }
+
+std::optional<double> Format::readPrice(const QString& text)
+{
+    const std::optional<double> value = json::parseDecimal(text);
+    return value ? price(*value) : std::nullopt;
+}
+
+std::optional<double> Format::price(double amount)
+{
+    if (!std::isfinite(amount) || amount < 0.0 || amount > maxAmount)
+        return std::nullopt;
+    return amount;
 }
 
 QString Format::moneyField(double amount)
@@ -119,7 +182,8 @@ std::pair<QString, QString> centParts(qint64 cents)
 
 qint64 Format::cents(double amount)
 {
-    if (!std::isfinite(amount))
+    // Beyond maxMoney std::llround has no qint64 to give and answers the lowest one.
+    if (!std::isfinite(amount) || std::fabs(amount) >= maxMoney)
         return 0;
     return std::llround(amount * 100.0);
 }

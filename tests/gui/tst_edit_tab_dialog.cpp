@@ -99,6 +99,8 @@ private Q_SLOTS:
     void savePatchesWhatIsPresent_data();
     void savePatchesWhatIsPresent();
     void itemChangesArriveInOrderThenTheTabRefreshes();
+    void typedPriceIsSentAsRead_data();
+    void typedPriceIsSentAsRead();
     void failureKeepsTheDialog_data();
     void failureKeepsTheDialog();
     void retryAfterAFailureSendsOnlyWhatIsLeft();
@@ -230,10 +232,14 @@ void TestEditTabDialog::showsTheTabWithPointMoney_data()
                                          << "12.50"
                                          << "R$ 12.50"
                                          << "TOTAL: R$ 37.50";
-    QTest::newRow("a comma reads 0") << 2 << "entryUnitEdit"
-                                     << "12,50"
-                                     << "R$ 0.00"
-                                     << "TOTAL: R$ 25.00";
+    QTest::newRow("added line at 12,50") << 2 << "entryUnitEdit"
+                                         << "12,50"
+                                         << "R$ 12.50"
+                                         << "TOTAL: R$ 37.50";
+    QTest::newRow("added line at 1.234,50") << 2 << "entryUnitEdit"
+                                            << "1.234,50"
+                                            << "R$ 1234.50"
+                                            << "TOTAL: R$ 1259.50";
 }
 
 void TestEditTabDialog::showsTheTabWithPointMoney()
@@ -336,6 +342,33 @@ void TestEditTabDialog::itemChangesArriveInOrderThenTheTabRefreshes()
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/tabs")).size(), 4);
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Salvo com sucesso!"));
     QCOMPARE(m_saved, 1);
+}
+
+void TestEditTabDialog::typedPriceIsSentAsRead_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("price");
+    // "12,50" used to go out as 0.0 while the dialog said "Salvo com sucesso!".
+    QTest::newRow("decimal comma") << "12,50" << 12.5;
+    QTest::newRow("thousands and a comma") << "1.234,50" << 1234.5;
+    QTest::newRow("as the dialog writes it") << "12.50" << 12.5;
+    QTest::newRow("unreadable counts 0") << "doze" << 0.0;
+}
+
+void TestEditTabDialog::typedPriceIsSentAsRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, price);
+
+    QPointer<CreateOrderDialog> dialog = open();
+    addThroughPicker(dialog, 0, typed, QStringLiteral("1"));
+    m_fx->backend.clearRequests();
+    child<QPushButton>(dialog, "saveButton")->click();
+    QTRY_VERIFY(!dialog);
+    const auto posts = m_fx->backend.requestsTo("POST", QStringLiteral("/tabs/5/tab_items"));
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE((*posts.first().json)["tab_item"]["price"].get<double>(), price);
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Salvo com sucesso!"));
 }
 
 void TestEditTabDialog::failureKeepsTheDialog_data()

@@ -209,6 +209,11 @@ void TestNewTabDialog::createSendsWhatWasEntered_data()
                                               {"item_id": 12, "item_type": "Service", "quantity": 2, "price": 12.5}]}})"
         << "R$ 25,00"
         << "R$ 25,00";
+    QTest::newRow("unit price with thousands and a comma")
+        << QStringList {"item", "unit=1.234,50"} << R"({"tab": {"status": "OPEN", "tab_items_attributes": [
+                                              {"item_id": 12, "item_type": "Service", "quantity": 1, "price": 1234.5}]}})"
+        << "R$ 1.234,50"
+        << "R$ 1.234,50";
     QTest::newRow("unreadable unit price")
         << QStringList {"item", "unit=abc"} << R"({"tab": {"status": "OPEN", "tab_items_attributes": [
                                               {"item_id": 12, "item_type": "Service", "quantity": 1, "price": 0}]}})"

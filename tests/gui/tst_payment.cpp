@@ -3,6 +3,7 @@
 #include "app/views/sales/modal_payment.h"
 #include "platform/app_info.h"
 #include "platform/controller_registry.h"
+#include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void creditDialog();
     void finalizePostsOnceAndWaits();
     void refusedPostKeepsThePayments();
+    void postedTotalIsTheSumOfTheLines_data();
+    void postedTotalIsTheSumOfTheLines();
     void postingChain_data();
     void postingChain();
     void tabCloseFailureOffersRetry();
@@ -383,6 +386,51 @@ void TestPayment::refusedPostKeepsThePayments()
     QCOMPARE(modal->payments().size(), size_t(1));
     QTRY_VERIFY(modal->finalizeButton()->isEnabled());
     QCOMPARE(modal->finalizeButton()->text(), QStringLiteral("Finalizar Venda"));
+}
+
+void TestPayment::postedTotalIsTheSumOfTheLines_data()
+{
+    QTest::addColumn<Json>("rows");
+    QTest::addColumn<QString>("total"); // shown and posted; empty: nothing is posted
+
+    QTest::newRow("150.00") << standardRows() << "150.0";
+    // Summed as reals and rounded once, two lines of 1.00 (1.005 held just under) made 2.01.
+    QTest::newRow("two lines of 1.005") << Json::array(
+        {paymentRow("Service", 1, 1.005, 1, 0.0), paymentRow("Service", 2, 1.005, 1, 0.0)})
+                                        << "2.0";
+    // Used to say "Pago completo" with no payment and post a total of -50.0.
+    QTest::newRow("below zero") << Json::array({paymentRow("Service", 1, -50.0, 1, 0.0)}) << "";
+}
+
+void TestPayment::postedTotalIsTheSumOfTheLines()
+{
+    QFETCH(Json, rows);
+    QFETCH(QString, total);
+
+    m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    QPointer<SalesModal> modal = openModal(rows);
+    if (!modal->finalizeButton()->isEnabled())
+        pay(modal, 2);
+    modal->finalizeButton()->click();
+    if (total.isEmpty()) {
+        QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+        QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Erro na venda"));
+        QVERIFY(modal);
+        QVERIFY(m_fx->backend.requestsTo("POST", QStringLiteral("/sales")).isEmpty());
+        return;
+    }
+    QTRY_VERIFY(!modal);
+    const auto posts = m_fx->backend.requestsTo("POST", QStringLiteral("/sales"));
+    QCOMPARE(posts.size(), 1);
+    const Json sale = (*posts.first().json)["sale"];
+    QCOMPARE(QString::fromUtf8(json::dump(sale["total"])), total);
+    qint64 lines = 0;
+    for (const Json& item : sale["sale_items"])
+        lines += Format::cents(item["quantity"].get<double>() * item["amount"].get<double>())
+            - Format::cents(item["discount"].get<double>());
+    QCOMPARE(Format::cents(sale["total"].get<double>()), lines);
 }
 
 void TestPayment::postingChain_data()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void actionsByRightAndCourtesy();
     void tableCellsAndEmptySale();
     void comboDetails();
+    void sourceTabBadge_data();
     void sourceTabBadge();
     void cashierPositionSendsTwoRequestsInOrder_data();
     void cashierPositionSendsTwoRequestsInOrder();
@@ -451,19 +452,60 @@ void TestSalesCounter::comboDetails()
     QCOMPARE(layersWith(QStringLiteral("comboImageView")).size(), 1);
 }
 
+void TestSalesCounter::sourceTabBadge_data()
+{
+    QTest::addColumn<bool>("stored"); // only tab 12's id in the store, as after a restart
+    QTest::addColumn<Json>("items"); // of tab 12 handed over (daily number 7); null: none handed over
+    QTest::addColumn<bool>("badge");
+
+    const Json service = {{"name", "Corte masculino"}, {"quantity", 1}, {"price", 50.0}, {"id", 1}, {"type", "Service"},
+        {"point", 0}, {"courtesy", 9}, {"discountReason", ""}, {"available", 0}, {"items", nullptr}};
+    Json soldOut = service;
+    soldOut["name"] = "Shampoo";
+    soldOut["id"] = 4;
+    soldOut["type"] = "Product";
+    QTest::newRow("the tab's rows imported") << false << Json::array({service}) << true;
+    // These used to show "Comanda de origem: #12" while the posted sale left the tab open.
+    QTest::newRow("a stored id after a restart") << true << Json() << false;
+    QTest::newRow("items unavailable") << false << Json::array({soldOut}) << false;
+}
+
 void TestSalesCounter::sourceTabBadge()
 {
-    LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
+    QFETCH(bool, stored);
+    QFETCH(Json, items);
+    QFETCH(bool, badge);
+
+    if (stored)
+        LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
+    if (!items.is_null())
+        SalesPage::queueImport(Json {
+            {"professionalId", 4}, {"professionalName", "Bia"}, {"tabId", 12}, {"dailyNumber", "7"}, {"items", items}});
     SalesPageView* view = openCounter();
     QVERIFY(view);
-    QVERIFY(child<QWidget>(view, "sourceTabBadge")->isVisible());
-    QCOMPARE(text("sourceTabLabel"), QStringLiteral("Comanda de origem: #12"));
-    view->state()->tapItem(view->state()->cardProducts().front());
-    QTest::mouseClick(child<QToolButton>(view, "removeSourceTabButton"), Qt::LeftButton);
-    QVERIFY(!child<QWidget>(view, "sourceTabBadge")->isVisible());
-    QVERIFY(view->state()->rows().empty());
-    QCOMPARE(text("operatorSelectorLabel"), QStringLiteral("Caio Operador"));
-    QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
+    auto* shown = child<QWidget>(view, "sourceTabBadge");
+    if (badge) {
+        QTRY_COMPARE(view->state()->rows().size(), size_t(1));
+        QTRY_VERIFY(shown->isVisible());
+        QCOMPARE(text("sourceTabLabel"), QStringLiteral("Comanda de origem: #7"));
+        QCOMPARE(SalesPage::sourceTabToClose(), std::optional<qint64>(12));
+        QTest::mouseClick(child<QToolButton>(view, "removeSourceTabButton"), Qt::LeftButton);
+        QVERIFY(!shown->isVisible());
+        QVERIFY(view->state()->rows().empty());
+        QCOMPARE(text("operatorSelectorLabel"), QStringLiteral("Caio Operador"));
+        QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
+    } else if (!items.is_null()) {
+        QTRY_COMPARE(layersWith(QStringLiteral("unavailableItemsDialog")).size(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!shown->isVisible());
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!shown->isVisible());
+        // What no sale can close any more is not kept either.
+        QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
+    }
+    if (!badge)
+        QVERIFY(!SalesPage::sourceTabToClose());
 }
 
 void TestSalesCounter::cashierPositionSendsTwoRequestsInOrder_data()

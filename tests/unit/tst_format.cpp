@@ -17,6 +17,8 @@ private Q_SLOTS:
     void typedMoney();
     void readTypedMoney_data();
     void readTypedMoney();
+    void readPrice_data();
+    void readPrice();
     void moneyField_data();
     void moneyField();
     void programTextsReadBackExactly();
@@ -135,6 +137,21 @@ void TestFormat::readTypedMoney_data()
     QTest::newRow("two commas unreadable") << "1,2,3" << 0.0;
     QTest::newRow("not a number text") << "nan" << 0.0;
     QTest::newRow("infinity text") << "inf" << 0.0;
+    // The Brazilian way: a decimal comma, points between thousands.
+    QTest::newRow("decimal comma") << "12,50" << 12.5;
+    QTest::newRow("thousands and a comma") << "1.234,50" << 1234.5;
+    QTest::newRow("millions and a comma") << "1.234.567,89" << 1234567.89;
+    QTest::newRow("thousands, no cents") << "1.234" << 1234.0;
+    // The program's own "12.50" (a point before one or two digits) reads back.
+    QTest::newRow("program's point") << "12.50" << 12.5;
+    QTest::newRow("point and one digit") << "12.5" << 12.5;
+    QTest::newRow("uneven groups") << "1.23,45" << 0.0;
+    QTest::newRow("a point after the comma") << "1,234.5" << 0.0;
+    QTest::newRow("sign") << "-5,00" << 0.0;
+    QTest::newRow("exponent") << "1e5" << 0.0;
+    QTest::newRow("the bound") << "1.000.000.000,00" << 1e9;
+    QTest::newRow("beyond the bound") << "1000000000,01" << 0.0;
+    QTest::newRow("too many digits for cents") << "99999999999999999999,99" << 0.0;
 }
 
 void TestFormat::readTypedMoney()
@@ -142,6 +159,33 @@ void TestFormat::readTypedMoney()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(Format::readTypedMoney(text), value);
+}
+
+void TestFormat::readPrice_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("price"); // -1: unreadable
+    QTest::newRow("decimal point") << "35.90" << 35.9;
+    QTest::newRow("whole") << "50" << 50.0;
+    QTest::newRow("zero") << "0.00" << 0.0;
+    QTest::newRow("the bound") << "1000000000.00" << 1e9;
+    QTest::newRow("beyond the bound") << "1000000000.01" << -1.0;
+    QTest::newRow("1e17") << "1e17" << -1.0;
+    QTest::newRow("1e308 as sent") << "1e+308" << -1.0;
+    QTest::newRow("beyond the cents of a qint64") << "92233720368547758.07" << -1.0;
+    QTest::newRow("negative") << "-50.00" << -1.0;
+    QTest::newRow("comma is no decimal point here") << "12,50" << -1.0;
+    QTest::newRow("not a number") << "nan" << -1.0;
+    QTest::newRow("empty") << "" << -1.0;
+}
+
+void TestFormat::readPrice()
+{
+    QFETCH(QString, text);
+    QFETCH(double, price);
+    const std::optional<double> read = Format::readPrice(text);
+    QCOMPARE(read.value_or(-1.0), price);
+    QCOMPARE(Format::price(read.value_or(-1.0)), read);
 }
 
 void TestFormat::moneyField_data()
@@ -182,6 +226,9 @@ void TestFormat::centsSumAndCompareExactly()
     QCOMPARE(Format::cents(2.675000001), qint64(268));
     QCOMPARE(Format::cents(-0.005), qint64(-1));
     QCOMPARE(Format::cents(std::numeric_limits<double>::infinity()), qint64(0));
+    // Their cents beyond a qint64 used to wrap to -92.233.720.368.547.758,08.
+    QCOMPARE(Format::cents(1e17), qint64(0));
+    QCOMPARE(Format::cents(-1e308), qint64(0));
     QCOMPARE(Format::fromCents(Format::cents(1234.5)), 1234.5);
 }
 

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void totalsFollowTheRows();
     void totalsAreRoundedToTheCent_data();
     void totalsAreRoundedToTheCent();
+    void unreadablePricesCountAsZero_data();
+    void unreadablePricesCountAsZero();
     void cashierCheckStoresTheRegister_data();
     void cashierCheckStoresTheRegister();
     void catalogueFailureShowsItsCard();
@@ -88,7 +90,7 @@ private Q_SLOTS:
     void import_data();
     void import();
     void importWaitsForAnOpenRegister();
-    void restartShowsTheStoredTab();
+    void restartForgetsAStoredTabWithoutItsRows();
 
 private:
     // A started state over the fake back-end; the catalogue and the check are answered.
@@ -228,6 +230,44 @@ void TestSalesPageState::totalsAreRoundedToTheCent()
     const SaleRow& first = state->rows().front();
     QCOMPARE(Format::cents(first.discount), discountAfter);
     QVERIFY(first.subtotal >= 0.0);
+}
+
+void TestSalesPageState::unreadablePricesCountAsZero_data()
+{
+    QTest::addColumn<QString>("price"); // as the catalogue sends it
+    QTest::addColumn<qint64>("cents"); // each row's unit price
+
+    QTest::newRow("35.90") << "35.90" << qint64(3590);
+    QTest::newRow("the bound") << "1000000000.00" << qint64(100000000000);
+    QTest::newRow("1e17") << "1e17" << qint64(0);
+    QTest::newRow("1e308") << "1e+308" << qint64(0);
+    QTest::newRow("beyond the cents of a qint64") << "92233720368547758.07" << qint64(0);
+    QTest::newRow("negative") << "-50.00" << qint64(0);
+}
+
+void TestSalesPageState::unreadablePricesCountAsZero()
+{
+    // Used to wrap the cents into a negative total, or to sell at a negative price.
+    QFETCH(QString, price);
+    QFETCH(qint64, cents);
+
+    SalesPageState* state = startState();
+    ItemP tile;
+    tile.id = 1;
+    tile.name = QStringLiteral("Corte");
+    tile.amount = price;
+    tile.itemType = QStringLiteral("Service");
+    state->tapItem(tile);
+    // The item picker's row and a tab's line carry the price as a number.
+    state->addRow(Json {{"name", "Barba"}, {"quantity", 2}, {"amount", price.toDouble()}, {"item_id", 2},
+        {"item_type", "Service"}, {"discount", 0}, {"point", 0}, {"courtesy", 0}, {"available", 0}});
+    state->addSaleRow(
+        QStringLiteral("Pé"), 1, 3, QStringLiteral("Service"), 0, price.toDouble(), 0, 0, QString(), std::nullopt);
+    QCOMPARE(int(state->rows().size()), 3);
+    for (const SaleRow& row : state->rows())
+        QCOMPARE(Format::cents(row.amount), cents);
+    QCOMPARE(state->totalCents(), 4 * cents);
+    QCOMPARE(state->totalPriceCents(), 4 * cents);
 }
 
 void TestSalesPageState::cashierCheckStoresTheRegister_data()
@@ -647,6 +687,7 @@ void TestSalesPageState::import()
     }
     // Only a sale holding the tab's rows closes the tab; a failed import waits for the next counter.
     QCOMPARE(SalesPage::saleHoldsImport(), !rows.empty());
+    QCOMPARE(state->closesSourceTab(), !rows.empty());
     QCOMPARE(SalesPage::hasPendingImport(), failed);
     state->resetSale();
     QVERIFY(!SalesPage::saleHoldsImport());
@@ -661,8 +702,9 @@ void TestSalesPageState::importWaitsForAnOpenRegister()
     QVERIFY(SalesPage::hasPendingImport());
     QVERIFY(state->rows().empty());
     QVERIFY(!state->professionalId());
-    // The badge already names the queued tab.
+    // The queued tab stays the source tab, but no badge: a sale posted here would not close it.
     QCOMPARE(state->tabId(), std::optional<qint64>(12));
+    QVERIFY(!state->closesSourceTab());
     delete state;
 
     // The failed catalogue of an import leaves it queued too.
@@ -675,14 +717,14 @@ void TestSalesPageState::importWaitsForAnOpenRegister()
         QStringLiteral("Erro ao importar comanda | Não foi possível importar os itens da comanda.")));
 }
 
-void TestSalesPageState::restartShowsTheStoredTab()
+void TestSalesPageState::restartForgetsAStoredTabWithoutItsRows()
 {
+    // Used to show "Comanda de origem: #12" while the posted sale left tab 12 open.
     LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
     SalesPageState* state = startState();
-    QCOMPARE(state->tabId(), std::optional<qint64>(12));
-    QVERIFY(!state->dailyNumber());
-    state->removeSourceTab();
     QVERIFY(!state->tabId());
+    QVERIFY(!state->dailyNumber());
+    QVERIFY(!SalesPage::peekSourceTabId());
     QVERIFY(!LocalStore::instance().get(QString(StoreKey::salesSourceTabId)));
 }
 

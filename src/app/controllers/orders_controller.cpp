@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
@@ -73,7 +74,7 @@ bool tabNonEmpty(const std::optional<QString>& text) { return text && !text->isE
 
 std::optional<double> tabCatalogPrice(const ItemP& item)
 {
-    return item.amount ? json::parseDecimal(*item.amount) : std::nullopt;
+    return item.amount ? Format::readPrice(*item.amount) : std::nullopt;
 }
 
 const Json* tabItemList(const Json& tab)

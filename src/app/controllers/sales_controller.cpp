@@ -519,6 +519,12 @@ double postingReais(qint64 cents) { return double(cents) / 100.0; }
 
 QCoro::Task<bool> SalesController::create(SalePosting posting)
 {
+    // No row of the counter comes to less than nothing, so such a total is a misread: it is never posted.
+    if (posting.totalCents < 0) {
+        ErrorDialogService::show(
+            QStringLiteral("O total da venda não pode ser negativo."), QStringLiteral("Erro na venda"));
+        co_return false;
+    }
     QPointer self {this};
     Q_EMIT changed();
     std::optional<qint64> saleId;

@@ -139,8 +139,17 @@ void SalesPageState::start()
     connect(m_ordersController, &OrdersController::ordersChanged, this, &SalesPageState::openTabsChanged);
     spawn(fetchProducts());
     spawn(checkCashier());
+    // Only a sale holding the tab's rows closes it, and with no import on its way none can come to this screen:
+    // a tab id left from before (a restart, an import that brought no rows) is forgotten, not shown.
+    if (!SalesPage::hasPendingImport())
+        SalesPage::clearSourceTabId();
     m_tabId = SalesPage::peekSourceTabId();
     Q_EMIT changed();
+}
+
+bool SalesPageState::closesSourceTab() const
+{
+    return m_tabId && SalesPage::liveCounter() == this && SalesPage::sourceTabToClose() == m_tabId;
 }
 
 Json SalesPageState::rowsJson() const
@@ -169,7 +178,8 @@ void SalesPageState::addSaleRow(const QString& name, qint64 quantity, qint64 ite
     SaleRow row;
     row.name = name;
     row.quantity = quantity;
-    row.amount = amount;
+    // Every row comes through here: a price below zero or beyond reason is unreadable, and counts as 0.
+    row.amount = Format::price(amount).value_or(0.0);
     row.itemId = itemId;
     row.itemType = itemType;
     row.discount = 0.0;
@@ -199,7 +209,7 @@ void SalesPageState::tapItem(const ItemP& item)
         return;
     }
     addSaleRow(item.name.value_or(QString()), 1, item.id.value_or(0), item.itemType.value_or(QString()), 0,
-        json::parseDecimal(item.amount.value_or(QString())).value_or(0.0), item.available.value_or(0.0),
+        Format::readPrice(item.amount.value_or(QString())).value_or(0.0), item.available.value_or(0.0),
         item.courtesyId.value_or(0), QString(), item.items);
 }
 
@@ -781,5 +791,6 @@ QCoro::Task<void> SalesPageState::validateAndImportPending(Json import)
             QString::fromStdString(item["discountReason"].get<std::string>()), std::move(components));
     }
     SalesPage::markImportHeld(self);
+    Q_EMIT self->changed(); // the badge: the sale now closes the tab
     Q_EMIT self->importFinished();
 }

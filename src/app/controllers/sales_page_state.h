@@ -129,6 +129,9 @@ public:
     void addRow(Json row) override;
     void resetSale() override;
     std::optional<qint64> tabId() const override { return m_tabId; }
+    // Whether the next sale posted here closes the source tab: only a sale holding that tab's rows does. The
+    // source-tab badge shows exactly then.
+    bool closesSourceTab() const;
     void forgetSourceTab() override;
 
 Q_SIGNALS:

@@ -238,7 +238,7 @@ qint64 CreateOrderDialog::readQuantity(const QString& text)
     return value && *value >= 1 ? *value : 1;
 }
 
-double CreateOrderDialog::readUnitPrice(const QString& text) { return json::parseDecimal(text).value_or(0.0); }
+double CreateOrderDialog::readUnitPrice(const QString& text) { return Format::readTypedMoney(text); }
 
 void CreateOrderDialog::setCustomer(std::optional<qint64> id, const QString& name)
 {
@@ -262,7 +262,7 @@ void CreateOrderDialog::addEntry(const ItemP& item)
     entry.itemType = item.itemType;
     entry.name = item.name.value_or(QString());
     entry.quantity = 1;
-    entry.unitPrice = item.amount ? json::parseDecimal(*item.amount).value_or(0.0) : 0.0;
+    entry.unitPrice = item.amount ? Format::readPrice(*item.amount).value_or(0.0) : 0.0;
     entry.unitText = QString::number(entry.unitPrice, 'f', 2);
     m_entries.push_back(std::move(entry));
     rebuildEntries();

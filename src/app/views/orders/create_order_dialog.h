@@ -48,7 +48,8 @@ public:
 
     // "Qtd" as typed: a decimal integer, 1 when it does not read or is below 1.
     static qint64 readQuantity(const QString& text);
-    // "Preço Unitário" as typed: a number with a decimal point only; 0 otherwise ("12,50" reads 0).
+    // "Preço Unitário" as typed, the Brazilian way ("12,50", "1.234,50") or as the dialog writes it ("12.50");
+    // 0 when it does not read.
     static double readUnitPrice(const QString& text);
 
     void setCustomer(std::optional<qint64> id, const QString& name);

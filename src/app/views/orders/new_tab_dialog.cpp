@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -225,14 +224,7 @@ QToolButton* NewTabDialog::_stepBtn(bool enabled, const QIcon& icon, std::functi
     return button;
 }
 
-double NewTabDialog::readUnitPrice(const QString& text)
-{
-    QString point = text.trimmed();
-    point.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = point.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
+double NewTabDialog::readUnitPrice(const QString& text) { return Format::readTypedMoney(text); }
 
 std::vector<Json> NewTabDialog::requestLines() const
 {
@@ -270,7 +262,7 @@ void NewTabDialog::addItem(const ItemP& item)
     line.itemId = item.id.value_or(0);
     line.itemType = item.itemType.value_or(QStringLiteral("Product"));
     line.name = item.name.value_or(QStringLiteral("Item"));
-    line.unitPrice = readUnitPrice(item.amount.value_or(QStringLiteral("0")));
+    line.unitPrice = Format::readPrice(item.amount.value_or(QString())).value_or(0.0);
     line.price = line.unitPrice;
     line.unitText = QString::number(line.unitPrice, 'f', 2);
     m_lines.push_back(std::move(line));

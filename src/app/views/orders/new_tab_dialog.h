@@ -49,7 +49,8 @@ public:
 
     // The square step button of a line: brand blue with a white icon, or light grey and inert when disabled.
     static QToolButton* _stepBtn(bool enabled, const QIcon& icon, std::function<void()> action, QWidget* parent);
-    // A typed unit price: "," counts as the decimal point like "."; empty or unreadable is 0.
+    // A typed unit price, the Brazilian way ("12,50", "1.234,50") or as the dialog writes it ("12.50"); empty or
+    // unreadable is 0.
     static double readUnitPrice(const QString& text);
     // What "Criar Comanda" sends as the tab's items, in order.
     std::vector<Json> requestLines() const;

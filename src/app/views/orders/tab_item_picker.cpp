@@ -179,7 +179,7 @@ void TabItemPicker::fillRows()
         const ItemP& item = m_catalog[size_t(position)];
         auto* row = new QListWidgetItem(m_list);
         const QString name = item.name && !item.name->isEmpty() ? *item.name : QStringLiteral("Sem nome");
-        const double price = item.amount ? json::parseDecimal(*item.amount).value_or(0.0) : 0.0;
+        const double price = item.amount ? Format::readPrice(*item.amount).value_or(0.0) : 0.0;
         row->setData(TabPickerNameRole, name);
         row->setData(TabPickerIdRole,
             QString(QStringLiteral("ID: ") + (item.id ? QString::number(*item.id) : QStringLiteral("-"))));

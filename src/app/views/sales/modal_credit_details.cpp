@@ -70,9 +70,7 @@ CreditDialog::CreditDialog(const QString& amount, std::function<void(const Payme
     , m_confirm(new QPushButton(QStringLiteral("Confirmar"), this))
 {
     setObjectName(QStringLiteral("creditDialog"));
-    bool ok = false;
-    const double value = amount.trimmed().toDouble(&ok);
-    m_valueCents = ok && std::isfinite(value) ? std::llround(value * 100.0) : 0;
+    m_valueCents = Format::cents(Format::readTypedMoney(amount));
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);

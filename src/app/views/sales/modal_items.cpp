@@ -113,7 +113,7 @@ double ItemRules::price(const ItemP& item)
 {
     if (!item.amount)
         return 0.0;
-    return json::parseDecimal(*item.amount).value_or(0.0);
+    return Format::readPrice(*item.amount).value_or(0.0);
 }
 
 ItemRules::Badge ItemRules::typeBadge(const ItemP& item)

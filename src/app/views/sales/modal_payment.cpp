@@ -35,7 +35,7 @@ const QColor paymentGreen(0x2E, 0x7D, 0x32);
 const QColor paymentRed(0xD3, 0x2F, 0x2F);
 const QColor paymentAmber(0xF5, 0x7F, 0x17);
 
-qint64 paymentCents(double amount) { return std::isfinite(amount) ? std::llround(amount * 100.0) : 0; }
+qint64 paymentCents(double amount) { return Format::cents(amount); }
 
 double paymentNumber(const Json& row, const char* key)
 {
@@ -129,21 +129,14 @@ SalesModal::SalesModal(Charge sale, std::function<void()> onFinished, QWidget* p
     , m_finalize(new QPushButton(QStringLiteral("Finalizar Venda"), this))
 {
     setObjectName(QStringLiteral("salesModal"));
-    double total = 0.0;
-    double subtotal = 0.0;
-    double discount = 0.0;
+    // Line by line in cents, as the counter sums them: the total posted is the sum of the lines posted.
     if (m_sale.rows.is_array()) {
         for (const Json& row : m_sale.rows) {
-            const double gross = paymentNumber(row, "quantity") * paymentNumber(row, "amount");
-            subtotal += gross;
-            discount += paymentNumber(row, "discount");
-            total += gross;
-            total -= paymentNumber(row, "discount");
+            m_subtotal += paymentCents(paymentNumber(row, "quantity") * paymentNumber(row, "amount"));
+            m_discount += paymentCents(paymentNumber(row, "discount"));
         }
     }
-    m_subtotal = paymentCents(subtotal);
-    m_discount = paymentCents(discount);
-    m_totalFix = paymentCents(total);
+    m_totalFix = m_subtotal - m_discount;
     m_remaining = m_totalFix;
 
     auto* panels = new QHBoxLayout;
@@ -357,9 +350,7 @@ void SalesModal::handlePayment(const Payment& method, bool cash)
 void SalesModal::onSubmitted(const QString& valueText, const QString& parcels, const QString& flagId,
     const QString& nsu, const QString& creditType, bool allowChange)
 {
-    bool ok = false;
-    const double read = valueText.trimmed().toDouble(&ok);
-    const qint64 value = ok ? paymentCents(read) : 0;
+    const qint64 value = paymentCents(Format::readTypedMoney(valueText));
     qint64 applied = value;
     qint64 change = 0;
     if (allowChange && value > m_remaining) {

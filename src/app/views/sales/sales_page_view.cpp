@@ -540,7 +540,7 @@ void SalesPageView::rebuildGrid()
             : QStringLiteral("assets/images/default-image.jpg");
         QPointer<SalesPageState> state(m_state);
         auto* card = new CardItem(item.name.value_or(QString()), label, photo,
-            json::parseDecimal(item.amount.value_or(QString())).value_or(0.0), [state, item](int) {
+            Format::readPrice(item.amount.value_or(QString())).value_or(0.0), [state, item](int) {
                 if (state)
                     state->tapItem(item);
             });
@@ -582,7 +582,8 @@ void SalesPageView::refreshCard()
     }
 
     const std::optional<qint64> tab = m_state->tabId();
-    m_sourceBadge->setVisible(tab.has_value() && PermissionsHelper::hasAccess(QStringLiteral("tab_permission")));
+    m_sourceBadge->setVisible(
+        m_state->closesSourceTab() && PermissionsHelper::hasAccess(QStringLiteral("tab_permission")));
     if (tab) {
         const QString daily = m_state->dailyNumber().value_or(QString());
         m_sourceText->setText(
