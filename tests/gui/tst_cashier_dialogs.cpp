@@ -416,8 +416,8 @@ void TestCashierDialogs::eachPressPostsOnce_data()
     QTest::newRow("Abrir Caixa, two Enters") << "open" << true << "/cashiers" << open;
     QTest::newRow("opening amount, two clicks") << "edit" << false << "/cashiers/12/change_start_amount" << amount;
     QTest::newRow("opening amount, two Enters") << "edit" << true << "/cashiers/12/change_start_amount" << amount;
-    QTest::newRow("Fechar Caixa, two clicks")
-        << "close" << false << "/cashiers/12/close" << "Não foi possivel fechar o caixa! Tente novamente!";
+    QTest::newRow("Fechar Caixa, two clicks") << "close" << false << "/cashiers/12/close"
+                                              << "Não foi possivel fechar o caixa! Tente novamente!";
     QTest::newRow("withdrawal, two clicks") << "sangria" << false << "/entries" << entry;
     QTest::newRow("top-up, two Enters") << "complemento" << true << "/entries" << entry;
     QTest::newRow("expense, two clicks") << "cost" << false << "/entries" << entry;

@@ -10,6 +10,7 @@
 #include "support/receipt_fixtures.h"
 #include "support/test_helpers.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void emissionFromTheDetailOutlivesIt();
     void fiscalButtonsSendOncePerPress_data();
     void fiscalButtonsSendOncePerPress();
+    void screenshots();
 
 private:
     // A unit that emits both documents on demand, stored before a detail or controller reads it.
@@ -305,15 +307,18 @@ void TestFiscalEmission::emissionFromTheDetailOutlivesIt_data()
     QTest::addColumn<QString>("dialog"); // what the chain ends with
     QTest::addColumn<QString>("error");
     const QByteArray authorised = json::dump(Json {{"authorization_xml", ReceiptFixtures::nfceXml}});
-    QTest::newRow("NFC-e authorised") << "emitNfceButton" << "/sales/42/send_danfe" << 200 << authorised
-                                      << "printEmailDialog" << QString();
-    QTest::newRow("NFC-e fails") << "emitNfceButton" << "/sales/42/send_danfe" << 500
-                                 << QByteArray(R"({"message":"sefaz fora"})") << "saleCompletedCard"
+    QTest::newRow("NFC-e authorised") << "emitNfceButton"
+                                      << "/sales/42/send_danfe" << 200 << authorised << "printEmailDialog" << QString();
+    QTest::newRow("NFC-e fails") << "emitNfceButton"
+                                 << "/sales/42/send_danfe" << 500 << QByteArray(R"({"message":"sefaz fora"})")
+                                 << "saleCompletedCard"
                                  << "Erro na emissão NFC-e";
-    QTest::newRow("NFS-e authorised") << "emitNfseButton" << "/sales/42/send_nfse" << 200
-                                      << QByteArray(R"({"success":true})") << "printEmailDialog" << QString();
-    QTest::newRow("NFS-e refused") << "emitNfseButton" << "/sales/42/send_nfse" << 200
-                                   << QByteArray(R"({"success":false})") << "saleCompletedCard"
+    QTest::newRow("NFS-e authorised") << "emitNfseButton"
+                                      << "/sales/42/send_nfse" << 200 << QByteArray(R"({"success":true})")
+                                      << "printEmailDialog" << QString();
+    QTest::newRow("NFS-e refused") << "emitNfseButton"
+                                   << "/sales/42/send_nfse" << 200 << QByteArray(R"({"success":false})")
+                                   << "saleCompletedCard"
                                    << "Falha na emissão NFS-e";
 }
 
@@ -353,18 +358,23 @@ void TestFiscalEmission::fiscalButtonsSendOncePerPress_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("outcome");
     const QByteArray authorised = json::dump(Json {{"authorization_xml", ReceiptFixtures::nfceXml}});
-    QTest::newRow("detail, Emitir NFC-e")
-        << "detail" << "emitNfceButton" << "/sales/42/send_danfe" << authorised << "printEmailDialog";
+    QTest::newRow("detail, Emitir NFC-e") << "detail"
+                                          << "emitNfceButton"
+                                          << "/sales/42/send_danfe" << authorised << "printEmailDialog";
     QTest::newRow("detail, Emitir NFS-e")
-        << "detail" << "emitNfseButton" << "/sales/42/send_nfse" << QByteArray(R"({"success":true})")
-        << "printEmailDialog";
-    QTest::newRow("Venda concluída!, Emitir NFC-e")
-        << "completed" << "saleCompletedNfceButton" << "/sales/42/send_danfe" << authorised << "printEmailDialog";
+        << "detail"
+        << "emitNfseButton"
+        << "/sales/42/send_nfse" << QByteArray(R"({"success":true})") << "printEmailDialog";
+    QTest::newRow("Venda concluída!, Emitir NFC-e") << "completed"
+                                                    << "saleCompletedNfceButton"
+                                                    << "/sales/42/send_danfe" << authorised << "printEmailDialog";
     QTest::newRow("Venda concluída!, Emitir NFS-e")
-        << "completed" << "saleCompletedNfseButton" << "/sales/42/send_nfse" << QByteArray(R"({"success":true})")
-        << "printEmailDialog";
-    QTest::newRow("e-mail, Confirmar") << "email" << "emailConfirmButton" << "/sales/42/send_xml" << QByteArray("{}")
-                                       << "emailResultCard";
+        << "completed"
+        << "saleCompletedNfseButton"
+        << "/sales/42/send_nfse" << QByteArray(R"({"success":true})") << "printEmailDialog";
+    QTest::newRow("e-mail, Confirmar") << "email"
+                                       << "emailConfirmButton"
+                                       << "/sales/42/send_xml" << QByteArray("{}") << "emailResultCard";
 }
 
 void TestFiscalEmission::fiscalButtonsSendOncePerPress()
@@ -403,6 +413,24 @@ void TestFiscalEmission::fiscalButtonsSendOncePerPress()
     QTRY_COMPARE(layersWith(outcome).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
     QCOMPARE(layersWith(outcome).size(), 1);
+}
+
+void TestFiscalEmission::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    storeManualUnit();
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
+    FakeBackend::Reply held(200, "{}");
+    held.hang = true;
+    m_fixture->backend.on("POST", QStringLiteral("/sales/42/send_danfe"), held);
+    QWidget* detail = SalesInfo::show(Sale::fromJson(emissionSale(true, true)["sale"]))->content();
+    auto* emitButton = GuiHelpers::child<QPushButton>(detail, "emitNfceButton");
+    QTest::mouseClick(emitButton, Qt::LeftButton);
+    QVERIFY(!emitButton->isEnabled());
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/sales/42/send_danfe")).size(), 1);
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sale_detail_emitting.png"))));
 }
 
 QTEST_MAIN(TestFiscalEmission)

@@ -421,10 +421,10 @@ void SalesController::showPrintAndEmailDialog(
             },
             salesBrandButton});
     }
-    *layer = keepWhileOpen(Navigator::instance().showDialog(
-        FiscalDialogs::doneCard(
-            QStringLiteral("printEmailDialog"), document + QStringLiteral(" emitido com sucesso!"), actions),
-        salesFixedDialog()));
+    *layer = keepWhileOpen(
+        Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
+                                             document + QStringLiteral(" emitido com sucesso!"), actions),
+            salesFixedDialog()));
 }
 
 QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next)
@@ -465,10 +465,10 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
             },
             Theme::success});
     }
-    *layer = keepWhileOpen(Navigator::instance().showDialog(
-        FiscalDialogs::doneCard(
-            QStringLiteral("emailOptionDialog"), QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
-        salesFixedDialog()));
+    *layer = keepWhileOpen(
+        Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("emailOptionDialog"),
+                                             QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
+            salesFixedDialog()));
 }
 
 void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
