@@ -1,10 +1,12 @@
 #include "app/controllers/cashier_controller.h"
 #include "app/helpers/permissions_helper.h"
 #include "app/routes/route_names.h"
+#include "app/views/cashier/cost_modal.h"
 #include "app/views/cashier/edit_modal.h"
 #include "app/views/cashier/fechar_caixa_modal.h"
 #include "app/views/cashier/open_cash_modal.h"
 #include "app/views/cashier/position_modal.h"
+#include "app/views/cashier/sangria_modal.h"
 #include "app/views/home_page.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
@@ -14,6 +16,7 @@
 #include "support/gui_helpers.h"
 #include "support/test_helpers.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void closeUsesTheFreshCheck();
     void closeNeedsAnOpenRegister_data();
     void closeNeedsAnOpenRegister();
+    void eachPressPostsOnce_data();
+    void eachPressPostsOnce();
     void positionShowsFiguresAndFooterByRights_data();
     void positionShowsFiguresAndFooterByRights();
     void openingRowNeedsTheRight();
@@ -396,6 +401,89 @@ void TestCashierDialogs::closeNeedsAnOpenRegister()
     QTest::mouseClick(confirm, Qt::LeftButton);
     QCOMPARE(asked.size(), 0);
     QCOMPARE(m_fixture->backend.requests().size(), 1);
+}
+
+void TestCashierDialogs::eachPressPostsOnce_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("enter"); // two Enters in the amount field, else two clicks on the button
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+    const QString open = QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!");
+    const QString amount = QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!");
+    const QString entry = QStringLiteral("Não foi possivel realizar! Tente novamente!");
+    QTest::newRow("Abrir Caixa, two clicks") << "open" << false << "/cashiers" << open;
+    QTest::newRow("Abrir Caixa, two Enters") << "open" << true << "/cashiers" << open;
+    QTest::newRow("opening amount, two clicks") << "edit" << false << "/cashiers/12/change_start_amount" << amount;
+    QTest::newRow("opening amount, two Enters") << "edit" << true << "/cashiers/12/change_start_amount" << amount;
+    QTest::newRow("Fechar Caixa, two clicks") << "close" << false << "/cashiers/12/close"
+                                              << "Não foi possivel fechar o caixa! Tente novamente!";
+    QTest::newRow("withdrawal, two clicks") << "sangria" << false << "/entries" << entry;
+    QTest::newRow("top-up, two Enters") << "complemento" << true << "/entries" << entry;
+    QTest::newRow("expense, two clicks") << "cost" << false << "/entries" << entry;
+}
+
+void TestCashierDialogs::eachPressPostsOnce()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, enter);
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    // The dialogs close at the press; a second press reaching them in the same pass used to post again: a second
+    // register opened, entry posted or close sent.
+    m_fixture->backend.on("POST", path, FakeBackend::Reply(422, R"({"messages": "recusado"})"));
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
+    m_fixture->backend.on(
+        "GET", QStringLiteral("/categories"), FakeBackend::Reply(200, R"({"categories": [{"id": 7, "name": "Luz"}]})"));
+    const bool entry = dialog == QLatin1String("sangria") || dialog == QLatin1String("complemento")
+        || dialog == QLatin1String("cost");
+    QSignalSpy started(entry ? static_cast<QObject*>(&EntriesController::instance()) : &CashierController::instance(),
+        SIGNAL(changed()));
+
+    OverlayLayer* layer = nullptr;
+    const char* field = nullptr;
+    const char* button = nullptr;
+    if (dialog == QLatin1String("open")) {
+        layer = OpenCashModal::show();
+        field = "openingAmountLineEdit";
+        button = "openCashSubmitButton";
+    } else if (dialog == QLatin1String("edit")) {
+        layer = EditModal::show(150.0, 12);
+        field = "startAmountLineEdit";
+        button = "editModalConfirmButton";
+    } else if (dialog == QLatin1String("close")) {
+        layer = FecharCaixaModal::show();
+        field = "depositLineEdit";
+        button = "closeCashConfirmButton";
+        QTRY_VERIFY(child<QPushButton>(layer, button)->isEnabled());
+    } else if (dialog == QLatin1String("cost")) {
+        auto* modal = new CostModal(12);
+        layer = Navigator::instance().showDialog(modal);
+        QTRY_VERIFY(!modal->isLoading());
+        child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(0);
+        field = "costAmountLineEdit";
+        button = "costConfirmButton";
+    } else {
+        const bool topUp = dialog == QLatin1String("complemento");
+        layer = SangriaModal::show(12, topUp ? QStringLiteral("C") : QStringLiteral("D"),
+            topUp ? QStringLiteral("Complemento") : QStringLiteral("Sangria"), 3);
+        field = "sangriaAmountLineEdit";
+        button = "sangriaConfirmButton";
+    }
+    auto* amount = child<QLineEdit>(layer, field);
+    auto* confirm = child<QPushButton>(layer, button);
+    QVERIFY(amount && confirm);
+    QTest::keyClicks(amount, QStringLiteral("2500"));
+    for (int press = 0; press < 2; ++press) {
+        if (enter)
+            QTest::keyClick(amount, Qt::Key_Return);
+        else
+            QTest::mouseClick(confirm, Qt::LeftButton);
+    }
+    QCOMPARE(started.size(), 1); // every operation starts with this signal, before it sends anything
+    QVERIFY(layer->isClosed());
+    QTRY_COMPARE(onlyDialogTitle(), error);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
 }
 
 void TestCashierDialogs::positionShowsFiguresAndFooterByRights_data()

@@ -543,7 +543,11 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
     confirm = layersWith(QStringLiteral("entryDeleteConfirm")).first();
     QElapsedTimer sinceConfirm;
     sinceConfirm.start();
+    // A second click reaching the closed question in the same pass used to delete again.
+    QSignalSpy deleting(&EntriesController::instance(), &EntriesController::changed);
     QTest::mouseClick(child<QPushButton>(confirm, "entryDeleteConfirmButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(confirm, "entryDeleteConfirmButton"), Qt::LeftButton);
+    QCOMPARE(deleting.size(), 1); // a deletion starts with this signal, before it sends anything
     QVERIFY(confirm->isClosed());
     // Closed before its reload is due, however long the reply takes.
     if (closeEarly)

@@ -349,7 +349,12 @@ void TestEntriesPage::deleteAsksThenReloadsLater()
     m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 200, entriesReply(Json::array()));
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(child<QPushButton>(m_root, "deleteEntryOkButton"), Qt::LeftButton);
+    // A second click reaching the closed question in the same pass used to delete again.
+    QSignalSpy deleting(&EntriesController::instance(), &EntriesController::changed);
+    auto* ok = child<QPushButton>(m_root, "deleteEntryOkButton");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(deleting.size(), 1); // a deletion starts with this signal, before it sends anything
     QTRY_VERIFY(layersWith(QStringLiteral("deleteEntryDialog")).isEmpty());
     QTRY_COMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/entries/3")).size(), 1);
     QTRY_COMPARE(layersWith(card).size(), 1);

@@ -1,5 +1,7 @@
 #include "app/controllers/sales_controller.h"
+#include "app/views/sales/sales_info.h"
 #include "platform/controller_registry.h"
+#include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/api_sales.h"
@@ -8,7 +10,9 @@
 #include "support/receipt_fixtures.h"
 #include "support/test_helpers.h"
 
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -95,8 +99,20 @@ private Q_SLOTS:
     void nfse_data();
     void nfse();
     void failedPrintReopensTheDialog();
+    void emissionFromTheDetailOutlivesIt_data();
+    void emissionFromTheDetailOutlivesIt();
+    void fiscalButtonsSendOncePerPress_data();
+    void fiscalButtonsSendOncePerPress();
+    void screenshots();
 
 private:
+    // A unit that emits both documents on demand, stored before a detail or controller reads it.
+    static void storeManualUnit()
+    {
+        const Json manual {{"enabled", true}, {"emission_mode", "MANUAL"}};
+        LocalStore::instance().set(StoreKey::unit, Json {{"id", 7}, {"nfce", manual}, {"nfse", manual}});
+    }
+
     std::unique_ptr<BackendFixture> m_fixture;
     std::unique_ptr<FakeSpoolerApi> m_spooler;
     QPointer<RootWindow> m_root;
@@ -117,6 +133,7 @@ void TestFiscalEmission::cleanup()
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     SaleOperations::setNfseTimeLimit(std::chrono::seconds(480));
+    timings() = Timings();
     m_spooler.reset();
     m_fixture.reset();
 }
@@ -279,6 +296,141 @@ void TestFiscalEmission::failedPrintReopensTheDialog()
     // No printer: the print tells why, and the operator is back at the dialog that prints and e-mails.
     QTRY_COMPARE(errorTitle(), QStringLiteral("Erro na impressão"));
     QTRY_COMPARE(layersWith(QStringLiteral("printEmailDialog")).size(), 1);
+}
+
+void TestFiscalEmission::emissionFromTheDetailOutlivesIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("dialog"); // what the chain ends with
+    QTest::addColumn<QString>("error");
+    const QByteArray authorised = json::dump(Json {{"authorization_xml", ReceiptFixtures::nfceXml}});
+    QTest::newRow("NFC-e authorised") << "emitNfceButton"
+                                      << "/sales/42/send_danfe" << 200 << authorised << "printEmailDialog" << QString();
+    QTest::newRow("NFC-e fails") << "emitNfceButton"
+                                 << "/sales/42/send_danfe" << 500 << QByteArray(R"({"message":"sefaz fora"})")
+                                 << "saleCompletedCard"
+                                 << "Erro na emissão NFC-e";
+    QTest::newRow("NFS-e authorised") << "emitNfseButton"
+                                      << "/sales/42/send_nfse" << 200 << QByteArray(R"({"success":true})")
+                                      << "printEmailDialog" << QString();
+    QTest::newRow("NFS-e refused") << "emitNfseButton"
+                                   << "/sales/42/send_nfse" << 200 << QByteArray(R"({"success":false})")
+                                   << "saleCompletedCard"
+                                   << "Falha na emissão NFS-e";
+}
+
+void TestFiscalEmission::emissionFromTheDetailOutlivesIt()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, dialog);
+    QFETCH(QString, error);
+    // The detail owned the controller that ran the chain: closed meanwhile, it took the chain with it, and a
+    // document could be authorised with no print, no e-mail offer and no error card.
+    storeManualUnit();
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
+    FakeBackend::Reply held(status, reply);
+    held.hang = true;
+    m_fixture->backend.on("POST", path, held);
+    OverlayLayer* layer = SalesInfo::show(Sale::fromJson(emissionSale(true, true)["sale"]));
+    QPointer<QWidget> detail = layer->content();
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(detail, qPrintable(button)), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(detail, "salesInfoCloseButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!detail);
+
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(layersWith(dialog).size(), 1);
+    QCOMPARE(errorTitle(), error);
+}
+
+void TestFiscalEmission::fiscalButtonsSendOncePerPress_data()
+{
+    QTest::addColumn<QString>("from"); // "detail", "completed" ("Venda concluída!") or "email"
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("outcome");
+    const QByteArray authorised = json::dump(Json {{"authorization_xml", ReceiptFixtures::nfceXml}});
+    QTest::newRow("detail, Emitir NFC-e") << "detail"
+                                          << "emitNfceButton"
+                                          << "/sales/42/send_danfe" << authorised << "printEmailDialog";
+    QTest::newRow("detail, Emitir NFS-e")
+        << "detail"
+        << "emitNfseButton"
+        << "/sales/42/send_nfse" << QByteArray(R"({"success":true})") << "printEmailDialog";
+    QTest::newRow("Venda concluída!, Emitir NFC-e") << "completed"
+                                                    << "saleCompletedNfceButton"
+                                                    << "/sales/42/send_danfe" << authorised << "printEmailDialog";
+    QTest::newRow("Venda concluída!, Emitir NFS-e")
+        << "completed"
+        << "saleCompletedNfseButton"
+        << "/sales/42/send_nfse" << QByteArray(R"({"success":true})") << "printEmailDialog";
+    QTest::newRow("e-mail, Confirmar") << "email"
+                                       << "emailConfirmButton"
+                                       << "/sales/42/send_xml" << QByteArray("{}") << "emailResultCard";
+}
+
+void TestFiscalEmission::fiscalButtonsSendOncePerPress()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, button);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, outcome);
+    // A second press while the first one's request was on its way used to send the document again.
+    storeManualUnit();
+    timings().successCard = std::chrono::seconds(30); // the e-mail's result card stays to be counted
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
+    FakeBackend::Reply held(200, reply);
+    held.hang = true;
+    m_fixture->backend.on("POST", path, held);
+    Sale sale = Sale::fromJson(emissionSale(true, true)["sale"]);
+    SalesController controller;
+    QWidget* shown = nullptr;
+    if (from == QLatin1String("detail")) {
+        shown = SalesInfo::show(sale)->content();
+    } else if (from == QLatin1String("completed")) {
+        controller.showSaleCompletedDialog(42, controller.unit().nfce, controller.unit().nfse, true, true);
+        shown = layersWith(QStringLiteral("saleCompletedCard")).first()->content();
+    } else {
+        sale.authorizationXml = QString::fromUtf8(ReceiptFixtures::nfceXml);
+        controller.sendNfeEmail(42, sale);
+        shown = layersWith(QStringLiteral("emailDialog")).first()->content();
+        QTest::keyClicks(GuiHelpers::child<QLineEdit>(shown, "emailLineEdit"), QStringLiteral("ana@x.com"));
+    }
+    auto* pressed = GuiHelpers::child<QPushButton>(shown, qPrintable(button));
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(layersWith(outcome).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
+    QCOMPARE(layersWith(outcome).size(), 1);
+}
+
+void TestFiscalEmission::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    storeManualUnit();
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
+    FakeBackend::Reply held(200, "{}");
+    held.hang = true;
+    m_fixture->backend.on("POST", QStringLiteral("/sales/42/send_danfe"), held);
+    QWidget* detail = SalesInfo::show(Sale::fromJson(emissionSale(true, true)["sale"]))->content();
+    auto* emitButton = GuiHelpers::child<QPushButton>(detail, "emitNfceButton");
+    QTest::mouseClick(emitButton, Qt::LeftButton);
+    QVERIFY(!emitButton->isEnabled());
+    QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/sales/42/send_danfe")).size(), 1);
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sale_detail_emitting.png"))));
 }
 
 QTEST_MAIN(TestFiscalEmission)

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void emptyReasonIsRefused();
     void cancelledSaleTurnsRowAndCardClosesByHandle();
     void failedCancelShowsTheErrorCard();
+    void oneCancellationPerSaleAtATime();
     void positionOpensTheSalesAndRefreshes();
     void screenshots();
 
@@ -265,6 +266,33 @@ void TestSalesCashier::emptyReasonIsRefused()
     QCOMPARE(asked.size(), 0);
     QVERIFY(m_fixture->backend.requests().isEmpty());
     QVERIFY(layersWith(QStringLiteral("cancelSaleProgress")).isEmpty());
+}
+
+void TestSalesCashier::oneCancellationPerSaleAtATime()
+{
+    // A second press on the row's button opened a second reason dialog, and each could send its cancellation.
+    FakeBackend::Reply held(200, R"({"result": true})");
+    held.hang = true;
+    m_fixture->backend.on("DELETE", QStringLiteral("/sales/2"), held);
+    auto* dialog = new SalesCashier(salesOf({saleJson(1, "DONE", 10), saleJson(2, "DONE", 20)}));
+    Navigator::instance().showDialog(dialog);
+    QSignalSpy finished(dialog, &SalesCashier::cancelFinished);
+    auto* cancel = child<QToolButton>(rows(dialog).at(0), "saleCancelButton"); // last first
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(layersWith(QStringLiteral("cancelSaleDialog")).size(), 1);
+    OverlayLayer* reason = layersWith(QStringLiteral("cancelSaleDialog")).first();
+    QTest::keyClicks(child<QPlainTextEdit>(reason, "cancelReasonTextEdit"), QStringLiteral("erro"));
+    auto* confirm = child<QPushButton>(reason, "cancelSaleConfirmButton");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_COMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/2")).size(), 1);
+    // Still on its way: the row's button opens nothing.
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(layersWith(QStringLiteral("cancelSaleDialog")).isEmpty());
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/2")).size(), 1);
 }
 
 void TestSalesCashier::cancelledSaleTurnsRowAndCardClosesByHandle()

@@ -145,6 +145,7 @@ private Q_SLOTS:
     void cancelOffered();
     void emptyReasonSendsNothing();
     void cancelSuccessRenewsTheList();
+    void cancelSendsOncePerPress();
 
 private:
     std::unique_ptr<BackendFixture> m_fixture;
@@ -433,6 +434,38 @@ void TestSalesList::cancelSuccessRenewsTheList()
     QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
     QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 0);
     QTRY_COMPARE(pagesAsked(m_fixture->backend), QStringList {"1/10"});
+}
+
+void TestSalesList::cancelSendsOncePerPress()
+{
+    // The reason dialog closes at the press; a second click reaching it in the same pass sent a second
+    // cancellation, and the row could open another reason dialog while the first was on its way.
+    LocalStore::instance().set(StoreKey::cashierId, 5);
+    LocalStore::instance().set(StoreKey::accesses, Json {{"cancel_sale", true}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(9, 1, 1));
+    FakeBackend::Reply held(200, "{}");
+    held.hang = true;
+    m_fixture->backend.on("DELETE", QStringLiteral("/sales/9"), held);
+    auto* screen = new SalesShow;
+    Navigator::instance().replaceAll(screen);
+    QTRY_COMPARE(screen->listView()->shownState(), 2);
+    PagedSalesDataSource* source = screen->listView()->source();
+    source->showCancelDialog(0);
+    source->showCancelDialog(0);
+    QCOMPARE(layersWith(QStringLiteral("cancelSaleDialog")).size(), 1);
+    QWidget* dialog = layersWith(QStringLiteral("cancelSaleDialog")).first()->content();
+    QTest::keyClicks(GuiHelpers::child<QPlainTextEdit>(dialog, "cancelReasonEdit"), QStringLiteral("erro"));
+    QSignalSpy asked(&SalesController::shared(), &SalesController::changed);
+    auto* confirm = GuiHelpers::child<QPushButton>(dialog, "cancelSaleConfirmButton");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QCOMPARE(asked.size(), 1); // a cancellation starts with this signal, before it sends anything
+    source->showCancelDialog(0);
+    QVERIFY(layersWith(QStringLiteral("cancelSaleDialog")).isEmpty());
+    QTRY_COMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(screen->refreshCounter(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
 }
 
 QTEST_MAIN(TestSalesList)

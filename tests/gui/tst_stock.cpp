@@ -123,6 +123,7 @@ private Q_SLOTS:
     void newSupplyChecks();
     void newSupplyReloads_data();
     void newSupplyReloads();
+    void newSupplyPostsOncePerPress();
     void supplyAdjustmentReloadsTheList();
     void productsPagesAndCells();
     void productCellTexts_data();
@@ -414,6 +415,28 @@ void TestStock::newSupplyChecks()
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
         QStringLiteral("Cadastro concluído com sucesso!"));
+    QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
+}
+
+void TestStock::newSupplyPostsOncePerPress()
+{
+    // The dialog closes at the press; a second click reaching it in the same pass used to post the supply again.
+    auto* page = showPage<Mymaterials>();
+    QTRY_VERIFY(!page->isLoading());
+    QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
+    OverlayLayer* layer = layersWith(QStringLiteral("newMaterialsDialog")).first();
+    QTest::keyClicks(child<QLineEdit>(layer, "materialNameLineEdit"), QStringLiteral("Luva"));
+    QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), QStringLiteral("5"));
+    QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
+    auto* confirm = child<QPushButton>(layer, "newMaterialsConfirmButton");
+    QSignalSpy asked(&MaterialsController::instance(), &MaterialsController::changed);
+    timings().newSupplyCard = stockWatchedPause;
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QCOMPARE(asked.size(), 1); // a supply post starts with this signal
+    QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), 1);
     QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
 }
 

@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -59,6 +60,16 @@ void salesClose(const QPointer<OverlayLayer>& layer)
         layer->close();
 }
 
+// A follow-up dialog's action counts once: the press that closes the dialog. A second press that reaches the
+// button in the same pass finds it closed.
+bool salesCloseOnce(const QPointer<OverlayLayer>& layer)
+{
+    if (!layer || layer->isClosed())
+        return false;
+    layer->close();
+    return true;
+}
+
 void salesCloseAfter(std::chrono::milliseconds delay, QPointer<OverlayLayer> first, QPointer<OverlayLayer> second = {})
 {
     QTimer::singleShot(delay, qApp, [first, second] {
@@ -82,10 +93,80 @@ Unit salesStoredUnit()
 
 } // namespace
 
+class SalesController::Hold {
+public:
+    explicit Hold(SalesController* controller)
+        : m_controller(controller)
+    {
+        if (controller)
+            controller->hold();
+    }
+    ~Hold()
+    {
+        if (m_controller)
+            m_controller->release();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    QPointer<SalesController> m_controller;
+};
+
 SalesController::SalesController(QObject* parent)
     : QObject(parent)
     , m_unit(salesStoredUnit())
 {
+}
+
+void SalesController::hold() { ++m_holds; }
+
+void SalesController::release()
+{
+    if (--m_holds == 0 && m_deleteWhenIdle)
+        deleteLater();
+}
+
+void SalesController::deleteWhenIdle()
+{
+    m_deleteWhenIdle = true;
+    if (m_holds == 0)
+        deleteLater();
+}
+
+OverlayLayer* SalesController::keepWhileOpen(OverlayLayer* layer)
+{
+    if (!layer)
+        return layer;
+    hold();
+    connect(layer, &QObject::destroyed, this, &SalesController::release);
+    return layer;
+}
+
+QString SalesController::emissionKey(qint64 saleId, bool nfce)
+{
+    return (nfce ? QStringLiteral("nfce:") : QStringLiteral("nfse:")) + QString::number(saleId);
+}
+
+bool SalesController::isEmitting(qint64 saleId, bool nfce) const
+{
+    return m_emitting.contains(emissionKey(saleId, nfce));
+}
+
+bool SalesController::beginEmission(qint64 saleId, bool nfce)
+{
+    const QString key = emissionKey(saleId, nfce);
+    if (m_emitting.contains(key))
+        return false;
+    m_emitting.insert(key);
+    Q_EMIT changed();
+    return true;
+}
+
+void SalesController::endEmission(qint64 saleId, bool nfce)
+{
+    if (m_emitting.remove(emissionKey(saleId, nfce)))
+        Q_EMIT changed();
 }
 
 SalesController& SalesController::shared()
@@ -149,22 +230,31 @@ void SalesController::emitNfceAuto(qint64 saleId, FiscalDocConfig nfce)
 
 void SalesController::emitNfseAuto(qint64 saleId, FiscalDocConfig nfse)
 {
-    spawn(runNfse(saleId, std::move(nfse), true, true, &SalesPage::startNewSale));
+    if (beginEmission(saleId, false))
+        spawn(runNfse(saleId, std::move(nfse), true, true, &SalesPage::startNewSale));
 }
 
 void SalesController::emitNfceManual(qint64 saleId, FiscalDocConfig nfce, Continuation next)
 {
-    spawn(runNfce(saleId, std::move(nfce), std::move(next)));
+    if (beginEmission(saleId, true))
+        spawn(runNfce(saleId, std::move(nfce), std::move(next)));
 }
 
 void SalesController::emitNfseManual(qint64 saleId, FiscalDocConfig nfse, bool reopen, Continuation next)
 {
-    spawn(runNfse(saleId, std::move(nfse), reopen, false, std::move(next)));
+    if (beginEmission(saleId, false))
+        spawn(runNfse(saleId, std::move(nfse), reopen, false, std::move(next)));
 }
 
 QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, Continuation next)
 {
     QPointer self {this};
+    const Hold hold {this};
+    // Ends once the follow-up shows (or nothing can follow).
+    const auto emitted = qScopeGuard([self, saleId] {
+        if (self)
+            self->endEmission(saleId, true);
+    });
     Sale sale;
     try {
         sale = co_await SaleOperations::getSale(saleId);
@@ -221,6 +311,11 @@ QCoro::Task<void> SalesController::runNfse(
     qint64 saleId, FiscalDocConfig nfse, bool reopen, bool automatic, Continuation next)
 {
     QPointer self {this};
+    const Hold hold {this};
+    const auto emitted = qScopeGuard([self, saleId] {
+        if (self)
+            self->endEmission(saleId, false);
+    });
     Sale sale;
     try {
         sale = co_await SaleOperations::getSale(saleId);
@@ -279,7 +374,7 @@ QCoro::Task<void> SalesController::runNfse(
 OverlayLayer* SalesController::showProcessingNfse()
 {
     DialogOptions options = salesFixedDialog();
-    return Navigator::instance().showDialog(FiscalDialogs::processingNfse(), options);
+    return keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::processingNfse(), options));
 }
 
 void SalesController::hideProcessing(OverlayLayer* overlay) { salesClose(overlay); }
@@ -292,8 +387,8 @@ void SalesController::showPrintAndEmailDialog(
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printEmailNewSaleButton"),
         [layer, next] {
-            salesClose(*layer);
-            salesLater(next);
+            if (salesCloseOnce(*layer))
+                salesLater(next);
         },
         salesGreyButton});
     const bool nfce = document == QLatin1String("NFC-e");
@@ -306,16 +401,14 @@ void SalesController::showPrintAndEmailDialog(
             salesBrandButton});
         actions.push_back({QStringLiteral("Imprimir"), QStringLiteral("printEmailPrintButton"),
             [self, layer, saleId, sale, settings, next] {
-                salesClose(*layer);
-                if (self)
+                if (salesCloseOnce(*layer) && self)
                     spawn(self->printFromDialog(saleId, sale, settings, next));
             },
             salesBrandButton});
         if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
             actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("printEmailEmitNfseButton"),
                 [self, layer, saleId, next] {
-                    salesClose(*layer);
-                    if (self && self->m_unit.nfse)
+                    if (salesCloseOnce(*layer) && self && self->m_unit.nfse)
                         self->emitNfseManual(saleId, *self->m_unit.nfse, true, next);
                 },
                 Theme::success});
@@ -323,20 +416,21 @@ void SalesController::showPrintAndEmailDialog(
     } else if (sale.hasProducts() && isEnabled(m_unit.nfce)) {
         actions.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("printEmailEmitNfceButton"),
             [self, layer, saleId, next] {
-                salesClose(*layer);
-                if (self && self->m_unit.nfce)
+                if (salesCloseOnce(*layer) && self && self->m_unit.nfce)
                     self->emitNfceManual(saleId, *self->m_unit.nfce, next);
             },
             salesBrandButton});
     }
-    *layer = Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
-                                                  document + QStringLiteral(" emitido com sucesso!"), actions),
-        salesFixedDialog());
+    *layer = keepWhileOpen(
+        Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
+                                             document + QStringLiteral(" emitido com sucesso!"), actions),
+            salesFixedDialog()));
 }
 
 QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next)
 {
     QPointer self {this};
+    const Hold hold {this};
     const bool printed = co_await printCfe(sale, nfce.printerId());
     if (!self)
         co_return;
@@ -353,8 +447,8 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("emailOptionNewSaleButton"),
         [layer] {
-            salesClose(*layer);
-            salesLater(&SalesPage::startNewSale);
+            if (salesCloseOnce(*layer))
+                salesLater(&SalesPage::startNewSale);
         },
         salesGreyButton});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("emailOptionSendButton"),
@@ -366,15 +460,15 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
     if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
         actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("emailOptionEmitNfseButton"),
             [self, layer, saleId] {
-                salesClose(*layer);
-                if (self && self->m_unit.nfse)
+                if (salesCloseOnce(*layer) && self && self->m_unit.nfse)
                     self->emitNfseManual(saleId, *self->m_unit.nfse, true, &SalesPage::startNewSale);
             },
             Theme::success});
     }
-    *layer = Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("emailOptionDialog"),
-                                                  QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
-        salesFixedDialog());
+    *layer = keepWhileOpen(
+        Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("emailOptionDialog"),
+                                             QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
+            salesFixedDialog()));
 }
 
 void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
@@ -384,8 +478,8 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printSuccessNewSaleButton"),
         [layer] {
-            salesClose(*layer);
-            salesLater(&SalesPage::startNewSale);
+            if (salesCloseOnce(*layer))
+                salesLater(&SalesPage::startNewSale);
         },
         salesGreyButton});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printSuccessSendButton"),
@@ -394,9 +488,9 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
                 self->sendNfeEmail(saleId, sale);
         },
         salesBrandButton});
-    *layer = Navigator::instance().showDialog(
+    *layer = keepWhileOpen(Navigator::instance().showDialog(
         FiscalDialogs::doneCard(QStringLiteral("printSuccessDialog"), QStringLiteral("Impresso com sucesso!"), actions),
-        salesFixedDialog());
+        salesFixedDialog()));
 }
 
 void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std::optional<FiscalDocConfig> nfce,
@@ -414,8 +508,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
     if (hasProducts && isEnabled(nfce)) {
         nfceAction = FiscalDialogs::Action {QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
             [self, layer, saleId = *saleId, settings = *nfce] {
-                salesClose(*layer);
-                if (self)
+                if (salesCloseOnce(*layer) && self)
                     self->emitNfceManual(saleId, settings, &SalesPage::startNewSale);
             },
             salesBrandButton};
@@ -423,20 +516,19 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
     if (hasService && isEnabled(nfse)) {
         nfseAction = FiscalDialogs::Action {QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
             [self, layer, saleId = *saleId, settings = *nfse] {
-                salesClose(*layer);
-                if (self)
+                if (salesCloseOnce(*layer) && self)
                     self->emitNfseManual(saleId, settings, true, &SalesPage::startNewSale);
             },
             salesBrandButton};
     }
     const FiscalDialogs::Action newSale {QStringLiteral("Nova Venda"), QStringLiteral("saleCompletedNewSaleButton"),
         [layer] {
-            salesClose(*layer);
-            salesLater(&SalesPage::startNewSale);
+            if (salesCloseOnce(*layer))
+                salesLater(&SalesPage::startNewSale);
         },
         std::nullopt};
-    *layer = Navigator::instance().showDialog(
-        FiscalDialogs::saleCompletedCard(saleId, nfceAction, nfseAction, newSale), salesFixedDialog());
+    *layer = keepWhileOpen(Navigator::instance().showDialog(
+        FiscalDialogs::saleCompletedCard(saleId, nfceAction, nfseAction, newSale), salesFixedDialog()));
 }
 
 QCoro::Task<bool> SalesController::printCfe(Sale sale, QString printerId)
@@ -444,13 +536,38 @@ QCoro::Task<bool> SalesController::printCfe(Sale sale, QString printerId)
     co_return co_await CfePrintService::printCfe(std::move(sale), std::move(printerId));
 }
 
+void SalesController::reprint(qint64 saleId, Sale sale, QString printerId)
+{
+    if (m_printing)
+        return;
+    m_printing = true;
+    Q_EMIT changed();
+    spawn(runReprint(saleId, std::move(sale), std::move(printerId)));
+}
+
+QCoro::Task<void> SalesController::runReprint(qint64 saleId, Sale sale, QString printerId)
+{
+    QPointer self {this};
+    const Hold hold {this};
+    const bool printed = co_await printCfe(sale, std::move(printerId));
+    if (!self)
+        co_return;
+    m_printing = false;
+    Q_EMIT changed();
+    if (printed)
+        showPrintSuccessDialog(saleId, std::move(sale));
+}
+
 void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
 {
-    Navigator::instance().showDialog(FiscalDialogs::emailDialog(this, saleId, sale));
+    keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::emailDialog(this, saleId, sale)));
 }
 
 void SalesController::confirmEmail(qint64 saleId, Sale sale, QPointer<OverlayLayer> emailDialog)
 {
+    // One send per press: the next press counts once this one has its result.
+    if (m_sending)
+        return;
     setSending(true);
     if (m_emailText.isEmpty()) {
         salesSnackbar(QStringLiteral("Falha ao enviar"), QStringLiteral("Preencha o email corretamente"));
@@ -464,6 +581,7 @@ QCoro::Task<void> SalesController::sendEmail(
     qint64 saleId, QString address, Sale sale, QPointer<OverlayLayer> emailDialog)
 {
     QPointer self {this};
+    const Hold hold {this};
     auto& navigator = Navigator::instance();
     if (!sale.authorizationXml || sale.authorizationXml->isEmpty()) {
         salesCloseAfter(timings().successCard,
@@ -494,6 +612,7 @@ QCoro::Task<void> SalesController::sendEmail(
 QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
 {
     QPointer self {this};
+    const Hold hold {this};
     Q_EMIT changed();
     bool accepted = false;
     try {

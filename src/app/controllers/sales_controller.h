@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -62,12 +63,19 @@ public:
     bool isSending() const { return m_sending; }
     void setSending(bool sending);
 
-    // Emissions start at once and return; the follow-up dialogs tell the rest.
+    // Emissions start at once and return; the follow-up dialogs tell the rest. While one document of a sale is on
+    // its way, another emission of it is ignored.
     void emitNfceAuto(qint64 saleId, FiscalDocConfig nfce);
     void emitNfseAuto(qint64 saleId, FiscalDocConfig nfse);
     void emitNfceManual(qint64 saleId, FiscalDocConfig nfce, Continuation next);
     // reopen: show "Venda concluída!" again after a failed request (a refused reply always shows it).
     void emitNfseManual(qint64 saleId, FiscalDocConfig nfse, bool reopen, Continuation next);
+
+    bool isEmitting(qint64 saleId, bool nfce) const;
+
+    // For a controller whose owner (the sale detail) is gone: deletes it once nothing it started still runs and no
+    // dialog it opened is still shown, so that an emission, a print and their follow-up dialogs finish.
+    void deleteWhenIdle();
 
     OverlayLayer* showProcessingNfse();
     static void hideProcessing(OverlayLayer* overlay);
@@ -88,6 +96,9 @@ public:
 
     // Whether the receipt was printed; the print tells its own failures.
     QCoro::Task<bool> printCfe(Sale sale, QString printerId);
+    // Prints the receipt again and, once printed, shows "Impresso com sucesso!". Ignored while one is printing.
+    void reprint(qint64 saleId, Sale sale, QString printerId);
+    bool isPrinting() const { return m_printing; }
 
     // Opens the e-mail dialog and returns.
     void sendNfeEmail(qint64 saleId, Sale sale);
@@ -108,10 +119,22 @@ public:
     static constexpr qint64 cancelWindowSeconds = 900;
 
 Q_SIGNALS:
-    // Any state change (sending flag, e-mail text, a cancellation starting or ending).
+    // Any state change (sending flag, e-mail text, a cancellation, an emission or a print starting or ending).
     void changed();
 
 private:
+    // Keeps the controller alive for as long as it lives (see deleteWhenIdle).
+    class Hold;
+    void hold();
+    void release();
+    // The layer keeps the controller alive until it is gone.
+    OverlayLayer* keepWhileOpen(OverlayLayer* layer);
+    static QString emissionKey(qint64 saleId, bool nfce);
+    // False when that emission is already on its way; else marks it so until endEmission.
+    bool beginEmission(qint64 saleId, bool nfce);
+    void endEmission(qint64 saleId, bool nfce);
+    QCoro::Task<void> runReprint(qint64 saleId, Sale sale, QString printerId);
+
     struct Completion {
         std::optional<qint64> saleId;
         std::optional<FiscalDocConfig> nfce;
@@ -137,4 +160,8 @@ private:
     std::optional<Completion> m_completion;
     QString m_emailText;
     bool m_sending = false;
+    bool m_printing = false;
+    QSet<QString> m_emitting;
+    int m_holds = 0;
+    bool m_deleteWhenIdle = false;
 };

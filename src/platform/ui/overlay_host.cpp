@@ -78,6 +78,15 @@ bool OverlayLayer::closeContaining(const QWidget* widget, const QVariant& result
     return layer != nullptr;
 }
 
+bool OverlayLayer::closeContainingOnce(const QWidget* widget, const QVariant& result)
+{
+    OverlayLayer* layer = containing(widget);
+    if (!layer || layer->isClosed())
+        return false;
+    layer->close(result);
+    return true;
+}
+
 void OverlayLayer::close(const QVariant& result)
 {
     if (m_closed)

@@ -41,6 +41,9 @@ public:
     static OverlayLayer* containing(const QWidget* widget);
     // Closes the layer a widget sits in with the result; false when it sits in none.
     static bool closeContaining(const QWidget* widget, const QVariant& result = QVariant());
+    // The same, once: false when there is no such layer or it is already closed, so that a second press reaching a
+    // closed dialog in the same pass does nothing more.
+    static bool closeContainingOnce(const QWidget* widget, const QVariant& result = QVariant());
 
     // Closes once; later calls do nothing. The layer deletes itself (and its content) afterwards.
     void close(const QVariant& result = QVariant());

@@ -130,6 +130,8 @@ void CostModal::setCategoryError(const QString& text)
 
 void CostModal::_confirm()
 {
+    if (m_submitted)
+        return;
     const double amount = Format::readTypedMoney(m_amount->text());
     const int index = m_category->currentIndex();
     const bool amountOk = Format::cents(amount) > 0;
@@ -142,6 +144,7 @@ void CostModal::_confirm()
         CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
         return;
     }
+    m_submitted = true;
     EntriesController::instance().create(m_categories[size_t(index)].id, m_description->toPlainText().trimmed(),
         m_registerId, QStringLiteral("D"), amount);
     closeWithResult(true);

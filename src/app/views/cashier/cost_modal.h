@@ -45,4 +45,6 @@ private:
     QLabel* m_amountError = nullptr;
     QLabel* m_categoryError = nullptr;
     QLabel* m_error = nullptr;
+    // Set by the press that posts: the dialog is on its way out, and a second press in the same pass posts nothing.
+    bool m_submitted = false;
 };

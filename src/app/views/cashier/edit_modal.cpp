@@ -73,12 +73,15 @@ void EditModal::firstEdit()
 
 void EditModal::confirm()
 {
+    if (m_submitted)
+        return;
     if (m_amount->text().isEmpty()) {
         m_error->setText(QStringLiteral("Por favor, insira um valor"));
         m_error->show();
         return;
     }
     m_error->hide();
+    m_submitted = true;
     CashierController::instance().newStartAmount(m_cashierId, Format::readTypedMoney(m_amount->text()));
     OverlayLayer::closeContaining(this);
 }

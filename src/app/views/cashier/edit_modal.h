@@ -24,4 +24,6 @@ private:
     bool m_changed = false;
     QLineEdit* m_amount;
     QLabel* m_error;
+    // Set by the press that posts: the dialog is on its way out, and a second press in the same pass posts nothing.
+    bool m_submitted = false;
 };

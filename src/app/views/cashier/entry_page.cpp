@@ -362,8 +362,7 @@ void EntryPage::_confirmDelete(qint64 entryId)
     connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     QPointer self {this};
     connect(confirm, &QPushButton::clicked, card, [card, self, entryId] {
-        OverlayLayer::closeContaining(card);
-        if (self)
+        if (OverlayLayer::closeContainingOnce(card) && self)
             self->_deleteEntry(entryId);
     });
     Navigator::instance().showDialog(card);

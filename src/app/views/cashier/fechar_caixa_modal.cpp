@@ -116,14 +116,16 @@ void FecharCaixaModal::refreshConfirm()
     m_confirm->setText(m_loading ? QStringLiteral("Carregando...") : QStringLiteral("Fechar Caixa"));
     m_confirm->setIcon(m_loading ? QIcon() : AppIcons::icon(AppIcons::Icon::Lock, Qt::white, 18));
     m_confirm->setMinimumWidth(170);
-    m_confirm->setEnabled(openCashierId().has_value());
+    m_confirm->setEnabled(openCashierId().has_value() && !m_submitted);
 }
 
 void FecharCaixaModal::confirm()
 {
     const std::optional<qint64> id = openCashierId();
-    if (!id)
+    if (!id || m_submitted)
         return;
+    m_submitted = true;
+    m_confirm->setEnabled(false);
     CashierController::instance().closeCashier(
         *id, m_note->toPlainText().trimmed(), Format::readTypedMoney(m_deposit->text()));
     closeDialog();

@@ -37,4 +37,6 @@ private:
     QPlainTextEdit* m_note;
     QPushButton* m_confirm;
     BusySpinner* m_spinner;
+    // Set by the press that posts: the dialog is on its way out, and a second press in the same pass posts nothing.
+    bool m_submitted = false;
 };

@@ -52,6 +52,8 @@ OverlayLayer* OpenCashModal::show() { return Navigator::instance().showDialog(ne
 
 void OpenCashModal::submit()
 {
+    if (m_submitted)
+        return;
     const QString text = m_amount->text();
     const double amount = Format::readTypedMoney(text);
     // Checked on submit only, never while typing.
@@ -61,6 +63,7 @@ void OpenCashModal::submit()
         return;
     }
     m_error->hide();
+    m_submitted = true;
     CashierController::instance().create(amount);
     closeDialog();
 }

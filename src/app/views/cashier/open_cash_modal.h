@@ -19,4 +19,6 @@ private:
 
     QLineEdit* m_amount;
     QLabel* m_error;
+    // Set by the press that posts: the dialog is on its way out, and a second press in the same pass posts nothing.
+    bool m_submitted = false;
 };

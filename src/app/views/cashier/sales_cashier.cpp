@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -312,6 +313,14 @@ QCoro::Task<void> SalesCashier::_showCancelDialog(size_t index)
     QPointer self {this};
     const Sale sale = m_sales[index];
     const QString saleId = sale.id ? QString::number(*sale.id) : QString();
+    const qint64 held = sale.id.value_or(0);
+    if (m_cancelling.contains(held))
+        co_return;
+    m_cancelling.insert(held);
+    const auto release = qScopeGuard([self, held] {
+        if (self)
+            self->m_cancelling.remove(held);
+    });
 
     auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480);
     card->setObjectName(QStringLiteral("cancelSaleDialog"));

@@ -3,6 +3,8 @@
 #include "app/models/sale.h"
 #include "app/views/cashier/cashier_dialog_frame.h"
 
+#include <QSet>
+
 #include <qcoro/qcorotask.h>
 
 #include <vector>
@@ -42,4 +44,6 @@ private:
     QCoro::Task<void> _showCancelDialog(size_t index);
 
     std::vector<Sale> m_sales;
+    // Sales whose reason dialog is open or whose cancellation is on its way: one cancellation per sale at a time.
+    QSet<qint64> m_cancelling;
 };

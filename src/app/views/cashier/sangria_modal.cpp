@@ -67,11 +67,13 @@ QColor SangriaModal::accentDark() const { return isCredit() ? CashierEntryUi::cr
 
 void SangriaModal::updateConfirm()
 {
-    m_confirm->setEnabled(Format::cents(Format::readTypedMoney(m_amount->text())) > 0);
+    m_confirm->setEnabled(!m_submitted && Format::cents(Format::readTypedMoney(m_amount->text())) > 0);
 }
 
 void SangriaModal::confirm()
 {
+    if (m_submitted)
+        return;
     const double amount = Format::readTypedMoney(m_amount->text());
     if (Format::cents(amount) <= 0)
         return;
@@ -79,6 +81,8 @@ void SangriaModal::confirm()
         CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
         return;
     }
+    m_submitted = true;
+    m_confirm->setEnabled(false);
     EntriesController::instance().create(
         m_categoryId, m_note->toPlainText().trimmed(), m_registerId, m_operation, amount);
     closeWithResult(true);

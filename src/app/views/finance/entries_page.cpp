@@ -327,7 +327,8 @@ void EntriesListView::confirmDelete(qint64 entryId)
     connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     QPointer self {this};
     connect(ok, &QPushButton::clicked, card, [card, self, entryId] {
-        OverlayLayer::closeContaining(card);
+        if (!OverlayLayer::closeContainingOnce(card))
+            return;
         EntriesController::instance().cancelEntry(entryId);
         if (!self)
             return;

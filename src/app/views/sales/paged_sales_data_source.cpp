@@ -367,6 +367,10 @@ void PagedSalesDataSource::showCancelDialog(int row)
     if (!found)
         return;
     const Sale sale = *found;
+    const qint64 saleId = sale.id.value_or(0);
+    if (m_cancelling.contains(saleId))
+        return;
+    m_cancelling.insert(saleId);
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
     card->setAttribute(Qt::WA_StyledBackground);
@@ -438,7 +442,12 @@ void PagedSalesDataSource::showCancelDialog(int row)
         if (self && !self->confirmCancel(sale, reason->toPlainText(), card))
             error->show();
     });
-    Navigator::instance().showDialog(card);
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    // Closed without a confirmation: the sale may be asked for again.
+    connect(layer, &OverlayLayer::closed, this, [self, saleId](const QVariant& confirmed) {
+        if (self && !confirmed.toBool())
+            self->m_cancelling.remove(saleId);
+    });
     reason->setFocus();
 }
 
@@ -446,8 +455,18 @@ bool PagedSalesDataSource::confirmCancel(const Sale& sale, const QString& reason
 {
     if (reason.isEmpty())
         return false;
-    if (reasonDialog)
-        OverlayLayer::closeContaining(reasonDialog);
+    const qint64 saleId = sale.id.value_or(0);
+    if (reasonDialog) {
+        OverlayLayer* layer = OverlayLayer::containing(reasonDialog);
+        if (!layer || layer->isClosed())
+            return true;
+        m_cancelling.insert(saleId);
+        layer->close(true);
+    } else if (m_cancelling.contains(saleId)) {
+        return true;
+    } else {
+        m_cancelling.insert(saleId);
+    }
     spawn(runCancel(sale, reason));
     return true;
 }
@@ -455,6 +474,7 @@ bool PagedSalesDataSource::confirmCancel(const Sale& sale, const QString& reason
 QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
 {
     QPointer self {this};
+    const qint64 saleId = sale.id.value_or(0);
     DialogOptions fixed;
     fixed.barrierDismissible = false;
     fixed.escDismissible = false;
@@ -464,6 +484,8 @@ QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
     const bool cancelled = controller ? co_await controller->cancelSale(std::move(sale), std::move(reason)) : false;
     if (spinner)
         spinner->close();
+    if (self)
+        self->m_cancelling.remove(saleId);
     if (!cancelled) {
         ErrorDialogService::show(QStringLiteral("Não foi possível cancelar a venda."), QStringLiteral("Erro"));
         co_return;

@@ -76,7 +76,8 @@ public:
     void showDetails(int row);
     // "Cancelar venda": the reason dialog.
     void showCancelDialog(int row);
-    // What the reason dialog's "Confirmar" runs; false (and the message under the field) for an empty reason.
+    // What the reason dialog's "Confirmar" runs; false (and the message under the field) for an empty reason. A
+    // press on a dialog already confirmed, or for a sale whose cancellation is on its way, sends nothing.
     bool confirmCancel(const Sale& sale, const QString& reason, QWidget* reasonDialog);
 
     static bool hasCourtesy(const Sale& sale);
@@ -113,4 +114,6 @@ private:
     Json m_accesses = Json::object();
     // Raised by updateFilters: a reply of an older generation is dropped.
     quint64 m_generation = 0;
+    // Sales whose reason dialog is open or whose cancellation is on its way: one cancellation per sale at a time.
+    QSet<qint64> m_cancelling;
 };

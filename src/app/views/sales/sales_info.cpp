@@ -140,8 +140,9 @@ QPushButton* infoActionButton(
     button->setIconSize(QSize(15, 15));
     button->setMinimumHeight(36);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " padding: 6px 14px; font-size: 12px; font-weight: 600; }")
-                              .arg(color.name()));
+                                         " padding: 6px 14px; font-size: 12px; font-weight: 600; }"
+                                         "QPushButton:disabled { background: %2; }")
+                              .arg(color.name(), color.lighter(160).name()));
     return button;
 }
 
@@ -150,7 +151,7 @@ QPushButton* infoActionButton(
 SalesInfo::SalesInfo(std::vector<Sale> sales, QWidget* parent)
     : QFrame(parent)
     , m_sale(sales.empty() ? Sale() : std::move(sales.front()))
-    , m_controller(new SalesController(this))
+    , m_controller(new SalesController)
 {
     setObjectName(QStringLiteral("salesInfo"));
     setAttribute(Qt::WA_StyledBackground);
@@ -171,6 +172,12 @@ SalesInfo::SalesInfo(std::vector<Sale> sales, QWidget* parent)
     layout->addWidget(buildHeader());
     layout->addWidget(buildDetails(), 1);
     layout->addWidget(buildFooter());
+}
+
+SalesInfo::~SalesInfo()
+{
+    if (m_controller)
+        m_controller->deleteWhenIdle();
 }
 
 OverlayLayer* SalesInfo::show(Sale sale)
@@ -267,6 +274,11 @@ std::optional<QUrl> SalesInfo::consultableUrl(const std::optional<QString>& link
 }
 
 void SalesInfo::closeDialog() { OverlayLayer::closeContaining(this); }
+
+void SalesInfo::holdWhile(QPushButton* button, std::function<bool()> busy)
+{
+    connect(m_controller, &SalesController::changed, button, [button, busy] { button->setEnabled(!busy()); });
+}
 
 void SalesInfo::share(bool nfce)
 {
@@ -572,20 +584,18 @@ QWidget* SalesInfo::buildFooter()
         if (hasNfce) {
             auto* print = infoActionButton(QStringLiteral("Imprimir NFC-e"), QStringLiteral("printNfceButton"),
                 AppIcons::Icon::Receipt, infoBlue, footer);
-            connect(print, &QPushButton::clicked, this, [this, nfce] {
-                QPointer<SalesController> controller {m_controller};
-                const Sale sale = m_sale;
-                QCoro::connect(m_controller->printCfe(sale, nfce.printerId()), this, [controller, sale](bool printed) {
-                    if (printed && controller)
-                        controller->showPrintSuccessDialog(sale.id.value_or(0), sale);
-                });
-            });
+            connect(print, &QPushButton::clicked, this,
+                [this, nfce] { m_controller->reprint(m_sale.id.value_or(0), m_sale, nfce.printerId()); });
+            holdWhile(print, [controller = m_controller] { return controller && controller->isPrinting(); });
             row->addWidget(print);
         } else {
             auto* emitButton = infoActionButton(QStringLiteral("Emitir NFC-e"), QStringLiteral("emitNfceButton"),
                 AppIcons::Icon::Receipt, infoBlue, footer);
             connect(emitButton, &QPushButton::clicked, this,
                 [this, nfce, closeThis] { m_controller->emitNfceManual(m_sale.id.value_or(0), nfce, closeThis); });
+            holdWhile(emitButton, [controller = m_controller, id = m_sale.id.value_or(0)] {
+                return controller && controller->isEmitting(id, true);
+            });
             row->addWidget(emitButton);
         }
     }
@@ -611,6 +621,9 @@ QWidget* SalesInfo::buildFooter()
                 AppIcons::Icon::Description, infoGreen, footer);
             connect(emitButton, &QPushButton::clicked, this, [this, nfse, closeThis] {
                 m_controller->emitNfseManual(m_sale.id.value_or(0), nfse, false, closeThis);
+            });
+            holdWhile(emitButton, [controller = m_controller, id = m_sale.id.value_or(0)] {
+                return controller && controller->isEmitting(id, false);
             });
             row->addWidget(emitButton);
         }

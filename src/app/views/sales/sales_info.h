@@ -4,12 +4,15 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class OverlayLayer;
+class QPushButton;
 class QVBoxLayout;
 class SalesController;
 
@@ -21,6 +24,7 @@ class SalesInfo : public QFrame {
 public:
     // Takes the first sale of the list.
     explicit SalesInfo(std::vector<Sale> sales, QWidget* parent = nullptr);
+    ~SalesInfo() override;
 
     // Shows the dialog over the screen; a tap outside closes it.
     static OverlayLayer* show(Sale sale);
@@ -55,7 +59,10 @@ private:
     QWidget* fiscalCard(bool nfce, bool withShare);
     void closeDialog();
     void share(bool nfce);
+    // The button stays disabled while busy() says its operation is on its way.
+    void holdWhile(QPushButton* button, std::function<bool()> busy);
 
     Sale m_sale;
-    SalesController* m_controller;
+    // Not a child: what it started goes on once this dialog is closed (see SalesController::deleteWhenIdle).
+    QPointer<SalesController> m_controller;
 };

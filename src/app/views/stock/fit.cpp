@@ -160,6 +160,8 @@ void Fit::setEntry(bool entry)
 
 void Fit::save()
 {
+    if (!m_save->isEnabled())
+        return;
     // A text with "," or "." is refused here: the quantity sent is a whole number, never a rounded one.
     const std::optional<qint64> quantity = wholeQuantity(m_quantity->text());
     showFitError(m_quantityError, quantity ? QString() : QStringLiteral("Digite a quantidade."));

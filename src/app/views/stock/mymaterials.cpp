@@ -229,11 +229,14 @@ NewMaterials::NewMaterials(std::function<void()> onMaterialCreated, QWidget* par
 
 void NewMaterials::confirm()
 {
+    if (m_submitted)
+        return;
     bool valid = true;
     for (BrisanelTextFormField* field : {m_name, m_available, m_minimum})
         valid = field->validate() && valid;
     if (!valid)
         return;
+    m_submitted = true;
     MaterialsController::instance().submit(
         m_name->text(), m_available->text().toLongLong(), m_minimum->text().toLongLong());
     if (m_onMaterialCreated)

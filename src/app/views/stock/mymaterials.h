@@ -83,6 +83,8 @@ private:
     BrisanelTextFormField* m_name;
     BrisanelTextFormField* m_available;
     BrisanelTextFormField* m_minimum;
+    // Set by the press that posts: the dialog is on its way out, and a second press in the same pass posts nothing.
+    bool m_submitted = false;
 };
 
 // Home section 6: the supplies with their stock, a local name filter, new supplies and adjustments.
