@@ -669,6 +669,10 @@ void TestPayment::lostSaleIsFoundByWhatItHolds()
     // Not there: the operator is told, keeps the payments and may post again.
     QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
     QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Venda não registrada"));
+    if (const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200); // screenshots only: the card's layout settles before the grab
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("payment_not_registered.png"))));
+    }
     QTRY_VERIFY(modal->finalizeButton()->isEnabled());
     QCOMPARE(modal->payments().size(), size_t(1));
     QVERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
@@ -704,6 +708,10 @@ void TestPayment::unreadableRegisterHoldsTheRetry()
     QVERIFY(guard);
     QVERIFY(!modal->finalizeButton()->isEnabled());
     QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+    if (const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200); // screenshots only: the card's layout settles before the grab
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("payment_unconfirmed.png"))));
+    }
 
     backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(Json::array({listedSale(456)})));
     child<QPushButton>(card, "unconfirmedSaleRetryButton")->click();
