@@ -6,6 +6,7 @@
 #include "services/store_keys.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,12 +16,48 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 QString ApiCore::api;
 
 namespace {
 int handledCount = 0;
+
+// A body that can be read once only. The HTTP client sends a request again by itself when the connection drops
+// before the reply; for a POST the back-end would take that as a second operation (a sale posted twice). Unable
+// to read the body again, the client fails the request instead.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* out, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_data.size() - m_read);
+        if (count <= 0)
+            return -1;
+        std::memcpy(out, m_data.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+bool notIdempotent(const QByteArray& method) { return method == "POST" || method == "PATCH"; }
 } // namespace
 
 int ApiCore::repliesHandled() { return handledCount; }
@@ -188,10 +225,18 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     auto manager = std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)>(
         new QNetworkAccessManager(), [](QNetworkAccessManager* m) { m->deleteLater(); });
     QNetworkReply* reply = nullptr;
-    if (request.method == "GET" && !request.body)
+    if (request.method == "GET" && !request.body) {
         reply = manager->get(netRequest);
-    else
+    } else if (notIdempotent(request.method) && !payload.isEmpty()) {
+        // Streamed, not buffered: a buffered copy could be sent again.
+        netRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* once = new OneShotBody(payload);
+        reply = manager->sendCustomRequest(netRequest, request.method, once);
+        once->setParent(reply); // read until the reply has finished, gone with it
+    } else {
         reply = manager->sendCustomRequest(netRequest, request.method, payload);
+    }
 
     bool timedOut = false;
     std::unique_ptr<QTimer> limit;

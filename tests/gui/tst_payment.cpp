@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QtTest>
 
 using GuiHelpers::child;
@@ -53,6 +54,30 @@ QString layerText(const QString& layer, const char* label)
     return found ? found->text() : QStringLiteral("<no label>");
 }
 
+// The register's sale that the standard rows paid by Pix become; "sale_items" and "sale_payments" as listed.
+Json listedSale(qint64 id)
+{
+    return Json {{"id", id}, {"cashier_id", 77}, {"status", "DONE"}, {"customer_id", nullptr}, {"total", 150.0},
+        {"sale_items",
+            Json::array({{{"id", 1}, {"item_type", "Product"}, {"item_id", 5}, {"quantity", 2}, {"amount", "50.00"}},
+                {{"id", 2}, {"item_type", "Service"}, {"item_id", 8}, {"quantity", 1}, {"amount", "60.00"}}})},
+        {"sale_payments",
+            Json::array(
+                {{{"id", 1}, {"payment_method_id", 2}, {"payment_method_name", "Pix"}, {"amount", "150.00"}}})}};
+}
+
+Json registerCheck(Json sales)
+{
+    return Json {{"cashier", 77}, {"entries", Json::array()}, {"sales", std::move(sales)}};
+}
+
+FakeBackend::Reply droppedReply()
+{
+    FakeBackend::Reply reply;
+    reply.drop = true;
+    return reply;
+}
+
 QStringList requestLines(const FakeBackend& backend)
 {
     QStringList lines;
@@ -85,6 +110,11 @@ private Q_SLOTS:
     void postingChain_data();
     void postingChain();
     void tabCloseFailureOffersRetry();
+    void lostReplyIsLookedUpBeforeARetry_data();
+    void lostReplyIsLookedUpBeforeARetry();
+    void lostSaleIsFoundByWhatItHolds_data();
+    void lostSaleIsFoundByWhatItHolds();
+    void unreadableRegisterHoldsTheRetry();
     void screenshot();
 
 private:
@@ -112,6 +142,7 @@ void TestPayment::init()
 
 void TestPayment::cleanup()
 {
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
@@ -569,6 +600,175 @@ void TestPayment::tabCloseFailureOffersRetry()
     QVERIFY(json::dump(patch).contains("\"DONE\""));
     QVERIFY(json::dump(patch).contains("456"));
     QVERIFY(layersWith(QStringLiteral("tabNotClosedDialog")).isEmpty());
+}
+
+void TestPayment::lostReplyIsLookedUpBeforeARetry_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("lookedUp"); // the register's sales read before anything is told
+    QTest::newRow("refused by the back-end") << "refused" << false;
+    QTest::newRow("no connection made") << "unreachable" << false;
+    QTest::newRow("connection dropped after sending") << "dropped" << true;
+    QTest::newRow("silent past the limit") << "silent" << true;
+    QTest::newRow("gateway gave up waiting") << "gateway" << true;
+}
+
+void TestPayment::lostReplyIsLookedUpBeforeARetry()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, lookedUp);
+    // Used to say "Erro na venda" for a reply that never came and let the same rows be posted again.
+    FakeBackend& backend = m_fx->backend;
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    backend.onJson(
+        "GET", QStringLiteral("/cashiers/check"), 200, registerCheck(Json::array({listedSale(440), listedSale(456)})));
+    backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    if (failure == QLatin1String("refused")) {
+        backend.onJson("POST", QStringLiteral("/sales"), 422, Json {{"messages", {"Caixa fechado"}}});
+    } else if (failure == QLatin1String("dropped")) {
+        backend.on("POST", QStringLiteral("/sales"), droppedReply());
+    } else if (failure == QLatin1String("silent")) {
+        ApiCore::inactivityLimit = std::chrono::milliseconds(1500);
+        FakeBackend::Reply held(200, R"({"id":456})");
+        held.hang = true;
+        backend.on("POST", QStringLiteral("/sales"), held);
+    } else if (failure == QLatin1String("gateway")) {
+        backend.onText("POST", QStringLiteral("/sales"), 504, "<html>Gateway Timeout</html>", "text/html");
+    }
+    SalesModal* modal = openModal();
+    QPointer<SalesModal> guard {modal};
+    pay(modal, 2);
+    if (failure == QLatin1String("unreachable")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        ApiCore::api = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port);
+    }
+    modal->finalizeButton()->click();
+    if (lookedUp) {
+        QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+        QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+        QVERIFY(!guard);
+        QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+        QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)), std::optional<Json>(Json(456)));
+        QCOMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 1);
+        QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+        return;
+    }
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Erro na venda"));
+    QTRY_VERIFY(modal->finalizeButton()->isEnabled());
+    QCOMPARE(modal->payments().size(), size_t(1));
+    QVERIFY(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).isEmpty());
+}
+
+void TestPayment::lostSaleIsFoundByWhatItHolds_data()
+{
+    QTest::addColumn<Json>("listed"); // the open register's sales
+    QTest::addColumn<qint64>("found"); // 0: not there
+
+    auto with = [](qint64 id, const char* key, Json value) {
+        Json sale = listedSale(id);
+        sale[key] = std::move(value);
+        return sale;
+    };
+    Json otherQuantity = listedSale(456);
+    otherQuantity["sale_items"][0]["quantity"] = 3;
+    Json otherMethod = listedSale(456);
+    otherMethod["sale_payments"][0]["payment_method_id"] = "4";
+    Json reordered = listedSale(456);
+    std::swap(reordered["sale_items"][0], reordered["sale_items"][1]);
+
+    QTest::newRow("listed") << Json::array({listedSale(456)}) << qint64(456);
+    QTest::newRow("among other sales") << Json::array({with(451, "total", 90.0), listedSale(456)}) << qint64(456);
+    QTest::newRow("items listed in another order") << Json::array({reordered}) << qint64(456);
+    QTest::newRow("an identical sale from before the last one posted") << Json::array({listedSale(440)}) << qint64(0);
+    QTest::newRow("cancelled") << Json::array({with(456, "status", "CANCELED")}) << qint64(0);
+    QTest::newRow("another customer") << Json::array({with(456, "customer_id", 9)}) << qint64(0);
+    QTest::newRow("another register") << Json::array({with(456, "cashier_id", 78)}) << qint64(0);
+    QTest::newRow("another quantity") << Json::array({otherQuantity}) << qint64(0);
+    QTest::newRow("another payment method") << Json::array({otherMethod}) << qint64(0);
+    QTest::newRow("no sales") << Json::array() << qint64(0);
+}
+
+void TestPayment::lostSaleIsFoundByWhatItHolds()
+{
+    QFETCH(Json, listed);
+    QFETCH(qint64, found);
+    FakeBackend& backend = m_fx->backend;
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    backend.on("POST", QStringLiteral("/sales"), droppedReply());
+    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(listed));
+    backend.onJson("GET", QStringLiteral("/sales/%1").arg(found), 200,
+        Json {{"sale", {{"id", found}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    SalesModal* modal = openModal();
+    QPointer<SalesModal> guard {modal};
+    pay(modal, 2);
+    modal->finalizeButton()->click();
+    if (found) {
+        QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+        QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"),
+            QStringLiteral("Venda #%1").arg(found));
+        QVERIFY(!guard);
+        return;
+    }
+    // Not there: the operator is told, keeps the payments and may post again.
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Venda não registrada"));
+    if (const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200); // screenshots only: the card's layout settles before the grab
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("payment_not_registered.png"))));
+    }
+    QTRY_VERIFY(modal->finalizeButton()->isEnabled());
+    QCOMPARE(modal->payments().size(), size_t(1));
+    QVERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)), std::optional<Json>(Json(450)));
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 470}});
+    backend.onJson("GET", QStringLiteral("/sales/470"), 200,
+        Json {{"sale", {{"id", 470}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    modal->finalizeButton()->click();
+    QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #470"));
+    QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 2);
+}
+
+void TestPayment::unreadableRegisterHoldsTheRetry()
+{
+    FakeBackend& backend = m_fx->backend;
+    backend.on("POST", QStringLiteral("/sales"), droppedReply());
+    backend.onJson("GET", QStringLiteral("/cashiers/check"), 500, Json::object());
+    backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    SalesModal* modal = openModal();
+    QPointer<SalesModal> guard {modal};
+    pay(modal, 2);
+    modal->finalizeButton()->click();
+    QTRY_VERIFY(!layersWith(QStringLiteral("unconfirmedSaleDialog")).isEmpty());
+    OverlayLayer* card = layersWith(QStringLiteral("unconfirmedSaleDialog")).last();
+    QCOMPARE(child<QLabel>(card, "dialogTitleLabel", "the card")->text(), QStringLiteral("Venda não confirmada"));
+    QVERIFY(child<QLabel>(card, "unconfirmedSaleText")->text().contains(QStringLiteral("pode ter sido registrada")));
+    // Neither the card nor the payment dialog goes away, and nothing can be posted meanwhile.
+    GuiHelpers::clickBarrier(card);
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(!card->isClosed());
+    QVERIFY(guard);
+    QVERIFY(!modal->finalizeButton()->isEnabled());
+    QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+    if (const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(200); // screenshots only: the card's layout settles before the grab
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("payment_unconfirmed.png"))));
+    }
+
+    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(Json::array({listedSale(456)})));
+    child<QPushButton>(card, "unconfirmedSaleRetryButton")->click();
+    QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+    QVERIFY(layersWith(QStringLiteral("unconfirmedSaleDialog")).isEmpty());
+    QVERIFY(!guard);
+    QCOMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 2);
+    QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
 }
 
 void TestPayment::screenshot()

@@ -82,6 +82,10 @@ private Q_SLOTS:
     void customerPickerTakesThePointsOff();
     void paidSaleIsNotPaidTwice_data();
     void paidSaleIsNotPaidTwice();
+    void postingHoldsTheDialogAndTheCounter_data();
+    void postingHoldsTheDialogAndTheCounter();
+    void paymentWaitsForThePendingRegisterCheck_data();
+    void paymentWaitsForThePendingRegisterCheck();
     void screenshots();
 
 private:
@@ -745,6 +749,107 @@ void TestSalesCounter::paidSaleIsNotPaidTwice()
     pay->click();
     QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
     QCOMPARE(posts(), 1);
+}
+
+void TestSalesCounter::postingHoldsTheDialogAndTheCounter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stays"); // the payment dialog, while its sale is being posted
+    QTest::newRow("tap outside") << "barrier" << true;
+    QTest::newRow("Esc") << "escape" << true;
+    QTest::newRow("close button") << "close" << true;
+    QTest::newRow("Cancelar") << "cancel" << true;
+    QTest::newRow("closed by the app") << "layer" << false;
+}
+
+void TestSalesCounter::postingHoldsTheDialogAndTheCounter()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stays);
+    // A tap outside used to close the dialog while posting; "Realizar Pagamento" then posted the same rows again.
+    FakeBackend& backend = m_fixture->backend;
+    backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
+        Json {{"payment_methods", Json::array({{{"id", 2}, {"name", "Pix"}}})}});
+    FakeBackend::Reply held(200, R"({"id":456})");
+    held.hang = true;
+    backend.on("POST", QStringLiteral("/sales"), held);
+    backend.onJson("GET", QStringLiteral("/sales/456"), 200,
+        Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
+    SalesPageView* view = openCounter();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    state->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+    state->tapItem(state->cardProducts().front());
+    QTRY_COMPARE(state->rows().size(), size_t(1));
+    auto* pay = child<QPushButton>(view, "paymentButton");
+    pay->click();
+    QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
+    OverlayLayer* layer = layersWith(QStringLiteral("salesModal")).first();
+    auto* modal = qobject_cast<SalesModal*>(layer->content());
+    QTRY_VERIFY(modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_2")));
+    child<QPushButton>(modal, "paymentMethod_2")->click();
+    modal->finalizeButton()->click();
+    QTRY_COMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+
+    if (how == QLatin1String("barrier"))
+        GuiHelpers::clickBarrier(layer);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(layer, Qt::Key_Escape);
+    else if (how == QLatin1String("close"))
+        QTest::mouseClick(modal->closeButton(), Qt::LeftButton);
+    else if (how == QLatin1String("cancel"))
+        QTest::mouseClick(child<QPushButton>(modal, "paymentCancelButton"), Qt::LeftButton);
+    else
+        layer->close();
+    QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), stays ? 1 : 0);
+    // The click decides at once (the register is checked): the rows on their way open no second dialog.
+    pay->click();
+    QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), stays ? 1 : 0);
+
+    backend.releaseHeld();
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QTRY_VERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
+    QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+}
+
+void TestSalesCounter::paymentWaitsForThePendingRegisterCheck_data()
+{
+    QTest::addColumn<QByteArray>("check");
+    QTest::addColumn<int>("openRegisterDialogs");
+    QTest::newRow("no register open") << QByteArray(R"({"cashier": -1, "entries": [], "sales": []})") << 1;
+    QTest::newRow("register 42 open") << openCheck << 0;
+}
+
+void TestSalesCounter::paymentWaitsForThePendingRegisterCheck()
+{
+    QFETCH(QByteArray, check);
+    QFETCH(int, openRegisterDialogs);
+    // "Realizar Pagamento" used to send a check of its own; two replies of -1 opened two "Abrir Caixa" dialogs.
+    FakeBackend& backend = m_fixture->backend;
+    backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
+        Json {{"payment_methods", Json::array({{{"id", 2}, {"name", "Pix"}}})}});
+    backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, counterCatalogue));
+    FakeBackend::Reply held(200, check);
+    held.hang = true;
+    backend.on("GET", QStringLiteral("/cashiers/check"), held);
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    auto* view = m_root->findChild<SalesPageView*>();
+    QVERIFY(view);
+    SalesPageState* state = view->state();
+    QTRY_VERIFY(!state->cardProducts().empty());
+    QTRY_COMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 1);
+    // A second check, were one sent, would be answered at once.
+    backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, check));
+    state->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+    state->tapItem(state->cardProducts().front());
+    QTRY_COMPARE(state->rows().size(), size_t(1));
+
+    child<QPushButton>(view, "paymentButton")->click();
+    QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
+    backend.releaseHeld();
+    QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
+    QCOMPARE(layersWith(QStringLiteral("openCashModal")).size(), openRegisterDialogs);
+    QCOMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 1);
 }
 
 void TestSalesCounter::screenshots()

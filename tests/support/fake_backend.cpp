@@ -6,6 +6,7 @@
 #include <QHttpServerResponder>
 #include <QMetaEnum>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -87,6 +88,11 @@ FakeBackend::FakeBackend(QObject* parent)
             reply = Reply {404, R"({"messages":"rota não configurada no servidor de teste"})"};
 
         Q_EMIT requestReceived();
+        if (reply.drop) {
+            if (QTcpSocket* socket = responder.socket())
+                socket->disconnectFromHost();
+            return;
+        }
         if (reply.hang) {
             m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), reply, recorded});
             return;

@@ -34,6 +34,7 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers {{"Content-Type", "application/json; charset=utf-8"}};
         int delayMs = 0;
         bool hang = false; // held until releaseHeld()
+        bool drop = false; // the connection is closed once the request is in, with no reply
     };
 
     struct Request {

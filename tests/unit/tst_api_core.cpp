@@ -37,6 +37,8 @@ private Q_SLOTS:
     void plainHttpToAnotherMachineIsRefused();
     void wholeRequestLimitAborts();
     void silentBackendFailsAsALostConnection();
+    void droppedConnectionSendsOnce_data();
+    void droppedConnectionSendsOnce();
     void redirectsAreFailuresNeverFollowed_data();
     void redirectsAreFailuresNeverFollowed();
     void resultShapes();
@@ -388,6 +390,28 @@ void TestApiCore::silentBackendFailsAsALostConnection()
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
     QCOMPARE(
         error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+}
+
+void TestApiCore::droppedConnectionSendsOnce_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("POST") << QByteArray("POST");
+    QTest::newRow("PATCH") << QByteArray("PATCH");
+}
+
+void TestApiCore::droppedConnectionSendsOnce()
+{
+    QFETCH(QByteArray, method);
+    // The HTTP client used to send the request again by itself when the connection dropped before the reply.
+    FakeBackend::Reply dropped;
+    dropped.drop = true;
+    m_fx->backend.on(method, QStringLiteral("/sales"), dropped);
+    ApiRequest request {method, QStringLiteral("/sales")};
+    request.body = Json {{"sale", {{"total", 10.0}}}};
+    const auto error = awaitError(ApiService::sendAuthorized(request));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Transport);
+    QCOMPARE(m_fx->backend.requestsTo(method, QStringLiteral("/sales")).size(), 1);
 }
 
 void TestApiCore::redirectsAreFailuresNeverFollowed_data()

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "services/api_cashier.h"
 #include "services/api_error.h"
 #include "services/api_sales.h"
 #include "services/api_tabs.h"
@@ -26,6 +27,11 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -634,6 +640,78 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
 
 namespace {
 double postingReais(qint64 cents) { return double(cents) / 100.0; }
+
+qint64 postingCents(double reais) { return std::isfinite(reais) ? std::llround(reais * 100.0) : 0; }
+
+std::optional<qint64> postingWhole(const Json& value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number() && std::isfinite(value.get<double>()))
+        return std::llround(value.get<double>());
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 read = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return read;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> postingWhole(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto found = object.find(key);
+    return found == object.end() ? std::nullopt : postingWhole(*found);
+}
+
+QString postingText(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return QString();
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()).trimmed()
+                                                       : QString();
+}
+
+qint64 postingTextCents(const Json& object, const char* key)
+{
+    bool ok = false;
+    const double read = postingText(object, key).toDouble(&ok);
+    return ok ? postingCents(read) : 0;
+}
+
+// Item lines and payments as the back-end may list them in another order.
+using PostingItemKey = std::tuple<QString, qint64, qint64>; // type, item id, quantity
+using PostingPaymentKey = std::pair<QString, qint64>; // method id, amount in cents
+
+template <typename T> std::vector<T> postingSorted(std::vector<T> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The sales the counter's register check already listed: none of them is the sale being posted.
+std::vector<qint64> postingEarlierIds(const QObject* counter)
+{
+    std::vector<qint64> ids;
+    if (const auto* state = qobject_cast<const SalesPageState*>(counter)) {
+        for (const CheckCashier& check : state->cashierCheck()) {
+            for (const Json& sale : check.sales) {
+                if (const std::optional<qint64> id = postingWhole(sale, "id"))
+                    ids.push_back(*id);
+            }
+        }
+    }
+    return ids;
+}
+
+std::optional<qint64> postingLastStoredId()
+{
+    const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::lastSaleId));
+    return stored ? postingWhole(*stored) : std::nullopt;
+}
 } // namespace
 
 QCoro::Task<bool> SalesController::create(SalePosting posting)
@@ -645,23 +723,54 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
         co_return false;
     }
     QPointer self {this};
+    // What a lost reply's lookup must not take for this sale: what was there before it went out.
+    const std::optional<qint64> lastPostedId = postingLastStoredId();
+    std::vector<qint64> earlierIds = postingEarlierIds(posting.counter.data());
+    m_postingCounter = posting.counter;
     Q_EMIT changed();
     std::optional<qint64> saleId;
+    std::exception_ptr failure;
     try {
         saleId = co_await SaleOperations::postSales(posting.customerId, posting.cashierId, posting.professionalId,
             AppInfo::version(), posting.operatorId, posting.items, postingReais(posting.totalCents),
             postingReais(posting.subtotalCents), postingReais(posting.discountCents), posting.payments,
             posting.resetDesign);
     } catch (...) {
-        const auto error = std::current_exception();
+        failure = std::current_exception();
+    }
+    if (failure && !outcomeUnknown(failure)) {
         ErrorDialogService::show(QStringLiteral("Não foi possível realizar a venda!"), QStringLiteral("Erro na venda"),
-            UncaughtErrors::messageOf(error));
-        if (self)
+            UncaughtErrors::messageOf(failure));
+        if (self) {
+            self->m_postingCounter = nullptr;
             Q_EMIT self->changed();
+        }
         co_return false;
+    }
+    if (failure) {
+        if (!self)
+            co_return false;
+        qWarning().noquote()
+            << QStringLiteral("Venda sem resposta do servidor: %1").arg(UncaughtErrors::messageOf(failure));
+        const Lookup lookup = co_await lookUpLostSale(posting, lastPostedId, std::move(earlierIds));
+        if (!self)
+            co_return false;
+        if (!lookup.saleId) {
+            m_postingCounter = nullptr;
+            if (lookup.answered)
+                ErrorDialogService::show(QStringLiteral("O servidor não confirmou a venda, e ela não está entre as "
+                                                        "vendas do caixa: não foi registrada. Confira os pagamentos "
+                                                        "e finalize a venda novamente."),
+                    QStringLiteral("Venda não registrada"));
+            Q_EMIT changed();
+            co_return false;
+        }
+        saleId = lookup.saleId;
+        LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(*saleId));
     }
     if (!self)
         co_return true;
+    m_postingCounter = nullptr;
     qInfo().noquote()
         << QStringLiteral("Venda registrada: %1").arg(saleId ? QString::number(*saleId) : QStringLiteral("?"));
     setEmailText(QString());
@@ -676,6 +785,131 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     spawn(finishPosted(saleId, posting.sourceTabId));
     co_return true;
 }
+
+bool SalesController::outcomeUnknown(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        if (e.status() == 504)
+            return true;
+        if (e.kind() == ApiError::Kind::Timeout)
+            return true;
+        if (e.kind() != ApiError::Kind::Transport)
+            return false;
+        // Without a connection nothing went out.
+        switch (e.networkError()) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+        case QNetworkReply::ProtocolUnknownError:
+            return false;
+        default:
+            return true;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+std::optional<qint64> SalesController::findPostedSale(const std::vector<CheckCashier>& check,
+    const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
+{
+    std::vector<PostingItemKey> items;
+    for (const Json& row : posting.items)
+        items.emplace_back(postingText(row, "item_type"), postingWhole(row, "item_id").value_or(0),
+            postingWhole(row, "quantity").value_or(0));
+    items = postingSorted(std::move(items));
+    std::vector<PostingPaymentKey> payments;
+    for (const Json& payment : posting.payments)
+        payments.emplace_back(postingText(payment, "payment_method_id"), postingTextCents(payment, "amount"));
+    payments = postingSorted(std::move(payments));
+
+    std::optional<qint64> newest;
+    for (const CheckCashier& register_ : check) {
+        for (const Json& listed : register_.sales) {
+            Sale sale;
+            try {
+                sale = Sale::fromJson(listed);
+            } catch (const std::exception&) {
+                Log::caught("reading a sale of the register check");
+                continue;
+            }
+            if (!sale.id || (lastPostedId && *sale.id <= *lastPostedId)
+                || std::find(earlierIds.begin(), earlierIds.end(), *sale.id) != earlierIds.end())
+                continue;
+            if (sale.cashierId.value_or(register_.cashier.value_or(-1)) != posting.cashierId)
+                continue;
+            if (sale.status == QLatin1String("CANCELED") || sale.customerId != posting.customerId
+                || postingCents(sale.total) != posting.totalCents)
+                continue;
+            std::vector<PostingItemKey> saleItems;
+            for (const SaleItem& item : sale.saleItems)
+                saleItems.emplace_back(
+                    item.itemType.value_or(QString()).trimmed(), item.itemId.value_or(0), item.quantity.value_or(0));
+            std::vector<PostingPaymentKey> salePayments;
+            for (const SalePayment& payment : sale.salePayments)
+                salePayments.emplace_back(
+                    payment.paymentMethodId.value_or(QString()).trimmed(), postingCents(payment.amount));
+            if (postingSorted(std::move(saleItems)) != items || postingSorted(std::move(salePayments)) != payments)
+                continue;
+            if (!newest || *sale.id > *newest)
+                newest = sale.id;
+        }
+    }
+    return newest;
+}
+
+QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
+    SalePosting posting, std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds)
+{
+    QPointer self {this};
+    for (;;) {
+        std::vector<CheckCashier> check;
+        std::exception_ptr failure;
+        try {
+            check = co_await CashierOperations::checkCashier();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return Lookup {};
+        if (!failure)
+            co_return Lookup {true, findPostedSale(check, posting, lastPostedId, earlierIds)};
+
+        // Posting again before the register was read could charge the customer twice.
+        auto* card = new DialogCard(QStringLiteral("Venda não confirmada"));
+        card->setObjectName(QStringLiteral("unconfirmedSaleDialog"));
+        QLabel* text = selectableText(QStringLiteral("O servidor não respondeu ao registro da venda, que pode ter sido "
+                                                     "registrada. As vendas do caixa precisam ser conferidas antes de "
+                                                     "uma nova tentativa, e não foi possível consultá-las."),
+            card);
+        text->setObjectName(QStringLiteral("unconfirmedSaleText"));
+        card->body()->addWidget(text);
+        QLabel* details = selectableText(UncaughtErrors::messageOf(failure), card);
+        details->setObjectName(QStringLiteral("unconfirmedSaleDetails"));
+        details->setStyleSheet(QStringLiteral("color: #757575;"));
+        card->body()->addWidget(details);
+        QPushButton* retry
+            = card->addButton(QStringLiteral("Verificar novamente"), QStringLiteral("unconfirmedSaleRetryButton"));
+        QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
+        DialogOptions options = salesFixedDialog();
+        options.staysUnderErrors = true;
+        const QVariant again = co_await Navigator::instance().execDialog(card, options);
+        // Taken away by a change of route: nobody is left to ask.
+        if (!self || !again.toBool())
+            co_return Lookup {};
+    }
+}
+
+bool SalesController::isPosting(const QObject* counter) const { return counter && m_postingCounter == counter; }
 
 bool SalesController::isPosted(const QObject* counter) const { return counter && m_postedCounter == counter; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/models/cashiers.h"
 #include "app/models/sale.h"
 #include "app/models/unit.h"
 
@@ -10,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -81,11 +83,25 @@ public:
     static void hideProcessing(OverlayLayer* overlay);
     void showPrintSuccessDialog(qint64 saleId, Sale sale);
     // Posts the sale; true once the back-end accepted it. A refusal shows "Erro na venda" and nothing else
-    // happens. After an acceptance the rest (closing the source tab, the read-back, the fiscal decision and
-    // what it shows) runs on in the background.
+    // happens. A reply lost after the request went out is no refusal: the sale is looked for among the open
+    // register's sales first (until the register can be read), and only a sale not found there is false.
+    // After an acceptance the rest (closing the source tab, the read-back, the fiscal decision and what it
+    // shows) runs on in the background.
     QCoro::Task<bool> create(SalePosting posting);
+    // Whether that counter's sale is on its way to the back-end, its outcome not known yet.
+    bool isPosting(const QObject* counter) const;
     // Whether that counter's sale was posted and not yet replaced by a new one.
     bool isPosted(const QObject* counter) const;
+
+    // A failed post whose request may have reached the back-end: the reply went silent, the connection
+    // dropped, a gateway gave up waiting. A refusal, or a connection never made, is a plain failure.
+    static bool outcomeUnknown(const std::exception_ptr& error);
+    // The id of the posted sale among the register check's sales: same register, not cancelled, same
+    // customer, total, items (type, id, quantity) and payments (method, amount); newer than the last sale this
+    // client posted before it (ids grow) and not among the sales the counter already knew of. The newest
+    // such sale when several match.
+    static std::optional<qint64> findPostedSale(const std::vector<CheckCashier>& check, const SalePosting& posting,
+        std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
     // "Venda concluída!" of the posted sale again; false while its outcome is still on its way.
     bool reopenCompleted();
 
@@ -143,6 +159,14 @@ private:
         bool hasService = false;
     };
 
+    // After a lost reply: the id found, or none when the register check shows no such sale. answered is false
+    // when the operator never got an answer (the card was taken away).
+    struct Lookup {
+        bool answered = false;
+        std::optional<qint64> saleId;
+    };
+    QCoro::Task<Lookup> lookUpLostSale(
+        SalePosting posting, std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds);
     QCoro::Task<void> finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId);
     // Closes the source tab, offering "Tentar novamente" while it fails.
     QCoro::Task<void> closeSourceTab(qint64 saleId, qint64 tabId);
@@ -156,6 +180,7 @@ private:
     void showEmailOptionDialog(qint64 saleId, Sale sale);
 
     Unit m_unit;
+    QPointer<QObject> m_postingCounter;
     QPointer<QObject> m_postedCounter;
     std::optional<Completion> m_completion;
     QString m_emailText;

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <cmath>
 #include <exception>
 
@@ -584,6 +586,7 @@ QCoro::Task<void> SalesPageState::fetchProducts()
 QCoro::Task<void> SalesPageState::checkCashier()
 {
     QPointer self {this};
+    m_checkingCashier = true;
     std::vector<CheckCashier> check;
     try {
         check = co_await CashierOperations::checkCashier();
@@ -591,14 +594,18 @@ QCoro::Task<void> SalesPageState::checkCashier()
         const std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
+        self->m_checkingCashier = false;
         self->m_cashierCheck.clear();
         self->showError(QStringLiteral("Não foi possível verificar o status do caixa."),
             QStringLiteral("Erro ao verificar caixa"), counterErrorText(error));
+        Q_EMIT self->cashierCheckSettled();
         co_return;
     }
     if (!self)
         co_return;
+    self->m_checkingCashier = false;
     self->applyCashierCheck(std::move(check));
+    Q_EMIT self->cashierCheckSettled();
 }
 
 void SalesPageState::applyCashierCheck(std::vector<CheckCashier> check)
@@ -617,9 +624,14 @@ void SalesPageState::applyCashierCheck(std::vector<CheckCashier> check)
 
 QCoro::Task<bool> SalesPageState::ensureCashierCheck()
 {
+    QPointer self {this};
+    if (m_checkingCashier) {
+        // A second check would answer twice: two open-register dialogs for one missing register.
+        co_await qCoro(this, &SalesPageState::cashierCheckSettled);
+        co_return self && !self->m_cashierCheck.empty();
+    }
     if (!m_cashierCheck.empty())
         co_return true;
-    QPointer self {this};
     co_await checkCashier();
     co_return self && !self->m_cashierCheck.empty();
 }

@@ -114,7 +114,8 @@ public:
 
     // "Campos obrigatórios": the message, or empty when nothing is missing.
     QString missingFieldsMessage() const;
-    // The start-up check again when it failed; false (its card shown) when it fails again.
+    // The start-up check again when it failed; false (its card shown) when it fails again. A check still on its
+    // way is awaited, not sent again.
     QCoro::Task<bool> ensureCashierCheck();
     // "POSIÇÃO DO CAIXA": a fresh check, then the position of the start-up check's register. Throws on failure.
     QCoro::Task<void> cashierPosition();
@@ -143,6 +144,8 @@ Q_SIGNALS:
     // A tab import was taken over and its rows are on their way.
     void importTaken();
     void importFinished();
+    // A register check answered or failed.
+    void cashierCheckSettled();
 
 private:
     QCoro::Task<void> fetchProducts();
@@ -176,4 +179,5 @@ private:
     QPointer<OrdersController> m_ordersController;
     quint64 m_customerSerial = 0;
     bool m_started = false;
+    bool m_checkingCashier = false;
 };

@@ -261,7 +261,7 @@ void Navigator::closeSnackbarAndDialog()
 {
     closeSnackbar();
     OverlayLayer* dialog = host() ? host()->topmost(LayerKind::Dialog) : nullptr;
-    if (dialog && !dialog->options().staysUnderErrors)
+    if (dialog && !dialog->options().staysUnderErrors && !dialog->isHeld())
         dialog->close();
 }
 

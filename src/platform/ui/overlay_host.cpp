@@ -147,7 +147,7 @@ void OverlayLayer::mousePressEvent(QMouseEvent* event)
     // Presses on the content that nothing in it took bubble up here too; only the barrier itself counts.
     event->accept();
     const bool onContent = m_content && m_content->geometry().contains(event->position().toPoint());
-    if (!onContent && m_options.barrierDismissible)
+    if (!onContent && m_options.barrierDismissible && !m_held)
         close();
 }
 
@@ -330,7 +330,7 @@ bool OverlayHost::handleEscape()
     OverlayLayer* top = topmostModal();
     if (!top)
         return false;
-    if (top->options().escDismissible)
+    if (top->options().escDismissible && !top->isHeld())
         top->close();
     return true;
 }

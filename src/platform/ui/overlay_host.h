@@ -36,6 +36,10 @@ public:
     const DialogOptions& options() const { return m_options; }
     bool isClosed() const { return m_closed; }
     bool hasBarrier() const { return m_kind != LayerKind::Snackbar; }
+    // While held, a tap on the barrier and Esc leave the layer open and an error dialog shows above it;
+    // close() still closes it (a change of route takes it away).
+    void setHeld(bool held) { m_held = held; }
+    bool isHeld() const { return m_held; }
 
     // The layer a widget sits in, or nullptr.
     static OverlayLayer* containing(const QWidget* widget);
@@ -77,6 +81,7 @@ private:
     bool m_atTop = false;
     QVariantAnimation* m_slide = nullptr;
     bool m_closed = false;
+    bool m_held = false;
 };
 
 // Keeps the layers of one window sized with it and stacked: dialogs and side panels in the order they

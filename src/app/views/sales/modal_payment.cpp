@@ -230,6 +230,9 @@ SalesModal::~SalesModal() { disconnect(m_value, nullptr, this, nullptr); }
 void SalesModal::open(SalesPageState& state, qint64 cashierId)
 {
     SalesController& controller = SalesController::shared();
+    // Its rows are on their way to the back-end already.
+    if (controller.isPosting(&state))
+        return;
     if (controller.isPosted(&state)) {
         controller.reopenCompleted();
         return;
@@ -523,7 +526,10 @@ void SalesModal::rebuildSummary()
 
 void SalesModal::updateFooter()
 {
-    // While the sale is being posted the dialog stays: a refusal must find its payments still here.
+    // While the sale is being posted the dialog stays: a refusal must find its payments still here, and a
+    // dialog gone early would let the counter post the same rows again.
+    if (OverlayLayer* layer = OverlayLayer::containing(this))
+        layer->setHeld(m_finalizing);
     m_cancel->setEnabled(!m_finalizing);
     closeButton()->setEnabled(!m_finalizing);
     m_cardsBox->setEnabled(!m_finalizing);
