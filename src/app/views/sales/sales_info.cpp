@@ -573,12 +573,12 @@ QWidget* SalesInfo::buildFooter()
             auto* print = infoActionButton(QStringLiteral("Imprimir NFC-e"), QStringLiteral("printNfceButton"),
                 AppIcons::Icon::Receipt, infoBlue, footer);
             connect(print, &QPushButton::clicked, this, [this, nfce] {
-                QPointer<SalesController> controller {m_controller};
-                const Sale sale = m_sale;
-                QCoro::connect(m_controller->printCfe(sale, nfce.printerId()), this, [controller, sale](bool printed) {
-                    if (printed && controller)
+                spawn([](QPointer<SalesInfo> self, QPointer<SalesController> controller, Sale sale,
+                          QString printer) -> QCoro::Task<void> {
+                    const bool printed = co_await controller->printCfe(sale, printer);
+                    if (printed && self && controller)
                         controller->showPrintSuccessDialog(sale.id.value_or(0), sale);
-                });
+                }(QPointer<SalesInfo>(this), QPointer<SalesController>(m_controller), m_sale, nfce.printerId()));
             });
             row->addWidget(print);
         } else {
