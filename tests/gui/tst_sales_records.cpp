@@ -11,6 +11,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void unusableShareHostSaysWhichSetting_data();
     void unusableShareHostSaysWhichSetting();
     void nfseMessageWithoutIssueTimeUsesTheClock();
+    void screenshots();
 
 private:
     std::unique_ptr<BackendFixture> m_fixture;
@@ -573,6 +575,22 @@ void TestSalesRecords::nfseMessageWithoutIssueTimeUsesTheClock()
     QCOMPARE(lines.at(9), QStringLiteral("Série: A"));
     // Only a web link enters the message.
     QCOMPARE(lines.at(12), QString());
+}
+
+void TestSalesRecords::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    AppSettings::current().shareHost.clear();
+    Json json = saleJson(Json::array({productItem()}));
+    json.update(Json {{"access_key", "35250312345678000199650010000000421000000420"}, {"nfse_number", "77"}});
+    OverlayLayer* layer = SalesInfo::show(Sale::fromJson(json));
+    QVERIFY(layer);
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(layer, "nfceShareButton"), Qt::LeftButton);
+    QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);
+    QTest::qWait(100); // screenshots only: the card is painted
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("share_not_configured.png"))));
 }
 
 QTEST_MAIN(TestSalesRecords)

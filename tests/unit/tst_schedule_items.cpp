@@ -266,7 +266,8 @@ void TestScheduleItems::failedProfessionalsStillShowTheBlocks()
     QVERIFY(!controller.isLoadingProfessionals());
     QVERIFY(!controller.professionals());
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.first().first().toString(), QStringLiteral("fora do ar"));
+    QCOMPARE(
+        failed.first().first().toString(), QStringLiteral("Não foi possível carregar os profissionais: fora do ar"));
     QVERIFY2(capture.lines().contains(QStringLiteral("Falha ao buscar os profissionais: fora do ar")),
         qPrintable(capture.all()));
     QVERIFY2(!capture.all().contains(QStringLiteral("Error fetching calendar data")), qPrintable(capture.all()));

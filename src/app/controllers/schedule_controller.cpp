@@ -213,7 +213,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
         qWarning().noquote() << QStringLiteral("Falha ao buscar os profissionais: ") + text;
         setLoadingProfessionals(false);
         Q_EMIT professionalsSettled();
-        Q_EMIT reloadFailed(text);
+        Q_EMIT reloadFailed(QStringLiteral("Não foi possível carregar os profissionais: ") + text);
         co_return std::vector<Professional> {};
     }
     std::vector<Professional> list;
