@@ -14,7 +14,7 @@
 #include <QtTest>
 
 namespace {
-// 56 scheduled, ended at 10:30 local; 57 confirmed; 58 cancelled elsewhere, without note.
+// 56 scheduled, ended at 10:30 local; 57 confirmed; 58 cancelled elsewhere, without note; 59 scheduled, without note.
 const char* appointmentList = R"({"appointments":[
   {"id":56,"professional_id":7,"customer_id":3,"service_id":4,"status":"SCHEDULED","note":"Prefere manhã",
    "customer_name":"Bruna","started_at":"2025-03-05T13:00:00.000Z","ended_at":"2025-03-05T13:30:00.000Z",
@@ -22,7 +22,9 @@ const char* appointmentList = R"({"appointments":[
   {"id":57,"professional_id":9,"status":"CONFIRMED","started_at":"2025-03-05T18:00:00.000Z",
    "ended_at":"2025-03-05T18:30:00.000Z","created_at":"2025-03-01T10:00:00.000Z"},
   {"id":58,"professional_id":7,"status":"CANCELED","started_at":"2025-03-05T18:00:00",
-   "ended_at":"2025-03-05T18:30:00","created_at":"2025-03-01T10:00:00.000Z"}
+   "ended_at":"2025-03-05T18:30:00","created_at":"2025-03-01T10:00:00.000Z"},
+  {"id":59,"professional_id":7,"status":"SCHEDULED","started_at":"2025-03-05T19:00:00.000Z",
+   "ended_at":"2025-03-05T19:30:00.000Z","created_at":"2025-03-01T10:00:00.000Z"}
 ]})";
 
 QString labelText(const QWidget* root, const char* name)
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void confirmAwaitsThePutThenReloads();
     void failedConfirmKeepsTheDialog();
     void cancelAfterItsConfirmationClosesBothAndReloads();
+    void statusChangeSendsAMissingNoteAsNull_data();
+    void statusChangeSendsAMissingNoteAsNull();
     void historyShowsSanitisedChanges();
     void editOpensTheFormOverTheDetails();
     void screenshots();
@@ -85,6 +89,7 @@ void TestAppointmentDetails::init()
         "GET", QStringLiteral("/services"), 200, Json {{"services", Json::array({{{"id", 4}, {"name", "Corte"}}})}});
     m_fx->backend.onJson("PUT", QStringLiteral("/appointments/56"), 200, Json::object());
     m_fx->backend.onJson("PUT", QStringLiteral("/appointments/57"), 200, Json::object());
+    m_fx->backend.onJson("PUT", QStringLiteral("/appointments/59"), 200, Json::object());
 }
 
 void TestAppointmentDetails::cleanup()
@@ -195,6 +200,42 @@ void TestAppointmentDetails::cancelAfterItsConfirmationClosesBothAndReloads()
         Json("CANCELED"));
     QCOMPARE(labelText(GuiHelpers::layersWith(QStringLiteral("successCard")).value(0), "successCardLabel"),
         QStringLiteral("Agendamento cancelado com sucesso!"));
+}
+
+void TestAppointmentDetails::statusChangeSendsAMissingNoteAsNull_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("confirm") << qint64(59) << "detailsConfirmButton"
+                             << "CONFIRMED";
+    QTest::newRow("reopen") << qint64(57) << "detailsReopenButton"
+                            << "SCHEDULED";
+    QTest::newRow("cancel") << qint64(59) << "detailsCancelButton"
+                            << "CANCELED";
+}
+
+void TestAppointmentDetails::statusChangeSendsAMissingNoteAsNull()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, button);
+    QFETCH(QString, status);
+    QPointer<AppointmentDetails> dialog = open(id, [] {});
+    QTRY_VERIFY(!dialog->isLoading());
+    GuiHelpers::child<QPushButton>(dialog, button.toLatin1().constData())->click();
+    if (status == QLatin1String("CANCELED")) {
+        OverlayLayer* confirmation = GuiHelpers::layersWith(QStringLiteral("appointmentCancelConfirm")).value(0);
+        QVERIFY(confirmation);
+        GuiHelpers::child<QPushButton>(confirmation, "cancelConfirmButton")->click();
+    }
+    QTRY_VERIFY(!dialog);
+    // It used to go out as "note": "", which writes an empty note over none.
+    const auto puts = m_fx->backend.requestsTo("PUT", QStringLiteral("/appointments/%1").arg(id));
+    QCOMPARE(puts.size(), 1);
+    const Json sent = (*puts.first().json)["appointment"];
+    QVERIFY(sent.contains("note"));
+    QCOMPARE(sent["note"], Json(nullptr));
+    QCOMPARE(sent["status"], Json(status.toStdString()));
 }
 
 void TestAppointmentDetails::historyShowsSanitisedChanges()

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using GuiHelpers::layersWith;
@@ -236,16 +237,22 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line"); // how the console line that the failure leaves begins
     QTest::newRow("open") << 0 << "/cashiers"
-                          << "Não foi possivel abrir o caixa! Tente novamente!";
+                          << "Não foi possivel abrir o caixa! Tente novamente!"
+                          << "Abrir o caixa :";
     QTest::newRow("opening amount") << 1 << "/cashiers/12/change_start_amount"
-                                    << "Não foi possivel alterar o valor de abertura! Tente novamente!";
+                                    << "Não foi possivel alterar o valor de abertura! Tente novamente!"
+                                    << "Alterar o valor de abertura do caixa :";
     QTest::newRow("close") << 2 << "/cashiers/12/close"
-                           << "Não foi possivel fechar o caixa! Tente novamente!";
+                           << "Não foi possivel fechar o caixa! Tente novamente!"
+                           << "Fechar o caixa :";
     QTest::newRow("entry") << 3 << "/entries"
-                           << "Não foi possivel realizar! Tente novamente!";
+                           << "Não foi possivel realizar! Tente novamente!"
+                           << "Lançar no caixa :";
     QTest::newRow("entry deletion") << 4 << "/entries/3"
-                                    << "Não foi possivel deletar!";
+                                    << "Não foi possivel deletar!"
+                                    << "Excluir o lançamento do caixa :";
 }
 
 void TestCashierDialogs::failuresShowTheFixedTextOnly()
@@ -253,9 +260,11 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
     QFETCH(int, operation);
     QFETCH(QString, path);
     QFETCH(QString, text);
+    QFETCH(QString, line);
     const QByteArray method = operation == 4 ? "DELETE" : "POST";
     m_fixture->backend.on(method, path, FakeBackend::Reply(422, R"({"messages": "motivo do servidor"})"));
     LocalStore::instance().set(QString(StoreKey::cashierId), 12);
+    ConsoleCapture console;
     bool ok = true;
     switch (operation) {
     case 0:
@@ -275,6 +284,10 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
         break;
     }
     QVERIFY(!ok);
+    // The operator sees the fixed text; the failure leaves a console line, where it used to leave nothing.
+    const auto logged = std::count_if(console.lines().cbegin(), console.lines().cend(),
+        [&line](const QString& written) { return written.startsWith(line); });
+    QVERIFY2(logged == 1, qPrintable(console.all()));
     QCOMPARE(onlyDialogTitle(), text);
     QVERIFY(!onlyDialogTitle().contains(QStringLiteral("motivo")));
     OverlayLayer* dialog = layersWith(QStringLiteral("cashierErrorDialog")).first();

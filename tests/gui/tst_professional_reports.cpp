@@ -117,6 +117,8 @@ private Q_SLOTS:
     void itemSegmentsFilterWithoutAsking();
     void rangePickReloadsAndAFailureKeepsWhatWasShown_data();
     void rangePickReloadsAndAFailureKeepsWhatWasShown();
+    void onlyTheNewestRangeIsShown_data();
+    void onlyTheNewestRangeIsShown();
     void screenshots();
 
 private:
@@ -453,6 +455,57 @@ void TestProfessionalReports::rangePickReloadsAndAFailureKeepsWhatWasShown()
     QVERIFY2(texts.contains(QStringLiteral("Relatório indisponível")), qPrintable(texts.join(QLatin1Char(';'))));
     QCOMPARE(shown(), before);
     QCOMPARE(child<QPushButton>(page, "filterStartDateButton")->text(), QStringLiteral("02/04/2024"));
+}
+
+void TestProfessionalReports::onlyTheNewestRangeIsShown_data()
+{
+    QTest::addColumn<bool>("items");
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("sales, older reply") << false << false;
+    QTest::newRow("items, older reply") << true << false;
+    QTest::newRow("sales, older failure") << false << true;
+    QTest::newRow("items, older failure") << true << true;
+}
+
+void TestProfessionalReports::onlyTheNewestRangeIsShown()
+{
+    QFETCH(bool, items);
+    QFETCH(bool, olderFails);
+    const QString path = items ? itemsPath : salesPath;
+    const auto reply = [items](const char* name) {
+        return items ? itemsReply(Json::array({name}), Json::array({reportItem("Gel", "Product", Json::array({1}), 1)}))
+                     : salesReply(Json::array({Json {{"professional_name", name}, {"sales_count", 1},
+                         {"products_total", 1.0}, {"services_total", 0.0}, {"products_services_total", 1.0}}}));
+    };
+    FakeBackend::Reply older(olderFails ? 500 : 200,
+        olderFails ? QByteArray(R"({"messages":"Relatório indisponível"})") : json::dump(reply("Ana")));
+    older.hang = true; // the opening's range answers after the picked one
+    m_fixture->backend.on("GET", path, older);
+    QWidget* page = items ? static_cast<QWidget*>(showPage<Item>()) : showPage<Sales>();
+    const auto shown = [&] {
+        if (!items)
+            return reportRows(static_cast<Sales*>(page)->listView()->model(), 1).join(QLatin1Char(';'));
+        const QList<ItemProfessionalListView*> views = watchedItemTables(static_cast<Item*>(page));
+        return views.isEmpty() ? QString() : views.first()->model()->headerData(1, Qt::Horizontal).toString();
+    };
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", path).size(), 1);
+
+    m_fixture->backend.onJson("GET", path, 200, reply("Bia"));
+    pickRange(page, QDate(2024, 4, 2), QDate(2024, 4, 20));
+    const QString newer = items ? QStringLiteral("Bia") : QStringLiteral("Bia;TOTAL");
+    QTRY_COMPARE(shown(), newer);
+    ConsoleCapture console;
+    m_fixture->markHandled();
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->waitForHandled(1));
+    // It used to replace the picked range's figures with the opening day's, or to report a failure of a range no
+    // longer shown.
+    QCOMPARE(shown(), newer);
+    if (olderFails) {
+        QTRY_VERIFY2(console.all().contains(QStringLiteral("Relatório indisponível")), qPrintable(console.all()));
+        m_fixture->roundTrip(); // the dialog is queued: give it its turn
+        QVERIFY(layersWith(QStringLiteral("globalErrorDialog")).isEmpty());
+    }
 }
 
 void TestProfessionalReports::screenshots()

@@ -40,8 +40,9 @@ Sale saleWith(Document document)
         sale.authorizationXml = QStringLiteral("<nfeProc><NFe>");
         break;
     case Document::NotPrintable:
-        sale.authorizationXml = QString::fromUtf8(ReceiptFixtures::nfceXml)
-                                    .replace(QStringLiteral("Shampoo"), QStringLiteral("Shampoo €"));
+        sale.authorizationXml
+            = QString::fromUtf8(ReceiptFixtures::nfceXml)
+                  .replace(QStringLiteral("<qCom>2.0000</qCom>"), QStringLiteral("<qCom>dois</qCom>"));
         break;
     }
     return sale;
@@ -145,7 +146,7 @@ void TestReceiptPrinting::printCfe_data()
     QTest::newRow("receipt cannot be laid out")
         << two << QStringLiteral("caixa_01") << Document::NotPrintable << Fault::None << QStringList {} << QString()
         << printError << failed
-        << QStringLiteral("Exception: O cupom contém um caractere que a impressora não imprime: \"€\" (U+20AC).")
+        << QStringLiteral("Exception: Valor inválido no documento fiscal (quantidade do item 1): \"dois\"")
         << QString();
     QTest::newRow("no XML") << two << QStringLiteral("caixa_01") << Document::Absent << Fault::None << QStringList {}
                             << QString() << QStringLiteral("XML não encontrado")

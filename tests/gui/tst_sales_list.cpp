@@ -1,5 +1,6 @@
 #include "app/controllers/sales_controller.h"
 #include "app/helpers/permissions_helper.h"
+#include "app/services/global_error_dialog.h"
 #include "app/views/sales/paged_sales_data_source.h"
 #include "app/views/sales/sales_show.h"
 #include "app/widgets/page_footer.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void screenAsksEmployeesAndTheFirstPage();
+    void failedEmployeesReachTheGlobalErrorDialog();
     void paging_data();
     void paging();
     void exactMultipleEndsOnItsLastPage();
@@ -208,6 +210,25 @@ void TestSalesList::screenAsksEmployeesAndTheFirstPage()
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE(m_fixture->backend.requests().at(0).queryValue(QStringLiteral("professional_id")), QStringLiteral("3"));
     QCOMPARE(screen.refreshCounter(), 1);
+}
+
+void TestSalesList::failedEmployeesReachTheGlobalErrorDialog()
+{
+    GlobalErrorDialog::install();
+    const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"messages", "fora do ar"}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
+    SalesShow screen;
+    // It used to be dropped without a word.
+    QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
+    const QString shown
+        = GuiHelpers::child<QLabel>(layersWith(QStringLiteral("globalErrorDialog")).first(), "errorMessageLabel")
+              ->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("fora do ar")), qPrintable(shown));
+    // The table is not touched; both drop-downs keep only "Todos".
+    QTRY_COMPARE(screen.listView()->shownState(), 2);
+    QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("salesProfessionalComboBox"))->count(), 1);
+    QCOMPARE(screen.findChild<QComboBox*>(QStringLiteral("salesOperatorComboBox"))->count(), 1);
 }
 
 void TestSalesList::paging_data()

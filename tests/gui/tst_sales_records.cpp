@@ -11,6 +11,7 @@
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,10 @@ private Q_SLOTS:
     void consultNfseOpensOnlyWebLinks();
     void shareOpensTheMessagingLink();
     void shareFailedLookupOpensNothing();
+    void unusableShareHostSaysWhichSetting_data();
+    void unusableShareHostSaysWhichSetting();
     void nfseMessageWithoutIssueTimeUsesTheClock();
+    void screenshots();
 
 private:
     std::unique_ptr<BackendFixture> m_fixture;
@@ -498,14 +502,6 @@ void TestSalesRecords::shareOpensTheMessagingLink()
     QVERIFY(m_opened.first()
                 .toString(QUrl::FullyEncoded)
                 .startsWith(QStringLiteral("https://share.example/send?text=Ol%C3%A1!%20%F0%9F%91%8B%0A")));
-
-    // An unset host, or one that is not https, opens nothing.
-    m_opened.clear();
-    AppSettings::current().shareHost = QStringLiteral("http://share.example");
-    await(SaleWhatsappShareService::shareNfce(Sale::fromJson(json)));
-    AppSettings::current().shareHost.clear();
-    await(SaleWhatsappShareService::shareNfce(Sale::fromJson(json)));
-    QCOMPARE(m_opened.size(), 0);
 }
 
 void TestSalesRecords::shareFailedLookupOpensNothing()
@@ -514,6 +510,55 @@ void TestSalesRecords::shareFailedLookupOpensNothing()
     json["customer_id"] = 9;
     m_fixture->backend.onJson("GET", QStringLiteral("/customers/9"), 500, Json {{"message", "x"}});
     QVERIFY(awaitError(SaleWhatsappShareService::shareNfce(Sale::fromJson(json))).has_value());
+    QCOMPARE(m_opened.size(), 0);
+}
+
+void TestSalesRecords::unusableShareHostSaysWhichSetting_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chatHost");
+    QTest::addColumn<QString>("shareHost");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("setting");
+    const QString unset = QStringLiteral("O endereço do serviço de mensagens não está configurado neste computador.");
+    QTest::newRow("share, no share host") << "nfceShareButton"
+                                          << "https://chat.example"
+                                          << "" << unset << "BRISANEL_SHARE_HOST";
+    QTest::newRow("phone icon, no chat host") << "infoPhoneChatButton"
+                                              << ""
+                                              << "https://share.example" << unset << "BRISANEL_CHAT_HOST";
+    QTest::newRow("share host not https") << "nfceShareButton"
+                                          << ""
+                                          << "http://share.example"
+                                          << "O endereço do serviço de mensagens não é um endereço https:// válido."
+                                          << "--share-host";
+}
+
+void TestSalesRecords::unusableShareHostSaysWhichSetting()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chatHost);
+    QFETCH(QString, shareHost);
+    QFETCH(QString, message);
+    QFETCH(QString, setting);
+    AppSettings::current().chatHost = chatHost;
+    AppSettings::current().shareHost = shareHost;
+    // Both documents (the share shows then) and a phone on the sale, but none on the stored customer: the share
+    // takes the share link, the phone icon the chat link.
+    Json json = saleJson(Json::array({productItem()}));
+    json.update(Json {{"customer_id", 9}, {"customer_name", "João"}, {"customer_phone", "(11) 98765-4321"},
+        {"access_key", "35250312345678000199650010000000421000000420"}, {"nfse_number", "77"}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers/9"), 200, Json {{"customer", {{"id", 9}}}});
+    SalesInfo info({Sale::fromJson(json)});
+    QTest::mouseClick(GuiHelpers::child<QAbstractButton>(&info, button.toLatin1().constData()), Qt::LeftButton);
+    // It used to do nothing and say nothing.
+    QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);
+    OverlayLayer* card = GuiHelpers::layersWith(QStringLiteral("errorCard")).first();
+    QCOMPARE(GuiHelpers::child<QLabel>(card, "errorCardTitleLabel")->text(),
+        QStringLiteral("Compartilhamento indisponível"));
+    QCOMPARE(GuiHelpers::child<QLabel>(card, "errorCardMessageLabel")->text(), message);
+    const QString details = GuiHelpers::child<QLabel>(card, "errorCardDetailsLabel")->text();
+    QVERIFY2(details.contains(setting), qPrintable(details));
     QCOMPARE(m_opened.size(), 0);
 }
 
@@ -530,6 +575,22 @@ void TestSalesRecords::nfseMessageWithoutIssueTimeUsesTheClock()
     QCOMPARE(lines.at(9), QStringLiteral("Série: A"));
     // Only a web link enters the message.
     QCOMPARE(lines.at(12), QString());
+}
+
+void TestSalesRecords::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    AppSettings::current().shareHost.clear();
+    Json json = saleJson(Json::array({productItem()}));
+    json.update(Json {{"access_key", "35250312345678000199650010000000421000000420"}, {"nfse_number", "77"}});
+    OverlayLayer* layer = SalesInfo::show(Sale::fromJson(json));
+    QVERIFY(layer);
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(layer, "nfceShareButton"), Qt::LeftButton);
+    QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);
+    QTest::qWait(100); // screenshots only: the card is painted
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("share_not_configured.png"))));
 }
 
 QTEST_MAIN(TestSalesRecords)

@@ -457,6 +457,12 @@ void TestScheduleScreen::screenshots()
     QTRY_VERIFY(screen->agendaList()->isVisible());
     QTest::qWait(100); // screenshots only: the agenda is painted
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("schedule_month_agenda.png"))));
+
+    // Without the professionals: the blocks alone, the panel's empty text and the snackbar.
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"messages", "Serviço indisponível"}});
+    screen = openScreen();
+    QTest::qWait(100); // screenshots only: the screen is painted
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("schedule_professionals_failed.png"))));
 }
 
 QTEST_MAIN(TestScheduleScreen)

@@ -189,8 +189,12 @@ void TestReceiptLayout::layoutCases_data()
     QTest::newRow("payment value not a number")
         << false << QStringLiteral("<vPag>25.00</vPag>") << QStringLiteral("<vPag>inf</vPag>") << QByteArrayList {}
         << QByteArrayList {} << QStringLiteral("pagamento 1");
-    QTest::newRow("euro sign") << false << xProd << QStringLiteral("<xProd>Shampoo €</xProd>") << QByteArrayList {}
-                               << QByteArrayList {} << QStringLiteral("U+20AC");
+    // One character Latin-1 cannot hold used to refuse the whole receipt.
+    QTest::newRow("euro sign and emoji print") << false << xProd << QStringLiteral("<xProd>€ 😀</xProd>")
+                                               << QByteArrayList {"\x1C.EUR ?\x1B$"} << QByteArrayList {} << QString();
+    QTest::newRow("trade name outside Latin-1 prints")
+        << false << QStringLiteral("<xFant>Brisa</xFant>") << QStringLiteral("<xFant>Brisa — “Ř” …</xFant>")
+        << QByteArrayList {"\x1C.Brisa - \"?\" ...\n"} << QByteArrayList {} << QString();
     QTest::newRow("empty payment group") << false
                                          << QStringLiteral(
                                                 "<pag><detPag><tPag>17</tPag><vPag>25.00</vPag></detPag></pag>")
@@ -250,6 +254,12 @@ void TestReceiptLayout::controlCharactersBecomeSpaces_data()
     QTest::newRow("C1 CSI") << QString(QChar(0x9B)) << QByteArray(" ");
     QTest::newRow("Latin-1 kept") << QStringLiteral("ção ÿ ¡") << QByteArray("\xE7\xE3o \xFF \xA1");
     QTest::newRow("replacements") << QStringLiteral("’´»\u00A0•") << QByteArray("''\" .");
+    QTest::newRow("dashes") << QStringLiteral("a‐b‑c‒d–e—f―g−h") << QByteArray("a-b-c-d-e-f-g-h");
+    QTest::newRow("curly double quotes") << QStringLiteral("“a” „b‟") << QByteArray("\"a\" \"b\"");
+    QTest::newRow("ellipsis and euro") << QStringLiteral("Gel… 5€") << QByteArray("Gel... 5EUR");
+    QTest::newRow("left single quote") << QStringLiteral("‘x’") << QByteArray("'x'");
+    QTest::newRow("outside Latin-1 as ?") << QStringLiteral("Ř😀✓") << QByteArray("???");
+    QTest::newRow("combining accent composed") << QStringLiteral("Jose\u0301") << QByteArray("Jos\xE9");
 }
 
 void TestReceiptLayout::controlCharactersBecomeSpaces()

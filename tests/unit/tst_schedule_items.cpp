@@ -71,6 +71,7 @@ private Q_SLOTS:
     void itemsFromTheBackend();
     void failedReloadKeepsTheItems_data();
     void failedReloadKeepsTheItems();
+    void failedProfessionalsStillShowTheBlocks();
     void onlyTheNewestReloadReplacesTheItems();
     void employeesAreAskedOnce();
 
@@ -218,7 +219,6 @@ void TestScheduleItems::failedReloadKeepsTheItems_data()
     QTest::newRow("appointments") << QStringLiteral("/appointments") << QStringLiteral("fora do ar");
     QTest::newRow("blocks") << QStringLiteral("/appointments/appointment_blocks")
                             << QStringLiteral("Erro ao buscar bloqueios (500)");
-    QTest::newRow("employees") << QStringLiteral("/users/employees") << QStringLiteral("fora do ar");
 }
 
 void TestScheduleItems::failedReloadKeepsTheItems()
@@ -242,6 +242,42 @@ void TestScheduleItems::failedReloadKeepsTheItems()
     QCOMPARE(failed.first().first().toString(), message);
     QVERIFY2(capture.lines().contains(QStringLiteral("Error fetching calendar data: ") + message),
         qPrintable(capture.all()));
+}
+
+void TestScheduleItems::failedProfessionalsStillShowTheBlocks()
+{
+    serve(Json::array({appointment(1, "SCHEDULED", 7, "2025-03-06T09:00:00", "2025-03-06T10:00:00")}),
+        Json::array({block(56, std::nullopt, "2025-03-06T12:00:00", "2025-03-06T13:00:00", "[BLOCK] Almoço")}));
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json::parse(R"({"messages":"fora do ar"})"));
+    ScheduleController controller;
+    const auto notes = [&] {
+        QStringList out;
+        for (const CalendarItem& item : controller.items())
+            out << item.notes;
+        return out;
+    };
+    QSignalSpy failed(&controller, &ScheduleController::reloadFailed);
+    ConsoleCapture capture;
+
+    // It used to fail the whole build, so the blocks went with the professionals.
+    await(controller.loadCalendarAppointments());
+    QCOMPARE(notes(), QStringList({"BLOCK_56"}));
+    QVERIFY(!controller.isLoadingItems());
+    QVERIFY(!controller.isLoadingProfessionals());
+    QVERIFY(!controller.professionals());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(
+        failed.first().first().toString(), QStringLiteral("Não foi possível carregar os profissionais: fora do ar"));
+    QVERIFY2(capture.lines().contains(QStringLiteral("Falha ao buscar os profissionais: fora do ar")),
+        qPrintable(capture.all()));
+    QVERIFY2(!capture.all().contains(QStringLiteral("Error fetching calendar data")), qPrintable(capture.all()));
+
+    // Nothing was kept: the next reload asks again, and the appointments come back.
+    m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, employees);
+    await(controller.loadCalendarAppointments());
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 2);
+    QCOMPARE(notes(), QStringList({"1", "BLOCK_56"}));
+    QVERIFY(controller.professionals());
 }
 
 namespace {

@@ -66,8 +66,8 @@ QCoro::Task<bool> AppointmentController::create(std::optional<qint64> profession
 }
 
 QCoro::Task<bool> AppointmentController::updateAppointment(QString appointmentId, std::optional<qint64> professionalId,
-    QString note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId, QDateTime start,
-    QDateTime end)
+    std::optional<QString> note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId,
+    QDateTime start, QDateTime end)
 {
     QPointer<AppointmentController> self(this);
     ++m_running;

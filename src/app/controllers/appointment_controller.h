@@ -25,10 +25,10 @@ public:
     // outcome, so a form closes only after its request answered.
     QCoro::Task<bool> create(std::optional<qint64> professionalId, QString note, std::optional<qint64> customerId,
         std::optional<qint64> serviceId, QDateTime start, QDateTime end);
-    // `status`: "SCHEDULED", "CONFIRMED" or "CANCELED".
-    QCoro::Task<bool> updateAppointment(QString appointmentId, std::optional<qint64> professionalId, QString note,
-        std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId, QDateTime start,
-        QDateTime end);
+    // `status`: "SCHEDULED", "CONFIRMED" or "CANCELED". A missing note goes out as null, not as an empty text.
+    QCoro::Task<bool> updateAppointment(QString appointmentId, std::optional<qint64> professionalId,
+        std::optional<QString> note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId,
+        QDateTime start, QDateTime end);
 
     // Each closes itself by its own handle after the success card's time.
     static OverlayLayer* showSuccessDialog();

@@ -4,6 +4,7 @@
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -76,6 +77,7 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
     try {
         ok = co_await CashierOperations::postNewCashier(startAmount);
     } catch (...) {
+        Log::caught("Abrir o caixa");
     }
     if (ok)
         succeedToHome(QStringLiteral("Caixa aberto com sucesso!"), 0);
@@ -94,6 +96,7 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
     try {
         ok = co_await CashierOperations::postNewStartAmount(cashierId, startAmount);
     } catch (...) {
+        Log::caught("Alterar o valor de abertura do caixa");
     }
     if (ok)
         succeedToHome(QStringLiteral("Valor de abertura alterado com sucesso!"), 0);
@@ -112,6 +115,7 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
     try {
         ok = co_await CashierOperations::postCloseCashier(cashierId, std::move(note), deposit);
     } catch (...) {
+        Log::caught("Fechar o caixa");
     }
     // After a close the counter would at once ask for a new register: the sales list instead.
     if (ok)
@@ -142,6 +146,7 @@ QCoro::Task<bool> EntriesController::createTask(
         ok = co_await CashierOperations::postEntries(
             categoryId, std::move(note), cashierId, std::move(operation), amount);
     } catch (...) {
+        Log::caught("Lançar no caixa");
     }
     if (ok)
         succeedAndClose(QStringLiteral("Realizado com sucesso!"));
@@ -160,6 +165,7 @@ QCoro::Task<bool> EntriesController::cancelEntryTask(qint64 entryId)
     try {
         ok = co_await CashierOperations::cancelEntry(entryId);
     } catch (...) {
+        Log::caught("Excluir o lançamento do caixa");
     }
     if (ok)
         succeedAndClose(QStringLiteral("Deletado com sucesso!"));

@@ -192,7 +192,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
             co_return std::vector<Professional> {};
         if (m_professionals)
             co_return std::vector<Professional>(*m_professionals);
-        throw ApiError(ApiError::Kind::FixedText, m_professionalsFailure);
+        co_return std::vector<Professional> {};
     }
     m_fetchingProfessionals = true;
     setLoadingProfessionals(true);
@@ -207,10 +207,14 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
         co_return std::vector<Professional> {};
     m_fetchingProfessionals = false;
     if (error) {
-        m_professionalsFailure = failureText(error);
+        // An empty list, not a failed build: the blocks still show, and nothing is kept, so the next reload asks
+        // again.
+        const QString text = failureText(error);
+        qWarning().noquote() << QStringLiteral("Falha ao buscar os profissionais: ") + text;
         setLoadingProfessionals(false);
         Q_EMIT professionalsSettled();
-        std::rethrow_exception(error);
+        Q_EMIT reloadFailed(QStringLiteral("Não foi possível carregar os profissionais: ") + text);
+        co_return std::vector<Professional> {};
     }
     std::vector<Professional> list;
     Professional everyone;

@@ -65,6 +65,8 @@ public:
 
     // Replaces the items with those of the professional (all without one). A failure keeps the items shown.
     QCoro::Task<void> loadCalendarAppointments(std::optional<qint64> selectedProfessionalId = std::nullopt);
+    // A failed request gives an empty list (and the reloadFailed message); nothing is kept, so the next call asks
+    // again.
     QCoro::Task<std::vector<Professional>> fetchProfessionals();
     QCoro::Task<std::vector<CalendarItem>> getCalendarAppointments(std::optional<qint64> professionalId);
     void reloadWithSelected();
@@ -103,7 +105,6 @@ private:
     QTimer* m_timer;
     std::optional<std::vector<Professional>> m_professionals;
     bool m_fetchingProfessionals = false;
-    QString m_professionalsFailure;
     // Only the newest reload's reply replaces the items and clears the loading flag.
     int m_generation = 0;
 };

@@ -10,8 +10,8 @@
 
 #include <optional>
 
-// Opens the messaging service's link with a pre-filled text. Both hosts are settings (https only); unset, nothing
-// opens.
+// Opens the messaging service's link with a pre-filled text. Both hosts are settings (https only); unset or not
+// https, nothing opens and an error card says which setting is missing.
 class WhatsappService {
 public:
     // A chat link to the phone's digits when a non-blank phone is given, else a share link.

@@ -33,8 +33,6 @@ char alignDigit(EscPosBuilder::Align align)
     return '0';
 }
 
-QString codePointName(char32_t c) { return QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper(); }
-
 void qrFunction(QByteArray& out, const QByteArray& parameters)
 {
     const qsizetype length = parameters.size();
@@ -51,32 +49,50 @@ QByteArray EscPosBuilder::encode(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (char32_t c : text.toUcs4()) {
+    // Composed first: an accent sent as a combining mark is one Latin-1 letter, not a letter and a "?".
+    for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
         switch (c) {
+        case 0x2018:
         case 0x2019:
         case 0x00B4:
-            c = U'\'';
-            break;
+            out += '\'';
+            continue;
         case 0x00BB:
-            c = U'"';
-            break;
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+            out += '"';
+            continue;
         case 0x00A0:
-            c = U' ';
-            break;
+            out += ' ';
+            continue;
         case 0x2022:
-            c = U'.';
-            break;
+            out += '.';
+            continue;
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
+            out += '-';
+            continue;
+        case 0x2026:
+            out += "...";
+            continue;
+        case 0x20AC:
+            out += "EUR";
+            continue;
         default:
             break;
         }
         // A control byte inside a document text would be a printer command.
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             c = U' ';
-        if (c > 0xFF) {
-            throw PrintFailure(QStringLiteral("O cupom contém um caractere que a impressora não imprime: \"")
-                + QString::fromUcs4(&c, 1) + QStringLiteral("\" (") + codePointName(c) + QStringLiteral(")."));
-        }
-        out += char(c);
+        // One character the printer cannot show must not cost the customer the whole receipt.
+        out += c > 0xFF ? '?' : char(c);
     }
     return out;
 }

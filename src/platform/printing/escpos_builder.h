@@ -8,7 +8,7 @@
 
 // ESC/POS commands for an 80 mm receipt printer (558 dots, 48 characters of 11.625 dots at the normal font).
 // Only this builder writes control bytes: every text goes through encode(), which turns control characters
-// into spaces. Anything that cannot be printed throws PrintFailure.
+// into spaces and a character outside Latin-1 into "?". A row or a QR code that cannot be sent throws PrintFailure.
 class EscPosBuilder {
 public:
     enum class Align { Left, Center, Right };
@@ -39,7 +39,8 @@ public:
     const QByteArray& bytes() const { return m_out; }
     QByteArray take() { return std::exchange(m_out, QByteArray()); }
 
-    // The text in Latin-1 after the printer's replacements, control characters as spaces.
+    // The text in Latin-1 after the printer's replacements (quotes, dashes, "…" as "...", "€" as "EUR"), control
+    // characters as spaces, any other character outside Latin-1 as "?".
     static QByteArray encode(const QString& text);
     // How many characters fit in a column of `width` twelfths starting at `position`.
     static int capacity(int position, int width);

@@ -12,6 +12,8 @@
 //   On that second row the empty-discount text "R$ 00,00" has room and prints whole.
 // - Only descriptions, names and the empty-discount text are ever cut; the QR-code text goes through the same
 //   replacements and control-character rule as every text (EscPosBuilder::encode).
+// - A character outside Latin-1 that no replacement covers prints as "?": one emoji or foreign letter in a name
+//   never costs the sale its receipt (EscPosBuilder::encode).
 // - Quantities keep their leading zero below one ("0.5"), rounded to two decimals (CustomPrinter).
 // - An emission date that cannot be read fails the receipt, as an unreadable number does (CustomPrinter).
 // - "Data de emissão" prints the date in the offset it was written with (CustomPrinter).

@@ -409,7 +409,7 @@ QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<Over
     const QDateTime start = dates::parseIso(appointment.startedAt.value_or(QString())).value_or(QDateTime());
     const QDateTime end = dates::parseIso(appointment.endedAt.value_or(QString())).value_or(QDateTime());
     const bool saved = co_await AppointmentController::shared().updateAppointment(
-        QString::number(appointment.id.value_or(0)), appointment.professionalId, appointment.note.value_or(QString()),
+        QString::number(appointment.id.value_or(0)), appointment.professionalId, appointment.note,
         appointment.customerId, status, appointment.serviceId, start, end);
     if (self) {
         self->m_busy = false;

@@ -4,6 +4,7 @@
 #include "app/widgets/filter_date_page.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/ui/theme.h"
 #include "services/api_cashier.h"
 
@@ -380,14 +381,23 @@ void Item::rebuild()
 
 void Item::fetchItems()
 {
-    // Not caught: a failed load reaches the global error dialog and the page keeps what it showed.
-    spawn([](QPointer<Item> page, QDateTime start, QDateTime end) -> QCoro::Task<void> {
-        std::vector<ItemPerProfessional> records = co_await CashierOperations::getItemsPerProfessional(start, end);
-        if (!page)
+    // Not caught: a failed load reaches the global error dialog and the page keeps what it showed. Only the newest
+    // range counts: an older reply that comes late would show the wrong days under the picked ones.
+    spawn([](QPointer<Item> page, quint64 asked, QDateTime start, QDateTime end) -> QCoro::Task<void> {
+        std::vector<ItemPerProfessional> records;
+        try {
+            records = co_await CashierOperations::getItemsPerProfessional(start, end);
+        } catch (...) {
+            if (!page || page->m_generation == asked)
+                throw;
+            Log::caught("Relatório de itens por profissional de um período já trocado");
+            co_return;
+        }
+        if (!page || page->m_generation != asked)
             co_return;
         page->m_filteredItems = std::move(records);
         page->rebuild();
-    }(QPointer<Item>(this), m_startDate, m_endDate));
+    }(QPointer<Item>(this), ++m_generation, m_startDate, m_endDate));
 }
 
 void Item::filterItemsByDate(const QDateTime& start, const QDateTime& end)

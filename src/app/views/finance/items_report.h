@@ -91,6 +91,8 @@ private:
     std::vector<ItemPerProfessional> m_filteredItems;
     QDateTime m_startDate;
     QDateTime m_endDate;
+    // Raised by each request: only the newest reply is shown.
+    quint64 m_generation = 0;
     QString m_itemType;
     FilterDatePage::FilterDate* m_filter;
     QButtonGroup* m_segments;

@@ -370,13 +370,22 @@ Sales::Sales(QWidget* parent)
 
 void Sales::fetchItems()
 {
-    // Not caught: a failed load reaches the global error dialog and the table keeps what it showed.
-    spawn([](QPointer<Sales> page, QDateTime start, QDateTime end) -> QCoro::Task<void> {
-        std::vector<SalePerProfessional> rows = co_await CashierOperations::getSalesPerProfessional(start, end);
-        if (!page)
+    // Not caught: a failed load reaches the global error dialog and the table keeps what it showed. Only the newest
+    // range counts: an older reply that comes late would show the wrong days under the picked ones.
+    spawn([](QPointer<Sales> page, quint64 asked, QDateTime start, QDateTime end) -> QCoro::Task<void> {
+        std::vector<SalePerProfessional> rows;
+        try {
+            rows = co_await CashierOperations::getSalesPerProfessional(start, end);
+        } catch (...) {
+            if (!page || page->m_generation == asked)
+                throw;
+            Log::caught("Relatório de vendas por profissional de um período já trocado");
+            co_return;
+        }
+        if (!page || page->m_generation != asked)
             co_return;
         page->m_list->setRows(std::move(rows));
-    }(QPointer<Sales>(this), m_startDate, m_endDate));
+    }(QPointer<Sales>(this), ++m_generation, m_startDate, m_endDate));
 }
 
 void Sales::filterItemsByDate(const QDateTime& start, const QDateTime& end)

@@ -126,6 +126,8 @@ public:
 private:
     QDateTime m_startDate;
     QDateTime m_endDate;
+    // Raised by each request: only the newest reply is shown.
+    quint64 m_generation = 0;
     FilterDatePage::FilterDate* m_filter;
     SaleProfessionalListView* m_list;
 };

@@ -994,15 +994,15 @@ QCoro::Task<void> OrdersPage::fetchProfessionals()
 
 void OrdersPage::pickDay()
 {
-    QCoro::connect(
-        DatePickerCard::pick(m_dayStart.date(), Clock::now().date()), this, [this](std::optional<QDate> picked) {
-            if (!picked)
-                return;
-            m_dayStart = QDateTime(*picked, QTime(0, 0));
-            m_dayEnd = m_dayStart;
-            syncControls();
-            load();
-        });
+    spawn([](QPointer<OrdersPage> self, QDate initial) -> QCoro::Task<void> {
+        const std::optional<QDate> picked = co_await DatePickerCard::pick(initial, Clock::now().date());
+        if (!self || !picked)
+            co_return;
+        self->m_dayStart = QDateTime(*picked, QTime(0, 0));
+        self->m_dayEnd = self->m_dayStart;
+        self->syncControls();
+        self->load();
+    }(QPointer<OrdersPage>(this), m_dayStart.date()));
 }
 
 void OrdersPage::takeControllerFilters()

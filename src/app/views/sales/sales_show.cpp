@@ -500,10 +500,14 @@ SalesShow::SalesShow(QWidget* parent)
 
 void SalesShow::fetchProfessionals()
 {
-    QCoro::connect(CatalogueOperations::getProfessionals(), this, [this](std::vector<Professional> employees) {
-        m_allProfessionals = std::move(employees);
-        fillDropdowns();
-    });
+    // Not caught: a failure reaches the global error dialog, and both drop-downs keep only "Todos".
+    spawn([](QPointer<SalesShow> self) -> QCoro::Task<void> {
+        std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+        if (!self)
+            co_return;
+        self->m_allProfessionals = std::move(employees);
+        self->fillDropdowns();
+    }(QPointer<SalesShow>(this)));
 }
 
 void SalesShow::fillDropdowns()
@@ -549,11 +553,12 @@ void SalesShow::refreshSales()
 void SalesShow::pickDay()
 {
     const QDate initial = m_pickedDay.value_or(Clock::now()).date();
-    QCoro::connect(DatePickerCard::pick(initial, Clock::now().date()), this, [this](std::optional<QDate> picked) {
-        if (!picked)
-            return;
-        m_pickedDay = QDateTime(*picked, QTime(0, 0));
-        ++m_refreshCounter;
-        rebuildList();
-    });
+    spawn([](QPointer<SalesShow> self, QDate initial) -> QCoro::Task<void> {
+        const std::optional<QDate> picked = co_await DatePickerCard::pick(initial, Clock::now().date());
+        if (!self || !picked)
+            co_return;
+        self->m_pickedDay = QDateTime(*picked, QTime(0, 0));
+        ++self->m_refreshCounter;
+        self->rebuildList();
+    }(QPointer<SalesShow>(this), initial));
 }
