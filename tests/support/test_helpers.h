@@ -6,6 +6,7 @@
 #include "platform/timings.h"
 #include "services/api_core.h"
 #include "services/store_keys.h"
+#include "waits.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
