@@ -85,6 +85,7 @@ private Q_SLOTS:
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
     void refusingKeychainIsToldApartFromAWrongPassword_data();
     void refusingKeychainIsToldApartFromAWrongPassword();
+    void fullDiskIsNamedOnTheCard();
     void unusableServerAddressIsNamedOnTheCard_data();
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
@@ -400,6 +401,26 @@ void TestLogin::refusingKeychainIsToldApartFromAWrongPassword()
     QCOMPARE(m_fx->token(), std::optional<QString>());
     QVERIFY(!LocalStore::instance().contains(StoreKey::userId));
     QVERIFY(page());
+}
+
+void TestLogin::fullDiskIsNamedOnTheCard()
+{
+    serveSignIn(1);
+    LocalStore::instance().set(QString(StoreKey::userId), 3);
+    // Every write of the sign-in fails, as on a full disk.
+    LocalStore::instance().setWriteFailureForTests([](const QString&) { return true; });
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    // It used to read as a wrong password and nothing more.
+    const auto* detailsLabel = card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"));
+    QVERIFY(detailsLabel);
+    QCOMPARE(detailsLabel->text(), QStringLiteral("falha de gravação simulada"));
+    QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    LocalStore::instance().setWriteFailureForTests({});
+    QCOMPARE(LocalStore::instance().value(QString(StoreKey::userId)), Json(3));
+    QCOMPARE(m_fx->token(), std::optional<QString>());
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard_data()

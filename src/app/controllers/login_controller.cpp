@@ -15,11 +15,11 @@
 
 namespace {
 
-// What the card adds to "Email e/ou senha inválido": only a missing server address, which no
-// password can fix; every other failure stays as the login reports it.
+// What the card adds to "Email e/ou senha inválido": only what no password can fix, a missing server address
+// or a local store that cannot be written (a full disk); every other failure stays as the login reports it.
 QString detailsFor(const std::optional<ApiError>& error)
 {
-    if (error && error->kind() == ApiError::Kind::NotConfigured)
+    if (error && (error->kind() == ApiError::Kind::NotConfigured || error->kind() == ApiError::Kind::Storage))
         return error->displayText();
     return QString();
 }
