@@ -73,9 +73,20 @@ int main(int argc, char* argv[])
     QLockFile profileLock(dataDir + QStringLiteral("/brisanel-pdv.lock"));
     // A live owner keeps the lock however long it runs; only a dead owner's lock is taken over.
     profileLock.setStaleLockTime(0);
-    if (!profileLock.tryLock(0) && profileLock.error() == QLockFile::LockFailedError) {
-        tellBeforeStart(QMessageBox::Information, QStringLiteral("O Brisanel PDV já está aberto neste computador."));
-        return 0;
+    if (!profileLock.tryLock(0)) {
+        if (profileLock.error() == QLockFile::LockFailedError) {
+            tellBeforeStart(
+                QMessageBox::Information, QStringLiteral("O Brisanel PDV já está aberto neste computador."));
+            return 0;
+        }
+        // Without the lock nothing stops a second instance (a full disk, a folder without write access):
+        // refuse rather than risk two of them rewriting the same store.
+        tellBeforeStart(QMessageBox::Critical,
+            QStringLiteral("Não foi possível iniciar o Brisanel PDV: a trava que impede que ele seja aberto duas "
+                           "vezes não pôde ser gravada em %1.\n\nVerifique se há espaço livre no disco e permissão "
+                           "de escrita nessa pasta.")
+                .arg(QDir::toNativeSeparators(dataDir)));
+        return 1;
     }
 
     LocalStore& store = LocalStore::instance();

@@ -160,7 +160,16 @@ void LocalStore::persist()
         // A text that is not UTF-8 cannot be written as JSON.
         throw StoreWriteError(std::string("Não foi possível gravar o armazenamento local: ") + e.what());
     }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+    // A small write only fills Qt's buffer: a full disk shows first in the flush, and QSaveFile::commit()
+    // can still report success after it. Check both, or the store is replaced by an empty or torn file.
+    const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush()
+        && file.error() == QFileDevice::NoError;
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw StoreWriteError(QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, reason).toStdString());
+    }
+    if (!file.commit())
         throw StoreWriteError(
             QStringLiteral("Não foi possível gravar %1: %2").arg(m_path, file.errorString()).toStdString());
 }

@@ -17,6 +17,24 @@ QHash<QString, QString>& memory()
     return values;
 }
 
+int& memoryFailure()
+{
+    static int code = QKeychain::NoError;
+    return code;
+}
+
+QString& memoryFailureText()
+{
+    static QString text;
+    return text;
+}
+
+void failIfAskedForTests()
+{
+    if (memoryFailure() != QKeychain::NoError)
+        throw SecureStoreError::fromKeychain(memoryFailure(), memoryFailureText());
+}
+
 bool memoryBackend()
 {
     static const bool chosen = qEnvironmentVariable("BRISANEL_SECRET_STORE") == QLatin1String("memory");
@@ -37,11 +55,61 @@ template <typename JobT> std::unique_ptr<JobT, void (*)(JobT*)> makeJob(const QS
 
 bool SecureStore::usesMemoryBackend() { return memoryBackend(); }
 
-void SecureStore::clearMemoryForTests() { memory().clear(); }
+void SecureStore::clearMemoryForTests()
+{
+    memory().clear();
+    memoryFailure() = QKeychain::NoError;
+    memoryFailureText().clear();
+}
+
+void SecureStore::failFromNowForTests(int keychainError, const QString& text)
+{
+    memoryFailure() = keychainError;
+    memoryFailureText() = text;
+}
+
+SecureStoreError SecureStoreError::fromKeychain(int keychainError, const QString& systemText)
+{
+    switch (keychainError) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return SecureStoreError(Kind::NoBackend, systemText);
+    case QKeychain::AccessDenied:
+        return SecureStoreError(Kind::AccessDenied, systemText);
+    case QKeychain::AccessDeniedByUser:
+        return SecureStoreError(Kind::Cancelled, systemText);
+    default:
+        return SecureStoreError(Kind::Other, systemText);
+    }
+}
+
+SecureStoreError::SecureStoreError(Kind kind, const QString& systemText)
+    : std::runtime_error("armazenamento protegido: " + systemText.toStdString())
+    , m_kind(kind)
+    , m_systemText(systemText)
+{
+}
+
+QString SecureStoreError::reason() const
+{
+    switch (m_kind) {
+    case Kind::NoBackend:
+        return QStringLiteral("Nenhum serviço de armazenamento protegido (chaveiro do sistema) está disponível "
+                              "neste computador.");
+    case Kind::AccessDenied:
+        return QStringLiteral("O acesso ao chaveiro do sistema foi negado: ele pode estar bloqueado.");
+    case Kind::Cancelled:
+        return QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("O chaveiro do sistema recusou a operação.");
+}
 
 QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
 {
     if (memoryBackend()) {
+        failIfAskedForTests();
         auto it = memory().constFind(key);
         co_return it == memory().constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
@@ -51,13 +119,14 @@ QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        throw SecureStoreError("armazenamento protegido: " + job->errorString().toStdString());
+        throw SecureStoreError::fromKeychain(job->error(), job->errorString());
     co_return job->textData();
 }
 
 QCoro::Task<void> SecureStore::write(QString key, QString value)
 {
     if (memoryBackend()) {
+        failIfAskedForTests();
         memory().insert(key, value);
         co_return;
     }
@@ -66,12 +135,13 @@ QCoro::Task<void> SecureStore::write(QString key, QString value)
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError)
-        throw SecureStoreError("armazenamento protegido: " + job->errorString().toStdString());
+        throw SecureStoreError::fromKeychain(job->error(), job->errorString());
 }
 
 QCoro::Task<void> SecureStore::remove(QString key)
 {
     if (memoryBackend()) {
+        failIfAskedForTests();
         memory().remove(key);
         co_return;
     }
@@ -79,5 +149,5 @@ QCoro::Task<void> SecureStore::remove(QString key)
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw SecureStoreError("armazenamento protegido: " + job->errorString().toStdString());
+        throw SecureStoreError::fromKeychain(job->error(), job->errorString());
 }

@@ -18,11 +18,35 @@ public:
     static QCoro::Task<void> remove(QString key);
 
     static bool usesMemoryBackend();
-    // Tests only: empties the memory backend.
+    // Tests only: empties the memory backend and ends failFromNowForTests().
     static void clearMemoryForTests();
+    // Tests only: every call of the memory backend fails as the keychain does with this QKeychain::Error code
+    // and text (0, its NoError: none fails).
+    static void failFromNowForTests(int keychainError, const QString& text = QString());
 };
 
 class SecureStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Why the protected storage refused, as QtKeychain tells it apart.
+    enum class Kind {
+        NoBackend, // no keychain service (Secret Service, KWallet) can be reached, or none on this platform
+        AccessDenied, // the keychain is locked and cannot be unlocked here
+        Cancelled, // the operator dismissed the unlock prompt
+        Other, // any other refusal; the system's text tells more
+    };
+
+    // From a QKeychain::Error code (neither NoError nor EntryNotFound) and the job's errorString().
+    static SecureStoreError fromKeychain(int keychainError, const QString& systemText);
+
+    SecureStoreError(Kind kind, const QString& systemText);
+
+    Kind kind() const { return m_kind; }
+    // The keychain's own text, as it reported it (often in English).
+    QString systemText() const { return m_systemText; }
+    // What went wrong, in a sentence for the operator.
+    QString reason() const;
+
+private:
+    Kind m_kind;
+    QString m_systemText;
 };

@@ -235,6 +235,8 @@ void TestAppointmentForm::screenshots()
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
     AppointmentNew* form = open(todayAt(10, 7));
     form->setCustomer(3, QStringLiteral("Bruna Almeida"));
     QTest::qWait(100); // screenshots only, never run in CI: the form is laid out and painted

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void eachPressPostsOnce();
     void positionShowsFiguresAndFooterByRights_data();
     void positionShowsFiguresAndFooterByRights();
+    void positionFooterShowsEveryLabelWhole();
     void openingRowNeedsTheRight();
     void positionRefreshesAfterEntriesAndSales_data();
     void positionRefreshesAfterEntriesAndSales();
@@ -543,6 +544,26 @@ void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
     QVERIFY(layer->findChildren<QLabel*>(QStringLiteral("paymentNameLabel")).isEmpty());
 }
 
+void TestCashierDialogs::positionFooterShowsEveryLabelWhole()
+{
+    // The program's font and style sheet: in them the four buttons no longer fit on one line.
+    const GuiHelpers::ProgramLook look;
+    grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers")});
+    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    auto* modal = child<PositionModal>(layer, "positionModal");
+    QTRY_VERIFY(modal->isVisible());
+    QCoreApplication::processEvents();
+    for (const char* name :
+        {"positionCloseButton", "positionEntriesButton", "positionSalesButton", "positionCloseCashButton"}) {
+        auto* button = child<QPushButton>(layer, name);
+        // "Lançamentos" used to be squeezed below its text's width.
+        QVERIFY2(button->width() >= button->sizeHint().width(),
+            qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(button->width()).arg(button->sizeHint().width())));
+        const QRect inModal(button->mapTo(modal, QPoint(0, 0)), button->size());
+        QVERIFY2(modal->rect().contains(inModal), name);
+    }
+}
+
 void TestCashierDialogs::openingRowNeedsTheRight()
 {
     OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
@@ -636,6 +657,8 @@ void TestCashierDialogs::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
     QCOMPARE(m_root->size(), QSize(1400, 800));
     OverlayLayer* layer = OpenCashModal::show();
     QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("15000"));

@@ -15,12 +15,14 @@
 #include "support/test_helpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -50,6 +52,8 @@ const QByteArray fourEntries = R"([
      "created_at": "2024-05-10T12:00:00.000"}])";
 
 const QByteArray twoCategories = R"({"categories": [{"id": 7, "name": "Limpeza"}, {"id": 8, "name": "Lanche"}]})";
+const QByteArray fiveCategories = R"({"categories": [{"id": 7, "name": "Limpeza"}, {"id": 8, "name": "Lanche"},
+    {"id": 9, "name": "Aluguel"}, {"id": 10, "name": "Manutenção"}, {"id": 11, "name": "Material de escritório"}]})";
 
 QByteArray entryBody(qint64 category, const char* note, const char* operation, const char* amount)
 {
@@ -97,6 +101,7 @@ private Q_SLOTS:
     void withdrawalAndTopUpLooks();
     void expenseChecksOnlyOnConfirm_data();
     void expenseChecksOnlyOnConfirm();
+    void expenseCategoriesDropDownWholeAndRoomy();
     void expenseWithoutCategoriesCanOnlyBeCancelled_data();
     void expenseWithoutCategoriesCanOnlyBeCancelled();
     void entriesShowCountAndTotals_data();
@@ -374,6 +379,29 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QTRY_COMPARE(asked.size(), 2);
 }
 
+void TestCashierEntries::expenseCategoriesDropDownWholeAndRoomy()
+{
+    const GuiHelpers::ProgramLook look;
+    m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(200, fiveCategories));
+    auto* modal = new CostModal(9);
+    OverlayLayer* layer = Navigator::instance().showDialog(modal);
+    watchCategories(layer);
+    QTRY_VERIFY(!modal->isLoading());
+    auto* category = child<QComboBox>(layer, "costCategoryComboBox");
+    QCOMPARE(category->count(), 5);
+    category->showPopup();
+    QAbstractItemView* list = category->view();
+    QTRY_VERIFY(list->isVisible());
+    // Every category shows whole, in rows that leave room around the text: the list used to pack them tight
+    // and cut the last one in half.
+    for (int row = 0; row < category->count(); ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QVERIFY2(rect.height() >= 32, qPrintable(QStringLiteral("row %1: %2 high").arg(row).arg(rect.height())));
+        QVERIFY2(list->viewport()->rect().contains(rect), qPrintable(QStringLiteral("row %1 is cut").arg(row)));
+    }
+    category->hidePopup();
+}
+
 void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled_data()
 {
     QTest::addColumn<int>("status");
@@ -642,8 +670,11 @@ void TestCashierEntries::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
         FakeBackend::Reply(200, R"({"cashier": 9, "entries": [], "sales": []})"));
+    m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, R"({"items": []})"));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
     QTest::qWait(500); // a picture only: lets the counter load and lay out, no state to wait on
     // The home page maximises the window; offscreen that is the screen's size, not the app's minimum.
@@ -660,12 +691,25 @@ void TestCashierEntries::screenshots()
     layer = SangriaModal::show(9, QStringLiteral("C"), QStringLiteral("Complemento"), 4);
     grab(QStringLiteral("sangria_modal_green.png"));
     layer->close();
+    m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(200, fiveCategories));
     auto* cost = new CostModal(9);
     layer = Navigator::instance().showDialog(cost);
     watchCategories(layer);
     QTRY_VERIFY(!cost->isLoading());
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     grab(QStringLiteral("cost_modal.png"));
+    // The category list as it drops down: a window of its own, so a picture of the window with it.
+    auto* category = child<QComboBox>(layer, "costCategoryComboBox");
+    category->showPopup();
+    QTest::qWait(200); // a picture only: the popup opens and lays out, no state to wait on
+    QImage picture = m_root->grab().toImage();
+    QPainter painter(&picture);
+    QWidget* popup = category->view()->window();
+    painter.drawPixmap(m_root->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    QVERIFY(picture.save(
+        QDir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR")).filePath(QStringLiteral("cost_category_popup.png"))));
+    category->hidePopup();
 }
 
 QTEST_MAIN(TestCashierEntries)

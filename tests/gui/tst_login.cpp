@@ -6,6 +6,7 @@
 #include "platform/app_info.h"
 #include "platform/app_settings.h"
 #include "platform/controller_registry.h"
+#include "platform/secure_store.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -18,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
+
+#include <qt6keychain/keychain.h>
 
 using GuiHelpers::layersWith;
 
@@ -79,6 +83,9 @@ private Q_SLOTS:
     void dismissedUnitChoiceLeavesTheLoginUsable();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
+    void refusingKeychainIsToldApartFromAWrongPassword_data();
+    void refusingKeychainIsToldApartFromAWrongPassword();
+    void fullDiskIsNamedOnTheCard();
     void unusableServerAddressIsNamedOnTheCard_data();
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
@@ -335,6 +342,85 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     // Used to keep the earlier session's token, or the one written before the employees failed.
     QCOMPARE(m_fx->token(), std::optional<QString>());
     QVERIFY(page());
+}
+
+void TestLogin::refusingKeychainIsToldApartFromAWrongPassword_data()
+{
+    QTest::addColumn<int>("keychainError");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no secrets service on the bus")
+        << int(QKeychain::NoBackendAvailable) << QStringLiteral("No keychain service available")
+        << QStringLiteral("Nenhum serviço de armazenamento protegido (chaveiro do sistema) está disponível neste "
+                          "computador.");
+    QTest::newRow("bus cannot be reached")
+        << int(QKeychain::OtherError) << QStringLiteral("Cannot autolaunch D-Bus without X11 $DISPLAY")
+        << QStringLiteral("O chaveiro do sistema recusou a operação.");
+    QTest::newRow("locked keyring, no prompt")
+        << int(QKeychain::AccessDenied) << QStringLiteral("Cannot unlock the collection")
+        << QStringLiteral("O acesso ao chaveiro do sistema foi negado: ele pode estar bloqueado.");
+    QTest::newRow("prompt cancelled") << int(QKeychain::AccessDeniedByUser)
+                                      << QStringLiteral("The user dismissed the prompt")
+                                      << QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
+}
+
+void TestLogin::refusingKeychainIsToldApartFromAWrongPassword()
+{
+    QFETCH(int, keychainError);
+    QFETCH(QString, systemText);
+    QFETCH(QString, reason);
+    serveSignIn(1);
+    SecureStore::failFromNowForTests(keychainError, systemText);
+    // The keychain's text reaches the console once: not again from the clean-up after the failure.
+    const QRegularExpression console(QRegularExpression::escape(systemText));
+    QTest::ignoreMessage(QtWarningMsg, console);
+    QTest::failOnWarning(console);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+
+    // Used to say "Login inválido" / "Email e/ou senha inválido" for a password the back-end had accepted.
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(),
+        QStringLiteral("Não foi possível manter o login"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
+        QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser guardado no armazenamento "
+                       "protegido deste computador. Verifique o chaveiro do sistema e tente novamente."));
+    auto* toggle = card->findChild<QToolButton*>(QStringLiteral("errorCardDetailsToggle"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsText"))->text(),
+        reason + QStringLiteral("\n\nMensagem do sistema: ") + systemText);
+
+    QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QLineEdit>("loginUserLineEdit")->text(), QStringLiteral("ana@x.com"));
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->text(), QStringLiteral("s3nha"));
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+    // The sign-in is rolled back as any other failed one.
+    SecureStore::failFromNowForTests(QKeychain::NoError);
+    QCOMPARE(m_fx->token(), std::optional<QString>());
+    QVERIFY(!LocalStore::instance().contains(StoreKey::userId));
+    QVERIFY(page());
+}
+
+void TestLogin::fullDiskIsNamedOnTheCard()
+{
+    serveSignIn(1);
+    LocalStore::instance().set(QString(StoreKey::userId), 3);
+    // Every write of the sign-in fails, as on a full disk.
+    LocalStore::instance().setWriteFailureForTests([](const QString&) { return true; });
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    // It used to read as a wrong password and nothing more.
+    const auto* detailsLabel = card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"));
+    QVERIFY(detailsLabel);
+    QCOMPARE(detailsLabel->text(), QStringLiteral("falha de gravação simulada"));
+    QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    LocalStore::instance().setWriteFailureForTests({});
+    QCOMPARE(LocalStore::instance().value(QString(StoreKey::userId)), Json(3));
+    QCOMPARE(m_fx->token(), std::optional<QString>());
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard_data()

@@ -668,6 +668,8 @@ void TestOrdersPage::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
     Json tabs = tabsOf(12);
     tabs[1]["status"] = "DONE";
     tabs[1]["sale_id"] = 88;

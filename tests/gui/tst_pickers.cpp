@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void sizeLimitsFollowTheWindow();
     void barrierTapClosesWithoutAChoice();
     void resultArrivingAfterCloseIsIgnored();
+    void longListsScrollWithAGreyHandle_data();
+    void longListsScrollWithAGreyHandle();
+    void screenshots();
 
 private:
     template <typename Picker, typename... Args> Picker* open(Args&&... args)
@@ -354,6 +359,82 @@ void TestPickers::resultArrivingAfterCloseIsIgnored()
     markHandledFromNow(*m_fx);
     m_fx->backend.releaseHeld();
     QVERIFY(m_fx->waitForHandled(1));
+}
+
+void TestPickers::longListsScrollWithAGreyHandle_data()
+{
+    QTest::addColumn<bool>("items");
+    QTest::newRow("items") << true;
+    QTest::newRow("services") << false;
+}
+
+void TestPickers::longListsScrollWithAGreyHandle()
+{
+    QFETCH(bool, items);
+    const GuiHelpers::ProgramLook look;
+    Json catalogue = Json::array();
+    Json services = Json::array();
+    for (int i = 1; i <= 40; ++i) {
+        const std::string name = "Serviço " + std::to_string(i);
+        catalogue.push_back({{"id", i}, {"name", name}, {"item_type", "SERVICE"}, {"amount", "10.00"}});
+        services.push_back(service(i, name.c_str()));
+    }
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", catalogue}});
+    serveServices(services);
+    PickerDialog* picker = items ? static_cast<PickerDialog*>(open<ModalItems>())
+                                 : static_cast<PickerDialog*>(open<ModalService>(ModalService::OnSelected {}));
+    QTRY_VERIFY(!picker->isLoading());
+    auto* list
+        = picker->findChild<QListView*>(items ? QStringLiteral("itemListView") : QStringLiteral("serviceListView"));
+    QVERIFY(list);
+    QScrollBar* bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QVERIFY(!handle.isEmpty());
+    // Fusion's handle was a white block in the track.
+    const QColor seen = bar->grab().toImage().pixelColor(handle.center());
+    QVERIFY2(seen.lightness() < 230,
+        qPrintable(QStringLiteral("handle %1,%2,%3").arg(seen.red()).arg(seen.green()).arg(seen.blue())));
+    QVERIFY2(bar->width() <= 12, qPrintable(QString::number(bar->width())));
+}
+
+void TestPickers::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
+    // Enough rows for the list to scroll.
+    Json items = Json::array();
+    Json services = Json::array();
+    for (int i = 1; i <= 40; ++i) {
+        const std::string name = "Serviço " + std::to_string(i);
+        items.push_back({{"id", i}, {"name", name}, {"item_type", i % 2 ? "SERVICE" : "PRODUCT"}, {"amount", "10.00"}});
+        services.push_back(service(i, name.c_str()));
+    }
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", items}});
+    serveServices(services);
+    auto* itemsPicker = open<ModalItems>();
+    QTRY_VERIFY(!itemsPicker->isLoading());
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("items_picker.png"))));
+    OverlayLayer::closeContaining(itemsPicker);
+    auto* servicesPicker = open<ModalService>(ModalService::OnSelected {});
+    QTRY_VERIFY(!servicesPicker->isLoading());
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("services_picker.png"))));
 }
 
 QTEST_MAIN(TestPickers)

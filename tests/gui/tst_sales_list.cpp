@@ -1,5 +1,6 @@
 #include "app/controllers/sales_controller.h"
 #include "app/helpers/permissions_helper.h"
+#include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/paged_sales_data_source.h"
 #include "app/views/sales/sales_show.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +150,7 @@ private Q_SLOTS:
     void emptyReasonSendsNothing();
     void cancelSuccessRenewsTheList();
     void cancelSendsOncePerPress();
+    void screenshots();
 
 private:
     std::unique_ptr<BackendFixture> m_fixture;
@@ -487,6 +490,27 @@ void TestSalesList::cancelSendsOncePerPress()
     m_fixture->backend.releaseHeld();
     QTRY_COMPARE(screen->refreshCounter(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/9")).size(), 1);
+}
+
+void TestSalesList::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 10, 23));
+    LocalStore::instance().set(QString(StoreKey::accesses), Json {{"sales", true}});
+    Navigator::instance().replaceAllNamed(Routes::home, 1);
+    QTRY_VERIFY(m_root->windowState() & Qt::WindowMaximized);
+    m_root->showNormal();
+    m_root->resize(1400, 800);
+    QTRY_COMPARE(m_root->size(), QSize(1400, 800));
+    auto* screen = m_root->findChild<SalesShow*>();
+    QVERIFY(screen);
+    QTRY_COMPARE(screen->listView()->shownState(), 2);
+    QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sales_list.png"))));
 }
 
 QTEST_MAIN(TestSalesList)

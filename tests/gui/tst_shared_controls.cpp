@@ -5,6 +5,7 @@
 #include "platform/ui/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void submitButtonWithoutActionIsDisabledUntilGivenOne();
     void controlsKeepTheirBoxWithinTheParent_data();
     void controlsKeepTheirBoxWithinTheParent();
+    void dropDownFieldDrawsNoNotchAtItsArrow_data();
+    void dropDownFieldDrawsNoNotchAtItsArrow();
     void textFieldShowsTheValidatorsMessageOnValidate();
     void textFieldSubmitsTheTextOnEnter();
     void textFieldTakesFocusWhenFirstShown();
@@ -150,6 +153,50 @@ void TestSharedControls::controlsKeepTheirBoxWithinTheParent()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QCOMPARE(widget->size(), QSize(width, height));
+}
+
+void TestSharedControls::dropDownFieldDrawsNoNotchAtItsArrow_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("ownSheet");
+    QTest::newRow("plain field") << true << QString();
+    QTest::newRow("disabled field") << false << QString();
+    // As the appointment's "Duração" adds its own look over the global one.
+    QTest::newRow("field with its own sheet") << true << QStringLiteral("QComboBox { border-radius: 8px; }");
+}
+
+void TestSharedControls::dropDownFieldDrawsNoNotchAtItsArrow()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QString, ownSheet);
+    QComboBox box;
+    box.addItems({QStringLiteral("10"), QStringLiteral("20")});
+    box.setStyleSheet(ownSheet);
+    box.setEnabled(enabled);
+    box.resize(160, 40);
+    const QImage picture = box.grab().toImage();
+    // Just inside the border, along the drop-down part: the field's own fill. The base style's sunken button
+    // used to draw a grey edge there, the dark notch at the arrow.
+    const int w = box.width();
+    const int h = box.height();
+    QStringList notch;
+    const auto check = [&](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        if (c.lightness() < 240)
+            notch << QStringLiteral("(%1,%2) %3").arg(x).arg(y).arg(describe(c));
+    };
+    // Clear of the rounded corners.
+    for (int y = 10; y < h - 10; ++y)
+        check(w - 2, y);
+    for (int x = w - 30; x < w - 10; ++x)
+        check(x, h - 2);
+    QVERIFY2(notch.isEmpty(), qPrintable(notch.join(QStringLiteral(", "))));
+    int chevron = 0;
+    for (int y = 3; y < h - 3; ++y) {
+        for (int x = w - 30; x < w - 3; ++x)
+            chevron += picture.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+    }
+    QVERIFY2(chevron > 0, "the arrow is still drawn");
 }
 
 void TestSharedControls::textFieldShowsTheValidatorsMessageOnValidate()

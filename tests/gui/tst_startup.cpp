@@ -4,6 +4,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // Starts the real executable in a throw-away home, as the benchmark does.
 class TestStartup : public QObject {
     Q_OBJECT
@@ -12,13 +19,15 @@ private Q_SLOTS:
     void firstWindowShowsAndTheStoreIsNeverLost_data();
     void firstWindowShowsAndTheStoreIsNeverLost();
     void secondInstanceSaysSoAndLeavesTheStoreAlone();
+    void lockThatCannotBeWrittenRefusesTheStart();
 
 private:
-    // The real program in a throw-away home, asked to quit once its first window or message is up.
-    static std::unique_ptr<QProcess> start(const QTemporaryDir& home);
+    // The real program in a throw-away home, asked to quit once its first window or message is up;
+    // inChild runs in the child process before the program starts.
+    static std::unique_ptr<QProcess> start(const QTemporaryDir& home, std::function<void()> inChild = {});
 };
 
-std::unique_ptr<QProcess> TestStartup::start(const QTemporaryDir& home)
+std::unique_ptr<QProcess> TestStartup::start(const QTemporaryDir& home, std::function<void()> inChild)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
@@ -28,6 +37,10 @@ std::unique_ptr<QProcess> TestStartup::start(const QTemporaryDir& home)
     env.remove(QStringLiteral("BRISANEL_UPDATE_FEED"));
     auto app = std::make_unique<QProcess>();
     app->setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
+    if (inChild)
+        app->setChildProcessModifier(inChild);
+#endif
     app->start(qEnvironmentVariable("BRISANEL_TEST_BIN_DIR") + QStringLiteral("/brisanel-pdv"), {});
     return app;
 }
@@ -108,6 +121,48 @@ void TestStartup::secondInstanceSaysSoAndLeavesTheStoreAlone()
     const std::unique_ptr<QProcess> next = start(home);
     QVERIFY(next->waitForFinished(30000));
     QCOMPARE(next->readAllStandardOutput(), QByteArray("first-window-shown\n"));
+}
+
+void TestStartup::lockThatCannotBeWrittenRefusesTheStart()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file-size limit stands in for a full disk on Unix only");
+#else
+    if (qEnvironmentVariable("BRISANEL_TEST_BIN_DIR").isEmpty())
+        QSKIP("BRISANEL_TEST_BIN_DIR is set by CTest");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString storeDir = home.filePath(QStringLiteral("data/Brisanel/BrisanelPDV"));
+    QVERIFY(QDir().mkpath(storeDir));
+    const QByteArray storeFile(R"({"userId":7})");
+    {
+        QFile file(storeDir + QStringLiteral("/store.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(storeFile);
+    }
+
+    // No byte may be written, as on a full disk: the lock file is created but its contents fail. This used to
+    // start anyway, so a second instance could run beside the first.
+    const std::unique_ptr<QProcess> app = start(home, [] {
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    QVERIFY(app->waitForFinished(30000));
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(app->readAllStandardOutput()),
+        QStringLiteral("message-shown: Não foi possível iniciar o Brisanel PDV: a trava que impede que ele seja aberto "
+                       "duas vezes não pôde ser gravada em %1.\n\nVerifique se há espaço livre no disco e permissão de "
+                       "escrita nessa pasta.\n")
+            .arg(QDir::toNativeSeparators(storeDir)));
+    QCOMPARE(app->exitCode(), 1);
+    QCOMPARE(QDir(storeDir).entryList(QDir::Files), QStringList({QStringLiteral("store.json")}));
+    QFile file(storeDir + QStringLiteral("/store.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), storeFile);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -111,6 +111,8 @@ class TestStock : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void textButtonsLeaveRoomAroundTheirText_data();
+    void textButtonsLeaveRoomAroundTheirText();
     void adjustmentChecksAndBody_data();
     void adjustmentChecksAndBody();
     void lettersCannotBeTyped();
@@ -297,6 +299,39 @@ void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
         "closes a second after the press, not at the reply");
     QCOMPARE(callbacks, 1);
     QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+}
+
+void TestStock::textButtonsLeaveRoomAroundTheirText_data()
+{
+    QTest::addColumn<bool>("adjustment");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("adjustment") << true << QStringList {"fitCancelButton", "fitSaveButton"};
+    QTest::newRow("new supply") << false << QStringList {"newMaterialsCancelButton", "newMaterialsConfirmButton"};
+}
+
+void TestStock::textButtonsLeaveRoomAroundTheirText()
+{
+    QFETCH(bool, adjustment);
+    QFETCH(QStringList, buttons);
+    const GuiHelpers::ProgramLook look;
+    QWidget* dialog = nullptr;
+    if (adjustment) {
+        dialog = openFit(QStringLiteral("Material"));
+    } else {
+        auto* page = showPage<Mymaterials>();
+        QTRY_VERIFY(!page->isLoading());
+        QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
+        QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
+        dialog = layersWith(QStringLiteral("newMaterialsDialog")).first();
+    }
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    for (const QString& name : buttons) {
+        auto* button = child<QPushButton>(dialog, name.toLatin1().constData());
+        // "CANCELAR" used to touch its frame on both sides.
+        const int room = button->width() - button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(room >= 24, qPrintable(QStringLiteral("%1: %2 px around the text").arg(name).arg(room)));
+    }
 }
 
 void TestStock::cancelPostsNothing()
@@ -626,6 +661,8 @@ void TestStock::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
+    // In the program's own look, style sheet included.
+    const GuiHelpers::ProgramLook look;
     auto* supplies = showPage<Mymaterials>();
     QTRY_VERIFY(!supplies->isLoading());
     grab(QStringLiteral("stock-supplies.png"));

@@ -4,11 +4,32 @@
 #include "app/routes/route_names.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextDocument>
 #include <QtTest>
+
+GuiHelpers::ProgramLook::ProgramLook()
+    : m_style(QApplication::style()->name())
+    , m_styleSheet(qApp->styleSheet())
+    , m_palette(QApplication::palette())
+    , m_font(QApplication::font())
+{
+    Theme::apply(*qApp);
+}
+
+GuiHelpers::ProgramLook::~ProgramLook()
+{
+    qApp->setStyleSheet(m_styleSheet);
+    QApplication::setStyle(QStyleFactory::create(m_style));
+    QApplication::setPalette(m_palette);
+    QApplication::setFont(m_font);
+}
 
 RootWindow* GuiHelpers::showRoot()
 {

@@ -3,8 +3,10 @@
 #include "platform/ui/overlay_host.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QString>
 #include <QtTest>
 
@@ -16,6 +18,21 @@ class RootWindow;
 namespace GuiHelpers {
 // A shown root window of the minimum size, exposed, with the route "/" on it.
 RootWindow* showRoot();
+// The program's style, palette, font and style sheet while it lives, for pictures that look as the program does;
+// the test's own look comes back after it.
+class ProgramLook {
+public:
+    ProgramLook();
+    ~ProgramLook();
+    ProgramLook(const ProgramLook&) = delete;
+    ProgramLook& operator=(const ProgramLook&) = delete;
+
+private:
+    QString m_style;
+    QString m_styleSheet;
+    QPalette m_palette;
+    QFont m_font;
+};
 // Open layers of the navigator whose content has this objectName (any content when empty).
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
 // A click on the barrier, in a corner far from any centred content.

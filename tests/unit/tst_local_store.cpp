@@ -22,6 +22,8 @@ private Q_SLOTS:
     void changesAreSignalledPerKey();
     void dataRoundTripsAcrossReopen();
     void tornTemporaryFileNeverReplacesTheStore();
+    void writeCutShortByAFullDiskKeepsTheStore_data();
+    void writeCutShortByAFullDiskKeepsTheStore();
     void corruptFileIsMovedAside_data();
     void corruptFileIsMovedAside();
     void twoCorruptFilesInARowBothMovedAside();
@@ -153,31 +155,56 @@ void TestLocalStore::tornTemporaryFileNeverReplacesTheStore()
     QVERIFY(store.open(storePath()));
     QCOMPARE(store.value(QStringLiteral("userId")), Json(7));
     QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+}
 
-#ifdef Q_OS_UNIX
-    // A write cut off part-way (here by a file-size limit, as a full disk or a crash would) must leave the
-    // store as it was: a store rewritten in place would now be torn and moved aside on the next open.
+void TestLocalStore::writeCutShortByAFullDiskKeepsTheStore_data()
+{
+    QTest::addColumn<int>("valueSize");
+    // Larger than Qt's write buffer, the write itself fails.
+    QTest::newRow("write past the buffer") << 64 * 1024;
+    // Within it, only the flush does: the commit used to report success and put a torn file in the store's place.
+    QTest::newRow("write within the buffer") << 2 * 1024;
+}
+
+void TestLocalStore::writeCutShortByAFullDiskKeepsTheStore()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file-size limit stands in for a full disk on Unix only");
+#else
+    QFETCH(int, valueSize);
+    LocalStore& store = LocalStore::instance();
+    store.set(QStringLiteral("unitId"), 2);
+    store.set(QStringLiteral("operatorName"), "Ana");
     const QByteArray complete = fileBytes();
+
+    // A file-size limit just above the store fails the write as a full disk does.
     struct rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit tight = saved;
     tight.rlim_cur = rlim_t(complete.size() + 64);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    bool refused = false;
+    QSignalSpy spy(&store, &LocalStore::changed);
+    QString refusal;
     try {
-        store.set(QStringLiteral("units"), std::string(64 * 1024, 'x'));
-    } catch (const StoreWriteError&) {
-        refused = true;
+        store.set(QStringLiteral("units"), std::string(size_t(valueSize), 'x'));
+    } catch (const StoreWriteError& e) {
+        refusal = QString::fromUtf8(e.what());
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
-    QVERIFY(refused);
+
+    QVERIFY2(refusal.startsWith(QStringLiteral("Não foi possível gravar ")), qPrintable(refusal));
+    QCOMPARE(spy.count(), 0);
     QVERIFY(!store.contains(QStringLiteral("units")));
     QCOMPARE(fileBytes(), complete);
+    // The cancelled write leaves no temporary file behind.
+    QCOMPARE(QDir(QFileInfo(storePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("store.json")});
     QVERIFY(store.open(storePath()));
     QVERIFY(store.quarantinedPath().isEmpty());
     QCOMPARE(store.value(QStringLiteral("unitId")), Json(2));
+    QCOMPARE(store.value(QStringLiteral("operatorName")), Json("Ana"));
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/log.h"
+#include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
@@ -14,17 +15,32 @@
 
 namespace {
 
-// What the card adds to "Email e/ou senha inválido": only a missing server address, which no
-// password can fix; every other failure stays as the login reports it.
+// What the card adds to "Email e/ou senha inválido": only what no password can fix, a missing server address
+// or a local store that cannot be written (a full disk); every other failure stays as the login reports it.
 QString detailsFor(const std::optional<ApiError>& error)
 {
-    if (error && error->kind() == ApiError::Kind::NotConfigured)
+    if (error && (error->kind() == ApiError::Kind::NotConfigured || error->kind() == ApiError::Kind::Storage))
         return error->displayText();
     return QString();
 }
 
+// The password was right: the card must not say otherwise, and no new password can fix the keychain.
+void showStorageFailure(const SecureStoreError& error)
+{
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("Não foi possível manter o login");
+    card.message = QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser guardado no "
+                                  "armazenamento protegido deste computador. Verifique o chaveiro do sistema e "
+                                  "tente novamente.");
+    card.details = error.reason();
+    if (!error.systemText().trimmed().isEmpty())
+        card.details += QStringLiteral("\n\nMensagem do sistema: ") + error.systemText();
+    card.expandableDetails = true;
+    ErrorDialogService::show(card);
+}
+
 // A failed submit must not leave a half-signed-in state behind: no token, whoever wrote it.
-QCoro::Task<void> dropSession()
+QCoro::Task<void> dropSession(bool storageFailed)
 {
     try {
         co_await ApiService::signout();
@@ -33,6 +49,10 @@ QCoro::Task<void> dropSession()
     }
     try {
         co_await ApiService::removeSessionToken();
+    } catch (const SecureStoreError&) {
+        // The same keychain refusing again: already told once.
+        if (!storageFailed)
+            Log::caught("O token da sessão não pôde ser removido após a falha do login");
     } catch (...) {
         Log::caught("O token da sessão não pôde ser removido após a falha do login");
     }
@@ -75,11 +95,16 @@ QCoro::Task<bool> LoginController::submitTask()
 
     bool ok = false;
     std::optional<ApiError> failure;
+    std::optional<SecureStoreError> storageFailure;
     try {
         co_await ApiService::signin(user, password);
         ok = true;
     } catch (const ApiError& e) {
         failure = e;
+    } catch (const SecureStoreError& e) {
+        storageFailure = e;
+        qCWarning(lcApp).noquote() << "Login: o token não pôde ser guardado no armazenamento protegido:"
+                                   << e.systemText();
     } catch (...) {
         Log::caught("Login");
     }
@@ -102,10 +127,12 @@ QCoro::Task<bool> LoginController::submitTask()
         }
     }
     if (!ok) {
-        if (self)
+        if (self && storageFailure)
+            showStorageFailure(*storageFailure);
+        else if (self)
             ErrorDialogService::show(
                 QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));
-        co_await dropSession();
+        co_await dropSession(storageFailure.has_value());
     }
     if (self)
         self->setLoading(false);

@@ -171,13 +171,18 @@ QWidget* ErrorDialogService::build(const Card& wanted)
 
 void ErrorDialogService::show(const QString& message, const QString& title, const QString& details)
 {
-    Navigator& navigator = Navigator::instance();
-    if (!navigator.hasRoot())
-        return;
     Card card;
     card.title = title;
     card.message = message;
     card.details = details;
+    show(card);
+}
+
+void ErrorDialogService::show(const Card& card)
+{
+    Navigator& navigator = Navigator::instance();
+    if (!navigator.hasRoot())
+        return;
     DialogOptions options;
     options.barrierDismissible = true;
     options.barrierColor = Theme::barrier;

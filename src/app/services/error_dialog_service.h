@@ -34,6 +34,7 @@ public:
 
     // Does nothing when there is no root window yet. Blank details show no details box.
     static void show(const QString& message, const QString& title, const QString& details = QString());
+    static void show(const Card& card);
     // The card alone; its button closes the layer it is put in.
     static QWidget* build(const Card& card);
 };

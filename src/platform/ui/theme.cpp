@@ -55,8 +55,27 @@ QString Theme::styleSheet()
         "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
         " border: 2px solid %2; padding: 6px 8px; }"
         "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled,"
-        " QComboBox:disabled { border-color: %6; color: %6; }")
+        " QComboBox:disabled { border-color: %6; color: %6; }"
+        // Styling the field alone leaves its drop-down part to the base style, which draws a sunken button
+        // there (a dark notch at the arrow): the part is styled too, with the chevron as an image.
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px;"
+        " border: none; background: transparent; }"
+        "QComboBox::down-arrow { image: url(:/assets/images/chevron-down.svg); width: 18px; height: 18px; }"
+        "QComboBox::down-arrow:disabled { image: url(:/assets/images/chevron-down-disabled.svg); }")
         .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled));
+}
+
+QString Theme::scrollBarStyleSheet()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; border: none; }"
+        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0 2px 2px 2px; border: none; }"
+        "QScrollBar::handle { background: #C4C9CF; border-radius: 4px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #9CA3AF; }"
+        "QScrollBar::handle:vertical { min-height: 32px; }"
+        "QScrollBar::handle:horizontal { min-width: 32px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
 }
 
 void Theme::apply(QApplication& app)

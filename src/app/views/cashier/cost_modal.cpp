@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,7 +61,16 @@ CostModal::CostModal(qint64 registerId, QWidget* parent)
     m_category->setObjectName(QStringLiteral("costCategoryComboBox"));
     m_category->setPlaceholderText(QStringLiteral("Selecione uma categoria"));
     m_category->setMinimumHeight(36);
-    m_category->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"));
+    // A delegate that reads the style sheet, so the list that drops down has rows of a comfortable height;
+    // the menu-like one of the base style packed them tight.
+    m_category->setItemDelegate(new QStyledItemDelegate(m_category));
+    m_category->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"
+                                             "QComboBox QAbstractItemView { background: white; border: 1px solid"
+                                             " #D1D5DB; outline: 0; padding: 4px 0; }"
+                                             "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
+                                             " color: #1F2937; }"
+                                             "QComboBox QAbstractItemView::item:selected { background: #F1F5F7;"
+                                             " color: #1F2937; }"));
     boxRow->addWidget(m_category);
     m_categoryBox->hide();
     body()->addWidget(m_categoryBox);

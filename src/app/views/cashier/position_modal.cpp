@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int positionMaxWidth = 580;
+constexpr int footerSpacing = 10;
 constexpr int positionMaxHeight = 700;
 
 QString positionMoney(std::optional<double> amount) { return Format::money(amount.value_or(0.0)); }
@@ -279,11 +280,11 @@ QWidget* PositionModal::_totalsSection(QWidget* parent)
 
 void PositionModal::_footer()
 {
-    footer()->addStretch(1);
+    std::vector<QPushButton*> buttons;
     QPushButton* close = CashierUi::filledButton(QStringLiteral("Fechar"), QStringLiteral("positionCloseButton"),
         QColor(0x9E, 0x9E, 0x9E), this, AppIcons::Icon::Close);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
-    footer()->addWidget(close);
+    buttons.push_back(close);
     if (PermissionsHelper::hasAccess(QStringLiteral("entries"))) {
         QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"),
             QStringLiteral("positionEntriesButton"), Theme::primary, this, AppIcons::Icon::Receipt);
@@ -292,7 +293,7 @@ void PositionModal::_footer()
                 = m_cashierSale.empty() ? std::nullopt : m_cashierSale.front().cashier;
             spawn(reloadAfter(EntryPage::show(cashierId.value_or(-1))));
         });
-        footer()->addWidget(entries);
+        buttons.push_back(entries);
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("sales"))) {
         QPushButton* sales = CashierUi::filledButton(QStringLiteral("Vendas"), QStringLiteral("positionSalesButton"),
@@ -306,14 +307,40 @@ void PositionModal::_footer()
             }
             spawn(reloadAfter(SalesCashier::show(std::move(list))));
         });
-        footer()->addWidget(sales);
+        buttons.push_back(sales);
     }
     if (PermissionsHelper::hasAccess(QStringLiteral("cashiers"))) {
         QPushButton* closeCash = CashierUi::filledButton(QStringLiteral("Fechar Caixa"),
             QStringLiteral("positionCloseCashButton"), Theme::success, this, AppIcons::Icon::Lock);
         connect(closeCash, &QPushButton::clicked, this, [] { FecharCaixaModal::show(); });
-        footer()->addWidget(closeCash);
+        buttons.push_back(closeCash);
     }
+
+    // Right-aligned, 10 apart, on as many lines as they need: squeezed onto one, a label was cut short.
+    auto* lines = new QWidget(this);
+    lines->setObjectName(QStringLiteral("positionFooterButtons"));
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QMargins margins = footer()->contentsMargins();
+    const int room = positionMaxWidth - margins.left() - margins.right();
+    QHBoxLayout* line = nullptr;
+    int used = 0;
+    for (QPushButton* button : buttons) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        const int width = button->sizeHint().width();
+        if (!line || used + footerSpacing + width > room) {
+            line = new QHBoxLayout;
+            line->setSpacing(footerSpacing);
+            line->addStretch(1);
+            column->addLayout(line);
+            used = width;
+        } else {
+            used += footerSpacing + width;
+        }
+        line->addWidget(button);
+    }
+    footer()->addWidget(lines, 1);
 }
 
 void PositionModal::editOpeningAmount()

@@ -4,12 +4,14 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -153,7 +155,15 @@ void PickerDialog::addToolbar(QWidget* widget) { m_toolbar->addWidget(widget); }
 
 void PickerDialog::setPlaceholder(QWidget* placeholder) { m_placeholderPage->layout()->addWidget(placeholder); }
 
-void PickerDialog::setList(QWidget* list) { m_listPage->layout()->addWidget(list); }
+void PickerDialog::setList(QWidget* list)
+{
+    // Fusion's own bar drew a white block in a grey track, out of place in the card.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(list)) {
+        area->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
+        area->horizontalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
+    }
+    m_listPage->layout()->addWidget(list);
+}
 
 void PickerDialog::setEmptyIcon(const QIcon& icon) { m_emptyIcon->setPixmap(icon.pixmap(64, 64)); }
 

@@ -111,10 +111,12 @@ Fit::Fit(qint64 itemId, QString itemType, std::function<void()> callback, QWidge
 
     QPushButton* cancel = card->addButton(
         QStringLiteral("CANCELAR"), QStringLiteral("fitCancelButton"), DialogCard::ButtonRole::Cancel);
-    cancel->setStyleSheet(QStringLiteral("color: #424242;"));
+    // Both text buttons get the same room around their text: the wider "CANCELAR" used to touch its frame.
+    cancel->setStyleSheet(QStringLiteral("QPushButton { color: #424242; padding: 0 16px; }"));
     m_save = card->addButton(QStringLiteral("SALVAR"), QStringLiteral("fitSaveButton"), DialogCard::ButtonRole::Cancel);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
-                              .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; padding: 0 16px; } QPushButton:disabled { color: %2; }")
+            .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     connect(m_save, &QPushButton::clicked, this, &Fit::save);
     connect(m_in, &QPushButton::clicked, this, [this] { setEntry(true); });

@@ -221,7 +221,7 @@ NewMaterials::NewMaterials(std::function<void()> onMaterialCreated, QWidget* par
     QPushButton* confirm = card->addButton(
         QStringLiteral("CONFIRMAR"), QStringLiteral("newMaterialsConfirmButton"), DialogCard::ButtonRole::Cancel);
     for (QPushButton* button : {cancel, confirm})
-        button->setStyleSheet(QStringLiteral("color: #424242;"));
+        button->setStyleSheet(QStringLiteral("QPushButton { color: #424242; padding: 0 16px; }"));
     connect(cancel, &QPushButton::clicked, this, [] { MaterialsController::instance().close(); });
     connect(confirm, &QPushButton::clicked, this, &NewMaterials::confirm);
     setFocusProxy(m_name->lineEdit());
