@@ -561,7 +561,7 @@ void TestEditTabDialog::screenshots()
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     m_root->resize(1400, 800);
     CreateOrderDialog* dialog = open();
-    addThroughPicker(dialog, 0, QStringLiteral("7.50"), QStringLiteral("2"));
+    addThroughPicker(dialog, 0, QStringLiteral("12,50"), QStringLiteral("2"));
     // Only for the pictures: lets the last repaint land; nothing to wait on.
     QTest::qWait(100);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("edit_tab_dialog.png"))));

@@ -802,6 +802,8 @@ void TestSalesCounter::postingHoldsTheDialogAndTheCounter()
     else
         layer->close();
     QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), stays ? 1 : 0);
+    if (how == QLatin1String("barrier"))
+        shootIfAsked(QStringLiteral("payment-held-after-a-tap-outside.png"));
     // The click decides at once (the register is checked): the rows on their way open no second dialog.
     pay->click();
     QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), stays ? 1 : 0);
