@@ -24,7 +24,10 @@ QString ApiCore::api;
 
 namespace {
 int handledCount = 0;
+} // namespace
 
+// Named, not anonymous: a coroutine frame holds a pointer to it, which the unity build would warn about.
+namespace api_core_detail {
 // A body that can be read once only. The HTTP client sends a request again by itself when the connection drops
 // before the reply; for a POST the back-end would take that as a second operation (a sale posted twice). Unable
 // to read the body again, the client fails the request instead.
@@ -56,7 +59,9 @@ private:
     QByteArray m_data;
     qint64 m_read = 0;
 };
+} // namespace api_core_detail
 
+namespace {
 bool notIdempotent(const QByteArray& method) { return method == "POST" || method == "PATCH"; }
 } // namespace
 
@@ -231,7 +236,7 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         // Streamed, not buffered: a buffered copy could be sent again.
         netRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
         netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto* once = new OneShotBody(payload);
+        auto* once = new api_core_detail::OneShotBody(payload);
         reply = manager->sendCustomRequest(netRequest, request.method, once);
         once->setParent(reply); // read until the reply has finished, gone with it
     } else {
