@@ -7,6 +7,7 @@
 #include "app/widgets/page_footer.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void newSupplyReloads_data();
     void newSupplyReloads();
     void newSupplyPostsOncePerPress();
+    void newSupplyFieldsFitTheCard();
     void supplyAdjustmentReloadsTheList();
     void productsPagesAndCells();
     void productCellTexts_data();
@@ -473,6 +475,29 @@ void TestStock::newSupplyPostsOncePerPress()
     QTRY_COMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/materials")).size(), 1);
     QTRY_VERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
+}
+
+void TestStock::newSupplyFieldsFitTheCard()
+{
+    // The form once asked for more width than a card has, so its fields ran past the card's right edge.
+    auto* page = showPage<Mymaterials>();
+    QTRY_VERIFY(!page->isLoading());
+    QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
+    auto* card = layersWith(QStringLiteral("newMaterialsDialog")).first()->findChild<DialogCard*>();
+    QVERIFY(card);
+    QTRY_VERIFY(card->isVisible());
+    const QRect inside = card->rect();
+    for (BrisanelTextFormField* field : card->findChildren<BrisanelTextFormField*>()) {
+        const QRect shown(field->mapTo(card, QPoint(0, 0)), field->size());
+        QVERIFY2(inside.contains(shown),
+            qPrintable(QStringLiteral("%1 ends at %2, the card at %3")
+                           .arg(field->objectName())
+                           .arg(shown.right())
+                           .arg(inside.right())));
+    }
+    QTest::mouseClick(child<QPushButton>(card, "newMaterialsCancelButton"), Qt::LeftButton);
+    QTRY_VERIFY(layersWith(QStringLiteral("newMaterialsDialog")).isEmpty());
 }
 
 void TestStock::newSupplyReloads_data()

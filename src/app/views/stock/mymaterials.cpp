@@ -213,7 +213,7 @@ NewMaterials::NewMaterials(std::function<void()> onMaterialCreated, QWidget* par
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumSize(620, 300);
+    scroll->setMinimumSize(card->bodyWidthLimit(), 300);
     card->body()->addWidget(scroll);
 
     QPushButton* cancel = card->addButton(
