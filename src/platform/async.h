@@ -30,3 +30,23 @@ template <typename T> QCoro::Task<void> discardResult(QCoro::Task<T> task) { co_
 
 // The same for a task whose result nobody needs.
 template <typename T> void spawn(QCoro::Task<T> task) { spawn(detail::discardResult(std::move(task))); }
+
+// Runs its action when it goes out of scope, however a coroutine ends. The action is type-erased: a lambda held
+// in a coroutine frame trips -Wsubobject-linkage in the unity build, as qScopeGuard's would.
+class OnScopeExit {
+public:
+    explicit OnScopeExit(std::function<void()> action)
+        : m_action(std::move(action))
+    {
+    }
+    ~OnScopeExit()
+    {
+        if (m_action)
+            m_action();
+    }
+    OnScopeExit(const OnScopeExit&) = delete;
+    OnScopeExit& operator=(const OnScopeExit&) = delete;
+
+private:
+    std::function<void()> m_action;
+};

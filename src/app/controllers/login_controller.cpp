@@ -24,6 +24,13 @@ QString detailsFor(const std::optional<ApiError>& error)
     return QString();
 }
 
+// Outside the coroutine: the logging macro's local would sit in its frame, which the unity build warns about.
+void logStorageFailure(const SecureStoreError& error)
+{
+    qCWarning(lcApp).noquote() << "Login: o token não pôde ser guardado no armazenamento protegido:"
+                               << error.systemText();
+}
+
 // The password was right: the card must not say otherwise, and no new password can fix the keychain.
 void showStorageFailure(const SecureStoreError& error)
 {
@@ -103,8 +110,7 @@ QCoro::Task<bool> LoginController::submitTask()
         failure = e;
     } catch (const SecureStoreError& e) {
         storageFailure = e;
-        qCWarning(lcApp).noquote() << "Login: o token não pôde ser guardado no armazenamento protegido:"
-                                   << e.systemText();
+        logStorageFailure(e);
     } catch (...) {
         Log::caught("Login");
     }

@@ -25,7 +25,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -257,7 +256,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
     QPointer self {this};
     const Hold hold {this};
     // Ends once the follow-up shows (or nothing can follow).
-    const auto emitted = qScopeGuard([self, saleId] {
+    const OnScopeExit emitted([self, saleId] {
         if (self)
             self->endEmission(saleId, true);
     });
@@ -318,7 +317,7 @@ QCoro::Task<void> SalesController::runNfse(
 {
     QPointer self {this};
     const Hold hold {this};
-    const auto emitted = qScopeGuard([self, saleId] {
+    const OnScopeExit emitted([self, saleId] {
         if (self)
             self->endEmission(saleId, false);
     });

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -317,7 +316,7 @@ QCoro::Task<void> SalesCashier::_showCancelDialog(size_t index)
     if (m_cancelling.contains(held))
         co_return;
     m_cancelling.insert(held);
-    const auto release = qScopeGuard([self, held] {
+    const OnScopeExit release([self, held] {
         if (self)
             self->m_cancelling.remove(held);
     });
