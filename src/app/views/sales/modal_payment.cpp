@@ -203,7 +203,9 @@ SalesModal::SalesModal(Charge sale, std::function<void()> onFinished, QWidget* p
     cancel->setObjectName(QStringLiteral("paymentCancelButton"));
     cancel->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 10px 22px;"
-                       " background: white; color: #424242; }"));
+                       " background: white; color: #424242; }"
+                       // Disabled while the sale is posted: it must look so.
+                       "QPushButton:disabled { color: #BDBDBD; border-color: #E8EAED; }"));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_finalize->setObjectName(QStringLiteral("finalizeSaleButton"));
