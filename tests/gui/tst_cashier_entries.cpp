@@ -65,18 +65,6 @@ QByteArray entryBody(qint64 category, const char* note, const char* operation, c
 // For a pause a test waits out and checks was not cut short: well above a reply's time, and little to wait.
 constexpr std::chrono::milliseconds entriesWatchedPause {400};
 
-// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
-// before it has fired by then.
-void outlastEntriesPause(std::chrono::milliseconds length)
-{
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.setTimerType(Qt::PreciseTimer);
-    QSignalSpy over(&pause, &QTimer::timeout);
-    pause.start(length);
-    QTRY_COMPARE(over.size(), 1);
-}
-
 // The category choice of an expense under Qt's model checks, from before the categories fill it.
 void watchCategories(OverlayLayer* layer)
 {
@@ -590,7 +578,7 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
         // The dialog gone, its reload went with it. One left behind would be due before this pause is over, and what
         // it sent before the round trip has reached the back-end when the round trip comes back.
         QTRY_VERIFY(!layer);
-        outlastEntriesPause(timings().entriesReload);
+        outlastPause(timings().entriesReload);
         m_fixture->roundTrip();
         QCOMPARE(entryLoads(), 1);
         return;

@@ -79,18 +79,6 @@ template <class T> T* cellChild(QTableWidget* table, int row, int column, const 
 // For a pause a test waits out and checks was not cut short: well above a reply's time, and little to wait.
 constexpr std::chrono::milliseconds entriesPageWatchedPause {400};
 
-// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
-// before it has fired by then.
-void outlastPause(std::chrono::milliseconds length)
-{
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.setTimerType(Qt::PreciseTimer);
-    QSignalSpy over(&pause, &QTimer::timeout);
-    pause.start(length);
-    QTRY_COMPARE(over.size(), 1);
-}
-
 } // namespace
 
 class TestEntriesPage : public QObject {

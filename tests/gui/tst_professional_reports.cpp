@@ -503,7 +503,7 @@ void TestProfessionalReports::onlyTheNewestRangeIsShown()
     QCOMPARE(shown(), newer);
     if (olderFails) {
         QTRY_VERIFY2(console.all().contains(QStringLiteral("Relatório indisponível")), qPrintable(console.all()));
-        m_fixture->roundTrip(); // the dialog is queued: give it its turn
+        QCoreApplication::sendPostedEvents(); // the dialog is shown through a queued call: deliver it now
         QVERIFY(layersWith(QStringLiteral("globalErrorDialog")).isEmpty());
     }
 }

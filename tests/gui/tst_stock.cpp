@@ -92,18 +92,6 @@ void watchStockModel(QAbstractItemModel* model)
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 }
 
-// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
-// before it has fired by then.
-void outlastStockPause(std::chrono::milliseconds length)
-{
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.setTimerType(Qt::PreciseTimer);
-    QSignalSpy over(&pause, &QTimer::timeout);
-    pause.start(length);
-    QTRY_COMPARE(over.size(), 1);
-}
-
 } // namespace
 
 class TestStock : public QObject {
@@ -346,7 +334,7 @@ void TestStock::cancelPostsNothing()
     QTest::mouseClick(child<QPushButton>(fit, "fitCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!alive);
     // A callback wrongly set off by the click would be due before this pause is over.
-    outlastStockPause(timings().stockAdjustmentClose);
+    outlastPause(timings().stockAdjustmentClose);
     QCOMPARE(callbacks, 0);
     QCOMPARE(asked.size(), 0);
     QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());
@@ -538,7 +526,7 @@ void TestStock::newSupplyReloads()
         QCOMPARE(posted.size(), 0);
         // A reload wrongly set off by the click would be due before this pause is over, and what it sent before the
         // round trip has reached the back-end when the round trip comes back.
-        outlastStockPause(timings().suppliesReload);
+        outlastPause(timings().suppliesReload);
         m_fixture->roundTrip();
     }
     QTRY_VERIFY(!page->isLoading());

@@ -9,6 +9,7 @@
 #include "waits.h"
 
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -131,6 +132,18 @@ inline void shortenTimings(std::chrono::milliseconds length = std::chrono::milli
         {&t.successCard, &t.newSupplyCard, &t.stockAdjustmentClose, &t.blockSaveClose, &t.entriesReload,
             &t.productsReload, &t.suppliesReload, &t.salesListRefresh, &t.newCustomerSettle, &t.scheduleSecond})
         *pause = length;
+}
+
+// Runs the event loop until a pause of that length, started now, is over: a timer of the app as long and started
+// before it has fired by then.
+inline void outlastPause(std::chrono::milliseconds length)
+{
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setTimerType(Qt::PreciseTimer);
+    QSignalSpy over(&pause, &QTimer::timeout);
+    pause.start(length);
+    QTRY_COMPARE(over.size(), 1);
 }
 
 // Collects what the code under test writes to the console while it lives.
