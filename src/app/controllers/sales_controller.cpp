@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
+#include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/timings.h"
@@ -638,10 +639,6 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
 // ---- posting
 
 namespace {
-double postingReais(qint64 cents) { return double(cents) / 100.0; }
-
-qint64 postingCents(double reais) { return std::isfinite(reais) ? std::llround(reais * 100.0) : 0; }
-
 std::optional<qint64> postingWhole(const Json& value)
 {
     if (value.is_number_integer())
@@ -678,7 +675,7 @@ qint64 postingTextCents(const Json& object, const char* key)
 {
     bool ok = false;
     const double read = postingText(object, key).toDouble(&ok);
-    return ok ? postingCents(read) : 0;
+    return ok ? Format::cents(read) : 0;
 }
 
 // Item lines and payments as the back-end may list them in another order.
@@ -731,8 +728,8 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     std::exception_ptr failure;
     try {
         saleId = co_await SaleOperations::postSales(posting.customerId, posting.cashierId, posting.professionalId,
-            AppInfo::version(), posting.operatorId, posting.items, postingReais(posting.totalCents),
-            postingReais(posting.subtotalCents), postingReais(posting.discountCents), posting.payments,
+            AppInfo::version(), posting.operatorId, posting.items, Format::fromCents(posting.totalCents),
+            Format::fromCents(posting.subtotalCents), Format::fromCents(posting.discountCents), posting.payments,
             posting.resetDesign);
     } catch (...) {
         failure = std::current_exception();
@@ -847,7 +844,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CheckCas
             if (sale.cashierId.value_or(register_.cashier.value_or(-1)) != posting.cashierId)
                 continue;
             if (sale.status == QLatin1String("CANCELED") || sale.customerId != posting.customerId
-                || postingCents(sale.total) != posting.totalCents)
+                || Format::cents(sale.total) != posting.totalCents)
                 continue;
             std::vector<PostingItemKey> saleItems;
             for (const SaleItem& item : sale.saleItems)
@@ -856,7 +853,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CheckCas
             std::vector<PostingPaymentKey> salePayments;
             for (const SalePayment& payment : sale.salePayments)
                 salePayments.emplace_back(
-                    payment.paymentMethodId.value_or(QString()).trimmed(), postingCents(payment.amount));
+                    payment.paymentMethodId.value_or(QString()).trimmed(), Format::cents(payment.amount));
             if (postingSorted(std::move(saleItems)) != items || postingSorted(std::move(salePayments)) != payments)
                 continue;
             if (!newest || *sale.id > *newest)
