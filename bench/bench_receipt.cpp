@@ -1,6 +1,6 @@
 // The receipt of a 100-item NFC-e: laying a read model out, and reading the XML plus laying it out.
 // Run with -median 11 for the median of eleven runs.
-#include "app/helpers/custom_printer.h"
+#include "app/helpers/receipt_layout.h"
 #include "platform/printing/fiscal_xml.h"
 
 #include <QtTest>
@@ -48,7 +48,7 @@ void BenchReceipt::layoutOfAHundredItems()
 {
     const std::optional<ReceiptModel> model = readFiscalXml(hundredItemNfce());
     QVERIFY(model && model->items.size() == 100);
-    const CustomPrinter printer(&fixedClock);
+    const ReceiptLayout printer(&fixedClock);
     QByteArray receipt;
     QBENCHMARK { receipt = printer.bufferDanfe(*model); }
     QVERIFY(receipt.endsWith("\x1D\x56\x30\x1B\x40"));
@@ -57,7 +57,7 @@ void BenchReceipt::layoutOfAHundredItems()
 void BenchReceipt::readingAndLayoutOfAHundredItems()
 {
     const QString xml = hundredItemNfce();
-    const CustomPrinter printer(&fixedClock);
+    const ReceiptLayout printer(&fixedClock);
     QByteArray receipt;
     QBENCHMARK { receipt = printer.bufferDanfe(*readFiscalXml(xml)); }
     QVERIFY(receipt.endsWith("\x1D\x56\x30\x1B\x40"));

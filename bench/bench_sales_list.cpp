@@ -1,5 +1,5 @@
 #include "app/views/sales/paged_sales_data_source.h"
-#include "app/views/sales/sales_show.h"
+#include "app/views/sales/sales_list_screen.h"
 #include "platform/app_settings.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"
@@ -23,7 +23,7 @@ private:
     QPointer<RootWindow> m_root;
     std::unique_ptr<QWidget> m_view;
     PagedSalesDataSource* m_source = nullptr;
-    SalesPageWindow* m_window = nullptr;
+    SalesPageModel* m_window = nullptr;
     QTableView* m_table = nullptr;
 };
 
@@ -48,7 +48,7 @@ void BenchSalesList::initTestCase()
     m_source = new PagedSalesDataSource(
         m_view.get(), QDateTime::currentDateTime(), std::nullopt, 1000, std::nullopt, {}, m_view.get());
     QTRY_VERIFY_WITH_TIMEOUT(m_source->saleAt(999).has_value(), 20000);
-    m_window = new SalesPageWindow(m_source, m_view.get());
+    m_window = new SalesPageModel(m_source, m_view.get());
     m_window->setWindow(0, 1000);
     m_table = new QTableView(m_view.get());
     m_table->setModel(m_window);

@@ -1,6 +1,6 @@
-#include "app/controllers/schedule_items.h"
+#include "app/helpers/schedule_items.h"
 #include "app/views/appointments/schedule_screen.h"
-#include "app/views/home_page.h"
+#include "app/views/home/home_page.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
@@ -125,12 +125,12 @@ void BenchSchedule::resetAndPaintWeek()
 void BenchSchedule::buildItems()
 {
     QRandomGenerator random(7);
-    std::vector<AppoitmentModel> appointments;
+    std::vector<Appointment> appointments;
     for (int i = 0; i < 500; ++i) {
         const QDateTime start(m_monday.addDays(i % 7), QTime(7 + random.bounded(12), 5 * random.bounded(12)), Qt::UTC);
-        appointments.push_back(AppoitmentModel::build(i + 1, 1 + i % 10, std::nullopt,
-            QString::fromLatin1(i % 4 ? "SCHEDULED" : "CONFIRMED"), start.toString(Qt::ISODateWithMs),
-            start.addSecs(3600).toString(Qt::ISODateWithMs)));
+        appointments.push_back(
+            Appointment::build(i + 1, 1 + i % 10, std::nullopt, QString::fromLatin1(i % 4 ? "SCHEDULED" : "CONFIRMED"),
+                start.toString(Qt::ISODateWithMs), start.addSecs(3600).toString(Qt::ISODateWithMs)));
         appointments.back().customerName = QStringLiteral("Cliente %1").arg(i);
     }
     std::vector<ScheduleBlock> blocks;

@@ -1,4 +1,4 @@
-#include "app/views/sales/modal_items.h"
+#include "app/widgets/pickers/item_picker.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -23,7 +23,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<BackendFixture> m_fx;
     QPointer<RootWindow> m_root;
-    QPointer<ModalItems> m_picker;
+    QPointer<ItemPicker> m_picker;
 };
 
 void BenchItemPicker::initTestCase()
@@ -47,7 +47,7 @@ void BenchItemPicker::initTestCase()
         items.push_back(item);
     }
     m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", items}});
-    m_picker = new ModalItems;
+    m_picker = new ItemPicker;
     Navigator::instance().showDialog(m_picker);
     QTRY_VERIFY_WITH_TIMEOUT(!m_picker->isLoading(), 20000);
 }

@@ -1,4 +1,4 @@
-#include "app/controllers/sales_page_state.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "test_helpers.h"
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<BackendFixture> m_fixture; // an empty store of its own
     std::unique_ptr<QWidget> m_window;
-    SalesPageState* m_state = nullptr;
+    SalesCounterState* m_state = nullptr;
     SaleRowsTable* m_table = nullptr;
 };
 
@@ -26,7 +26,7 @@ void BenchSaleRows::initTestCase()
     m_fixture = std::make_unique<BackendFixture>();
     m_window = std::make_unique<QWidget>();
     m_window->resize(1400, 800);
-    m_state = new SalesPageState(m_window.get());
+    m_state = new SalesCounterState(m_window.get());
     for (int i = 0; i < 100; ++i) {
         m_state->addSaleRow(QStringLiteral("Item de teste número %1 com nome longo").arg(i), 1 + i % 3, 1000 + i,
             i % 3 == 0 ? QStringLiteral("Combo") : QStringLiteral("Service"), i % 4 == 0 ? 4000 : 0, 19.9 + i, 10,
@@ -34,7 +34,7 @@ void BenchSaleRows::initTestCase()
     }
     m_table = new SaleRowsTable(m_state, {}, m_window.get());
     m_table->setGeometry(0, 0, 900, 500);
-    connect(m_state, &SalesPageState::rowsChanged, m_table, &SaleRowsTable::rebuild);
+    connect(m_state, &SalesCounterState::rowsChanged, m_table, &SaleRowsTable::rebuild);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

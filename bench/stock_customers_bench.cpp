@@ -1,6 +1,6 @@
-#include "app/views/customer/customer_show.h"
-#include "app/views/stock/mymaterials.h"
-#include "app/views/stock/products.h"
+#include "app/views/customer/customers_screen.h"
+#include "app/views/stock/products_screen.h"
+#include "app/views/stock/supplies_screen.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -80,7 +80,7 @@ void BenchStockCustomers::customersReplyApplied()
         reply.push_back(Json {{"id", i + 1}, {"name", "Cliente " + std::to_string(i)},
             {"federal_tax_id", "123456789" + std::to_string(i % 100)}, {"phone", "1199999" + std::to_string(i)},
             {"email", "cliente" + std::to_string(i) + "@exemplo.com"}});
-    auto* page = new CustomerShow;
+    auto* page = new CustomersScreen;
     Navigator::instance().push(page);
     QListView* list = page->list();
     page->model()->setCustomers({Customer {}});
@@ -99,7 +99,7 @@ void BenchStockCustomers::customersReplyApplied()
 
 void BenchStockCustomers::suppliesKeystroke()
 {
-    auto* page = new Mymaterials;
+    auto* page = new SuppliesScreen;
     Navigator::instance().push(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
     benchKeystrokes(page->search(), page->listView()->table());
@@ -108,7 +108,7 @@ void BenchStockCustomers::suppliesKeystroke()
 
 void BenchStockCustomers::productsKeystroke()
 {
-    auto* page = new Products;
+    auto* page = new ProductsScreen;
     Navigator::instance().push(page);
     QTRY_COMPARE_WITH_TIMEOUT(page->listView()->source()->rowCount(), 1000, 20000);
     benchKeystrokes(page->search(), page->listView()->table());

@@ -1,21 +1,21 @@
 // Back-end replies through every record reader: a reader may refuse (ApiError), never fail otherwise.
-#include "app/models/appointments.h"
-#include "app/models/cashiers.h"
-#include "app/models/categories.h"
-#include "app/models/channels.h"
-#include "app/models/credit.h"
-#include "app/models/customers.h"
-#include "app/models/entries.h"
+#include "app/models/appointment.h"
+#include "app/models/card_brand.h"
+#include "app/models/cashier.h"
+#include "app/models/catalogue_item.h"
+#include "app/models/category.h"
+#include "app/models/channel.h"
+#include "app/models/customer.h"
+#include "app/models/financial_entry.h"
 #include "app/models/item_per_professional.h"
-#include "app/models/itens.h"
-#include "app/models/mymaterial.h"
-#include "app/models/payments_methods.h"
+#include "app/models/payment_method.h"
 #include "app/models/product.h"
 #include "app/models/professional.h"
 #include "app/models/sale.h"
 #include "app/models/sale_per_professional.h"
 #include "app/models/schedule_block.h"
-#include "app/models/services.h"
+#include "app/models/service.h"
+#include "app/models/supply.h"
 #include "app/models/unit.h"
 #include "services/api_core.h"
 
@@ -53,25 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ApiError&) {
         return 0;
     }
-    tryList(body, appointementsFromJsonArray);
+    tryList(body, appointmentsFromJsonArray);
     tryList(body, cashiersFromJsonArray);
     tryList(body, categoriesFromJsonArray);
     tryList(body, channelsFromJsonArray);
-    tryList(body, creditFromJsonArray);
+    tryList(body, cardBrandsFromJsonArray);
     tryList(body, entriesFromJsonArray);
-    tryList(body, entriesCashierFromJsonArray);
-    tryList(body, itenspFromJsonArray);
-    tryList(body, mymaterialsFromJsonArray);
-    tryList(body, paymentFromJsonArray);
+    tryList(body, cashierEntriesFromJsonArray);
+    tryList(body, catalogueItemsFromJsonArray);
+    tryList(body, suppliesFromJsonArray);
+    tryList(body, paymentMethodsFromJsonArray);
     tryList(body, productsFromJsonArray);
     tryList(body, professionalsFromJsonArray);
     tryList(body, salesFromJsonArray);
-    tryList(body, salesProfissionalFromJsonArray);
+    tryList(body, salesPerProfessionalFromJsonArray);
     tryList(body, servicesFromJsonArray);
     tryList(body, unitsFromJsonArray);
-    tryObject<CheckCashier>(body);
-    tryObject<PositionCashier>(body);
-    tryObject<ShowCashier>(body);
+    tryObject<CashierCheck>(body);
+    tryObject<CashierPosition>(body);
+    tryObject<CashierDetails>(body);
     tryObject<Customer>(body);
     tryObject<ItemPerProfessional>(body);
     try {

@@ -1,10 +1,10 @@
-#include "app/brisanel_application.h"
 #include "app/controllers/appointment_controller.h"
 #include "app/routes/app_pages.h"
 #include "app/routes/route_names.h"
-#include "app/services/api_pointer.h"
-#include "app/views/appointments/appointment_opener.h"
+#include "app/services/api_address.h"
+#include "app/views/appointments/appointment_screens_opener.h"
 #include "app/views/orders/order_details_dialog.h"
+#include "platform/ui/brisanel_application.h"
 #ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
 #endif
@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     try {
         WindowControl(&root).setMinimumSize(WindowControl::minimumSize);
         // HTTP: Qt's defaults validate every certificate, and nothing in the program relaxes that.
-        loadApiPointer();
+        applyApiAddress();
     } catch (...) {
         UncaughtErrors::report(std::current_exception());
     }

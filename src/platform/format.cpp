@@ -211,7 +211,7 @@ QString Format::wireCents(qint64 cents)
 
 QString Format::moneyPoint(double amount) { return QStringLiteral("R$ ") + wireCents(cents(amount)); }
 
-QString Format::tempoRelativo(const QDateTime& time)
+QString Format::relativeTime(const QDateTime& time)
 {
     if (!time.isValid())
         return {};

@@ -60,6 +60,6 @@ QString moneyPoint(double amount);
 
 // The age of a moment against Clock::now(), in whole units cut toward zero: "agora" under a minute and for any
 // moment ahead, then "5min", "3h", "2d". Empty for an invalid moment.
-QString tempoRelativo(const QDateTime& time);
+QString relativeTime(const QDateTime& time);
 
 } // namespace Format

@@ -75,11 +75,11 @@ ApiError deleteBlockFailure(const ApiReply& reply)
 
 } // namespace
 
-QCoro::Task<std::vector<AppoitmentModel>> AgendaOperations::getAppointments()
+QCoro::Task<std::vector<Appointment>> AgendaOperations::getAppointments()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/appointments"));
     co_return ApiCore::readRecords(
-        [&] { return appointementsFromJsonArray(ApiCore::listUnder(reply, "appointments")); });
+        [&] { return appointmentsFromJsonArray(ApiCore::listUnder(reply, "appointments")); });
 }
 
 QCoro::Task<bool> AgendaOperations::postAppointment(std::optional<qint64> professionalId, std::optional<QString> note,
@@ -98,11 +98,11 @@ QCoro::Task<bool> AgendaOperations::updateAppointment(QString appointmentId, std
     co_return co_await ApiCore::sendForTrue(ApiRequest::put(path, std::move(body)));
 }
 
-QCoro::Task<std::vector<AppoitmentModel>> AgendaOperations::getHistoryAppointment(qint64 appointmentId)
+QCoro::Task<std::vector<Appointment>> AgendaOperations::getHistoryAppointment(qint64 appointmentId)
 {
     const Json reply = co_await ApiCore::getJson(
         QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
-    co_return ApiCore::readRecords([&] { return appointementsFromJsonArray(ApiCore::bareList(reply)); });
+    co_return ApiCore::readRecords([&] { return appointmentsFromJsonArray(ApiCore::bareList(reply)); });
 }
 
 QCoro::Task<std::vector<ScheduleBlock>> AgendaOperations::getScheduleBlocks()

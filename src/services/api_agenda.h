@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/appointments.h"
+#include "app/models/appointment.h"
 #include "app/models/schedule_block.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@
 // a local one carries no offset, so callers pass UTC where the back-end expects it.
 class AgendaOperations {
 public:
-    static QCoro::Task<std::vector<AppoitmentModel>> getAppointments();
+    static QCoro::Task<std::vector<Appointment>> getAppointments();
     // The ids and the note are sent as given, none as null.
     static QCoro::Task<bool> postAppointment(std::optional<qint64> professionalId, std::optional<QString> note,
         std::optional<qint64> customerId, std::optional<qint64> serviceId, QDateTime start, QDateTime end);
@@ -23,7 +23,7 @@ public:
     static QCoro::Task<bool> updateAppointment(QString appointmentId, std::optional<qint64> professionalId,
         std::optional<QString> note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId,
         QDateTime start, QDateTime end);
-    static QCoro::Task<std::vector<AppoitmentModel>> getHistoryAppointment(qint64 appointmentId);
+    static QCoro::Task<std::vector<Appointment>> getHistoryAppointment(qint64 appointmentId);
 
     static QCoro::Task<std::vector<ScheduleBlock>> getScheduleBlocks();
     // No professional blocks every professional. The reason is stored behind the tag "[BLOCK] ".

@@ -40,30 +40,30 @@ QCoro::Task<std::vector<Cashier>> CashierOperations::getCashiers()
     co_return ApiCore::recordsUnder(reply, "cashiers", cashiersFromJsonArray);
 }
 
-QCoro::Task<std::vector<CheckCashier>> CashierOperations::checkCashier()
+QCoro::Task<std::vector<CashierCheck>> CashierOperations::checkCashier()
 {
     const ApiReply reply = co_await ApiCore::sendAuthorized(ApiRequest::get(QStringLiteral("/cashiers/check")));
     if (reply.status != 200)
         throw ApiError(ApiError::Kind::FixedText, QStringLiteral("Failed to load check cashiers"), reply.status);
-    co_return oneRecord<CheckCashier>(reply.json());
+    co_return oneRecord<CashierCheck>(reply.json());
 }
 
-QCoro::Task<std::vector<ShowCashier>> CashierOperations::showCashier(qint64 cashierId)
+QCoro::Task<std::vector<CashierDetails>> CashierOperations::showCashier(qint64 cashierId)
 {
     const Json reply = co_await ApiCore::getJson(cashierPath(cashierId));
-    co_return oneRecord<ShowCashier>(reply);
+    co_return oneRecord<CashierDetails>(reply);
 }
 
-QCoro::Task<std::vector<PositionCashier>> CashierOperations::getCashierPosition(qint64 cashierId)
+QCoro::Task<std::vector<CashierPosition>> CashierOperations::getCashierPosition(qint64 cashierId)
 {
     const Json reply = co_await ApiCore::getJson(cashierPath(cashierId) + QStringLiteral("/position"));
-    co_return oneRecord<PositionCashier>(reply);
+    co_return oneRecord<CashierPosition>(reply);
 }
 
-QCoro::Task<std::vector<EntriesCashier>> CashierOperations::getEntries(qint64 cashierId)
+QCoro::Task<std::vector<CashierEntry>> CashierOperations::getEntries(qint64 cashierId)
 {
     const Json reply = co_await ApiCore::getJson(cashierPath(cashierId) + QStringLiteral("/entries"));
-    co_return ApiCore::readRecords([&] { return entriesCashierFromJsonArray(ApiCore::bareList(reply)); });
+    co_return ApiCore::readRecords([&] { return cashierEntriesFromJsonArray(ApiCore::bareList(reply)); });
 }
 
 QCoro::Task<bool> CashierOperations::postNewCashier(double startAmount)
@@ -106,7 +106,7 @@ QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double
         ApiRequest::post(cashierPath(cashierId) + QStringLiteral("/change_start_amount"), std::move(body)));
 }
 
-QCoro::Task<std::vector<Entries>> CashierOperations::getEntriesIndex(QDateTime date)
+QCoro::Task<std::vector<FinancialEntry>> CashierOperations::getEntriesIndex(QDateTime date)
 {
     Query query = dateQuery(date);
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/entries"), std::move(query));
@@ -139,7 +139,7 @@ QCoro::Task<bool> CashierOperations::cancelEntry(qint64 entryId)
     co_return true;
 }
 
-QCoro::Task<std::vector<Categorie>> CashierOperations::getCategories()
+QCoro::Task<std::vector<Category>> CashierOperations::getCategories()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/categories"));
     co_return ApiCore::recordsUnder(reply, "categories", categoriesFromJsonArray);
@@ -150,7 +150,7 @@ QCoro::Task<std::vector<SalePerProfessional>> CashierOperations::getSalesPerProf
 {
     Query query = periodQuery(startDate, endDate);
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/reports/sales_per_professional"), std::move(query));
-    co_return ApiCore::recordsUnder(reply, "professionals", salesProfissionalFromJsonArray);
+    co_return ApiCore::recordsUnder(reply, "professionals", salesPerProfessionalFromJsonArray);
 }
 
 QCoro::Task<std::vector<ItemPerProfessional>> CashierOperations::getItemsPerProfessional(

@@ -48,7 +48,7 @@ Json CustomerFields::toBody() const
     customer["city"] = json::str(city);
     customer["country"] = json::str(country);
     customer["state"] = json::str(state);
-    customer["neirborhood"] = json::str(neirborhood);
+    customer["neirborhood"] = json::str(neighborhood);
     customer["number"] = json::opt(number);
     customer["gender"] = json::str(gender);
     customer["birthdate"] = json::str(birthdate);
@@ -61,10 +61,10 @@ Json CustomerFields::toBody() const
     return body;
 }
 
-QCoro::Task<std::vector<ItemP>> CatalogueOperations::getItens()
+QCoro::Task<std::vector<CatalogueItem>> CatalogueOperations::getItems()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/items"));
-    co_return ApiCore::recordsUnder(reply, "items", itenspFromJsonArray);
+    co_return ApiCore::recordsUnder(reply, "items", catalogueItemsFromJsonArray);
 }
 
 QCoro::Task<std::vector<Service>> CatalogueOperations::getServices()
@@ -79,10 +79,10 @@ QCoro::Task<std::vector<Product>> CatalogueOperations::getProducts()
     co_return ApiCore::recordsUnder(reply, "products", productsFromJsonArray);
 }
 
-QCoro::Task<std::vector<Mymaterial>> CatalogueOperations::getMymaterials()
+QCoro::Task<std::vector<Supply>> CatalogueOperations::getSupplies()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/materials"));
-    co_return ApiCore::recordsUnder(reply, "materials", mymaterialsFromJsonArray);
+    co_return ApiCore::recordsUnder(reply, "materials", suppliesFromJsonArray);
 }
 
 QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity)
@@ -129,7 +129,7 @@ QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
     co_return ApiCore::objectUnder(reply, "customer");
 }
 
-QCoro::Task<Json> CatalogueOperations::postCustumers(CustomerFields customer)
+QCoro::Task<Json> CatalogueOperations::postCustomers(CustomerFields customer)
 {
     co_return co_await saveCustomer(ApiRequest::post(QStringLiteral("/customers"), customer.toBody()));
 }
@@ -157,14 +157,14 @@ QCoro::Task<std::vector<Channel>> CatalogueOperations::getChannels()
     co_return ApiCore::recordsUnder(reply, "channels", channelsFromJsonArray);
 }
 
-QCoro::Task<std::vector<Payment>> CatalogueOperations::getPayment()
+QCoro::Task<std::vector<PaymentMethod>> CatalogueOperations::getPayment()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/payment_methods"));
-    co_return ApiCore::recordsUnder(reply, "payment_methods", paymentFromJsonArray);
+    co_return ApiCore::recordsUnder(reply, "payment_methods", paymentMethodsFromJsonArray);
 }
 
-QCoro::Task<std::vector<Credit>> CatalogueOperations::getCredit()
+QCoro::Task<std::vector<CardBrand>> CatalogueOperations::getCredit()
 {
     const Json reply = co_await ApiCore::getJson(QStringLiteral("/credit_card_flags"));
-    co_return ApiCore::readRecords([&] { return creditFromJsonArray(ApiCore::bareList(reply)); });
+    co_return ApiCore::readRecords([&] { return cardBrandsFromJsonArray(ApiCore::bareList(reply)); });
 }

@@ -2,14 +2,14 @@
 
 #include "platform/json.h"
 
-#include "app/models/channels.h"
-#include "app/models/credit.h"
-#include "app/models/itens.h"
-#include "app/models/mymaterial.h"
-#include "app/models/payments_methods.h"
+#include "app/models/card_brand.h"
+#include "app/models/catalogue_item.h"
+#include "app/models/channel.h"
+#include "app/models/payment_method.h"
 #include "app/models/product.h"
 #include "app/models/professional.h"
-#include "app/models/services.h"
+#include "app/models/service.h"
+#include "app/models/supply.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct CustomerFields {
     QString city;
     QString country;
     QString state;
-    QString neirborhood;
+    QString neighborhood;
     std::optional<qint64> number;
     QString gender;
     QString birthdate;
@@ -43,10 +43,10 @@ struct CustomerFields {
 // The unit's catalogue, its people and the reference lists.
 class CatalogueOperations {
 public:
-    static QCoro::Task<std::vector<ItemP>> getItens();
+    static QCoro::Task<std::vector<CatalogueItem>> getItems();
     static QCoro::Task<std::vector<Service>> getServices();
     static QCoro::Task<std::vector<Product>> getProducts();
-    static QCoro::Task<std::vector<Mymaterial>> getMymaterials();
+    static QCoro::Task<std::vector<Supply>> getSupplies();
     static QCoro::Task<bool> postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity);
     static QCoro::Task<bool> postAdjusts(
         qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
@@ -54,11 +54,11 @@ public:
     // Customers come back as the back-end's objects, not as records.
     static QCoro::Task<Json> getCustomers(QString search);
     static QCoro::Task<Json> getCustomerById(qint64 id);
-    static QCoro::Task<Json> postCustumers(CustomerFields customer);
+    static QCoro::Task<Json> postCustomers(CustomerFields customer);
     static QCoro::Task<Json> updateCustomers(QString id, CustomerFields customer);
     static QCoro::Task<bool> checkPhoneExists(QString phone);
     static QCoro::Task<bool> checkFederalTaxIdExists(QString federalTaxId);
     static QCoro::Task<std::vector<Channel>> getChannels();
-    static QCoro::Task<std::vector<Payment>> getPayment();
-    static QCoro::Task<std::vector<Credit>> getCredit();
+    static QCoro::Task<std::vector<PaymentMethod>> getPayment();
+    static QCoro::Task<std::vector<CardBrand>> getCredit();
 };

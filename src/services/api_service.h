@@ -9,7 +9,7 @@
 #include "services/api_tabs.h"
 
 // The back-end client: one operation per endpoint, grouped by family in the headers above.
-// Every operation is class-level (ApiService::getItens()), except changePassword.
+// Every operation is class-level (ApiService::getItems()), except changePassword.
 class ApiService : public ApiCore,
                    public SessionOperations,
                    public CatalogueOperations,

@@ -1,6 +1,6 @@
 #include "app/services/global_error_dialog.h"
 #include "app/views/appointments/appointment_details.h"
-#include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/appointment_form.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/ui/navigator.h"
@@ -254,8 +254,8 @@ void TestAppointmentDetails::historyShowsSanitisedChanges()
     QCOMPARE(change->text(), QStringLiteral("<b>Status</b> A &amp; B"));
     QCOMPARE(change->textInteractionFlags(), Qt::NoTextInteraction);
     QCOMPARE(labelText(history, "historyMetaLabel"), QStringLiteral("Carla  ·  02/03/2025 10:00"));
-    QCOMPARE(HistoryModal::countText(0), QStringLiteral("0 registros"));
-    QCOMPARE(HistoryModal::countText(3), QStringLiteral("3 registros"));
+    QCOMPARE(AppointmentHistoryDialog::countText(0), QStringLiteral("0 registros"));
+    QCOMPARE(AppointmentHistoryDialog::countText(3), QStringLiteral("3 registros"));
 }
 
 void TestAppointmentDetails::editOpensTheFormOverTheDetails()
@@ -265,7 +265,7 @@ void TestAppointmentDetails::editOpensTheFormOverTheDetails()
     GuiHelpers::child<QPushButton>(dialog, "detailsEditButton")->click();
     const auto forms = GuiHelpers::layersWith(QStringLiteral("appointmentNew"));
     QCOMPARE(forms.size(), 1);
-    auto* form = qobject_cast<AppointmentNew*>(forms.first()->content());
+    auto* form = qobject_cast<AppointmentForm*>(forms.first()->content());
     QVERIFY(form->isEditing());
     QVERIFY(!form->isBlockMode());
     QCOMPARE(form->draft().start, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));

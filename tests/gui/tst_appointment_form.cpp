@@ -1,4 +1,4 @@
-#include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/appointment_form.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -18,9 +18,9 @@ namespace {
 
 QDateTime todayAt(int hour, int minute) { return QDateTime(QDate(2025, 3, 5), QTime(hour, minute)); }
 
-AppoitmentModel storedAppointment(const QString& from, const QString& to)
+Appointment storedAppointment(const QString& from, const QString& to)
 {
-    AppoitmentModel record = AppoitmentModel::build(56, 7, QStringLiteral("Prefere manhã"), QStringLiteral("SCHEDULED"),
+    Appointment record = Appointment::build(56, 7, QStringLiteral("Prefere manhã"), QStringLiteral("SCHEDULED"),
         QStringLiteral("2025-03-05T") + from, QStringLiteral("2025-03-05T") + to);
     record.customerId = 3;
     record.customerName = QStringLiteral("Bruna");
@@ -47,11 +47,11 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    AppointmentNew* open(const QDateTime& initial, std::optional<AppoitmentModel> record = std::nullopt,
-        AppointmentNew::Saved onSaved = {}, QList<QPointer<OverlayLayer>> under = {})
+    AppointmentForm* open(const QDateTime& initial, std::optional<Appointment> record = std::nullopt,
+        AppointmentForm::Saved onSaved = {}, QList<QPointer<OverlayLayer>> under = {})
     {
-        OverlayLayer* layer = AppointmentNew::show(initial, std::move(record), std::move(onSaved), std::move(under));
-        auto* form = layer ? qobject_cast<AppointmentNew*>(layer->content()) : nullptr;
+        OverlayLayer* layer = AppointmentForm::show(initial, std::move(record), std::move(onSaved), std::move(under));
+        auto* form = layer ? qobject_cast<AppointmentForm*>(layer->content()) : nullptr;
         // The durations are listed as the form is built; what it changes later is checked from here.
         if (auto* durations = form ? form->findChild<QComboBox*>(QStringLiteral("appointmentDurationBox")) : nullptr)
             new QAbstractItemModelTester(
@@ -97,7 +97,7 @@ void TestAppointmentForm::cleanup()
 
 void TestAppointmentForm::titlesFollowModeAndRecord()
 {
-    AppointmentNew* form = open(todayAt(10, 7));
+    AppointmentForm* form = open(todayAt(10, 7));
     QCOMPARE(text(form, "appointmentTitleLabel"), QStringLiteral("Novo Agendamento"));
     QCOMPARE(text(form, "appointmentSaveButton"), QStringLiteral("Criar Agendamento"));
     QCOMPARE(text(form, "appointmentCustomerBox"), QStringLiteral("Buscar cliente"));
@@ -111,7 +111,7 @@ void TestAppointmentForm::titlesFollowModeAndRecord()
     // Choices of the other mode stay.
     QCOMPARE(text(form, "appointmentCustomerBox"), QStringLiteral("Bruna"));
 
-    AppointmentNew* edit = open(todayAt(10, 0), storedAppointment("10:00:00", "10:30:00"));
+    AppointmentForm* edit = open(todayAt(10, 0), storedAppointment("10:00:00", "10:30:00"));
     QCOMPARE(text(edit, "appointmentTitleLabel"), QStringLiteral("Editar Agendamento"));
     QCOMPARE(text(edit, "appointmentSaveButton"), QStringLiteral("Salvar Agendamento"));
     QVERIFY(!edit->findChild<QPushButton*>(QStringLiteral("blockModeTab")));
@@ -121,7 +121,7 @@ void TestAppointmentForm::titlesFollowModeAndRecord()
 
 void TestAppointmentForm::timesFollowTheControls()
 {
-    AppointmentNew* form = open(todayAt(14, 30));
+    AppointmentForm* form = open(todayAt(14, 30));
     QCOMPARE(text(form, "appointmentEndField"), QStringLiteral("14:45"));
     form->setTime(QTime(10, 7));
     auto* duration = GuiHelpers::child<QComboBox>(form, "appointmentDurationBox");
@@ -158,7 +158,7 @@ void TestAppointmentForm::editedRecordLoads()
     QFETCH(QString, to);
     QFETCH(QString, duration);
     QFETCH(QString, end);
-    AppointmentNew* form = open(todayAt(10, 0), storedAppointment(from, to));
+    AppointmentForm* form = open(todayAt(10, 0), storedAppointment(from, to));
     QCOMPARE(GuiHelpers::child<QComboBox>(form, "appointmentDurationBox")->currentText(), duration);
     QCOMPARE(text(form, "appointmentEndField"), end);
     QCOMPARE(form->draft().end.time().toString(QStringLiteral("HH:mm")), end);
@@ -167,7 +167,7 @@ void TestAppointmentForm::editedRecordLoads()
 
 void TestAppointmentForm::wholeDayRunsFromMidnightTo2355()
 {
-    AppointmentNew* form = open(todayAt(9, 40));
+    AppointmentForm* form = open(todayAt(9, 40));
     form->setBlockMode(true);
     GuiHelpers::child<QCheckBox>(form, "appointmentAllDaySwitch")->click();
     auto* duration = GuiHelpers::child<QComboBox>(form, "appointmentDurationBox");
@@ -176,9 +176,9 @@ void TestAppointmentForm::wholeDayRunsFromMidnightTo2355()
     QCOMPARE(form->span().start, todayAt(0, 0));
     QCOMPARE(text(form, "appointmentEndField"), QStringLiteral("23:55"));
 
-    AppoitmentModel block = AppoitmentModel::build(12, 7, QStringLiteral("[BLOCK] Folga"), QStringLiteral("BLOCKED"),
+    Appointment block = Appointment::build(12, 7, QStringLiteral("[BLOCK] Folga"), QStringLiteral("BLOCKED"),
         QStringLiteral("2025-03-05T00:00:00"), QStringLiteral("2025-03-05T23:55:00"));
-    AppointmentNew* edit = open(todayAt(0, 0), block);
+    AppointmentForm* edit = open(todayAt(0, 0), block);
     QVERIFY(edit->isBlockMode());
     QCOMPARE(text(edit, "appointmentTitleLabel"), QStringLiteral("Editar Bloqueio"));
     QVERIFY(GuiHelpers::child<QCheckBox>(edit, "appointmentAllDaySwitch")->isChecked());
@@ -189,7 +189,7 @@ void TestAppointmentForm::wholeDayRunsFromMidnightTo2355()
 
 void TestAppointmentForm::emptySaveShowsThreeChecksAndSendsNothing()
 {
-    AppointmentNew* form = open(todayAt(10, 0));
+    AppointmentForm* form = open(todayAt(10, 0));
     QCOMPARE(text(form, "appointmentCustomerCheck"), QString());
     GuiHelpers::child<QPushButton>(form, "appointmentSaveButton")->click();
     QCOMPARE(text(form, "appointmentCustomerCheck"), QStringLiteral("Selecione um cliente"));
@@ -211,7 +211,7 @@ void TestAppointmentForm::savedAppointmentClosesTheFormAndTheDialogsUnder()
     timings().successCard = std::chrono::seconds(30); // read below; it closes with the window
     QPointer<OverlayLayer> details = Navigator::instance().showDialog(new QLabel(QStringLiteral("detalhes")));
     int reloads = 0;
-    QPointer<AppointmentNew> form = open(todayAt(10, 0), std::nullopt, [&] { ++reloads; }, {details});
+    QPointer<AppointmentForm> form = open(todayAt(10, 0), std::nullopt, [&] { ++reloads; }, {details});
     form->setCustomer(3, QStringLiteral("Bruna"));
     form->setProfessional(7, QStringLiteral("Carla"));
     form->setService(4, QStringLiteral("Corte"));
@@ -237,7 +237,7 @@ void TestAppointmentForm::screenshots()
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
     // In the program's own look, style sheet included.
     const GuiHelpers::ProgramLook look;
-    AppointmentNew* form = open(todayAt(10, 7));
+    AppointmentForm* form = open(todayAt(10, 7));
     form->setCustomer(3, QStringLiteral("Bruna Almeida"));
     QTest::qWait(100); // screenshots only, never run in CI: the form is laid out and painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/appointment_new.png")));
@@ -246,7 +246,7 @@ void TestAppointmentForm::screenshots()
     QTest::qWait(100); // screenshots only: the block mode is painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/block_new.png")));
     OverlayLayer::closeContaining(form);
-    AppointmentNew* edit = open(todayAt(21, 30), storedAppointment("21:30:00", "22:20:00"));
+    AppointmentForm* edit = open(todayAt(21, 30), storedAppointment("21:30:00", "22:20:00"));
     QTRY_COMPARE(text(edit, "appointmentServiceBox"), QStringLiteral("Corte"));
     QTest::qWait(100); // screenshots only: the loaded names are painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/appointment_edit.png")));

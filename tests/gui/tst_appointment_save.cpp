@@ -126,7 +126,7 @@ void TestAppointmentSave::requestBodies()
     QFETCH(QByteArray, body);
     AppointmentSave::Draft draft = appointmentDraft();
     if (kind == QLatin1String("edited appointment"))
-        draft.edited = AppoitmentModel::build(56, 7, std::nullopt, QStringLiteral("SCHEDULED"),
+        draft.edited = Appointment::build(56, 7, std::nullopt, QStringLiteral("SCHEDULED"),
             QStringLiteral("2025-03-05T09:00:00"), QStringLiteral("2025-03-05T09:30:00"));
     if (kind.endsWith(QLatin1String("block"))) {
         draft.blockMode = true;
@@ -144,7 +144,7 @@ void TestAppointmentSave::requestBodies()
     if (kind == QLatin1String("edited block")) {
         draft.professionalId = 0;
         draft.note = QStringLiteral("Reunião");
-        draft.edited = AppoitmentModel::build(12, 0, QStringLiteral("[BLOCK] Reunião"), QStringLiteral("BLOCKED"),
+        draft.edited = Appointment::build(12, 0, QStringLiteral("[BLOCK] Reunião"), QStringLiteral("BLOCKED"),
             QStringLiteral("2025-03-05T10:00:00"), QStringLiteral("2025-03-05T10:30:00"));
     }
     QCOMPARE(await(AppointmentSave::save(draft)), AppointmentSave::Outcome::Saved);

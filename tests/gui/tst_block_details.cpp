@@ -1,5 +1,5 @@
 #include "app/services/global_error_dialog.h"
-#include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/schedule_block_details.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
@@ -162,7 +162,7 @@ void TestBlockDetails::editOpensTheFormInBlockMode()
     QTRY_VERIFY(!dialog);
     const auto forms = GuiHelpers::layersWith(QStringLiteral("appointmentNew"));
     QCOMPARE(forms.size(), 1);
-    auto* form = qobject_cast<AppointmentNew*>(forms.first()->content());
+    auto* form = qobject_cast<AppointmentForm*>(forms.first()->content());
     QVERIFY(form->isBlockMode());
     QVERIFY(form->isEditing());
     const AppointmentSave::Draft draft = form->draft();

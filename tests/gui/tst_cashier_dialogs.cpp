@@ -1,13 +1,13 @@
 #include "app/controllers/cashier_controller.h"
-#include "app/helpers/permissions_helper.h"
+#include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"
-#include "app/views/cashier/cost_modal.h"
-#include "app/views/cashier/edit_modal.h"
-#include "app/views/cashier/fechar_caixa_modal.h"
-#include "app/views/cashier/open_cash_modal.h"
-#include "app/views/cashier/position_modal.h"
-#include "app/views/cashier/sangria_modal.h"
-#include "app/views/home_page.h"
+#include "app/views/cashier/cash_movement_dialog.h"
+#include "app/views/cashier/cashier_position_dialog.h"
+#include "app/views/cashier/close_cashier_dialog.h"
+#include "app/views/cashier/expense_dialog.h"
+#include "app/views/cashier/open_cashier_dialog.h"
+#include "app/views/cashier/opening_amount_dialog.h"
+#include "app/views/home/home_page.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -41,11 +41,11 @@ const QByteArray position = R"({"id": 12, "start_amount": 150.0, "outgoing": 50.
     "payments": [{"payment_method": "Dinheiro", "total": 300.0}, {"payment_method": "Pix", "total": 934.5},
                  {"payment_method": "Cartão de Crédito", "total": 0.0}]})";
 
-std::vector<PositionCashier> positionOf(const QByteArray& body)
+std::vector<CashierPosition> positionOf(const QByteArray& body)
 {
-    return {PositionCashier::fromJson(json::parse(body))};
+    return {CashierPosition::fromJson(json::parse(body))};
 }
-std::vector<CheckCashier> checkOf(const QByteArray& body) { return {CheckCashier::fromJson(json::parse(body))}; }
+std::vector<CashierCheck> checkOf(const QByteArray& body) { return {CashierCheck::fromJson(json::parse(body))}; }
 
 template <typename T> T* child(QWidget* root, const char* name)
 {
@@ -126,7 +126,7 @@ void TestCashierDialogs::init()
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
     shortenTimings();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
     ApiCore::api = m_fixture->backend.apiUrl();
@@ -141,14 +141,14 @@ void TestCashierDialogs::cleanup()
     ControllerRegistry::instance().clearForTests();
     delete m_root;
     m_fixture.reset();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
 }
 
 void TestCashierDialogs::openingAmountIsTypedCentsLastAndPosted()
 {
     m_fixture->backend.on("POST", QStringLiteral("/cashiers"), FakeBackend::Reply(200, R"({"result": "ok"})"));
     timings().successCard = cashierWatchedPause;
-    OverlayLayer* layer = OpenCashModal::show();
+    OverlayLayer* layer = OpenCashierDialog::show();
     auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->placeholderText(), QStringLiteral("0,00"));
@@ -193,7 +193,7 @@ void TestCashierDialogs::openingRefusesNothingTyped()
 {
     QFETCH(QString, keys);
     QFETCH(QString, text);
-    OverlayLayer* layer = OpenCashModal::show();
+    OverlayLayer* layer = OpenCashierDialog::show();
     auto* edit = child<QLineEdit>(layer, "openingAmountLineEdit");
     auto* error = child<QLabel>(layer, "openingAmountErrorLabel");
     QTest::keyClicks(edit, keys);
@@ -219,7 +219,7 @@ void TestCashierDialogs::cancelLeavesForTheSalesList()
     grant({QStringLiteral("sales")});
     QSignalSpy asked(&CashierController::instance(), &CashierController::changed);
     for (const char* control : {"openCashCancelButton", "cashierDialogCloseButton"}) {
-        OverlayLayer* layer = OpenCashModal::show();
+        OverlayLayer* layer = OpenCashierDialog::show();
         QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("500"));
         QTest::mouseClick(child<QAbstractButton>(layer, control), Qt::LeftButton);
         QCOMPARE(homeIndex(), 1);
@@ -278,10 +278,11 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
         ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
         break;
     case 3:
-        ok = await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
+        ok = await(
+            CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
         break;
     default:
-        ok = await(EntriesController::instance().cancelEntryTask(3));
+        ok = await(CashEntriesController::instance().cancelEntryTask(3));
         break;
     }
     QVERIFY(!ok);
@@ -304,7 +305,8 @@ void TestCashierDialogs::entryCardClosesAndTheScreenStays()
     m_fixture->backend.on("POST", QStringLiteral("/entries"), FakeBackend::Reply(200, "{}"));
     QWidget* screen = Navigator::instance().currentPage();
     timings().successCard = cashierWatchedPause;
-    QVERIFY(await(EntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)));
+    QVERIFY(
+        await(CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0)));
     QCOMPARE(layersWith(QStringLiteral("successCard")).size(), 1);
     QCOMPARE(child<QLabel>(layersWith(QStringLiteral("successCard")).first(), "successCardLabel")->text(),
         QStringLiteral("Realizado com sucesso!"));
@@ -315,7 +317,7 @@ void TestCashierDialogs::entryCardClosesAndTheScreenStays()
 void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
 {
     m_fixture->backend.on("POST", QStringLiteral("/cashiers/12/change_start_amount"), FakeBackend::Reply(200, "{}"));
-    OverlayLayer* layer = EditModal::show(150.0, 12);
+    OverlayLayer* layer = OpeningAmountDialog::show(150.0, 12);
     auto* edit = child<QLineEdit>(layer, "startAmountLineEdit");
     QCOMPARE(edit->text(), QStringLiteral("150,0"));
     QTRY_COMPARE(QApplication::focusWidget(), edit);
@@ -338,10 +340,10 @@ void TestCashierDialogs::editStartsFromTheAmountAndEmptiesAtTheFirstEdit()
 
     // Untouched, the shown amount goes back as it was; "FECHAR" sends nothing.
     m_fixture->backend.clearRequests();
-    layer = EditModal::show(87.5, 12);
+    layer = OpeningAmountDialog::show(87.5, 12);
     QTest::mouseClick(child<QPushButton>(layer, "editModalCloseButton"), Qt::LeftButton);
     QVERIFY(layer->isClosed());
-    layer = EditModal::show(87.5, 12);
+    layer = OpeningAmountDialog::show(87.5, 12);
     QCOMPARE(child<QLineEdit>(layer, "startAmountLineEdit")->text(), QStringLiteral("87,5"));
     QTest::mouseClick(child<QPushButton>(layer, "editModalConfirmButton"), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/12/change_start_amount")).size(), 1);
@@ -363,7 +365,7 @@ void TestCashierDialogs::closeUsesTheFreshCheck()
     LocalStore::instance().set(QString(StoreKey::cashierId), 99);
     grant({QStringLiteral("sales")});
 
-    OverlayLayer* layer = FecharCaixaModal::show();
+    OverlayLayer* layer = CloseCashierDialog::show();
     auto* confirm = child<QPushButton>(layer, "closeCashConfirmButton");
     QCOMPARE(confirm->text(), QStringLiteral("Carregando..."));
     QVERIFY(!confirm->isEnabled());
@@ -403,7 +405,7 @@ void TestCashierDialogs::closeNeedsAnOpenRegister()
     QFETCH(int, status);
     QFETCH(QByteArray, check);
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(status, check));
-    auto* modal = new FecharCaixaModal;
+    auto* modal = new CloseCashierDialog;
     Navigator::instance().showDialog(modal);
     QTRY_VERIFY(!modal->isLoading());
     auto* confirm = child<QPushButton>(modal, "closeCashConfirmButton");
@@ -451,27 +453,28 @@ void TestCashierDialogs::eachPressPostsOnce()
         "GET", QStringLiteral("/categories"), FakeBackend::Reply(200, R"({"categories": [{"id": 7, "name": "Luz"}]})"));
     const bool entry = dialog == QLatin1String("sangria") || dialog == QLatin1String("complemento")
         || dialog == QLatin1String("cost");
-    QSignalSpy started(entry ? static_cast<QObject*>(&EntriesController::instance()) : &CashierController::instance(),
+    QSignalSpy started(
+        entry ? static_cast<QObject*>(&CashEntriesController::instance()) : &CashierController::instance(),
         SIGNAL(changed()));
 
     OverlayLayer* layer = nullptr;
     const char* field = nullptr;
     const char* button = nullptr;
     if (dialog == QLatin1String("open")) {
-        layer = OpenCashModal::show();
+        layer = OpenCashierDialog::show();
         field = "openingAmountLineEdit";
         button = "openCashSubmitButton";
     } else if (dialog == QLatin1String("edit")) {
-        layer = EditModal::show(150.0, 12);
+        layer = OpeningAmountDialog::show(150.0, 12);
         field = "startAmountLineEdit";
         button = "editModalConfirmButton";
     } else if (dialog == QLatin1String("close")) {
-        layer = FecharCaixaModal::show();
+        layer = CloseCashierDialog::show();
         field = "depositLineEdit";
         button = "closeCashConfirmButton";
         QTRY_VERIFY(child<QPushButton>(layer, button)->isEnabled());
     } else if (dialog == QLatin1String("cost")) {
-        auto* modal = new CostModal(12);
+        auto* modal = new ExpenseDialog(12);
         layer = Navigator::instance().showDialog(modal);
         QTRY_VERIFY(!modal->isLoading());
         child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(0);
@@ -479,7 +482,7 @@ void TestCashierDialogs::eachPressPostsOnce()
         button = "costConfirmButton";
     } else {
         const bool topUp = dialog == QLatin1String("complemento");
-        layer = SangriaModal::show(12, topUp ? QStringLiteral("C") : QStringLiteral("D"),
+        layer = CashMovementDialog::show(12, topUp ? QStringLiteral("C") : QStringLiteral("D"),
             topUp ? QStringLiteral("Complemento") : QStringLiteral("Sangria"), 3);
         field = "sangriaAmountLineEdit";
         button = "sangriaConfirmButton";
@@ -519,7 +522,7 @@ void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
     QFETCH(QStringList, rights);
     QFETCH(QStringList, buttons);
     grant(rights);
-    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    OverlayLayer* layer = CashierPositionDialog::show(positionOf(position), checkOf(openCheck));
     QStringList shown;
     for (QPushButton* button : layer->findChildren<QPushButton*>()) {
         if (button->objectName().startsWith(QLatin1String("position")) && button->isVisibleTo(layer))
@@ -539,7 +542,7 @@ void TestCashierDialogs::positionShowsFiguresAndFooterByRights()
 
     // Absent amounts show as zero money.
     layer->close();
-    layer = PositionModal::show(positionOf(R"({"payments": []})"), checkOf(openCheck));
+    layer = CashierPositionDialog::show(positionOf(R"({"payments": []})"), checkOf(openCheck));
     QCOMPARE(child<QLabel>(layer, "closingAmountLabel")->text(), QStringLiteral("R$ 0,00"));
     QVERIFY(layer->findChildren<QLabel*>(QStringLiteral("paymentNameLabel")).isEmpty());
 }
@@ -549,8 +552,8 @@ void TestCashierDialogs::positionFooterShowsEveryLabelWhole()
     // The program's font and style sheet: in them the four buttons no longer fit on one line.
     const GuiHelpers::ProgramLook look;
     grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers")});
-    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
-    auto* modal = child<PositionModal>(layer, "positionModal");
+    OverlayLayer* layer = CashierPositionDialog::show(positionOf(position), checkOf(openCheck));
+    auto* modal = child<CashierPositionDialog>(layer, "positionModal");
     QTRY_VERIFY(modal->isVisible());
     QCoreApplication::processEvents();
     for (const char* name :
@@ -566,7 +569,7 @@ void TestCashierDialogs::positionFooterShowsEveryLabelWhole()
 
 void TestCashierDialogs::openingRowNeedsTheRight()
 {
-    OverlayLayer* layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    OverlayLayer* layer = CashierPositionDialog::show(positionOf(position), checkOf(openCheck));
     auto* row = child<QWidget>(layer, "openingAmountRow");
     QTest::mouseClick(row, Qt::LeftButton);
     const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
@@ -619,9 +622,9 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales()
     newer.replace("\"closing\": 1344.5", "\"closing\": 1294.5");
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/12/position"), FakeBackend::Reply(positionStatus, newer));
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(checkStatus, openCheck));
-    auto* modal = new PositionModal(positionOf(position), checkOf(openCheck));
+    auto* modal = new CashierPositionDialog(positionOf(position), checkOf(openCheck));
     Navigator::instance().showDialog(modal);
-    QSignalSpy reloaded(modal, &PositionModal::reloaded);
+    QSignalSpy reloaded(modal, &CashierPositionDialog::reloaded);
 
     m_fixture->markHandled();
     QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -660,7 +663,7 @@ void TestCashierDialogs::screenshots()
     // In the program's own look, style sheet included.
     const GuiHelpers::ProgramLook look;
     QCOMPARE(m_root->size(), QSize(1400, 800));
-    OverlayLayer* layer = OpenCashModal::show();
+    OverlayLayer* layer = OpenCashierDialog::show();
     QTest::keyClicks(child<QLineEdit>(layer, "openingAmountLineEdit"), QStringLiteral("15000"));
     QTest::qWait(100); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("open_cash_modal.png"));
@@ -668,7 +671,7 @@ void TestCashierDialogs::screenshots()
 
     grant({QStringLiteral("entries"), QStringLiteral("sales"), QStringLiteral("cashiers"),
         QStringLiteral("change_start_amount_permission")});
-    layer = PositionModal::show(positionOf(position), checkOf(openCheck));
+    layer = CashierPositionDialog::show(positionOf(position), checkOf(openCheck));
     QTest::qWait(100); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("position_modal.png"));
     layer->close();
@@ -676,7 +679,7 @@ void TestCashierDialogs::screenshots()
     FakeBackend::Reply hanging;
     hanging.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), hanging);
-    layer = FecharCaixaModal::show();
+    layer = CloseCashierDialog::show();
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     grab(layer, QStringLiteral("fechar_caixa_loading.png"));
     layer->close();

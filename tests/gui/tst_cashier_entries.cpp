@@ -1,11 +1,11 @@
 #include "app/controllers/cashier_controller.h"
-#include "app/helpers/permissions_helper.h"
+#include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"
+#include "app/views/cashier/cash_movement_dialog.h"
+#include "app/views/cashier/cashier_entries_dialog.h"
 #include "app/views/cashier/cashier_entry_fields.h"
-#include "app/views/cashier/cost_modal.h"
-#include "app/views/cashier/entry_page.h"
-#include "app/views/cashier/position_modal.h"
-#include "app/views/cashier/sangria_modal.h"
+#include "app/views/cashier/cashier_position_dialog.h"
+#include "app/views/cashier/expense_dialog.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -104,10 +104,10 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    EntryPage* openEntries(const QByteArray& entries = fourEntries)
+    CashierEntriesDialog* openEntries(const QByteArray& entries = fourEntries)
     {
         m_fixture->backend.on("GET", entriesPath, FakeBackend::Reply(200, entries));
-        auto* page = new EntryPage(9);
+        auto* page = new CashierEntriesDialog(9);
         Navigator::instance().showDialog(page);
         if (!QTest::qWaitFor([page] { return !page->isLoading(); }, TestWaits::limitMs))
             qWarning("the entries did not load");
@@ -135,7 +135,7 @@ void TestCashierEntries::init()
     shortenTimings();
     LocalStore::instance().set(QString(StoreKey::pickupId), 3);
     LocalStore::instance().set(QString(StoreKey::complementId), 4);
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     ControllerRegistry::instance().clearForTests();
     m_root = GuiHelpers::showRoot();
     ApiCore::api = m_fixture->backend.apiUrl();
@@ -148,7 +148,7 @@ void TestCashierEntries::cleanup()
     ControllerRegistry::instance().clearForTests();
     delete m_root;
     m_fixture.reset();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
 }
 
 void TestCashierEntries::typedMoneyReachesThePost_data()
@@ -180,7 +180,7 @@ void TestCashierEntries::typedMoneyReachesThePost()
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
     QFETCH(QByteArray, amount);
-    OverlayLayer* layer = SangriaModal::show(9, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
+    OverlayLayer* layer = CashMovementDialog::show(9, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
     auto* edit = child<QLineEdit>(layer, "sangriaAmountLineEdit");
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     auto* confirm = child<QPushButton>(layer, "sangriaConfirmButton");
@@ -194,7 +194,7 @@ void TestCashierEntries::typedMoneyReachesThePost()
     QCOMPARE(confirm->isEnabled(), !amount.isEmpty());
 
     // Posting an entry starts with this signal, before anything is sent.
-    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     QTest::keyClick(edit, Qt::Key_Return);
     if (amount.isEmpty()) {
         QVERIFY2(!layer->isClosed(), "Enter does nothing while the amount is 0");
@@ -230,7 +230,7 @@ void TestCashierEntries::footerPostsTheEntryAndReloads()
     LocalStore::instance().set(QString(StoreKey::cashierId), storedCashier);
     timings().successCard = std::chrono::seconds(30); // only looked at
     timings().entriesReload = entriesWatchedPause;
-    EntryPage* page = openEntries();
+    CashierEntriesDialog* page = openEntries();
     QCOMPARE(entryLoads(), 1);
     QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
 
@@ -240,7 +240,7 @@ void TestCashierEntries::footerPostsTheEntryAndReloads()
     QCOMPARE(opened.size(), 1);
     OverlayLayer* layer = opened.first();
     if (expense) {
-        auto* modal = qobject_cast<CostModal*>(layer->content());
+        auto* modal = qobject_cast<ExpenseDialog*>(layer->content());
         watchCategories(layer);
         QTRY_VERIFY(!modal->isLoading());
         auto* combo = child<QComboBox>(layer, "costCategoryComboBox");
@@ -284,8 +284,8 @@ void TestCashierEntries::withdrawalAndTopUpLooks()
     QFETCH(QString, operation);
     QFETCH(QString, label);
     QFETCH(QColor, accent);
-    OverlayLayer* layer = SangriaModal::show(9, operation, label, 3);
-    auto* modal = qobject_cast<SangriaModal*>(layer->content());
+    OverlayLayer* layer = CashMovementDialog::show(9, operation, label, 3);
+    auto* modal = qobject_cast<CashMovementDialog*>(layer->content());
     QCOMPARE(child<QLabel>(layer, "cashierDialogTitleLabel")->text(), QStringLiteral("Realizar ") + label);
     QCOMPARE(child<QPushButton>(layer, "sangriaConfirmButton")->text(), QStringLiteral("Realizar ") + label);
     QCOMPARE(modal->accentColor(), accent);
@@ -293,9 +293,9 @@ void TestCashierEntries::withdrawalAndTopUpLooks()
         QStringLiteral("Ex: Retirada para troco..."));
 
     // Every way out closes without a result and posts nothing.
-    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     for (const char* way : {"sangriaCancelButton", "cashierDialogCloseButton", "barrier"}) {
-        OverlayLayer* again = SangriaModal::show(9, operation, label, 3);
+        OverlayLayer* again = CashMovementDialog::show(9, operation, label, 3);
         QTest::keyClicks(child<QLineEdit>(again, "sangriaAmountLineEdit"), QStringLiteral("500"));
         QSignalSpy closed(again, &OverlayLayer::closed);
         if (QByteArray(way) == "barrier")
@@ -327,7 +327,7 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QFETCH(int, category);
     QFETCH(bool, categoryMessage);
     QFETCH(bool, amountMessage);
-    auto* modal = new CostModal(9);
+    auto* modal = new ExpenseDialog(9);
     OverlayLayer* layer = Navigator::instance().showDialog(modal);
     watchCategories(layer);
     QTRY_VERIFY(!modal->isLoading());
@@ -338,7 +338,7 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QCOMPARE(
         child<QComboBox>(layer, "costCategoryComboBox")->placeholderText(), QStringLiteral("Selecione uma categoria"));
 
-    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     QVERIFY(!layer->isClosed());
     QCOMPARE(categoryError->isVisible(), categoryMessage);
@@ -371,7 +371,7 @@ void TestCashierEntries::expenseCategoriesDropDownWholeAndRoomy()
 {
     const GuiHelpers::ProgramLook look;
     m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(200, fiveCategories));
-    auto* modal = new CostModal(9);
+    auto* modal = new ExpenseDialog(9);
     OverlayLayer* layer = Navigator::instance().showDialog(modal);
     watchCategories(layer);
     QTRY_VERIFY(!modal->isLoading());
@@ -403,7 +403,7 @@ void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled()
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
     m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(status, reply));
-    auto* modal = new CostModal(9);
+    auto* modal = new ExpenseDialog(9);
     OverlayLayer* layer = Navigator::instance().showDialog(modal);
     watchCategories(layer);
     QVERIFY(child<QWidget>(layer, "costCategorySpinner")->isVisible());
@@ -415,7 +415,7 @@ void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled()
     QVERIFY(!child<QWidget>(layer, "costCategorySpinner")->isVisible());
     QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
     QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("150"));
-    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     QVERIFY(!layer->isClosed());
     QSignalSpy closed(layer, &OverlayLayer::closed);
@@ -461,7 +461,7 @@ void TestCashierEntries::entriesShowCountAndTotals()
     FakeBackend::Reply reply(200, entries);
     reply.hang = true;
     m_fixture->backend.on("GET", entriesPath, reply);
-    auto* page = new EntryPage(9);
+    auto* page = new CashierEntriesDialog(9);
     OverlayLayer* layer = Navigator::instance().showDialog(page);
     QCOMPARE(child<QLabel>(layer, "cashierDialogTitleLabel")->text(), QStringLiteral("Lançamentos do Caixa"));
     QVERIFY(page->isLoading());
@@ -488,7 +488,7 @@ void TestCashierEntries::entriesShowCountAndTotals()
 
 void TestCashierEntries::entryRowsShowKindTitleAndBin()
 {
-    EntryPage* page = openEntries();
+    CashierEntriesDialog* page = openEntries();
     const QList<QWidget*> rows = page->findChildren<QWidget*>(QStringLiteral("entryRow"));
     QCOMPARE(rows.size(), 4);
     struct Expected {
@@ -544,7 +544,7 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
     m_fixture->backend.on("DELETE", QStringLiteral("/entries/2"), FakeBackend::Reply(status, "{}"));
     timings().successCard = std::chrono::seconds(30); // only looked at
     timings().entriesReload = entriesWatchedPause;
-    EntryPage* page = openEntries();
+    CashierEntriesDialog* page = openEntries();
     QPointer<OverlayLayer> layer = OverlayLayer::containing(page);
     QTest::mouseClick(page->findChildren<QToolButton*>(QStringLiteral("entryDeleteButton")).first(), Qt::LeftButton);
     QList<OverlayLayer*> confirms = layersWith(QStringLiteral("entryDeleteConfirm"));
@@ -560,7 +560,7 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
     QElapsedTimer sinceConfirm;
     sinceConfirm.start();
     // A second click reaching the closed question in the same pass used to delete again.
-    QSignalSpy deleting(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy deleting(&CashEntriesController::instance(), &CashEntriesController::changed);
     QTest::mouseClick(child<QPushButton>(confirm, "entryDeleteConfirmButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(confirm, "entryDeleteConfirmButton"), Qt::LeftButton);
     QCOMPARE(deleting.size(), 1); // a deletion starts with this signal, before it sends anything
@@ -591,10 +591,10 @@ void TestCashierEntries::deleteReloadsLaterWhateverTheOutcome()
 
 void TestCashierEntries::failedLoadKeepsTheList()
 {
-    EntryPage* page = openEntries();
+    CashierEntriesDialog* page = openEntries();
     QCOMPARE(page->entries().size(), size_t(4));
     m_fixture->backend.on("GET", entriesPath, FakeBackend::Reply(500, R"({"messages": "fora do ar"})"));
-    await(page->_load());
+    await(page->load());
     QCOMPARE(entryLoads(), 2);
     QCOMPARE(page->findChildren<QWidget*>(QStringLiteral("entryRow")).size(), 4);
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("cashierDialogSubtitleLabel"))->text(),
@@ -607,7 +607,7 @@ void TestCashierEntries::withdrawalNeedsItsStoredCategory()
 {
     // Used to post a withdrawal without a category when sign-in stored none.
     LocalStore::instance().remove(QString(StoreKey::pickupId));
-    EntryPage* page = openEntries();
+    CashierEntriesDialog* page = openEntries();
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("entriesSangriaButton")), Qt::LeftButton);
     QVERIFY(layersWith(QStringLiteral("sangriaModal")).isEmpty());
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
@@ -631,9 +631,9 @@ void TestCashierEntries::noRegisterPostsNothing()
     QFETCH(qint64, registerId);
     OverlayLayer* layer = nullptr;
     QLabel* message = nullptr;
-    QSignalSpy asked(&EntriesController::instance(), &EntriesController::changed);
+    QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     if (expense) {
-        auto* modal = new CostModal(registerId);
+        auto* modal = new ExpenseDialog(registerId);
         layer = Navigator::instance().showDialog(modal);
         watchCategories(layer);
         QTRY_VERIFY(!modal->isLoading());
@@ -642,7 +642,7 @@ void TestCashierEntries::noRegisterPostsNothing()
         QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
         message = child<QLabel>(layer, "costErrorLabel");
     } else {
-        layer = SangriaModal::show(registerId, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
+        layer = CashMovementDialog::show(registerId, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
         QTest::keyClicks(child<QLineEdit>(layer, "sangriaAmountLineEdit"), QStringLiteral("1234"));
         QTest::mouseClick(child<QPushButton>(layer, "sangriaConfirmButton"), Qt::LeftButton);
         message = child<QLabel>(layer, "sangriaErrorLabel");
@@ -672,15 +672,15 @@ void TestCashierEntries::screenshots()
     QCOMPARE(m_root->size(), QSize(1400, 800));
     openEntries();
     grab(QStringLiteral("entry_page.png"));
-    OverlayLayer* layer = SangriaModal::show(9, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
+    OverlayLayer* layer = CashMovementDialog::show(9, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
     QTest::keyClicks(child<QLineEdit>(layer, "sangriaAmountLineEdit"), QStringLiteral("5000"));
     grab(QStringLiteral("sangria_modal_red.png"));
     layer->close();
-    layer = SangriaModal::show(9, QStringLiteral("C"), QStringLiteral("Complemento"), 4);
+    layer = CashMovementDialog::show(9, QStringLiteral("C"), QStringLiteral("Complemento"), 4);
     grab(QStringLiteral("sangria_modal_green.png"));
     layer->close();
     m_fixture->backend.on("GET", QStringLiteral("/categories"), FakeBackend::Reply(200, fiveCategories));
-    auto* cost = new CostModal(9);
+    auto* cost = new ExpenseDialog(9);
     layer = Navigator::instance().showDialog(cost);
     watchCategories(layer);
     QTRY_VERIFY(!cost->isLoading());

@@ -1,9 +1,9 @@
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
-#include "app/views/finance/cashier_details_modal.h"
-#include "app/views/finance/cashiers_page.h"
-#include "app/views/home_page.h"
-#include "app/widgets/page_footer.h"
+#include "app/views/finance/cashier_details_dialog.h"
+#include "app/views/finance/cashiers_screen.h"
+#include "app/views/home/home_page.h"
+#include "app/widgets/table_pager.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -105,17 +105,17 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    Cashiers* openPage(const Json& reply)
+    CashiersScreen* openPage(const Json& reply)
     {
         m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, reply);
-        auto* page = new Cashiers;
+        auto* page = new CashiersScreen;
         Navigator::instance().replaceAll(page);
         watchCashierModels(page);
         return page;
     }
     // The table the page shows now: each load builds a new one, filled as it is made, so the model checks start
     // with it.
-    static QTableWidget* tableOf(Cashiers* page)
+    static QTableWidget* tableOf(CashiersScreen* page)
     {
         watchCashierModels(page->listView());
         return page->listView()->table();
@@ -150,18 +150,18 @@ void TestCashiers::cleanup()
 
 void TestCashiers::pagesOfTenAndTheArrowOnlyOnTheFirstRun()
 {
-    Cashiers* page = openPage(cashierRuns(25, true));
+    CashiersScreen* page = openPage(cashierRuns(25, true));
     QTRY_COMPARE(tableOf(page)->rowCount(), 10);
     QTableWidget* table = tableOf(page);
-    PageFooter* footer = page->listView()->footer();
+    TablePager* footer = page->listView()->footer();
     auto* next = child<QToolButton>(footer, "nextPageButton");
     QList<int> sizes;
     int arrows = 0;
     for (int p = 0; p < 3; ++p) {
         sizes << table->rowCount();
         for (int r = 0; r < table->rowCount(); ++r) {
-            QVERIFY(hasButton(table, r, CashiersListView::DetailsColumn, "cashierDetailsButton"));
-            if (hasButton(table, r, CashiersListView::ReopenColumn, "cashierReopenButton")) {
+            QVERIFY(hasButton(table, r, CashiersTable::DetailsColumn, "cashierDetailsButton"));
+            if (hasButton(table, r, CashiersTable::ReopenColumn, "cashierReopenButton")) {
                 ++arrows;
                 QCOMPARE(p, 0);
                 QCOMPARE(r, 0);
@@ -173,7 +173,7 @@ void TestCashiers::pagesOfTenAndTheArrowOnlyOnTheFirstRun()
     QCOMPARE(arrows, 1);
     QVERIFY(!next->isEnabled());
     // The rows keep the back-end's order across pages.
-    QCOMPARE(cellText(table, 4, CashiersListView::OpenedByColumn), QStringLiteral("Ana"));
+    QCOMPARE(cellText(table, 4, CashiersTable::OpenedByColumn), QStringLiteral("Ana"));
     QCOMPARE(page->listView()->source().getRow(24)->id, std::optional<qint64>(76));
     QVERIFY(!page->listView()->source().getRow(25));
 }
@@ -212,16 +212,16 @@ void TestCashiers::rowCells()
     QFETCH(Json, run);
     QFETCH(QStringList, cells);
     QFETCH(bool, arrow);
-    Cashiers* page = openPage(Json {{"cashiers", Json::array({run, cashierRun(6, true)})}});
+    CashiersScreen* page = openPage(Json {{"cashiers", Json::array({run, cashierRun(6, true)})}});
     QTRY_COMPARE(tableOf(page)->rowCount(), 2);
     QTableWidget* table = tableOf(page);
     QStringList shown;
     for (int c = 0; c < cells.size(); ++c)
         shown << cellText(table, 0, c);
     QCOMPARE(shown, cells);
-    QCOMPARE(hasButton(table, 0, CashiersListView::ReopenColumn, "cashierReopenButton"), arrow);
+    QCOMPARE(hasButton(table, 0, CashiersTable::ReopenColumn, "cashierReopenButton"), arrow);
     // Never on a later run, closed as it is.
-    QVERIFY(!hasButton(table, 1, CashiersListView::ReopenColumn, "cashierReopenButton"));
+    QVERIFY(!hasButton(table, 1, CashiersTable::ReopenColumn, "cashierReopenButton"));
     QVERIFY(GuiHelpers::labelsArePlain(m_root));
 }
 
@@ -234,12 +234,12 @@ void TestCashiers::confirmingTheReopenStartsOverAtTheCounter()
     m_fixture->backend.onJson("POST", QStringLiteral("/cashiers/100/reopen"), 200, Json::object());
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 200, cashierRuns(3, true));
     Navigator::instance().replaceAll(new QWidget);
-    auto* page = new Cashiers;
+    auto* page = new CashiersScreen;
     Navigator::instance().push(page);
     QCOMPARE(Navigator::instance().pageCount(), 2);
     QTRY_COMPARE(tableOf(page)->rowCount(), 3);
     QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("reopenCashierDialog")).size(), 1);
     QCOMPARE(child<QLabel>(m_root, "reopenCashierTitleLabel")->text(), QStringLiteral("REABRIR CAIXA"));
     QCOMPARE(
@@ -256,10 +256,10 @@ void TestCashiers::confirmingTheReopenStartsOverAtTheCounter()
 
 void TestCashiers::cancellingTheReopenChangesNothing()
 {
-    QPointer<Cashiers> page = openPage(cashierRuns(2, true));
+    QPointer<CashiersScreen> page = openPage(cashierRuns(2, true));
     QTRY_COMPARE(tableOf(page)->rowCount(), 2);
     QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(m_root, "reopenCashierCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("reopenCashierDialog")).isEmpty());
     // A reopen would have been sent at the click, before this: by the time it comes back the back-end has it.
@@ -273,10 +273,10 @@ void TestCashiers::failedReopenKeepsTheQuestionOpen()
 {
     m_fixture->backend.onJson(
         "POST", QStringLiteral("/cashiers/100/reopen"), 422, Json {{"messages", "Caixa já fechado há muito tempo"}});
-    QPointer<Cashiers> page = openPage(cashierRuns(2, true));
+    QPointer<CashiersScreen> page = openPage(cashierRuns(2, true));
     QTRY_COMPARE(tableOf(page)->rowCount(), 2);
     QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     auto* confirm = child<QPushButton>(m_root, "reopenCashierConfirmButton");
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
@@ -292,7 +292,7 @@ void TestCashiers::failedReopenKeepsTheQuestionOpen()
 void TestCashiers::failedLoadReachesTheErrorDialog()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers"), 500, Json {{"messages", "Falha no servidor"}});
-    auto* page = new Cashiers;
+    auto* page = new CashiersScreen;
     Navigator::instance().replaceAll(page);
     watchCashierModels(page);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
@@ -302,14 +302,14 @@ void TestCashiers::failedLoadReachesTheErrorDialog()
 void TestCashiers::magnifierOpensTheRegisterDetails()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/99"), 200, cashierDetail());
-    Cashiers* page = openPage(cashierRuns(3, true));
+    CashiersScreen* page = openPage(cashierRuns(3, true));
     QTRY_COMPARE(tableOf(page)->rowCount(), 3);
     QTest::mouseClick(
-        tableOf(page)->cellWidget(1, CashiersListView::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(1, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/cashiers/99")).size(), 1);
     QWidget* modal = layersWith(QStringLiteral("cashierDetailsModal")).first()->content();
-    QCOMPARE(modal->width(), CashierDetailsModal::dialogWidth);
+    QCOMPARE(modal->width(), CashierDetailsDialog::dialogWidth);
     QCOMPARE(label(modal, "cashierDetailsOpenedBy"), QStringLiteral("Ana"));
     QTest::mouseClick(child<QToolButton>(modal, "cashierDetailsCloseButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("cashierDetailsModal")).isEmpty());
@@ -317,7 +317,7 @@ void TestCashiers::magnifierOpensTheRegisterDetails()
     // A failed detail opens nothing.
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/98"), 500, Json {{"messages", "Erro"}});
     QTest::mouseClick(
-        tableOf(page)->cellWidget(2, CashiersListView::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(2, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     QVERIFY(layersWith(QStringLiteral("cashierDetailsModal")).isEmpty());
 }
@@ -388,9 +388,9 @@ void TestCashiers::detailsShow()
     using Expected = QMap<QString, QString>;
     QFETCH(Expected, expected);
     QFETCH(QStringList, payments);
-    OverlayLayer* layer = CashierDetailsModal::show({ShowCashier::fromJson(detail)});
+    OverlayLayer* layer = CashierDetailsDialog::show({CashierDetails::fromJson(detail)});
     QVERIFY(layer);
-    auto* modal = qobject_cast<CashierDetailsModal*>(layer->content());
+    auto* modal = qobject_cast<CashierDetailsDialog*>(layer->content());
     QVERIFY(modal->hasShownList());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(label(modal, qPrintable(it.key())), it.value());
@@ -407,14 +407,14 @@ void TestCashiers::detailsShow()
 
 void TestCashiers::detailsOfAnEmptyListShowTheHeaderAlone()
 {
-    OverlayLayer* layer = CashierDetailsModal::show({});
-    auto* modal = qobject_cast<CashierDetailsModal*>(layer->content());
+    OverlayLayer* layer = CashierDetailsDialog::show({});
+    auto* modal = qobject_cast<CashierDetailsDialog*>(layer->content());
     QVERIFY(!modal->hasShownList());
     QCOMPARE(child<QLabel>(modal, "cashierDetailsTitleLabel")->text(), QStringLiteral("Detalhes do Caixa"));
     QVERIFY(!modal->findChild<QLabel*>(QStringLiteral("cashierDetailsOpenedAt")));
     QVERIFY(!modal->findChild<QFrame*>(QStringLiteral("cashierDetailsPaymentsCard")));
     QCOMPARE(
-        CashierDetailsModal::extractHourFromCreatedAt(QStringLiteral("x 7:05 e 08:15:00")), QStringLiteral("08:15"));
+        CashierDetailsDialog::extractHourFromCreatedAt(QStringLiteral("x 7:05 e 08:15:00")), QStringLiteral("08:15"));
 }
 
 void TestCashiers::screenshots()
@@ -439,19 +439,19 @@ void TestCashiers::screenshots()
     QCOMPARE(m_root->size(), QSize(1400, 800));
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
-    auto* page = qobject_cast<Cashiers*>(home->sectionView());
+    auto* page = qobject_cast<CashiersScreen*>(home->sectionView());
     QVERIFY(page);
     QTRY_COMPARE(tableOf(page)->rowCount(), 10);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashiers.png"))));
     QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersListView::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(0, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_details.png"))));
     layersWith(QStringLiteral("cashierDetailsModal")).first()->close();
     QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersListView::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_reopen.png"))));
 }

@@ -1,4 +1,4 @@
-#include "app/views/users/change_password.h"
+#include "app/views/home/change_password_dialog.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/api_core.h"
@@ -37,10 +37,10 @@ private Q_SLOTS:
     void eyeButtonShowsAndHidesEachField();
 
 private:
-    ChangePasswordModal* openDialog()
+    ChangePasswordDialog* openDialog()
     {
-        OverlayLayer* layer = ChangePasswordModal::showDialog();
-        return layer ? qobject_cast<ChangePasswordModal*>(layer->content()) : nullptr;
+        OverlayLayer* layer = ChangePasswordDialog::showDialog();
+        return layer ? qobject_cast<ChangePasswordDialog*>(layer->content()) : nullptr;
     }
     static QLineEdit* edit(QWidget* modal, const char* name)
     {
@@ -139,7 +139,7 @@ void TestChangePassword::validationBeforeSending()
     QFETCH(QStringList, messages);
     QFETCH(bool, sent);
     replyOk();
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     QVERIFY(modal);
     fill(modal, current, next, confirmation);
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
@@ -160,7 +160,7 @@ void TestChangePassword::validationBeforeSending()
 void TestChangePassword::successPostsBothPasswordsAndClosesWithGreenSnackbar()
 {
     replyOk();
-    QPointer<ChangePasswordModal> modal = openDialog();
+    QPointer<ChangePasswordDialog> modal = openDialog();
     // Sent as typed: spaces are part of a password.
     fill(modal, QStringLiteral(" velha 1"), QStringLiteral("nova-senha "), QStringLiteral("nova-senha "));
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
@@ -181,7 +181,7 @@ void TestChangePassword::successPostsBothPasswordsAndClosesWithGreenSnackbar()
 void TestChangePassword::enterInTheConfirmationSubmits()
 {
     replyOk();
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
     QTRY_COMPARE(snackbarText(), QStringLiteral("Senha alterada com sucesso!"));
@@ -192,7 +192,7 @@ void TestChangePassword::repeatedSubmitsWhileSavingSendOneRequest()
     FakeBackend::Reply refused(200, R"({"result": "error"})");
     refused.hang = true;
     m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), refused);
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::keyClick(edit(modal, "confirmPassword"), Qt::Key_Return);
     QVERIFY(modal->isSaving());
@@ -233,7 +233,7 @@ void TestChangePassword::refusalsAndFailuresKeepTheDialogAndItsTexts()
     if (!reachable)
         ApiCore::api = QStringLiteral("http://127.0.0.1:1/api/v1");
 
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
 
@@ -259,7 +259,7 @@ void TestChangePassword::confirmShowsSavingWhileTheRequestRuns()
     FakeBackend::Reply held(200, R"({"result": "success"})");
     held.hang = true;
     m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), held);
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::mouseClick(confirm(modal), Qt::LeftButton);
     QVERIFY(modal->isSaving());
@@ -281,7 +281,7 @@ void TestChangePassword::closingWhileTheRequestRunsLeavesNothingBehind()
         FakeBackend::Reply reply(200, success ? R"({"result": "success"})" : R"({"result": "error"})");
         reply.hang = true;
         m_fixture->backend.on("POST", QStringLiteral("/users/change_password"), reply);
-        ChangePasswordModal* modal = openDialog();
+        ChangePasswordDialog* modal = openDialog();
         fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
         QTest::mouseClick(confirm(modal), Qt::LeftButton);
         QTest::mouseClick(modal->findChild<QToolButton*>(QStringLiteral("changePasswordCloseButton")), Qt::LeftButton);
@@ -298,7 +298,7 @@ void TestChangePassword::closingWhileTheRequestRunsLeavesNothingBehind()
 void TestChangePassword::bodyModeSuccessClearsTheFieldsAndStays()
 {
     replyOk();
-    auto* modal = new ChangePasswordModal(ChangePasswordModal::Mode::Body);
+    auto* modal = new ChangePasswordDialog(ChangePasswordDialog::Mode::Body);
     Navigator::instance().replaceAll(modal);
     QTRY_VERIFY(modal->isVisible());
     fill(modal, QStringLiteral("antiga"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
@@ -311,7 +311,7 @@ void TestChangePassword::bodyModeSuccessClearsTheFieldsAndStays()
 
 void TestChangePassword::eyeButtonShowsAndHidesEachField()
 {
-    ChangePasswordModal* modal = openDialog();
+    ChangePasswordDialog* modal = openDialog();
     for (const char* name : {"currentPassword", "newPassword", "confirmPassword"}) {
         QLineEdit* field = edit(modal, name);
         auto* eye = modal->findChild<QAction*>(QString::fromLatin1(name) + QStringLiteral("VisibilityAction"));

@@ -1,9 +1,9 @@
-#include "app/helpers/permissions_helper.h"
+#include "app/helpers/access_rights.h"
 #include "app/services/global_error_dialog.h"
-#include "app/views/customer/my_dialog.h"
-#include "app/views/sales/modal_client.h"
-#include "app/views/sales/modal_operator.h"
-#include "app/views/sales/person_cards.h"
+#include "app/views/customer/customer_form.h"
+#include "app/views/sales/operator_picker.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/person_card_delegate.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -55,7 +55,7 @@ QStringList names(const NamedEntryModel* model)
     return out;
 }
 
-QStringList clientNames(const ModalSalesType* picker)
+QStringList clientNames(const CustomerPicker* picker)
 {
     QStringList out;
     for (const Customer& c : picker->results())
@@ -125,26 +125,26 @@ private:
             out << request.queryValue(QStringLiteral("search"));
         return out;
     }
-    ModalOperator* openOperator()
+    OperatorPicker* openOperator()
     {
-        auto* layer = ModalOperator::show([this](qint64 id, const QString& name, const QString& avatar) {
+        auto* layer = OperatorPicker::show([this](qint64 id, const QString& name, const QString& avatar) {
             m_operatorPicks.append({id, name, avatar});
         });
-        auto* picker = layer ? qobject_cast<ModalOperator*>(layer->content()) : nullptr;
+        auto* picker = layer ? qobject_cast<OperatorPicker*>(layer->content()) : nullptr;
         // Qt's model contract, checked from before the list arrives.
         if (picker)
             new QAbstractItemModelTester(
                 picker->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, picker->model());
         return picker;
     }
-    ModalSalesType* openCustomer(bool requireCpf = true)
+    CustomerPicker* openCustomer(bool requireCpf = true)
     {
-        auto* layer = ModalSalesType::show(
+        auto* layer = CustomerPicker::show(
             [this](std::optional<qint64> id, const QString& name) {
                 m_customerPicks.append({id, name});
             },
             requireCpf);
-        return layer ? qobject_cast<ModalSalesType*>(layer->content()) : nullptr;
+        return layer ? qobject_cast<CustomerPicker*>(layer->content()) : nullptr;
     }
     void clickCard(QListView* view, int row)
     {
@@ -169,7 +169,7 @@ void TestCounterPeoplePickers::init()
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
     m_fx->signIn(QStringLiteral("T1"), 3);
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     NetworkImageLoader::instance().clearMemoryForTests(m_cache.path());
     m_operatorPicks.clear();
     m_customerPicks.clear();
@@ -205,7 +205,7 @@ void TestCounterPeoplePickers::operatorCountAndEmptyText()
         m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"message", "falhou"}});
     else
         serveEmployees(Json(std::vector<Json>(all.begin(), all.begin() + employees)));
-    ModalOperator* picker = openOperator();
+    OperatorPicker* picker = openOperator();
     QVERIFY(picker);
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(shownText(picker, "cardTitleLabel"), QStringLiteral("Selecionar Operador"));
@@ -219,7 +219,7 @@ void TestCounterPeoplePickers::operatorSearchMatchesNameAndUsername()
 {
     serveEmployees(Json::array({person(1, "Mariana", "mari"), person(2, "Bruno", "ana.souza"),
         person(3, "Carla", "carla"), person(4, nullptr, "semnome")}));
-    ModalOperator* picker = openOperator();
+    OperatorPicker* picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("ANA"));
     QCOMPARE(names(picker->model()), (QStringList {"Mariana", "Bruno"}));
@@ -245,7 +245,7 @@ void TestCounterPeoplePickers::currentOperatorIsMarked()
     if (stored)
         LocalStore::instance().set(StoreKey::operatorId, 42);
     serveEmployees(Json::array({person(42, "Ana", "ana.souza")}));
-    ModalOperator* picker = openOperator();
+    OperatorPicker* picker = openOperator();
     QCOMPARE(picker->currentOperatorId(), stored ? std::optional<qint64>(42) : std::nullopt);
     QTRY_VERIFY(!picker->isLoading());
 }
@@ -254,14 +254,14 @@ void TestCounterPeoplePickers::operatorSwitchSignsInAndClosesBoth()
 {
     LocalStore::instance().set(StoreKey::operatorId, 5);
     LocalStore::instance().set(StoreKey::accesses, Json {{"cashiers", false}});
-    QVERIFY(!PermissionsHelper::hasAccess(QStringLiteral("cashiers")));
+    QVERIFY(!AccessRights::hasAccess(QStringLiteral("cashiers")));
     serveEmployees(Json::array({person(5, "Caio", "caio"), person(42, "Ana", "ana.souza")}));
     FakeBackend::Reply signin(
         200, json::dump(Json {{"auth_token", "T2"}, {"id", 42}, {"name", "Ana"}, {"accesses", {{"cashiers", true}}}}));
     signin.hang = true;
     m_fx->backend.on("POST", QStringLiteral("/users/signin"), signin);
 
-    QPointer<ModalOperator> picker = openOperator();
+    QPointer<OperatorPicker> picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
     clickCard(picker->listView(), 1);
     QPointer<OperatorPasswordDialog> dialog = passwordDialog();
@@ -287,7 +287,7 @@ void TestCounterPeoplePickers::operatorSwitchSignsInAndClosesBoth()
     QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
     QCOMPARE(m_operatorPicks, (QList<std::tuple<qint64, QString, QString>> {{42, QStringLiteral("Ana"), QString()}}));
     QCOMPARE(*LocalStore::instance().get(StoreKey::operatorId), Json(42));
-    QVERIFY(PermissionsHelper::hasAccess(QStringLiteral("cashiers")));
+    QVERIFY(AccessRights::hasAccess(QStringLiteral("cashiers")));
     m_fx->backend.clearRequests();
     serveEmployees(Json::array());
     await(CatalogueOperations::getProfessionals());
@@ -299,7 +299,7 @@ void TestCounterPeoplePickers::refusedPasswordKeepsTheDialogAndTheSession()
     LocalStore::instance().set(StoreKey::operatorId, 5);
     serveEmployees(Json::array({person(42, "Ana", "ana.souza")}));
     m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401, Json {{"message", "Senha inválida"}});
-    QPointer<ModalOperator> picker = openOperator();
+    QPointer<OperatorPicker> picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
     clickCard(picker->listView(), 0);
     QPointer<OperatorPasswordDialog> dialog = passwordDialog();
@@ -325,7 +325,7 @@ void TestCounterPeoplePickers::refusedPasswordKeepsTheDialogAndTheSession()
 void TestCounterPeoplePickers::passwordDialogClosesOnlyByCancel()
 {
     serveEmployees(Json::array({person(42, "Ana", "ana.souza")}));
-    QPointer<ModalOperator> picker = openOperator();
+    QPointer<OperatorPicker> picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
     clickCard(picker->listView(), 0);
     QPointer<OperatorPasswordDialog> dialog = passwordDialog();
@@ -343,9 +343,9 @@ void TestCounterPeoplePickers::passwordDialogClosesOnlyByCancel()
 void TestCounterPeoplePickers::customerSearchByKeystroke()
 {
     serveCustomers(Json::array({client(1, "Abel", "123", "999"), client(2, "Abigail", "456", "888")}));
-    ModalSalesType* picker = openCustomer();
+    CustomerPicker* picker = openCustomer();
     QVERIFY(picker);
-    QCOMPARE(picker->shownBody(), ModalSalesType::Body::Prompt);
+    QCOMPARE(picker->shownBody(), CustomerPicker::Body::Prompt);
     QTRY_VERIFY(picker->searchEdit()->hasFocus());
     QCOMPARE(picker->searchEdit()->placeholderText(),
         QStringLiteral("Nome, CPF, telefone ou e-mail (mín. 3 caracteres)..."));
@@ -353,15 +353,15 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
     struct Step {
         const char* action; // keys to type, "<" for a backspace, "clear" for the clear icon
         QStringList sent; // every search sent so far
-        ModalSalesType::Body body;
+        CustomerPicker::Body body;
     };
     const Step steps[] = {
-        {"a", {}, ModalSalesType::Body::Prompt},
-        {"b", {}, ModalSalesType::Body::Prompt},
-        {"c", {"abc"}, ModalSalesType::Body::List},
-        {"d", {"abc", "abcd"}, ModalSalesType::Body::List},
-        {"<<", {"abc", "abcd", "abc"}, ModalSalesType::Body::Prompt},
-        {"clear", {"abc", "abcd", "abc"}, ModalSalesType::Body::Prompt},
+        {"a", {}, CustomerPicker::Body::Prompt},
+        {"b", {}, CustomerPicker::Body::Prompt},
+        {"c", {"abc"}, CustomerPicker::Body::List},
+        {"d", {"abc", "abcd"}, CustomerPicker::Body::List},
+        {"<<", {"abc", "abcd", "abc"}, CustomerPicker::Body::Prompt},
+        {"clear", {"abc", "abcd", "abc"}, CustomerPicker::Body::Prompt},
     };
     qsizetype sentBefore = 0;
     for (const Step& step : steps) {
@@ -382,7 +382,7 @@ void TestCounterPeoplePickers::customerSearchByKeystroke()
         sentBefore = step.sent.size();
         QTRY_VERIFY2(!picker->isLoading(), step.action);
         QCOMPARE(picker->shownBody(), step.body);
-        QCOMPARE(clientNames(picker).size(), step.body == ModalSalesType::Body::List ? 2 : 0);
+        QCOMPARE(clientNames(picker).size(), step.body == CustomerPicker::Body::List ? 2 : 0);
     }
 }
 
@@ -391,7 +391,7 @@ void TestCounterPeoplePickers::olderReplyArrivingLastIsDropped()
     FakeBackend::Reply older(200, json::dump(Json {{"customers", Json::array({client(1, "Antigo", "1", "1")})}}));
     older.hang = true;
     m_fx->backend.on("GET", QStringLiteral("/customers"), older);
-    ModalSalesType* picker = openCustomer();
+    CustomerPicker* picker = openCustomer();
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("abc"));
     QTRY_COMPARE(searchesSent().size(), 1);
     serveCustomers(Json::array({client(2, "Novo", "2", "2")}));
@@ -402,7 +402,7 @@ void TestCounterPeoplePickers::olderReplyArrivingLastIsDropped()
     m_fx->backend.releaseHeld();
     QVERIFY(m_fx->waitForHandled(1));
     QCOMPARE(clientNames(picker), QStringList {"Novo"});
-    QCOMPARE(picker->shownBody(), ModalSalesType::Body::List);
+    QCOMPARE(picker->shownBody(), CustomerPicker::Body::List);
 }
 
 void TestCounterPeoplePickers::customerWithoutPhoneOpensTheFormFirst()
@@ -411,13 +411,13 @@ void TestCounterPeoplePickers::customerWithoutPhoneOpensTheFormFirst()
     m_fx->backend.onJson("GET", QStringLiteral("/channels"), 200, Json {{"channels", Json::array()}});
     m_fx->backend.onJson(
         "GET", QStringLiteral("/customers/9"), 200, Json {{"customer", client(9, "Bruna", "529.982.247-25", "  ")}});
-    QPointer<ModalSalesType> picker = openCustomer();
+    QPointer<CustomerPicker> picker = openCustomer();
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bru"));
     QTRY_COMPARE(clientNames(picker), QStringList {"Bruna"});
     picker->choose(0);
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("customerForm")).size(), 1);
-    QPointer<MyDialog> form
-        = qobject_cast<MyDialog*>(GuiHelpers::layersWith(QStringLiteral("customerForm")).first()->content());
+    QPointer<CustomerForm> form
+        = qobject_cast<CustomerForm*>(GuiHelpers::layersWith(QStringLiteral("customerForm")).first()->content());
     QVERIFY(form->isEditing());
     QVERIFY(form->cpfRequired());
     GuiHelpers::child<QToolButton>(form, "customerFormCloseButton")->click();
@@ -451,7 +451,7 @@ void TestCounterPeoplePickers::choosingReportsTheCustomer()
     QFETCH(QString, initial);
     QFETCH(int, details);
     serveCustomers(Json::array({json::parse(record)}));
-    QPointer<ModalSalesType> picker = openCustomer();
+    QPointer<CustomerPicker> picker = openCustomer();
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("xyz"));
     QTRY_COMPARE(picker->results().size(), size_t(1));
     auto* card = GuiHelpers::child<QWidget>(picker, "clientCard");
@@ -464,7 +464,7 @@ void TestCounterPeoplePickers::choosingReportsTheCustomer()
 
 void TestCounterPeoplePickers::removeReportsACounterSale()
 {
-    QPointer<ModalSalesType> picker = openCustomer();
+    QPointer<CustomerPicker> picker = openCustomer();
     GuiHelpers::child<QPushButton>(picker, "clientRemoveButton")->click();
     QCOMPARE(m_customerPicks,
         (QList<std::pair<std::optional<qint64>, QString>> {{std::nullopt, QStringLiteral("VENDA BALCÃO")}}));
@@ -475,7 +475,7 @@ void TestCounterPeoplePickers::removeReportsACounterSale()
 void TestCounterPeoplePickers::failedSearchKeepsTheList()
 {
     serveCustomers(Json::array({client(1, "Abel", "1", "1")}));
-    QPointer<ModalSalesType> picker = openCustomer();
+    QPointer<CustomerPicker> picker = openCustomer();
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("abe"));
     QTRY_COMPARE(clientNames(picker), QStringList {"Abel"});
     m_fx->backend.onText("GET", QStringLiteral("/customers"), 500, "<html>falhou</html>", "text/html");
@@ -485,17 +485,17 @@ void TestCounterPeoplePickers::failedSearchKeepsTheList()
     QVERIFY(!picker->isLoading());
     QCOMPARE(clientNames(picker), QStringList {"Abel"});
     QCOMPARE(picker->searchEdit()->text(), QStringLiteral("abel"));
-    QCOMPARE(picker->shownBody(), ModalSalesType::Body::List);
+    QCOMPARE(picker->shownBody(), CustomerPicker::Body::List);
 }
 
 void TestCounterPeoplePickers::customerPickerSize()
 {
-    ModalSalesType* picker = openCustomer();
+    CustomerPicker* picker = openCustomer();
     for (const QSize& window : {QSize(1400, 800), QSize(1900, 1000)}) {
         m_root->resize(window);
         QCoreApplication::processEvents();
-        QCOMPARE(picker->width(), std::min(ModalSalesType::maxWidth, window.width() - 48));
-        QCOMPARE(picker->height(), int(window.height() * ModalSalesType::heightFraction));
+        QCOMPARE(picker->width(), std::min(CustomerPicker::maxWidth, window.width() - 48));
+        QCOMPARE(picker->height(), int(window.height() * CustomerPicker::heightFraction));
     }
 }
 
@@ -508,7 +508,7 @@ void TestCounterPeoplePickers::screenshots()
     serveEmployees(Json::array({person(5, "Caio Mendes", "caio"), person(42, "Ana Souza", "ana.souza"),
         person(7, "Mariana Albuquerque de Oliveira", "mari"), person(8, nullptr, "x")}));
     m_fx->backend.onJson("POST", QStringLiteral("/users/signin"), 401, Json {{"message", "Senha inválida"}});
-    ModalOperator* picker = openOperator();
+    OperatorPicker* picker = openOperator();
     QTRY_VERIFY(!picker->isLoading());
     QTest::qWait(100); // screenshots only: the cards and avatars settle before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/operator_picker.png")));
@@ -525,7 +525,7 @@ void TestCounterPeoplePickers::screenshots()
 
     serveCustomers(Json::array({client(1, "Abel Ferreira", "529.982.247-25", "(11) 98888-7777"),
         Json {{"id", 2}, {"name", "Abigail Souza"}, {"phone", "(11) 3333-4444"}, {"email", "abigail@exemplo.com"}}}));
-    ModalSalesType* customers = openCustomer();
+    CustomerPicker* customers = openCustomer();
     QTest::keyClicks(customers->searchEdit(), QStringLiteral("abe"));
     QTRY_COMPARE(customers->results().size(), size_t(2));
     QTest::qWait(100); // screenshots only: the cards and avatars settle before the grab

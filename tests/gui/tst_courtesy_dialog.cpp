@@ -1,10 +1,10 @@
-#include "app/controllers/sales_page_state.h"
-#include "app/helpers/permissions_helper.h"
+#include "app/controllers/sales_counter_state.h"
+#include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/courtesy_dialog.h"
 #include "app/views/sales/sale_rows_table.h"
-#include "app/views/sales/sales_page_view.h"
+#include "app/views/sales/sales_counter_screen.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -51,13 +51,13 @@ private Q_SLOTS:
 
 private:
     // The counter with the customer of these details chosen (none when empty) and one Corte on the sale.
-    SalesPageView* openCounter(const QByteArray& details)
+    SalesCounterScreen* openCounter(const QByteArray& details)
     {
         m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, courtesyCatalogue));
         m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
             FakeBackend::Reply(200, R"({"cashier": 42, "entries": [], "sales": []})"));
         Navigator::instance().replaceAllNamed(Routes::home, 0);
-        auto* view = m_root->findChild<SalesPageView*>();
+        auto* view = m_root->findChild<SalesCounterScreen*>();
         if (!view)
             return nullptr;
         // Qt's model contract, checked on every change of the rows from now on.
@@ -76,7 +76,7 @@ private:
         return view;
     }
     // A tap on the row's courtesy action, as the operator does it.
-    CourtesyDialog* openCourtesy(SalesPageView* view, int row)
+    CourtesyDialog* openCourtesy(SalesCounterScreen* view, int row)
     {
         SaleRowsTable* table = view->rowsTable();
         QTest::mouseClick(
@@ -93,7 +93,7 @@ void TestCourtesyDialog::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     ControllerRegistry::instance().clearForTests();
     LocalStore::instance().set(QString(StoreKey::operatorId), 7);
     LocalStore::instance().set(QString(StoreKey::accesses), Json {{"discount_permission", true}});
@@ -106,7 +106,7 @@ void TestCourtesyDialog::cleanup()
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fixture.reset();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
 }
 
 void TestCourtesyDialog::options_data()
@@ -147,9 +147,9 @@ void TestCourtesyDialog::options()
     QFETCH(bool, clientLook);
     QFETCH(QString, alert);
 
-    SalesPageView* view = openCounter(details);
+    SalesCounterScreen* view = openCounter(details);
     QVERIFY(view);
-    SalesPageState* state = view->state();
+    SalesCounterState* state = view->state();
     const qint64 designsBefore = state->designCount();
     QPointer<CourtesyDialog> dialog = openCourtesy(view, 0);
     QVERIFY(dialog);
@@ -193,9 +193,9 @@ void TestCourtesyDialog::options()
 
 void TestCourtesyDialog::pointRowBecomesAFreeRowOfEveryUnit()
 {
-    SalesPageView* view = openCounter(R"({"id": 5, "balance": 8000, "design_count": 0})");
+    SalesCounterScreen* view = openCounter(R"({"id": 5, "balance": 8000, "design_count": 0})");
     QVERIFY(view);
-    SalesPageState* state = view->state();
+    SalesCounterState* state = view->state();
     state->increaseQuantity(0);
     state->increaseQuantity(0);
     state->applyPoints(0);
@@ -238,7 +238,7 @@ void TestCourtesyDialog::closingChangesNothing()
 {
     QFETCH(int, how);
 
-    SalesPageView* view = openCounter(R"({"id": 5, "balance": 0, "design_count": 12})");
+    SalesCounterScreen* view = openCounter(R"({"id": 5, "balance": 0, "design_count": 12})");
     QVERIFY(view);
     QPointer<CourtesyDialog> dialog = openCourtesy(view, 0);
     QVERIFY(dialog);
@@ -263,7 +263,7 @@ void TestCourtesyDialog::screenshots()
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     const QDir dir(qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"));
-    SalesPageView* view = openCounter(R"({"id": 5, "balance": 4000, "design_count": 12})");
+    SalesCounterScreen* view = openCounter(R"({"id": 5, "balance": 4000, "design_count": 12})");
     QVERIFY(view);
     m_root->resize(1400, 800);
     CourtesyDialog* dialog = openCourtesy(view, 0);

@@ -1,5 +1,5 @@
-#include "app/controllers/costumer_controller.h"
-#include "app/views/customer/my_dialog.h"
+#include "app/controllers/customer_controller.h"
+#include "app/views/customer/customer_form.h"
 #include "platform/app_settings.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
@@ -92,10 +92,10 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    MyDialog* openForm(std::optional<Customer> customer = std::nullopt, bool cpfRequired = true)
+    CustomerForm* openForm(std::optional<Customer> customer = std::nullopt, bool cpfRequired = true)
     {
-        OverlayLayer* layer = MyDialog::showDialog(std::move(customer), cpfRequired);
-        auto* form = layer ? qobject_cast<MyDialog*>(layer->content()) : nullptr;
+        OverlayLayer* layer = CustomerForm::showDialog(std::move(customer), cpfRequired);
+        auto* form = layer ? qobject_cast<CustomerForm*>(layer->content()) : nullptr;
         if (form)
             watchModels(form);
         // The channels' reply too, so that none is still on its way when the test ends.
@@ -233,7 +233,7 @@ void TestCustomerForm::titleAndButtonFollowTheRecord()
         if (withId)
             record->id = 5;
     }
-    MyDialog* form = openForm(record, cpfRequired);
+    CustomerForm* form = openForm(record, cpfRequired);
     QVERIFY(form);
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("customerFormTitleLabel"))->text(), title);
     QCOMPARE(submitButton(form)->text(), button);
@@ -275,7 +275,7 @@ void TestCustomerForm::masksFormatWhatIsTyped()
     QFETCH(QString, typed);
     QFETCH(int, backspaces);
     QFETCH(QString, shown);
-    MyDialog* form = openForm();
+    CustomerForm* form = openForm();
     QVERIFY(form);
     QLineEdit* e = form->findChild<QLineEdit*>(field + QStringLiteral("LineEdit"));
     e->setFocus();
@@ -336,7 +336,7 @@ void TestCustomerForm::checksRunOnSubmit()
     QFETCH(bool, taxIdChecked);
     // A refused save keeps the form open.
     saveAnswers(422, {{"messages", "recusado"}});
-    MyDialog* form = openForm(std::nullopt, cpfRequired);
+    CustomerForm* form = openForm(std::nullopt, cpfRequired);
     QVERIFY(form);
     type(form, "customerName", name);
     type(form, "customerCpf", cpf);
@@ -387,10 +387,10 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     });
     m_fx->backend.onJson("GET", QStringLiteral("/customers/77"), 200, {{"customer", saved}});
     auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
-    spawn(keepOutcome(MyDialog::open(std::nullopt, true), outcome));
+    spawn(keepOutcome(CustomerForm::open(std::nullopt, true), outcome));
     QList<OverlayLayer*> layers = layersWith(QStringLiteral("customerForm"));
     QCOMPARE(layers.size(), 1);
-    auto* form = qobject_cast<MyDialog*>(layers.first()->content());
+    auto* form = qobject_cast<CustomerForm*>(layers.first()->content());
     QTRY_VERIFY(!form->isLoading());
     QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
     QCOMPARE(QApplication::focusWidget(), edit(form, "customerName"));
@@ -438,7 +438,7 @@ void TestCustomerForm::takenCpfBlocksTheSaveAndSelectsTheCpf()
 {
     checksAnswer(true, false);
     saveAnswers(200, {{"id", 1}});
-    MyDialog* form = openForm();
+    CustomerForm* form = openForm();
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerCpf", validCpf);
     type(form, "customerPhone", QStringLiteral("11987654321"));
@@ -477,7 +477,7 @@ void TestCustomerForm::takenPhoneAsksBeforeSaving()
     QFETCH(bool, saves);
     checksAnswer(false, true);
     saveAnswers(422, {{"messages", "recusado"}}); // the form stays open
-    MyDialog* form = openForm(std::nullopt, false);
+    CustomerForm* form = openForm(std::nullopt, false);
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
@@ -530,7 +530,7 @@ void TestCustomerForm::saveErrorsAreFlattenedToLines()
     QFETCH(QByteArray, body);
     QFETCH(QString, shown);
     m_fx->backend.on("POST", QStringLiteral("/customers"), FakeBackend::Reply(status, body));
-    MyDialog* form = openForm(std::nullopt, false);
+    CustomerForm* form = openForm(std::nullopt, false);
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
     QTest::mouseClick(submitButton(form), Qt::LeftButton);
@@ -591,7 +591,7 @@ void TestCustomerForm::loadedValuesAreShownAsTheFormShowsThem()
     m_fx->backend.onJson("GET", QStringLiteral("/customers/9"), 200, {{"customer", customer}});
     Customer listed;
     listed.id = 9;
-    MyDialog* form = openForm(listed);
+    CustomerForm* form = openForm(listed);
     QVERIFY(form && !form->loadFailed());
     QCOMPARE(form->findChild<QLineEdit*>(field + QStringLiteral("LineEdit"))->text(), shown);
 }
@@ -608,8 +608,8 @@ void TestCustomerForm::editingWithoutTouchingCpfAndPhoneSavesAllValuesWithoutChe
     Customer listed;
     listed.id = 7;
     auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
-    spawn(keepOutcome(MyDialog::open(listed, true), outcome));
-    auto* form = qobject_cast<MyDialog*>(layersWith(QStringLiteral("customerForm")).first()->content());
+    spawn(keepOutcome(CustomerForm::open(listed, true), outcome));
+    auto* form = qobject_cast<CustomerForm*>(layersWith(QStringLiteral("customerForm")).first()->content());
     QTRY_VERIFY(!form->isLoading());
     QTRY_COMPARE(combo(form, "customerChannel")->currentText(), QStringLiteral("Indicação"));
     QCOMPARE(combo(form, "customerGender")->currentIndex(), -1); // "O" shows nothing chosen
@@ -635,8 +635,8 @@ void TestCustomerForm::closedFormHandsBackItsResultWhenDeletedAtOnce()
     // The layer deletes itself as it closes. A deletion delivered before the queued resume (QTest's waits deliver
     // them first) used to swallow the result: the caller waited for ever, after a save too.
     auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
-    spawn(keepOutcome(MyDialog::open(std::nullopt, true), outcome));
-    auto* form = qobject_cast<MyDialog*>(layersWith(QStringLiteral("customerForm")).first()->content());
+    spawn(keepOutcome(CustomerForm::open(std::nullopt, true), outcome));
+    auto* form = qobject_cast<CustomerForm*>(layersWith(QStringLiteral("customerForm")).first()->content());
     QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerFormCancelButton")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -651,7 +651,7 @@ void TestCustomerForm::doubleClickSendsOneSave()
     FakeBackend::Reply refused(422, json::dump(Json {{"messages", "recusado"}}));
     refused.hang = true; // held while the clicks come
     m_fx->backend.on("POST", QStringLiteral("/customers"), refused);
-    MyDialog* form = openForm(std::nullopt, false);
+    CustomerForm* form = openForm(std::nullopt, false);
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerPhone", QStringLiteral("11987654321"));
     QPushButton* button = submitButton(form);
@@ -694,7 +694,7 @@ void TestCustomerForm::closingDuringTheChecksSendsNoSave()
     m_fx->backend.on("GET", closeWhile, held);
     saveAnswers(200, {{"id", 5}});
     m_fx->backend.onJson("GET", QStringLiteral("/customers/5"), 200, {{"customer", {{"id", 5}}}});
-    MyDialog* form = openForm();
+    CustomerForm* form = openForm();
     type(form, "customerName", QStringLiteral("Ana"));
     type(form, "customerCpf", validCpf);
     type(form, "customerPhone", QStringLiteral("11987654321"));
@@ -722,7 +722,7 @@ void TestCustomerForm::failedLoadKeepsSavingDisabled()
     Customer listed;
     listed.id = 8;
     listed.name = QStringLiteral("Lia");
-    MyDialog* form = openForm(listed);
+    CustomerForm* form = openForm(listed);
     QVERIFY(form);
     QTRY_COMPARE(errorCardText(QStringLiteral("Erro ao carregar cliente")),
         QStringLiteral("Não foi possível carregar os dados do cliente."));
@@ -772,7 +772,7 @@ void TestCustomerForm::cepLookup()
     FakeBackend::Reply answer(status, reply);
     m_fx->backend.on("GET", QStringLiteral("/ws/01001000/json/"), answer);
     m_fx->backend.on("GET", QStringLiteral("/ws/0100100/json/"), answer);
-    MyDialog* form = openForm();
+    CustomerForm* form = openForm();
     type(form, "customerAddress", QStringLiteral("Rua Velha"));
     type(form, "customerNeighborhood", QStringLiteral("Centro"));
     type(form, "customerCity", QStringLiteral("Lins"));
@@ -806,7 +806,7 @@ void TestCustomerForm::screenshots()
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
-    MyDialog* form = openForm();
+    CustomerForm* form = openForm();
     QTRY_COMPARE(combo(form, "customerChannel")->count(), 2);
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/customer_form_new.png")));
     QTest::mouseClick(submitButton(form), Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "app/services/global_error_dialog.h"
-#include "app/views/customer/customer_info.h"
-#include "app/views/customer/customer_show.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/customer/customer_details.h"
+#include "app/views/customer/customers_screen.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -82,19 +82,19 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    CustomerShow* showPage()
+    CustomersScreen* showPage()
     {
-        auto* page = new CustomerShow;
+        auto* page = new CustomersScreen;
         // Before the first search fills it: a list that breaks the model contract fails the test.
         new QAbstractItemModelTester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, page);
         Navigator::instance().push(page);
         return page;
     }
-    CustomerInfo* openDetail(const Json& customer)
+    CustomerDetails* openDetail(const Json& customer)
     {
         m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 200, Json {{"customer", customer}});
-        OverlayLayer* layer = CustomerInfo::show(5);
-        auto* info = layer ? qobject_cast<CustomerInfo*>(layer->content()) : nullptr;
+        OverlayLayer* layer = CustomerDetails::show(5);
+        auto* info = layer ? qobject_cast<CustomerDetails*>(layer->content()) : nullptr;
         if (info && !QTest::qWaitFor([info] { return !info->isLoading(); }, TestWaits::limitMs))
             qWarning("the customer did not load");
         return info;
@@ -139,20 +139,20 @@ void TestCustomers::cleanup()
 
 void TestCustomers::searchRunsFromThreeCharacters()
 {
-    CustomerShow* page = showPage();
-    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    CustomersScreen* page = showPage();
+    QCOMPARE(page->state(), CustomersScreen::State::Prompt);
     QLineEdit* field = page->searchField();
     QTest::keyClicks(field, QStringLiteral("ab"));
     QVERIFY(searchesSent(m_fixture->backend).isEmpty());
-    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QCOMPARE(page->state(), CustomersScreen::State::Prompt);
     // A search for "a" or "ab" would have gone out before the one for "abc": the lists below would hold it.
     QTest::keyClicks(field, QStringLiteral("c"));
-    QCOMPARE(page->state(), CustomerShow::State::Loading);
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->state(), CustomersScreen::State::Loading);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(searchesSent(m_fixture->backend), (QStringList {"abc"}));
     QTest::keyClicks(field, QStringLiteral("d"));
-    QCOMPARE(page->state(), CustomerShow::State::Loading);
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->state(), CustomersScreen::State::Loading);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(searchesSent(m_fixture->backend), (QStringList {"abc", "abcd"}));
 
     // Back to two characters while a search is held: the prompt at once, and the late reply changes nothing.
@@ -161,14 +161,14 @@ void TestCustomers::searchRunsFromThreeCharacters()
     m_fixture->backend.on("GET", QStringLiteral("/customers"), held);
     QTest::keyClicks(field, QStringLiteral("e"));
     QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 3);
-    QCOMPARE(page->state(), CustomerShow::State::Loading);
+    QCOMPARE(page->state(), CustomersScreen::State::Loading);
     field->setText(QStringLiteral("ab"));
-    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QCOMPARE(page->state(), CustomersScreen::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
     countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
-    QCOMPARE(page->state(), CustomerShow::State::Prompt);
+    QCOMPARE(page->state(), CustomersScreen::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
 
     // Blanks count and are sent as typed.
@@ -182,7 +182,7 @@ void TestCustomers::searchRunsFromThreeCharacters()
 
 void TestCustomers::olderReplyNeverReplacesANewerList()
 {
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     FakeBackend::Reply slow(200, json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
     slow.hang = true; // answered once the newer search is shown
     m_fixture->backend.on("GET", QStringLiteral("/customers"), slow);
@@ -191,21 +191,21 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     m_fixture->backend.onJson(
         "GET", QStringLiteral("/customers"), 200, customersReply({Json {{"id", 2}, {"name", "Nova"}}}));
     page->searchField()->setText(QStringLiteral("anto"));
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
     countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
-    QCOMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
 }
 
 void TestCustomers::resultsShowCardsOrNothingFound()
 {
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     page->searchField()->setText(QStringLiteral("ana"));
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->rowCount(), 2);
     QCOMPARE(CustomerCardDelegate::initial(page->model()->customers().at(0).name), QStringLiteral("A"));
     QCOMPARE(CustomerCardDelegate::initial(page->model()->customers().at(1).name), QStringLiteral("?"));
@@ -213,7 +213,7 @@ void TestCustomers::resultsShowCardsOrNothingFound()
 
     m_fixture->backend.onJson("GET", QStringLiteral("/customers"), 200, customersReply({}));
     page->searchField()->setText(QStringLiteral("zzz"));
-    QTRY_COMPARE(page->state(), CustomerShow::State::NoResult);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::NoResult);
     QVERIFY(child<QWidget>(page, "customerNoResult")->isVisible());
     QStringList texts;
     for (QLabel* label : child<QWidget>(page, "customerNoResult")->findChildren<QLabel*>())
@@ -235,7 +235,7 @@ void TestCustomers::failedSearchKeepsTheListAndTheText()
     QFETCH(QString, message);
     GlobalErrorDialog::install();
     const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     page->searchField()->setText(QStringLiteral("ana"));
     QTRY_COMPARE(page->model()->rowCount(), 2);
 
@@ -251,7 +251,7 @@ void TestCustomers::failedSearchKeepsTheListAndTheText()
     QVERIFY2(shown.startsWith(message), qPrintable(shown));
     // The typed query and the last list stay; only the spinner goes.
     QCOMPARE(page->searchField()->text(), QStringLiteral("anas"));
-    QCOMPARE(page->state(), CustomerShow::State::List);
+    QCOMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->rowCount(), 2);
     QVERIFY(child<QWidget>(page, "customerList")->isVisible());
 }
@@ -268,7 +268,7 @@ void TestCustomers::newCustomerSearchesAgain()
 {
     QFETCH(QString, query);
     QFETCH(int, searches);
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     page->searchField()->setText(query);
     if (searches > 0)
         QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
@@ -285,7 +285,7 @@ void TestCustomers::newCustomerSearchesAgain()
     // A search of the operator's own after the close: one more sent on closing would reach the back-end before it.
     const QString probe = query + QStringLiteral("z");
     page->searchField()->setText(probe);
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(searchesSent(m_fixture->backend).size(), searches + 1);
     QCOMPARE(searchesSent(m_fixture->backend).last(), probe);
     if (searches > 0)
@@ -295,14 +295,14 @@ void TestCustomers::newCustomerSearchesAgain()
 void TestCustomers::cardOpensDetailOrForm()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/customers/7"), 200, Json {{"customer", {{"name", "Ana"}}}});
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     page->searchField()->setText(QStringLiteral("ana"));
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QListView* list = page->list();
     const QRect item = list->visualRect(page->model()->index(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.topLeft() + QPoint(80, 20));
     QTRY_COMPARE(layersWith(QStringLiteral("customerInfoDialog")).size(), 1);
-    auto* info = qobject_cast<CustomerInfo*>(layersWith(QStringLiteral("customerInfoDialog")).first()->content());
+    auto* info = qobject_cast<CustomerDetails*>(layersWith(QStringLiteral("customerInfoDialog")).first()->content());
     QCOMPARE(info->customerId(), 7);
     QTRY_COMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("Ana"));
     layersWith(QStringLiteral("customerInfoDialog")).first()->close();
@@ -372,7 +372,7 @@ void TestCustomers::detailReadings()
     QFETCH(QByteArray, customer);
     QFETCH(QString, label);
     QFETCH(QString, shown);
-    CustomerInfo* info = openDetail(json::parse(customer));
+    CustomerDetails* info = openDetail(json::parse(customer));
     QVERIFY(info && !info->isLoading());
     QCOMPARE(child<QLabel>(info, label.toLatin1().constData())->text(), shown);
     if (label == QLatin1String("customerCourtesyLabel")) {
@@ -394,7 +394,7 @@ void TestCustomers::detailShowsTheCustomer()
                 Json {{"order_date", "2024-03-06"},
                     {"order_items",
                         Json::array({Json {{"description", "Corte"}}, Json {{"description", "Barba"}}})}}})}};
-    CustomerInfo* info = openDetail(customer);
+    CustomerDetails* info = openDetail(customer);
     QVERIFY(info);
     QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("ana souza"));
     QCOMPARE(child<QLabel>(info, "customerInfoInitialLabel")->text(), QStringLiteral("A"));
@@ -426,8 +426,8 @@ void TestCustomers::detailShowsTheCustomer()
 void TestCustomers::failedLoadShowsTheEmptyCustomer()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 500, Json {{"messages", "falhou"}});
-    OverlayLayer* layer = CustomerInfo::show(5);
-    auto* info = qobject_cast<CustomerInfo*>(layer->content());
+    OverlayLayer* layer = CustomerDetails::show(5);
+    auto* info = qobject_cast<CustomerDetails*>(layer->content());
     QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("Cliente"));
     QTRY_VERIFY(!info->isLoading());
     QCOMPARE(child<QLabel>(info, "customerInfoTitleLabel")->text(), QStringLiteral("-"));
@@ -446,26 +446,26 @@ void TestCustomers::saleEyeOpensTheSale()
     const Json sale {{"id", 101}, {"status", "DONE"}, {"total", 80}, {"discount", 0}, {"customer_name", "Ana"},
         {"created_at", "2024-03-05T12:00:00-03:00"}, {"sale_items", Json::array()}};
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/101"), 200, Json {{"sale", sale}});
-    CustomerInfo* info = openDetail(Json {{"name", "Ana"}, {"sales", Json::array({Json {{"id", "101"}}})}});
+    CustomerDetails* info = openDetail(Json {{"name", "Ana"}, {"sales", Json::array({Json {{"id", "101"}}})}});
     QTest::mouseClick(child<QToolButton>(info, "customerSaleEyeButton"), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/101")).size(), 1);
     QTRY_COMPARE(Navigator::instance().layers().size(), 2);
-    QVERIFY(qobject_cast<SalesInfo*>(Navigator::instance().layers().last()->content()));
+    QVERIFY(qobject_cast<SaleDetailsDialog*>(Navigator::instance().layers().last()->content()));
 }
 
 void TestCustomers::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
-    CustomerShow* page = showPage();
+    CustomersScreen* page = showPage();
     QTest::qWait(50); // screenshots only, never run in CI: the first paint settles
     grab(QStringLiteral("customers-prompt.png"));
     page->searchField()->setText(QStringLiteral("ana"));
-    QTRY_COMPARE(page->state(), CustomerShow::State::List);
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QTest::qWait(50); // screenshots only: the cards are painted
     grab(QStringLiteral("customers-cards.png"));
     Json sales = Json::array({detailSale(1), detailSale(2)});
-    CustomerInfo* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
+    CustomerDetails* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
         {"design_count", 7}, {"federal_tax_id", "12345678901"}, {"phone", "11999990000"}, {"birthdate", "1990-04-12"},
         {"gender", "F"}, {"note", "Prefere manhãs"}, {"address", "Rua A"}, {"number", 12}, {"city", "Campinas"},
         {"state", "SP"}, {"zip", "13000-000"}, {"sales", sales},

@@ -1,5 +1,5 @@
-#include "app/controllers/row_discount.h"
-#include "app/views/sales/modal_discount.h"
+#include "app/helpers/row_discount.h"
+#include "app/views/sales/discount_dialog.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"

@@ -1,7 +1,7 @@
 #include "app/controllers/orders_controller.h"
-#include "app/views/orders/create_order_dialog.h"
+#include "app/views/orders/edit_tab_dialog.h"
 #include "app/views/orders/tab_item_picker.h"
-#include "app/views/sales/modal_client.h"
+#include "app/widgets/pickers/customer_picker.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -60,9 +60,9 @@ Order editTabOrder()
     return order;
 }
 
-ItemP editTabItem(const char* object) { return ItemP::fromJson(Json::parse(object)); }
+CatalogueItem editTabItem(const char* object) { return CatalogueItem::fromJson(Json::parse(object)); }
 
-std::vector<ItemP> editTabCatalog()
+std::vector<CatalogueItem> editTabCatalog()
 {
     return {editTabItem(R"({"id": 20, "name": "Barba", "amount": "7.50", "item_type": "Service"})"),
         editTabItem(R"({"id": 21, "name": "Pomada", "amount": "30", "item_type": "Product", "available": 0})")};
@@ -112,14 +112,14 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    CreateOrderDialog* open(std::vector<ItemP> catalog = editTabCatalog())
+    EditTabDialog* open(std::vector<CatalogueItem> catalog = editTabCatalog())
     {
         m_saved = 0;
-        CreateOrderDialog::show(std::move(catalog), editTabOrder(), [this] { ++m_saved; });
+        EditTabDialog::show(std::move(catalog), editTabOrder(), [this] { ++m_saved; });
         const QList<OverlayLayer*> layers = layersWith(QStringLiteral("editTabDialog"));
-        return layers.isEmpty() ? nullptr : qobject_cast<CreateOrderDialog*>(layers.last()->content());
+        return layers.isEmpty() ? nullptr : qobject_cast<EditTabDialog*>(layers.last()->content());
     }
-    QList<QWidget*> cards(CreateOrderDialog* dialog) const
+    QList<QWidget*> cards(EditTabDialog* dialog) const
     {
         return dialog->findChildren<QWidget*>(QStringLiteral("editEntryCard"));
     }
@@ -133,13 +133,13 @@ private:
         return layers.isEmpty() ? nullptr : qobject_cast<TabItemPicker*>(layers.last()->content());
     }
     // Adds the catalogue item shown at this row of the picker, with a unit price and a quantity typed.
-    void addThroughPicker(CreateOrderDialog* dialog, int row, const QString& price, const QString& quantity)
+    void addThroughPicker(EditTabDialog* dialog, int row, const QString& price, const QString& quantity)
     {
         const size_t before = dialog->entries().size();
         child<QPushButton>(dialog, "addItemButton")->click();
         QTRY_VERIFY(picker());
         watchTabPickerList(picker());
-        picker()->tentarSelecionar(row);
+        picker()->trySelect(row);
         QTRY_COMPARE(dialog->entries().size(), before + 1);
         QTRY_COMPARE(cards(dialog).size(), int(before + 1));
         QWidget* card = cards(dialog).last();
@@ -250,7 +250,7 @@ void TestEditTabDialog::showsTheTabWithPointMoney()
     QFETCH(QString, subtotal);
     QFETCH(QString, total);
 
-    CreateOrderDialog* dialog = open();
+    EditTabDialog* dialog = open();
     QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Editar Comanda #3"));
     QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("customerField"))->text(), QStringLiteral("Ana"));
     QCOMPARE(child<QLabel>(dialog, "professionalNameLabel")->text(), QStringLiteral("Bruna"));
@@ -293,12 +293,12 @@ void TestEditTabDialog::savePatchesWhatIsPresent()
     QFETCH(bool, removeCustomer);
     QFETCH(QString, body);
 
-    QPointer<CreateOrderDialog> dialog = open();
+    QPointer<EditTabDialog> dialog = open();
     child<QPlainTextEdit>(dialog, "noteEdit")->setPlainText(note);
     if (removeCustomer) {
         child<QPushButton>(dialog, "customerField")->click();
         const QList<OverlayLayer*> layers = Navigator::instance().layers();
-        auto* customers = qobject_cast<ModalSalesType*>(layers.last()->content());
+        auto* customers = qobject_cast<CustomerPicker*>(layers.last()->content());
         QVERIFY(customers);
         QVERIFY(customers->requireCpf());
         customers->removeCustomer();
@@ -317,7 +317,7 @@ void TestEditTabDialog::savePatchesWhatIsPresent()
 void TestEditTabDialog::itemChangesArriveInOrderThenTheTabRefreshes()
 {
     // Item edits used to be dropped while the dialog said "Salvo com sucesso!".
-    QPointer<CreateOrderDialog> dialog = open();
+    QPointer<EditTabDialog> dialog = open();
     QTest::mouseClick(in<QToolButton>(cards(dialog).at(1), "entryRemoveButton"), Qt::LeftButton);
     QTRY_COMPARE(cards(dialog).size(), 1);
     QLineEdit* quantity = in<QLineEdit>(cards(dialog).at(0), "entryQuantityEdit");
@@ -360,7 +360,7 @@ void TestEditTabDialog::typedPriceIsSentAsRead()
     QFETCH(QString, typed);
     QFETCH(double, price);
 
-    QPointer<CreateOrderDialog> dialog = open();
+    QPointer<EditTabDialog> dialog = open();
     addThroughPicker(dialog, 0, typed, QStringLiteral("1"));
     m_fx->backend.clearRequests();
     child<QPushButton>(dialog, "saveButton")->click();
@@ -394,7 +394,7 @@ void TestEditTabDialog::failureKeepsTheDialog()
     QFETCH(int, refreshes);
 
     m_fx->backend.on(method.toLatin1(), path, FakeBackend::Reply(500, R"({"errors": "indisponível"})"));
-    QPointer<CreateOrderDialog> dialog = open();
+    QPointer<EditTabDialog> dialog = open();
     child<QPlainTextEdit>(dialog, "noteEdit")->setPlainText(QStringLiteral("Nova nota"));
     QTest::mouseClick(in<QToolButton>(cards(dialog).at(1), "entryRemoveButton"), Qt::LeftButton);
     QTRY_COMPARE(cards(dialog).size(), 1);
@@ -417,7 +417,7 @@ void TestEditTabDialog::failureKeepsTheDialog()
 void TestEditTabDialog::retryAfterAFailureSendsOnlyWhatIsLeft()
 {
     m_fx->backend.on("PATCH", QStringLiteral("/tab_items/555"), FakeBackend::Reply(500, R"({"errors": "x"})"));
-    QPointer<CreateOrderDialog> dialog = open();
+    QPointer<EditTabDialog> dialog = open();
     QTest::mouseClick(in<QToolButton>(cards(dialog).at(1), "entryRemoveButton"), Qt::LeftButton);
     QTRY_COMPARE(cards(dialog).size(), 1);
     addThroughPicker(dialog, 0, QStringLiteral("7.5"), QStringLiteral("3"));
@@ -457,15 +457,15 @@ void TestEditTabDialog::pickerLimits()
     QFETCH(QList<qint64>, ids);
     QFETCH(int, count);
 
-    std::vector<ItemP> catalog;
+    std::vector<CatalogueItem> catalog;
     for (qint64 id = 1; id <= 120; ++id) {
-        ItemP item;
+        CatalogueItem item;
         item.id = id;
         item.name = id == 7 ? QStringLiteral("Kit 12 peças") : QStringLiteral("Item");
         item.itemType = QStringLiteral("Service");
         catalog.push_back(item);
     }
-    CreateOrderDialog* dialog = open(catalog);
+    EditTabDialog* dialog = open(catalog);
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
     TabItemPicker* shown = picker();
@@ -511,8 +511,8 @@ void TestEditTabDialog::pickerAvailability()
     QFETCH(bool, available);
     QFETCH(QString, price);
 
-    const ItemP entry = editTabItem(item.toUtf8().constData());
-    QCOMPARE(TabItemPicker::isDisponivel(entry), available);
+    const CatalogueItem entry = editTabItem(item.toUtf8().constData());
+    QCOMPARE(TabItemPicker::isSelectable(entry), available);
     TabItemPicker shown({entry});
     watchTabPickerList(&shown);
     QCOMPARE(shown.list()->item(0)->flags().testFlag(Qt::ItemIsEnabled), available);
@@ -522,12 +522,12 @@ void TestEditTabDialog::pickerAvailability()
 
 void TestEditTabDialog::pickerRefusesAndChooses()
 {
-    CreateOrderDialog* dialog = open();
+    EditTabDialog* dialog = open();
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
     QPointer<TabItemPicker> shown = picker();
     watchTabPickerList(shown);
-    shown->tentarSelecionar(1);
+    shown->trySelect(1);
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Indisponível"));
     QCOMPARE(snackbar("snackbarMessageLabel"), QStringLiteral("Este item não possui estoque suficiente."));
     QVERIFY(shown);
@@ -540,7 +540,7 @@ void TestEditTabDialog::pickerRefusesAndChooses()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QTRY_VERIFY(!shown);
     QTRY_COMPARE(dialog->entries().size(), size_t(3));
-    const CreateOrderDialog::Entry& added = dialog->entries().back();
+    const EditTabDialog::Entry& added = dialog->entries().back();
     QCOMPARE(added.itemId, std::optional<qint64>(20));
     QCOMPARE(added.name, QStringLiteral("Barba"));
     QCOMPARE(added.quantity, qint64(1));
@@ -560,7 +560,7 @@ void TestEditTabDialog::screenshots()
     if (dir.isEmpty())
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     m_root->resize(1400, 800);
-    CreateOrderDialog* dialog = open();
+    EditTabDialog* dialog = open();
     addThroughPicker(dialog, 0, QStringLiteral("12,50"), QStringLiteral("2"));
     // Only for the pictures: lets the last repaint land; nothing to wait on.
     QTest::qWait(100);

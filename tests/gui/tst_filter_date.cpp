@@ -1,6 +1,6 @@
-#include "app/widgets/date_picker.h"
-#include "app/widgets/filter_date_page.h"
-#include "app/widgets/filter_month_page.h"
+#include "app/widgets/date_picker_card.h"
+#include "app/widgets/date_range_filter.h"
+#include "app/widgets/day_filter.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"
@@ -79,8 +79,8 @@ void TestFilterDate::cleanup() { delete m_root; }
 
 void TestFilterDate::startPickOpensTheEndPickerAndReportsOnlyAfterIt()
 {
-    auto* filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1),
-        day(2025, 3, 5), [this](const QDateTime& s, const QDateTime& e) {
+    auto* filter = place(new DateRangeFilter(QStringLiteral("Data de Venda"), day(2025, 3, 1), day(2025, 3, 5),
+        [this](const QDateTime& s, const QDateTime& e) {
             m_reports.append({s, e});
         }));
     auto* startButton = filter->findChild<QPushButton*>(QStringLiteral("filterStartDateButton"));
@@ -118,8 +118,8 @@ void TestFilterDate::startPickOpensTheEndPickerAndReportsOnlyAfterIt()
 
 void TestFilterDate::endBeforeStartIsReportedAsChosen()
 {
-    auto* filter = place(new FilterDatePage::FilterDate(QStringLiteral("Data de Venda:"), day(2025, 2, 20),
-        day(2025, 3, 1), [this](const QDateTime& s, const QDateTime& e) {
+    auto* filter = place(new DateRangeFilter(QStringLiteral("Data de Venda:"), day(2025, 2, 20), day(2025, 3, 1),
+        [this](const QDateTime& s, const QDateTime& e) {
             m_reports.append({s, e});
         }));
     QTest::mouseClick(filter->findChild<QPushButton*>(QStringLiteral("filterStartDateButton")), Qt::LeftButton);
@@ -134,7 +134,7 @@ void TestFilterDate::endBeforeStartIsReportedAsChosen()
 
 void TestFilterDate::tapOutsideThePickerChangesNothing()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(
+    auto* filter = place(new DayFilter(
         QStringLiteral("Data do Lançamento"), day(2024, 12, 24), [this](const QDateTime& s, const QDateTime& e) {
             m_reports.append({s, e});
         }));
@@ -150,7 +150,7 @@ void TestFilterDate::tapOutsideThePickerChangesNothing()
 
 void TestFilterDate::pickerLimitsAndLocale()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(
+    auto* filter = place(new DayFilter(
         QStringLiteral("Data do Lançamento"), day(2099, 12, 30), [this](const QDateTime& s, const QDateTime& e) {
             m_reports.append({s, e});
         }));
@@ -176,7 +176,7 @@ void TestFilterDate::pickerLimitsAndLocale()
 
 void TestFilterDate::singleDateReportsTheDateTwice()
 {
-    auto* filter = place(new FilterMonthPage::FilterDate(
+    auto* filter = place(new DayFilter(
         QStringLiteral("Data do Lançamento"), day(2025, 5, 5), [this](const QDateTime& s, const QDateTime& e) {
             m_reports.append({s, e});
         }));
@@ -208,10 +208,9 @@ void TestFilterDate::onePickerAtATimeAndTheFilterMayGoMeanwhile()
     auto report = [this](const QDateTime& s, const QDateTime& e) { m_reports.append({s, e}); };
     QPointer<QFrame> filter;
     if (range)
-        filter = place(
-            new FilterDatePage::FilterDate(QStringLiteral("Data de Venda"), day(2025, 3, 1), day(2025, 3, 31), report));
+        filter = place(new DateRangeFilter(QStringLiteral("Data de Venda"), day(2025, 3, 1), day(2025, 3, 31), report));
     else
-        filter = place(new FilterMonthPage::FilterDate(QStringLiteral("Data do Lançamento"), day(2025, 5, 5), report));
+        filter = place(new DayFilter(QStringLiteral("Data do Lançamento"), day(2025, 5, 5), report));
     auto* button = filter->findChild<QPushButton*>(buttonName);
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(picker());

@@ -1,5 +1,5 @@
 #include "app/controllers/sales_controller.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -153,21 +153,21 @@ void TestFiscalEmission::nfce_data()
     const QString xml = QString::fromUtf8(ReceiptFixtures::nfceXml);
     const QStringList printEmail {"printEmailNewSaleButton", "printEmailSendButton", "printEmailPrintButton"};
     const QStringList completed {"saleCompletedNfceButton", "saleCompletedNewSaleButton"};
-    const QStringList caixa {QStringLiteral("caixa")};
+    const QStringList registerPrinters {QStringLiteral("caixa")};
     QTest::newRow("authorised, print on demand")
-        << true << 200 << xml << QString() << caixa << "printEmailDialog" << printEmail << QString() << 0;
-    QTest::newRow("AUTO print, printed") << true << 200 << xml << "AUTO" << caixa << "emailOptionDialog"
+        << true << 200 << xml << QString() << registerPrinters << "printEmailDialog" << printEmail << QString() << 0;
+    QTest::newRow("AUTO print, printed") << true << 200 << xml << "AUTO" << registerPrinters << "emailOptionDialog"
                                          << QStringList {"emailOptionNewSaleButton", "emailOptionSendButton"}
                                          << QString() << 1;
     // "impresso" would be false here: the operator gets the dialog that can still print.
     QTest::newRow("AUTO print, not printed") << true << 200 << xml << "AUTO" << QStringList {} << "printEmailDialog"
                                              << printEmail << "Erro na impressão" << 0;
-    QTest::newRow("empty XML") << true << 200 << QString() << QString() << caixa << "saleCompletedCard" << completed
-                               << "Falha na emissão NFC-e" << 0;
-    QTest::newRow("no XML") << true << 200 << "<absent>" << QString() << caixa << "saleCompletedCard" << completed
-                            << "Falha na emissão NFC-e" << 0;
-    QTest::newRow("send_danfe 500") << true << 500 << xml << QString() << caixa << "saleCompletedCard" << completed
-                                    << "Erro na emissão NFC-e" << 0;
+    QTest::newRow("empty XML") << true << 200 << QString() << QString() << registerPrinters << "saleCompletedCard"
+                               << completed << "Falha na emissão NFC-e" << 0;
+    QTest::newRow("no XML") << true << 200 << "<absent>" << QString() << registerPrinters << "saleCompletedCard"
+                            << completed << "Falha na emissão NFC-e" << 0;
+    QTest::newRow("send_danfe 500") << true << 500 << xml << QString() << registerPrinters << "saleCompletedCard"
+                                    << completed << "Erro na emissão NFC-e" << 0;
 }
 
 void TestFiscalEmission::nfce()
@@ -337,7 +337,7 @@ void TestFiscalEmission::emissionFromTheDetailOutlivesIt()
     FakeBackend::Reply held(status, reply);
     held.hang = true;
     m_fixture->backend.on("POST", path, held);
-    OverlayLayer* layer = SalesInfo::show(Sale::fromJson(emissionSale(true, true)["sale"]));
+    OverlayLayer* layer = SaleDetailsDialog::show(Sale::fromJson(emissionSale(true, true)["sale"]));
     QPointer<QWidget> detail = layer->content();
     QTest::mouseClick(GuiHelpers::child<QPushButton>(detail, qPrintable(button)), Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
@@ -395,7 +395,7 @@ void TestFiscalEmission::fiscalButtonsSendOncePerPress()
     SalesController controller;
     QWidget* shown = nullptr;
     if (from == QLatin1String("detail")) {
-        shown = SalesInfo::show(sale)->content();
+        shown = SaleDetailsDialog::show(sale)->content();
     } else if (from == QLatin1String("completed")) {
         controller.showSaleCompletedDialog(42, controller.unit().nfce, controller.unit().nfse, true, true);
         shown = layersWith(QStringLiteral("saleCompletedCard")).first()->content();
@@ -425,7 +425,7 @@ void TestFiscalEmission::screenshots()
     FakeBackend::Reply held(200, "{}");
     held.hang = true;
     m_fixture->backend.on("POST", QStringLiteral("/sales/42/send_danfe"), held);
-    QWidget* detail = SalesInfo::show(Sale::fromJson(emissionSale(true, true)["sale"]))->content();
+    QWidget* detail = SaleDetailsDialog::show(Sale::fromJson(emissionSale(true, true)["sale"]))->content();
     auto* emitButton = GuiHelpers::child<QPushButton>(detail, "emitNfceButton");
     QTest::mouseClick(emitButton, Qt::LeftButton);
     QVERIFY(!emitButton->isEnabled());

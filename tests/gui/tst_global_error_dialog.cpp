@@ -1,6 +1,6 @@
-#include "app/brisanel_application.h"
 #include "app/services/global_error_dialog.h"
 #include "platform/async.h"
+#include "platform/ui/brisanel_application.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"

@@ -1,7 +1,7 @@
 #include "app/controllers/orders_controller.h"
-#include "app/helpers/permissions_helper.h"
-#include "app/views/home_page.h"
-#include "app/views/users/change_password.h"
+#include "app/helpers/access_rights.h"
+#include "app/views/home/change_password_dialog.h"
+#include "app/views/home/home_page.h"
 #include "platform/connectivity.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
@@ -157,7 +157,7 @@ private:
 void TestHomePage::init()
 {
     m_fixture = std::make_unique<BackendFixture>();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     Connectivity::instance().setOverrideForTests(true);
     m_root = GuiHelpers::showRoot();
 }
@@ -381,9 +381,9 @@ void TestHomePage::sectionByIndex()
         QVERIFY(item(home, title)->isSelected());
     } else {
         // In the body there is no dialog to close.
-        auto* modal = home->sectionView()->findChild<ChangePasswordModal*>();
+        auto* modal = home->sectionView()->findChild<ChangePasswordDialog*>();
         QVERIFY(modal);
-        QCOMPARE(modal->mode(), ChangePasswordModal::Mode::Body);
+        QCOMPARE(modal->mode(), ChangePasswordDialog::Mode::Body);
         QVERIFY(!modal->findChild<QWidget*>(QStringLiteral("changePasswordCloseButton"))->isVisibleTo(modal));
         QVERIFY(!modal->findChild<QWidget*>(QStringLiteral("changePasswordCancelButton"))->isVisibleTo(modal));
         QVERIFY(modal->findChild<QWidget*>(QStringLiteral("changePasswordConfirmButton"))->isVisibleTo(modal));
@@ -552,8 +552,8 @@ void TestHomePage::changePasswordOpensOnlyOnline()
     QVERIFY(!home->isDrawerOpen());
     const QList<OverlayLayer*> dialogs = layersWith(QStringLiteral("changePasswordModal"));
     QCOMPARE(dialogs.size(), 1);
-    auto* modal = qobject_cast<ChangePasswordModal*>(dialogs.first()->content());
-    QCOMPARE(modal->mode(), ChangePasswordModal::Mode::Dialog);
+    auto* modal = qobject_cast<ChangePasswordDialog*>(dialogs.first()->content());
+    QCOMPARE(modal->mode(), ChangePasswordDialog::Mode::Dialog);
     QVERIFY(modal->findChild<QWidget*>(QStringLiteral("changePasswordCancelButton"))->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), modal->findChild<QWidget*>(QStringLiteral("currentPasswordLineEdit")));
 }

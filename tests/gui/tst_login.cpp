@@ -1,8 +1,8 @@
 #include "app/controllers/application_controller.h"
 #include "app/controllers/login_controller.h"
 #include "app/routes/route_names.h"
-#include "app/views/login_page.h"
-#include "app/views/set_unit.h"
+#include "app/views/login/login_page.h"
+#include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_info.h"
 #include "platform/app_settings.h"
 #include "platform/controller_registry.h"
@@ -516,7 +516,7 @@ void TestLogin::leavingDuringASignInLeavesNoToken()
     QVERIFY(page());
 
     // The screen goes anyway (another route replaced it) before the sign-in completes.
-    Navigator::instance().replaceNamed(Routes::forgetPassword);
+    Navigator::instance().replaceNamed(Routes::forgotPassword);
     QTRY_VERIFY(!ControllerRegistry::instance().isRegistered<LoginController>());
     m_fx->backend.releaseHeld();
     QTRY_VERIFY(LocalStore::instance().contains(QStringLiteral("accesses"))); // its last write: it completed

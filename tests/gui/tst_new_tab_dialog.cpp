@@ -1,8 +1,8 @@
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/new_tab_dialog.h"
-#include "app/views/sales/modal_client.h"
-#include "app/views/sales/modal_items.h"
-#include "app/views/sales/modal_professional.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -140,11 +140,11 @@ void TestNewTabDialog::act(NewTabDialog* dialog, const QString& step)
     if (step.startsWith(QLatin1String("item"))) {
         const int row = step == QLatin1String("item13") ? 1 : 0;
         child<QPushButton>(dialog, "addItemButton")->click();
-        ModalItems* picker = topPicker<ModalItems>();
+        ItemPicker* picker = topPicker<ItemPicker>();
         QVERIFY(picker);
         watchNewTabPicker(picker->model());
         QTRY_VERIFY(!picker->isLoading());
-        QPointer<ModalItems> guard(picker);
+        QPointer<ItemPicker> guard(picker);
         picker->tap(row);
         QTRY_VERIFY(!guard);
     } else if (step == QLatin1String("plus")) {
@@ -158,10 +158,10 @@ void TestNewTabDialog::act(NewTabDialog* dialog, const QString& step)
         QTest::keyClicks(child<QPlainTextEdit>(dialog, "noteEdit"), step.mid(5));
     } else if (step == QLatin1String("customer") || step == QLatin1String("removeCustomer")) {
         child<QPushButton>(dialog, "customerBox")->click();
-        ModalSalesType* picker = topPicker<ModalSalesType>();
+        CustomerPicker* picker = topPicker<CustomerPicker>();
         QVERIFY(picker);
         QVERIFY(picker->requireCpf());
-        QPointer<ModalSalesType> guard(picker);
+        QPointer<CustomerPicker> guard(picker);
         if (step == QLatin1String("customer")) {
             QTest::keyClicks(picker->searchEdit(), QStringLiteral("ana"));
             QTRY_COMPARE(picker->results().size(), size_t(1));
@@ -172,11 +172,11 @@ void TestNewTabDialog::act(NewTabDialog* dialog, const QString& step)
         QTRY_VERIFY(!guard);
     } else if (step == QLatin1String("professional")) {
         child<QPushButton>(dialog, "professionalBox")->click();
-        ModalProfessional* picker = topPicker<ModalProfessional>();
+        ProfessionalPicker* picker = topPicker<ProfessionalPicker>();
         QVERIFY(picker);
         watchNewTabPicker(picker->model());
         QTRY_VERIFY(!picker->isLoading());
-        QPointer<ModalProfessional> guard(picker);
+        QPointer<ProfessionalPicker> guard(picker);
         picker->pick(0);
         QTRY_VERIFY(!guard);
     } else {

@@ -1,11 +1,11 @@
 #include "app/controllers/orders_controller.h"
-#include "app/controllers/sales_page.h"
-#include "app/views/home_page.h"
+#include "app/controllers/sales_counter.h"
+#include "app/views/home/home_page.h"
 #include "app/views/orders/order_details_dialog.h"
-#include "app/views/sales/modal_client.h"
-#include "app/views/sales/modal_items.h"
-#include "app/views/sales/modal_professional.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/sales/sale_details_dialog.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -117,7 +117,7 @@ private Q_SLOTS:
 private:
     OrderDetailsDialog* open(const Json& tab = tabJson())
     {
-        const Order order = OrdersController::instance()._mapTabToOrder(tab);
+        const Order order = OrdersController::instance().mapDetailTab(tab);
         OverlayLayer* layer = OrderDetailsDialog::show(order);
         return layer ? qobject_cast<OrderDetailsDialog*>(layer->content()) : nullptr;
     }
@@ -185,8 +185,8 @@ void TestOrderDetails::cleanup()
 void TestOrderDetails::seeMoreShowsTheTabReadAgain()
 {
     m_fx->backend.onJson("GET", QStringLiteral("/tabs/5"), 200, {{"tab", tabJson({{"note", "lida de novo"}})}});
-    Order listed = OrdersController::instance()._mapTabToOrder(tabJson());
-    await(OrdersController::instance()._abrirComandaDetalhe(listed));
+    Order listed = OrdersController::instance().mapDetailTab(tabJson());
+    await(OrdersController::instance().openTabDetails(listed));
     const QList<OverlayLayer*> shown = layersWith(QStringLiteral("orderDetailsDialog"));
     QCOMPARE(shown.size(), 1);
     auto* dialog = qobject_cast<OrderDetailsDialog*>(shown.first()->content());
@@ -334,12 +334,12 @@ void TestOrderDetails::addedItemComesFromThePicker()
     QTest::mouseClick(child<QPushButton>(dialog, "orderAddItemButton"), Qt::LeftButton);
     const QList<OverlayLayer*> pickers = layersWith(QStringLiteral("modalItems"));
     QCOMPARE(pickers.size(), 1);
-    auto* picker = qobject_cast<ModalItems*>(pickers.first()->content());
+    auto* picker = qobject_cast<ItemPicker*>(pickers.first()->content());
     watchPickerModel(picker->model());
     QTRY_VERIFY(!picker->isLoading());
     // The list the dialog reloads after the addition.
     serveList(tabJson({{"total", 57.5}}));
-    QPointer<ModalItems> going = picker;
+    QPointer<ItemPicker> going = picker;
     picker->tap(0);
     QTRY_VERIFY(!going);
     QTRY_COMPARE(child<QLabel>(dialog, "orderTotalLabel")->text(), QStringLiteral("R$ 57,50"));
@@ -451,7 +451,7 @@ void TestOrderDetails::peopleChangesAreSentOrReported()
     if (customer) {
         const QList<OverlayLayer*> pickers = layersWith(QStringLiteral("modalSalesType"));
         QCOMPARE(pickers.size(), 1);
-        auto* picker = qobject_cast<ModalSalesType*>(pickers.first()->content());
+        auto* picker = qobject_cast<CustomerPicker*>(pickers.first()->content());
         QVERIFY(picker->requireCpf());
         if (who == QLatin1String("remove")) {
             picker->removeCustomer();
@@ -462,7 +462,7 @@ void TestOrderDetails::peopleChangesAreSentOrReported()
         }
     } else {
         auto* picker
-            = qobject_cast<ModalProfessional*>(layersWith(QStringLiteral("modalProfessional")).first()->content());
+            = qobject_cast<ProfessionalPicker*>(layersWith(QStringLiteral("modalProfessional")).first()->content());
         QVERIFY(picker);
         watchPickerModel(picker->model());
         QTRY_VERIFY(!picker->isLoading());
@@ -560,7 +560,8 @@ void TestOrderDetails::saleOpensOrReportsItsFailure()
     QTest::mouseClick(child<QToolButton>(dialog, "orderSaleButton"), Qt::LeftButton);
     if (status == 200) {
         QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
-        QCOMPARE(qobject_cast<SalesInfo*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
+        QCOMPARE(
+            qobject_cast<SaleDetailsDialog*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
             std::optional<qint64>(88));
     } else {
         QTRY_COMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
@@ -579,7 +580,7 @@ void TestOrderDetails::payHandsTheTabOverWithoutPeople()
     QTRY_VERIFY(qobject_cast<HomePage*>(Navigator::instance().currentPage()));
     QCOMPARE(qobject_cast<HomePage*>(Navigator::instance().currentPage())->selectedIndex(), 0);
     QVERIFY(layersWith(QStringLiteral("orderDetailsDialog")).isEmpty());
-    QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
+    QCOMPARE(SalesCounter::peekSourceTabId(), std::optional<qint64>(5));
 }
 
 void TestOrderDetails::editLoadsTheCatalogueFirst()

@@ -1,8 +1,8 @@
 #include "app/controllers/orders_controller.h"
-#include "app/controllers/sales_page.h"
-#include "app/views/home_page.h"
-#include "app/views/orders/orders_offcanvas.h"
+#include "app/controllers/sales_counter.h"
+#include "app/views/home/home_page.h"
 #include "app/views/orders/orders_page.h"
+#include "app/views/orders/orders_side_panel.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -270,8 +270,8 @@ void TestOrdersController::mappers()
     QFETCH(QVariant, list);
     QFETCH(QVariant, detail);
     OrdersController& c = OrdersController::instance();
-    await(c._ensureItemsIndex());
-    await(c._ensureProfessionalsIndex());
+    await(c.ensureItemsIndex());
+    await(c.ensureProfessionalsIndex());
     const Json object = json::parse(tab);
 
     auto same = [](const QVariant& actual, const QVariant& expected) {
@@ -280,7 +280,7 @@ void TestOrdersController::mappers()
         return actual.isValid() && actual.toString() == expected.toString();
     };
     const QVariant fromList = ::member(c.mapListTab(object), member);
-    const QVariant fromDetail = ::member(c._mapTabToOrder(object), member);
+    const QVariant fromDetail = ::member(c.mapDetailTab(object), member);
     QVERIFY2(same(fromList, list), qPrintable(QStringLiteral("list: ") + fromList.toString()));
     QVERIFY2(same(fromDetail, detail), qPrintable(QStringLiteral("detail: ") + fromDetail.toString()));
 }
@@ -291,7 +291,7 @@ void TestOrdersController::mappersRefuseWhatIsNoTab()
     for (const char* bad : {"3", R"({"tab_items": {"id": 1}})", R"({"tab_items": [5]})"}) {
         const Json object = json::parse(QByteArray(bad));
         QVERIFY2(!reads([&] { c.mapListTab(object); }), bad);
-        QVERIFY2(!reads([&] { c._mapTabToOrder(object); }), bad);
+        QVERIFY2(!reads([&] { c.mapDetailTab(object); }), bad);
     }
 }
 
@@ -393,8 +393,8 @@ void TestOrdersController::overlappingLoadsKeepTheNewest()
 {
     QFETCH(bool, olderLast);
     OrdersController& c = OrdersController::instance();
-    await(c._ensureItemsIndex());
-    await(c._ensureProfessionalsIndex());
+    await(c.ensureItemsIndex());
+    await(c.ensureProfessionalsIndex());
 
     FakeBackend::Reply olderReply(200, R"({"tabs": [{"id": 1}, {"id": 2}]})");
     olderReply.hang = olderLast;
@@ -482,7 +482,7 @@ void TestOrdersController::changingOperationsReloadOrShowTheError()
         case 3:
             return await(c.removeItemFromTab(44));
         default:
-            return await(c.cancelarComanda(orderWith({}), QStringLiteral("desistiu")));
+            return await(c.cancelTab(orderWith({}), QStringLiteral("desistiu")));
         }
     };
 
@@ -509,7 +509,7 @@ void TestOrdersController::cancelShowsTheConfirmationAtTheTop()
     serveTabs(R"({"tabs": []})");
     m_fixture->backend.on("POST", QStringLiteral("/tabs/5/cancel"), FakeBackend::Reply(200, "{}"));
     OrdersController& c = OrdersController::instance();
-    QVERIFY(await(c.cancelarComanda(orderWith({}))));
+    QVERIFY(await(c.cancelTab(orderWith({}))));
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Cancelado com sucesso!"));
     QVERIFY(layersWith(QStringLiteral("snackbar")).last()->geometry().top() < m_root->height() / 2);
     QVERIFY2(m_fixture->backend.requestsTo("POST", QStringLiteral("/tabs/5/cancel")).first().body.isEmpty(),
@@ -520,7 +520,7 @@ void TestOrdersController::cancelShowsTheConfirmationAtTheTop()
     m_fixture->backend.clearRequests();
     Order dash = orderWith({});
     dash.id = QStringLiteral("-");
-    QVERIFY(!await(c.cancelarComanda(dash)));
+    QVERIFY(!await(c.cancelTab(dash)));
     QVERIFY(m_fixture->backend.requests().isEmpty());
     QVERIFY(!Navigator::instance().isSnackbarOpen());
     QVERIFY(!c.isLoading());
@@ -536,16 +536,16 @@ void TestOrdersController::detailsReadTheTabAgainOrKeepTheList()
     Order listed = orderWith({});
     listed.status = QStringLiteral("OPEN");
 
-    Order read = await(c._abrirComandaDetalhe(listed));
+    Order read = await(c.openTabDetails(listed));
     QCOMPARE(read.note, QStringLiteral("nova"));
     QCOMPARE(read.status, QStringLiteral("open"));
 
     m_fixture->backend.on("GET", QStringLiteral("/tabs/5"), FakeBackend::Reply(500, "{}"));
-    QCOMPARE(await(c._abrirComandaDetalhe(listed)).status, QStringLiteral("OPEN"));
+    QCOMPARE(await(c.openTabDetails(listed)).status, QStringLiteral("OPEN"));
     m_fixture->backend.clearRequests();
     Order dash = listed;
     dash.id = QStringLiteral("-");
-    QCOMPARE(await(c._abrirComandaDetalhe(dash)).id, QStringLiteral("-"));
+    QCOMPARE(await(c.openTabDetails(dash)).id, QStringLiteral("-"));
     QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/tabs/-")).isEmpty());
     QCOMPARE(shown.size(), size_t(3));
 }
@@ -601,9 +601,9 @@ void TestOrdersController::handOverBuildsTheImport()
 
     OrdersController& c = OrdersController::instance();
     LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 9);
-    await(c.encaminharParaVenda(orderWith({line})));
+    await(c.sendToCounter(orderWith({line})));
 
-    QVERIFY(SalesPage::hasPendingImport());
+    QVERIFY(SalesCounter::hasPendingImport());
     // No counter has taken it yet: the queued map is the one handed over.
     auto* home = qobject_cast<HomePage*>(Navigator::instance().currentPage());
     QVERIFY(home);
@@ -637,15 +637,15 @@ void TestOrdersController::handOverClosesDialogsAndOpensTheCounter()
     order.customerName.reset();
     order.professionalId.reset();
     order.professionalName.reset();
-    await(OrdersController::instance().encaminharParaVenda(order));
+    await(OrdersController::instance().sendToCounter(order));
     QVERIFY(!nav.isDialogOpen());
     QVERIFY(layersWith(QStringLiteral("section_OrdersPage")).isEmpty());
     QCOMPARE(nav.pageCount(), 1);
     QCOMPARE(qobject_cast<HomePage*>(nav.currentPage())->selectedIndex(), 0);
-    QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
+    QCOMPARE(SalesCounter::peekSourceTabId(), std::optional<qint64>(5));
     // No counter with an open register took it: it stays queued, and no sale may close the tab yet.
-    QVERIFY(SalesPage::hasPendingImport());
-    QVERIFY(!SalesPage::sourceTabToClose());
+    QVERIFY(SalesCounter::hasPendingImport());
+    QVERIFY(!SalesCounter::sourceTabToClose());
 }
 
 void TestOrdersController::ordersPanelSlidesInFromTheRight()

@@ -1,12 +1,12 @@
 #include "app/controllers/orders_controller.h"
-#include "app/controllers/sales_page.h"
-#include "app/controllers/sales_page_state.h"
-#include "app/helpers/permissions_helper.h"
+#include "app/controllers/sales_counter.h"
+#include "app/controllers/sales_counter_state.h"
+#include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"
 #include "app/views/orders/orders_page.h"
-#include "app/views/sales/sales_info.h"
-#include "app/views/sales/sales_page_view.h"
-#include "app/widgets/date_picker.h"
+#include "app/views/sales/sale_details_dialog.h"
+#include "app/views/sales/sales_counter_screen.h"
+#include "app/widgets/date_picker_card.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/dialog_card.h"
@@ -144,14 +144,14 @@ private:
         QVERIFY(!rect.isEmpty());
         QTest::mouseClick(page->grid()->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    SalesPageView* openCounter()
+    SalesCounterScreen* openCounter()
     {
         m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, counterItems));
         m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"),
             FakeBackend::Reply(200, R"({"cashier": 42, "entries": [], "sales": []})"));
         Navigator::instance().replaceAllNamed(Routes::home, 0);
         windowAtMinimumSize();
-        auto* view = m_root->findChild<SalesPageView*>();
+        auto* view = m_root->findChild<SalesCounterScreen*>();
         // Its catalogue and its register check have landed.
         if (!view
             || !QTest::qWaitFor(
@@ -162,7 +162,7 @@ private:
         }
         return view;
     }
-    OrdersPage* openPanel(SalesPageView* counter)
+    OrdersPage* openPanel(SalesCounterScreen* counter)
     {
         QTest::mouseClick(child<QPushButton>(counter, "tabsButton"), Qt::LeftButton);
         const QList<OverlayLayer*> panels = layersWith(QStringLiteral("section_OrdersPage"));
@@ -204,7 +204,7 @@ void TestOrdersPage::init()
     m_fixture = std::make_unique<BackendFixture>();
     m_fixture->signIn(QStringLiteral("tok"), 1);
     Clock::setNow(pageNow);
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     ControllerRegistry::instance().clearForTests();
     LocalStore::instance().set(QString(StoreKey::operatorId), 7);
     LocalStore::instance().set(QString(StoreKey::operatorName), "Caio Operador");
@@ -443,7 +443,7 @@ void TestOrdersPage::cardShowsTheTab()
     QCOMPARE(!page->grid()->partRect(0, Part::Sale).isEmpty(), saleId.isValid());
     QVERIFY(!page->grid()->partRect(0, Part::Details).isEmpty());
     if (status == QLatin1String("pending"))
-        QCOMPARE(OrdersPage::_statusDisplay(QStringLiteral("PENDING")).mark, StatusDisplay::Mark::Question);
+        QCOMPARE(OrdersPage::statusDisplay(QStringLiteral("PENDING")).mark, StatusDisplay::Mark::Question);
 }
 
 void TestOrdersPage::itemSummary_data()
@@ -469,7 +469,7 @@ void TestOrdersPage::itemSummary()
     OrdersPage* page = openPage(Json::array({tab}));
     QCOMPARE(page->cards()->index(0).data(OrdersCardModel::ItemsTitleRole).toString(),
         QStringLiteral("Itens (%1)").arg(lines));
-    const ItemsSummary summary = OrdersPage::_itensResumo(page->cards()->order(0));
+    const ItemsSummary summary = OrdersPage::itemsSummary(page->cards()->order(0));
     QStringList names;
     for (const auto& [name, quantity] : summary.lines) {
         names << name;
@@ -498,7 +498,8 @@ void TestOrdersPage::saleButtonOpensTheSale()
     clickPart(page, 0, Part::Sale);
     if (status == 200) {
         QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
-        QCOMPARE(qobject_cast<SalesInfo*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
+        QCOMPARE(
+            qobject_cast<SaleDetailsDialog*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
             std::optional<qint64>(88));
     } else {
         QTRY_COMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
@@ -548,7 +549,7 @@ void TestOrdersPage::payWithoutCustomerOrProfessional()
     // A hand-over would ask for the catalogue first: give that request the time to reach the back-end.
     m_fixture->roundTrip();
     QCOMPARE(Navigator::instance().currentPage(), page);
-    QVERIFY(!SalesPage::hasPendingImport());
+    QVERIFY(!SalesCounter::hasPendingImport());
     QCOMPARE(m_fixture->backend.requests().size(), asked);
 }
 
@@ -593,7 +594,7 @@ void TestOrdersPage::resetAfterCreation()
 
 void TestOrdersPage::panelTapBesideClosesIt()
 {
-    SalesPageView* counter = openCounter();
+    SalesCounterScreen* counter = openCounter();
     QVERIFY(counter);
     OrdersPage* page = openPanel(counter);
     QVERIFY(page);
@@ -603,31 +604,31 @@ void TestOrdersPage::panelTapBesideClosesIt()
     GuiHelpers::clickBarrier(OverlayLayer::containing(page));
     QTRY_VERIFY(layersWith(QStringLiteral("section_OrdersPage")).isEmpty());
     QVERIFY(Navigator::instance().currentPage()->isAncestorOf(counter));
-    QVERIFY(m_root->findChild<SalesPageView*>() == counter);
+    QVERIFY(m_root->findChild<SalesCounterScreen*>() == counter);
     QCOMPARE(qsizetype(counter->state()->rows().size()), rows);
     QCOMPARE(Navigator::instance().pageCount(), 1);
-    QVERIFY(!SalesPage::hasPendingImport());
+    QVERIFY(!SalesCounter::hasPendingImport());
 }
 
 void TestOrdersPage::panelPayLandsOnTheCounterWithTheTabsRows()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, Json::array({tabJson(5)}));
     m_fixture->backend.on("GET", QStringLiteral("/customers/9"), FakeBackend::Reply(200, R"({"customer": {"id": 9}})"));
-    QPointer<SalesPageView> counter = openCounter();
+    QPointer<SalesCounterScreen> counter = openCounter();
     QVERIFY(counter);
     QVERIFY(counter->state()->rows().empty());
     OrdersPage* page = openPanel(counter);
     QVERIFY(page);
     clickPart(page, 0, Part::Pay);
     QTRY_VERIFY(layersWith(QStringLiteral("section_OrdersPage")).isEmpty());
-    SalesPageView* imported = nullptr;
-    QTRY_VERIFY((imported = m_root->findChild<SalesPageView*>()) && imported != counter
+    SalesCounterScreen* imported = nullptr;
+    QTRY_VERIFY((imported = m_root->findChild<SalesCounterScreen*>()) && imported != counter
         && imported->state()->rows().size() == 1);
     const SaleRow& row = imported->state()->rows().front();
     QCOMPARE(row.name, QStringLiteral("Corte masculino"));
     QCOMPARE(row.quantity, qint64(2));
     QCOMPARE(row.amount, 50.0);
-    QCOMPARE(SalesPage::peekSourceTabId(), std::optional<qint64>(5));
+    QCOMPARE(SalesCounter::peekSourceTabId(), std::optional<qint64>(5));
     QCOMPARE(Navigator::instance().pageCount(), 1);
 }
 
@@ -642,14 +643,14 @@ void TestOrdersPage::itemLinesScrollInsideACardTooSmallForThem()
     for (int id = 6; id <= 14; ++id)
         tabs.push_back(tabJson(id));
     m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, tabs);
-    SalesPageView* counter = openCounter();
+    SalesCounterScreen* counter = openCounter();
     QVERIFY(counter);
     OrdersPage* page = openPanel(counter);
     QVERIFY(page);
     OrdersCardGrid* grid = page->grid();
     const QModelIndex card = page->cards()->index(0);
     const QRect lines = OrdersCardDelegate::layoutFor(grid->visualRect(card), card).summary;
-    QVERIFY2(lines.height() < OrdersCardDelegate::summaryHeight(OrdersPage::_itensResumo(page->cards()->order(0))),
+    QVERIFY2(lines.height() < OrdersCardDelegate::summaryHeight(OrdersPage::itemsSummary(page->cards()->order(0))),
         "the panel's cards are too small for 3 lines and the rest");
     auto wheel = [grid](QPoint at) {
         QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -696,7 +697,7 @@ void TestOrdersPage::screenshots()
     settle(page);
     shoot(QStringLiteral("orders-page.png"));
 
-    SalesPageView* counter = openCounter();
+    SalesCounterScreen* counter = openCounter();
     QVERIFY(counter);
     QVERIFY(openPanel(counter));
     shoot(QStringLiteral("orders-panel.png"));

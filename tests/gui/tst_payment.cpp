@@ -1,6 +1,6 @@
 #include "app/controllers/sales_controller.h"
-#include "app/views/sales/modal_credit_details.h"
-#include "app/views/sales/modal_payment.h"
+#include "app/views/sales/credit_card_dialog.h"
+#include "app/views/sales/payment_dialog.h"
 #include "platform/app_info.h"
 #include "platform/controller_registry.h"
 #include "platform/format.h"
@@ -118,9 +118,9 @@ private Q_SLOTS:
     void screenshot();
 
 private:
-    SalesModal* openModal(Json rows = standardRows(), std::optional<qint64> sourceTab = std::nullopt);
-    QPushButton* card(SalesModal* modal, int id);
-    void pay(SalesModal* modal, int methodId, const QString& typed = QString());
+    PaymentDialog* openModal(Json rows = standardRows(), std::optional<qint64> sourceTab = std::nullopt);
+    QPushButton* card(PaymentDialog* modal, int id);
+    void pay(PaymentDialog* modal, int methodId, const QString& typed = QString());
 
     std::unique_ptr<BackendFixture> m_fx;
     QPointer<RootWindow> m_root;
@@ -148,26 +148,26 @@ void TestPayment::cleanup()
     m_fx.reset();
 }
 
-SalesModal* TestPayment::openModal(Json rows, std::optional<qint64> sourceTab)
+PaymentDialog* TestPayment::openModal(Json rows, std::optional<qint64> sourceTab)
 {
-    SalesModal::Charge charge;
+    PaymentDialog::Charge charge;
     charge.rows = std::move(rows);
     charge.professionalId = 3;
     charge.chargedId = 4;
     charge.cashierId = 77;
     charge.sourceTabId = sourceTab;
-    auto* modal = new SalesModal(std::move(charge), [] {});
+    auto* modal = new PaymentDialog(std::move(charge), [] {});
     Navigator::instance().showDialog(modal);
     [&] { QTRY_VERIFY(modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_1"))); }();
     return modal;
 }
 
-QPushButton* TestPayment::card(SalesModal* modal, int id)
+QPushButton* TestPayment::card(PaymentDialog* modal, int id)
 {
     return child<QPushButton>(modal, QStringLiteral("paymentMethod_%1").arg(id).toLatin1().constData());
 }
 
-void TestPayment::pay(SalesModal* modal, int methodId, const QString& typed)
+void TestPayment::pay(PaymentDialog* modal, int methodId, const QString& typed)
 {
     if (!typed.isNull()) {
         modal->valueEdit()->selectAll();
@@ -180,7 +180,7 @@ void TestPayment::pay(SalesModal* modal, int methodId, const QString& typed)
 
 void TestPayment::opensOnTheRoundedTotal()
 {
-    SalesModal* modal = openModal();
+    PaymentDialog* modal = openModal();
     QCOMPARE(child<QLabel>(modal, "summarySubtotal")->text(), QStringLiteral("R$ 160,00"));
     QCOMPARE(child<QLabel>(modal, "summaryDiscount")->text(), QStringLiteral("- R$ 10,00"));
     QCOMPARE(child<QLabel>(modal, "summaryTotal")->text(), QStringLiteral("R$ 150,00"));
@@ -212,7 +212,7 @@ void TestPayment::cardEnabling()
     QFETCH(qint64, typed);
     QFETCH(qint64, remaining);
     QFETCH(bool, enabled);
-    QCOMPARE(SalesModal::cardEnabled(name, typed, remaining), enabled);
+    QCOMPARE(PaymentDialog::cardEnabled(name, typed, remaining), enabled);
 }
 
 void TestPayment::recordsPayments_data()
@@ -237,7 +237,7 @@ void TestPayment::recordsPayments()
     QFETCH(QString, field);
     QFETCH(bool, finalize);
     QFETCH(QString, status);
-    SalesModal* modal = openModal(Json::array({paymentRow("Product", 5, price, 1, 0.0)}));
+    PaymentDialog* modal = openModal(Json::array({paymentRow("Product", 5, price, 1, 0.0)}));
     for (const QString& step : steps) {
         const QStringList parts = step.split(QLatin1Char(':'));
         pay(modal, parts[0].toInt(), parts[1].isEmpty() ? QString() : parts[1]);
@@ -261,7 +261,7 @@ void TestPayment::recordsPayments()
 
 void TestPayment::cashGivesChangeAndRemovalUndoesIt()
 {
-    SalesModal* modal = openModal();
+    PaymentDialog* modal = openModal();
     modal->valueEdit()->selectAll();
     QTest::keyClicks(modal->valueEdit(), QStringLiteral("20000"));
     QCOMPARE(modal->valueEdit()->text(), QStringLiteral("200,00"));
@@ -298,10 +298,10 @@ void TestPayment::creditCardPayment()
     QFETCH(int, flag);
     QFETCH(QString, flagId);
     QFETCH(QString, creditType);
-    SalesModal* modal = openModal();
+    PaymentDialog* modal = openModal();
     pay(modal, 3);
     QTRY_VERIFY(!layersWith(QStringLiteral("creditDialog")).isEmpty());
-    auto* credit = qobject_cast<CreditDialog*>(layersWith(QStringLiteral("creditDialog")).last()->content());
+    auto* credit = qobject_cast<CreditCardDialog*>(layersWith(QStringLiteral("creditDialog")).last()->content());
     QVERIFY(credit);
     QTRY_VERIFY(credit->findChild<QPushButton*>(QStringLiteral("creditFlag_2")));
     for (int i = 0; i < 2; ++i)
@@ -323,7 +323,7 @@ void TestPayment::creditCardPayment()
 
 void TestPayment::creditDialog()
 {
-    auto* credit = new CreditDialog(QStringLiteral("150.00"), [](const PaymentDetails&) {});
+    auto* credit = new CreditCardDialog(QStringLiteral("150.00"), [](const CreditCardDetails&) {});
     Navigator::instance().showDialog(credit);
     QCOMPARE(child<QLabel>(credit, "creditValueLabel")->text(), QStringLiteral("R$ 150,00"));
     QCOMPARE(credit->installmentLine(), QStringLiteral("R$ 150,00 × 1 = R$ 150,00"));
@@ -337,7 +337,7 @@ void TestPayment::creditDialog()
     QCOMPARE(credit->installments(), 36);
     QVERIFY(!child<QPushButton>(credit, "installmentsPlusButton")->isEnabled());
 
-    CreditDialog thirds(QStringLiteral("100.00"), [](const PaymentDetails&) {});
+    CreditCardDialog thirds(QStringLiteral("100.00"), [](const CreditCardDetails&) {});
     thirds.setInstallments(3);
     QCOMPARE(child<QLabel>(&thirds, "installmentShareLabel")->text(), QStringLiteral("R$ 33,33"));
     QCOMPARE(thirds.installmentLine(), QStringLiteral("R$ 33,33 × 3 = R$ 100,00"));
@@ -356,7 +356,7 @@ void TestPayment::creditDialog()
 
     // A failed flags request looks like an empty list.
     m_fx->backend.onJson("GET", QStringLiteral("/credit_card_flags"), 500, Json::object());
-    CreditDialog failed(QStringLiteral("10.00"), [](const PaymentDetails&) {});
+    CreditCardDialog failed(QStringLiteral("10.00"), [](const CreditCardDetails&) {});
     QTRY_VERIFY(failed.findChild<QLabel*>(QStringLiteral("noFlagsLabel")));
     QCOMPARE(child<QLabel>(&failed, "noFlagsLabel")->text(), QStringLiteral("Nenhuma bandeira disponível"));
 }
@@ -370,8 +370,8 @@ void TestPayment::finalizePostsOnceAndWaits()
     }());
     m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
         Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
-    SalesModal* modal = openModal();
-    QPointer<SalesModal> guard {modal};
+    PaymentDialog* modal = openModal();
+    QPointer<PaymentDialog> guard {modal};
     pay(modal, 2);
     QTest::mouseDClick(modal->finalizeButton(), Qt::LeftButton);
     modal->finalizeButton()->click();
@@ -408,7 +408,7 @@ void TestPayment::finalizePostsOnceAndWaits()
 void TestPayment::refusedPostKeepsThePayments()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 422, Json {{"messages", {"Caixa fechado"}}});
-    SalesModal* modal = openModal();
+    PaymentDialog* modal = openModal();
     pay(modal, 2);
     modal->finalizeButton()->click();
     QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
@@ -441,7 +441,7 @@ void TestPayment::postedTotalIsTheSumOfTheLines()
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
     m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
         Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
-    QPointer<SalesModal> modal = openModal(rows);
+    QPointer<PaymentDialog> modal = openModal(rows);
     if (!modal->finalizeButton()->isEnabled())
         pay(modal, 2);
     modal->finalizeButton()->click();
@@ -636,8 +636,8 @@ void TestPayment::lostReplyIsLookedUpBeforeARetry()
     } else if (failure == QLatin1String("gateway")) {
         backend.onText("POST", QStringLiteral("/sales"), 504, "<html>Gateway Timeout</html>", "text/html");
     }
-    SalesModal* modal = openModal();
-    QPointer<SalesModal> guard {modal};
+    PaymentDialog* modal = openModal();
+    QPointer<PaymentDialog> guard {modal};
     pay(modal, 2);
     if (failure == QLatin1String("unreachable")) {
         QTcpServer closed;
@@ -703,8 +703,8 @@ void TestPayment::lostSaleIsFoundByWhatItHolds()
     backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(listed));
     backend.onJson("GET", QStringLiteral("/sales/%1").arg(found), 200,
         Json {{"sale", {{"id", found}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
-    SalesModal* modal = openModal();
-    QPointer<SalesModal> guard {modal};
+    PaymentDialog* modal = openModal();
+    QPointer<PaymentDialog> guard {modal};
     pay(modal, 2);
     modal->finalizeButton()->click();
     if (found) {
@@ -741,8 +741,8 @@ void TestPayment::unreadableRegisterHoldsTheRetry()
     backend.onJson("GET", QStringLiteral("/cashiers/check"), 500, Json::object());
     backend.onJson("GET", QStringLiteral("/sales/456"), 200,
         Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
-    SalesModal* modal = openModal();
-    QPointer<SalesModal> guard {modal};
+    PaymentDialog* modal = openModal();
+    QPointer<PaymentDialog> guard {modal};
     pay(modal, 2);
     modal->finalizeButton()->click();
     QTRY_VERIFY(!layersWith(QStringLiteral("unconfirmedSaleDialog")).isEmpty());
@@ -781,7 +781,7 @@ void TestPayment::screenshot()
         QTest::qWait(200); // screenshots only: the dialog's layout and pictures settle before the grab
         QVERIFY(m_root->grab().save(QDir(dir).filePath(name)));
     };
-    SalesModal* modal = openModal();
+    PaymentDialog* modal = openModal();
     modal->valueEdit()->selectAll();
     QTest::keyClicks(modal->valueEdit(), QStringLiteral("10000"));
     pay(modal, 4);
@@ -789,7 +789,7 @@ void TestPayment::screenshot()
     QCOMPARE(modal->changeCents(), qint64(3000));
     shoot(QStringLiteral("payment_split.png"));
     modal->closeCard();
-    auto* credit = new CreditDialog(QStringLiteral("150.00"), [](const PaymentDetails&) {});
+    auto* credit = new CreditCardDialog(QStringLiteral("150.00"), [](const CreditCardDetails&) {});
     Navigator::instance().showDialog(credit);
     QTRY_VERIFY(credit->findChild<QPushButton*>(QStringLiteral("creditFlag_1")));
     credit->setInstallments(3);

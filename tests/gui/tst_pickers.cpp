@@ -1,7 +1,7 @@
-#include "app/views/sales/modal_discount.h"
-#include "app/views/sales/modal_items.h"
-#include "app/views/sales/modal_professional.h"
-#include "app/views/sales/modal_service.h"
+#include "app/views/sales/discount_dialog.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
+#include "app/widgets/pickers/service_picker.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -165,7 +165,7 @@ void TestPickers::onlyProfessionalsAreListed()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bia", "professional"),
         employee(3, "Caio", "OPERATOR"), employee(4, "Duda", nullptr)}));
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
+    auto* picker = open<ProfessionalPicker>(ProfessionalPicker::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(shown(picker->model()), QStringList {"Ana"});
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("1 profissional disponível"));
@@ -191,8 +191,8 @@ void TestPickers::failedFetchShowsTheEmptyText()
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"message", "falhou"}});
     m_fx->backend.onText("GET", QStringLiteral("/services"), 200, "<html>", "text/html");
     PickerDialog* picker = professionals
-        ? static_cast<PickerDialog*>(open<ModalProfessional>(ModalProfessional::OnSelected {}))
-        : open<ModalService>(ModalService::OnSelected {});
+        ? static_cast<PickerDialog*>(open<ProfessionalPicker>(ProfessionalPicker::OnSelected {}))
+        : open<ServicePicker>(ServicePicker::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(label(picker, "cardSubtitleLabel"), count);
     QCOMPARE(label(picker, "emptyStateLabel"), empty);
@@ -201,7 +201,7 @@ void TestPickers::failedFetchShowsTheEmptyText()
 void TestPickers::servicesAreSortedByLowerCasedName()
 {
     serveServices(Json::array({service(1, "corte"), service(2, "Barba"), service(3, "alisamento")}));
-    auto* picker = open<ModalService>(ModalService::OnSelected {});
+    auto* picker = open<ServicePicker>(ServicePicker::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QCOMPARE(shown(picker->model()), (QStringList {"alisamento", "Barba", "corte"}));
     QCOMPARE(label(picker, "cardSubtitleLabel"), QStringLiteral("3 serviços disponíveis"));
@@ -227,7 +227,7 @@ void TestPickers::professionalSearch()
     QFETCH(QString, empty);
     serveEmployees(Json::array({employee(1, "Ana Paula", "PROFESSIONAL", "apaula"),
         employee(2, "Maria", "PROFESSIONAL", "mariana"), employee(3, "José", "PROFESSIONAL", "jsilva")}));
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
+    auto* picker = open<ProfessionalPicker>(ProfessionalPicker::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     type(picker->searchEdit(), query);
     QCOMPARE(shown(picker->model()), expected);
@@ -241,7 +241,7 @@ void TestPickers::professionalSearch()
 void TestPickers::serviceSearchMatchesTheNameOnly()
 {
     serveServices(Json::array({service(1, "Corte"), service(2, "Barba")}));
-    auto* picker = open<ModalService>(ModalService::OnSelected {});
+    auto* picker = open<ServicePicker>(ServicePicker::OnSelected {});
     QTRY_VERIFY(!picker->isLoading());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("BAR"));
     QCOMPARE(shown(picker->model()), QStringList {"Barba"});
@@ -254,12 +254,12 @@ void TestPickers::professionalPickCallsBackThenCloses()
     serveEmployees(Json::array({employee(7, "Ana", "PROFESSIONAL"),
         Json {{"id", 8}, {"profile", "PROFESSIONAL"}, {"avatar_url", "http://127.0.0.1:1/a.png"}}}));
     QList<std::tuple<qint64, QString, QString>> picks;
-    QPointer<ModalProfessional> picker
-        = open<ModalProfessional>([&](qint64 id, const QString& name, const QString& avatar) {
+    QPointer<ProfessionalPicker> picker
+        = open<ProfessionalPicker>([&](qint64 id, const QString& name, const QString& avatar) {
               picks.append({id, name, avatar});
           });
     QTRY_VERIFY(!picker->isLoading());
-    QCOMPARE(ModalProfessional::initialOf(picker->model()->entryAt(1).name), QStringLiteral("?"));
+    QCOMPARE(ProfessionalPicker::initialOf(picker->model()->entryAt(1).name), QStringLiteral("?"));
     QListView* view = picker->listView();
     QTest::mouseClick(
         view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(picker->model()->index(1)).center());
@@ -272,7 +272,7 @@ void TestPickers::serviceClickCallsBackThenCloses()
 {
     serveServices(Json::array({service(4, "Corte")}));
     QList<std::pair<qint64, QString>> picks;
-    QPointer<ModalService> picker = open<ModalService>([&](qint64 id, const QString& name) {
+    QPointer<ServicePicker> picker = open<ServicePicker>([&](qint64 id, const QString& name) {
         picks.append({id, name});
     });
     QTRY_VERIFY(!picker->isLoading());
@@ -287,7 +287,7 @@ void TestPickers::textTypedBeforeTheListArrivesFiltersIt()
 {
     // The list used to arrive whole, whatever the field held by then.
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL"), employee(2, "Bruno", "PROFESSIONAL")}), true);
-    auto* picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
+    auto* picker = open<ProfessionalPicker>(ProfessionalPicker::OnSelected {});
     QVERIFY(picker->isLoading());
     QVERIFY(picker->searchEdit()->hasFocus());
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("bru"));
@@ -319,11 +319,11 @@ void TestPickers::sizeLimitsFollowTheWindow()
     serveServices(Json::array());
     QWidget* dialog = nullptr;
     if (kind == QLatin1String("items"))
-        dialog = open<ModalItems>();
+        dialog = open<ItemPicker>();
     else if (kind == QLatin1String("professionals"))
-        dialog = open<ModalProfessional>(ModalProfessional::OnSelected {});
+        dialog = open<ProfessionalPicker>(ProfessionalPicker::OnSelected {});
     else if (kind == QLatin1String("services"))
-        dialog = open<ModalService>(ModalService::OnSelected {});
+        dialog = open<ServicePicker>(ServicePicker::OnSelected {});
     else
         dialog = open<DiscountDialog>(nullptr, nullptr, nullptr, 0.0, 100.0, QString());
 
@@ -340,8 +340,8 @@ void TestPickers::barrierTapClosesWithoutAChoice()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}));
     int picks = 0;
-    QPointer<ModalProfessional> picker
-        = open<ModalProfessional>([&](qint64, const QString&, const QString&) { ++picks; });
+    QPointer<ProfessionalPicker> picker
+        = open<ProfessionalPicker>([&](qint64, const QString&, const QString&) { ++picks; });
     QTRY_VERIFY(!picker->isLoading());
     GuiHelpers::clickBarrier(GuiHelpers::layersWith(QStringLiteral("modalProfessional")).value(0));
     QTRY_VERIFY(!picker);
@@ -351,7 +351,7 @@ void TestPickers::barrierTapClosesWithoutAChoice()
 void TestPickers::resultArrivingAfterCloseIsIgnored()
 {
     serveEmployees(Json::array({employee(1, "Ana", "PROFESSIONAL")}), true);
-    QPointer<ModalProfessional> picker = open<ModalProfessional>(ModalProfessional::OnSelected {});
+    QPointer<ProfessionalPicker> picker = open<ProfessionalPicker>(ProfessionalPicker::OnSelected {});
     picker->findChild<QToolButton*>(QStringLiteral("cardCloseButton"))->click();
     QTRY_VERIFY(!picker);
     QTRY_COMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
@@ -381,8 +381,8 @@ void TestPickers::longListsScrollWithAGreyHandle()
     }
     m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", catalogue}});
     serveServices(services);
-    PickerDialog* picker = items ? static_cast<PickerDialog*>(open<ModalItems>())
-                                 : static_cast<PickerDialog*>(open<ModalService>(ModalService::OnSelected {}));
+    PickerDialog* picker = items ? static_cast<PickerDialog*>(open<ItemPicker>())
+                                 : static_cast<PickerDialog*>(open<ServicePicker>(ServicePicker::OnSelected {}));
     QTRY_VERIFY(!picker->isLoading());
     auto* list
         = picker->findChild<QListView*>(items ? QStringLiteral("itemListView") : QStringLiteral("serviceListView"));
@@ -426,12 +426,12 @@ void TestPickers::screenshots()
     }
     m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", items}});
     serveServices(services);
-    auto* itemsPicker = open<ModalItems>();
+    auto* itemsPicker = open<ItemPicker>();
     QTRY_VERIFY(!itemsPicker->isLoading());
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("items_picker.png"))));
     OverlayLayer::closeContaining(itemsPicker);
-    auto* servicesPicker = open<ModalService>(ModalService::OnSelected {});
+    auto* servicesPicker = open<ServicePicker>(ServicePicker::OnSelected {});
     QTRY_VERIFY(!servicesPicker->isLoading());
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("services_picker.png"))));

@@ -1,8 +1,8 @@
 #include "app/services/global_error_dialog.h"
-#include "app/views/finance/items_report.h"
-#include "app/views/finance/sales_report.h"
-#include "app/widgets/date_picker.h"
-#include "app/widgets/filter_date_page.h"
+#include "app/views/finance/items_by_professional_report.h"
+#include "app/views/finance/sales_by_professional_report.h"
+#include "app/widgets/date_picker_card.h"
+#include "app/widgets/date_range_filter.h"
 #include "platform/clock.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -54,10 +54,10 @@ void watchReportModel(QAbstractItemModel* model)
 
 // The tables the items page shows now: each load and each segment builds them anew, filled as they are made, so the
 // model checks start with them.
-QList<ItemProfessionalListView*> watchedItemTables(const Item* page)
+QList<ItemsByProfessionalTable*> watchedItemTables(const ItemsByProfessionalReport* page)
 {
-    const QList<ItemProfessionalListView*> views = page->listViews();
-    for (ItemProfessionalListView* view : views)
+    const QList<ItemsByProfessionalTable*> views = page->listViews();
+    for (ItemsByProfessionalTable* view : views)
         watchReportModel(view->model());
     return views;
 }
@@ -127,7 +127,7 @@ private:
     {
         auto* page = new T;
         Navigator::instance().push(page);
-        if constexpr (std::is_same_v<T, Sales>)
+        if constexpr (std::is_same_v<T, SalesByProfessionalReport>)
             watchReportModel(page->listView()->model());
         return page;
     }
@@ -226,10 +226,10 @@ void TestProfessionalReports::salesRowsAndTotals()
     m_fixture->backend.onJson("GET", salesPath, 200, salesReply(Json::parse(professionals.toStdString())));
     if (parsingError)
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Parsing error occurred: .+")));
-    auto* page = showPage<Sales>();
+    auto* page = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(page->listView()->model()->rowCount(), rows.size());
-    SaleProfessionalModel* model = page->listView()->model();
-    QCOMPARE(reportRows(model, SaleProfessionalModel::DetailsColumn), rows);
+    SalesByProfessionalModel* model = page->listView()->model();
+    QCOMPARE(reportRows(model, SalesByProfessionalModel::DetailsColumn), rows);
     QStringList headers;
     for (int column = 0; column < model->columnCount(); ++column)
         headers << model->headerData(column, Qt::Horizontal).toString();
@@ -240,7 +240,7 @@ void TestProfessionalReports::salesRowsAndTotals()
     QCOMPARE(page->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton")).size(),
         rows.size() - 1);
     const int total = model->rowCount() - 1;
-    QVERIFY(!page->listView()->table()->indexWidget(model->index(total, SaleProfessionalModel::DetailsColumn)));
+    QVERIFY(!page->listView()->table()->indexWidget(model->index(total, SalesByProfessionalModel::DetailsColumn)));
     QCOMPARE(model->index(total, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xE0, 0xE0));
     QCOMPARE(model->index(total, 0).data(Qt::FontRole).value<QFont>().pointSize(), 20);
     QCOMPARE(model->index(total, 1).data(Qt::FontRole).value<QFont>().pointSize(), 17);
@@ -254,14 +254,14 @@ void TestProfessionalReports::salesOpensOnTodayWithAZeroTotalUntilTheReply()
             "products_services_total":1.0}])"))));
     held.hang = true;
     m_fixture->backend.on("GET", salesPath, held);
-    auto* page = showPage<Sales>();
+    auto* page = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", salesPath).size(), 1);
     const FakeBackend::Request asked = m_fixture->backend.requestsTo("GET", salesPath).first();
     QCOMPARE(asked.queryValue(QStringLiteral("start_date")), QStringLiteral("2024-05-01 10:30:00.000"));
     QCOMPARE(asked.queryValue(QStringLiteral("end_date")), QStringLiteral("2024-05-01 10:30:00.000"));
     QCOMPARE(child<QPushButton>(page, "filterStartDateButton")->text(), QStringLiteral("01/05/2024"));
     QCOMPARE(child<QLabel>(page, "salesReportTitleLabel")->text(), QStringLiteral("Vendas por Profissional"));
-    QCOMPARE(reportRows(page->listView()->model(), SaleProfessionalModel::DetailsColumn),
+    QCOMPARE(reportRows(page->listView()->model(), SalesByProfessionalModel::DetailsColumn),
         QStringList {"TOTAL|0|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("0,00")});
     m_fixture->backend.releaseHeld();
     QTRY_COMPARE(page->listView()->model()->rowCount(), 2);
@@ -274,7 +274,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
          "products_services_total":60.0,"payments":[60.0,"20.5",30,"abc"]},
         {"professional_name":"Bia","sales_count":0,"products_total":0.0,"services_total":0.0,
          "products_services_total":0.0}])")));
-    auto* page = showPage<Sales>();
+    auto* page = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(page->listView()->model()->rowCount(), 3);
     const QList<QToolButton*> buttons
         = page->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton"));
@@ -288,7 +288,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     m_fixture->backend.on("GET", QStringLiteral("/payment_methods"), methods);
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("detailsModal")).size(), 1);
-    auto* modal = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal"))[0]->content());
+    auto* modal = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal"))[0]->content());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nAna"));
     QTableWidget* table = modal->table();
     // Filled with the amounts as it is made; the methods' names come into it later.
@@ -311,7 +311,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     m_fixture->markHandled();
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/payment_methods")).size(), 2);
-    modal = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal")).value(0)->content());
+    modal = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal")).value(0)->content());
     watchReportModel(modal->table()->model());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nBia"));
     QCOMPARE(modal->table()->rowCount(), 0);
@@ -367,7 +367,7 @@ void TestProfessionalReports::itemRowsAndTotals()
     QFETCH(QStringList, rows);
     m_fixture->backend.onJson("GET", itemsPath, 200, json::parse(record));
     m_fixture->markHandled();
-    auto* page = showPage<Item>();
+    auto* page = showPage<ItemsByProfessionalReport>();
     // Its one reply, handled: an empty state shows the same before and after it.
     QVERIFY(m_fixture->waitForHandled(1));
     watchedItemTables(page);
@@ -380,7 +380,7 @@ void TestProfessionalReports::itemRowsAndTotals()
     }
     QVERIFY(!page->showsEmptyState());
     QCOMPARE(watchedItemTables(page).size(), 1);
-    ItemProfessionalModel* model = page->listViews()[0]->model();
+    ItemsByProfessionalModel* model = page->listViews()[0]->model();
     QCOMPARE(reportRows(model), rows);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Item"));
     QCOMPARE(model->headerData(model->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Subtotal"));
@@ -394,7 +394,7 @@ void TestProfessionalReports::itemSegmentsFilterWithoutAsking()
             Json::array({"Ana", "Bia"}), Json::array({reportItem("Gel", "Product", Json::array({1, 0}), 1)}))));
     held.hang = true;
     m_fixture->backend.on("GET", itemsPath, held);
-    auto* page = showPage<Item>();
+    auto* page = showPage<ItemsByProfessionalReport>();
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", itemsPath).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("GET", itemsPath)[0].queryValue(QStringLiteral("start_date")),
         QStringLiteral("2024-05-01 10:30:00.000"));
@@ -432,11 +432,13 @@ void TestProfessionalReports::rangePickReloadsAndAFailureKeepsWhatWasShown()
         : salesReply(Json::parse(R"([{"professional_name":"Ana","sales_count":1,
                                    "products_total":1.0,"services_total":0.0,"products_services_total":1.0}])"));
     m_fixture->backend.onJson("GET", path, 200, first);
-    QWidget* page = items ? static_cast<QWidget*>(showPage<Item>()) : showPage<Sales>();
+    QWidget* page
+        = items ? static_cast<QWidget*>(showPage<ItemsByProfessionalReport>()) : showPage<SalesByProfessionalReport>();
     const auto shown = [&] {
         if (!items)
-            return reportRows(static_cast<Sales*>(page)->listView()->model(), SaleProfessionalModel::DetailsColumn);
-        const QList<ItemProfessionalListView*> views = watchedItemTables(static_cast<Item*>(page));
+            return reportRows(static_cast<SalesByProfessionalReport*>(page)->listView()->model(),
+                SalesByProfessionalModel::DetailsColumn);
+        const QList<ItemsByProfessionalTable*> views = watchedItemTables(static_cast<ItemsByProfessionalReport*>(page));
         return views.isEmpty() ? QStringList() : reportRows(views.first()->model());
     };
     QTRY_COMPARE(shown().size(), 2);
@@ -481,11 +483,13 @@ void TestProfessionalReports::onlyTheNewestRangeIsShown()
         olderFails ? QByteArray(R"({"messages":"Relatório indisponível"})") : json::dump(reply("Ana")));
     older.hang = true; // the opening's range answers after the picked one
     m_fixture->backend.on("GET", path, older);
-    QWidget* page = items ? static_cast<QWidget*>(showPage<Item>()) : showPage<Sales>();
+    QWidget* page
+        = items ? static_cast<QWidget*>(showPage<ItemsByProfessionalReport>()) : showPage<SalesByProfessionalReport>();
     const auto shown = [&] {
         if (!items)
-            return reportRows(static_cast<Sales*>(page)->listView()->model(), 1).join(QLatin1Char(';'));
-        const QList<ItemProfessionalListView*> views = watchedItemTables(static_cast<Item*>(page));
+            return reportRows(static_cast<SalesByProfessionalReport*>(page)->listView()->model(), 1)
+                .join(QLatin1Char(';'));
+        const QList<ItemsByProfessionalTable*> views = watchedItemTables(static_cast<ItemsByProfessionalReport*>(page));
         return views.isEmpty() ? QString() : views.first()->model()->headerData(1, Qt::Horizontal).toString();
     };
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", path).size(), 1);
@@ -520,14 +524,14 @@ void TestProfessionalReports::screenshots()
          "products_services_total":680.0,"payments":[680.0,"180.00","500.00"]},
         {"professional_name":"Carla Dias","sales_count":0,"products_total":0.0,"services_total":0.0,
          "products_services_total":0.0}])")));
-    auto* sales = showPage<Sales>();
+    auto* sales = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(sales->listView()->model()->rowCount(), 4);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-sales.png"))));
     QTest::mouseClick(sales->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton"))[0],
         Qt::LeftButton);
     QTRY_VERIFY(!layersWith(QStringLiteral("detailsModal")).isEmpty());
     QTableWidget* split
-        = qobject_cast<DetailsModal*>(layersWith(QStringLiteral("detailsModal"))[0]->content())->table();
+        = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal"))[0]->content())->table();
     QTRY_COMPARE(split->item(0, 0)->text(), QStringLiteral("Dinheiro"));
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-payment-split.png"))));
     layersWith(QStringLiteral("detailsModal")).value(0)->close();
@@ -539,7 +543,7 @@ void TestProfessionalReports::screenshots()
                 reportItem("Pomada modeladora", "Product", Json::array({2, 0, 1}), 3),
                 reportItem("Shampoo", "Product", Json::array({0, 0, 0}), 0),
                 reportItem("Coloração", "Service", Json::array({0, 0, 1.5}), 1.5)})));
-    auto* item = showPage<Item>();
+    auto* item = showPage<ItemsByProfessionalReport>();
     QTRY_VERIFY(!item->showsEmptyState());
     QTest::qWait(50); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-items.png"))));
@@ -548,7 +552,7 @@ void TestProfessionalReports::screenshots()
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-items-services.png"))));
     m_fixture->backend.onJson("GET", itemsPath, 200, itemsReply(Json::array(), Json::array()));
     m_fixture->markHandled();
-    auto* empty = showPage<Item>();
+    auto* empty = showPage<ItemsByProfessionalReport>();
     // An empty reply shows nothing new: its handling is what tells.
     QVERIFY(m_fixture->waitForHandled(1));
     QVERIFY(empty->showsEmptyState());

@@ -1,5 +1,5 @@
 #include "app/services/cfe_print_service.h"
-#include "app/views/sales/printer_selection_dialog.h"
+#include "app/widgets/printer_selection_dialog.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/fake_spooler_api.h"

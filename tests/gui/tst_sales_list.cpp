@@ -1,10 +1,10 @@
 #include "app/controllers/sales_controller.h"
-#include "app/helpers/permissions_helper.h"
+#include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/paged_sales_data_source.h"
-#include "app/views/sales/sales_show.h"
-#include "app/widgets/page_footer.h"
+#include "app/views/sales/sales_list_screen.h"
+#include "app/widgets/table_pager.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -165,7 +165,7 @@ void TestSalesList::init()
     m_fixture->signIn(QStringLiteral("tok"), 7);
     shortenTimings();
     Clock::setNow(listNow);
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     m_root = GuiHelpers::showRoot();
     m_root->resize(1400, 800);
     ApiCore::api = m_fixture->backend.apiUrl(); // the root window sets its own
@@ -180,14 +180,14 @@ void TestSalesList::cleanup()
     delete m_root;
     Clock::setNow(QDateTime());
     ControllerRegistry::instance().clearForTests();
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     m_fixture.reset();
 }
 
 void TestSalesList::screenAsksEmployeesAndTheFirstPage()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
-    SalesShow screen;
+    SalesListScreen screen;
     checkModel(screen.listView()->source());
     checkModel(screen.listView()->table()->model());
     QTRY_COMPARE(m_fixture->backend.requests().size(), 2);
@@ -221,7 +221,7 @@ void TestSalesList::failedEmployeesReachTheGlobalErrorDialog()
     const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
     m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 500, Json {{"messages", "fora do ar"}});
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
-    SalesShow screen;
+    SalesListScreen screen;
     // It used to be dropped without a word.
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     const QString shown
@@ -281,11 +281,11 @@ void TestSalesList::paging()
 void TestSalesList::exactMultipleEndsOnItsLastPage()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(100, 10, 20));
-    SalesListView list(listNow, std::nullopt, std::nullopt, {});
+    SalesTable list(listNow, std::nullopt, std::nullopt, {});
     checkModel(list.source());
     checkModel(list.table()->model());
     QTRY_COMPARE(list.shownState(), 2);
-    PageFooter* footer = list.footer();
+    TablePager* footer = list.footer();
     auto* range = GuiHelpers::child<QLabel>(footer, "pageRangeLabel");
     auto* next = GuiHelpers::child<QToolButton>(footer, "nextPageButton");
     QCOMPARE(range->text(), QStringLiteral("1–10 de 20"));
@@ -361,7 +361,7 @@ void TestSalesList::failedFirstPageShowsEmptyAndReports()
     UncaughtErrors::setHandler([&reported](const QString& message, const QString&) { reported << message; });
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 500, Json {{"message", "fora do ar"}});
     ConsoleCapture console;
-    SalesListView view(listNow, std::nullopt, std::nullopt, {});
+    SalesTable view(listNow, std::nullopt, std::nullopt, {});
     checkModel(view.source());
     checkModel(view.table()->model());
     QTRY_COMPARE(view.shownState(), 1);
@@ -436,7 +436,7 @@ void TestSalesList::cancelSuccessRenewsTheList()
     LocalStore::instance().set(StoreKey::accesses, Json {{"cancel_sale", true}});
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(9, 1, 1));
     m_fixture->backend.onJson("DELETE", QStringLiteral("/sales/9"), 200, Json::object());
-    auto* screen = new SalesShow;
+    auto* screen = new SalesListScreen;
     Navigator::instance().replaceAll(screen);
     checkModel(screen->listView()->source());
     checkModel(screen->listView()->table()->model());
@@ -470,7 +470,7 @@ void TestSalesList::cancelSendsOncePerPress()
     FakeBackend::Reply held(200, "{}");
     held.hang = true;
     m_fixture->backend.on("DELETE", QStringLiteral("/sales/9"), held);
-    auto* screen = new SalesShow;
+    auto* screen = new SalesListScreen;
     Navigator::instance().replaceAll(screen);
     QTRY_COMPARE(screen->listView()->shownState(), 2);
     PagedSalesDataSource* source = screen->listView()->source();
@@ -506,7 +506,7 @@ void TestSalesList::screenshots()
     m_root->showNormal();
     m_root->resize(1400, 800);
     QTRY_COMPARE(m_root->size(), QSize(1400, 800));
-    auto* screen = m_root->findChild<SalesShow*>();
+    auto* screen = m_root->findChild<SalesListScreen*>();
     QVERIFY(screen);
     QTRY_COMPARE(screen->listView()->shownState(), 2);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on

@@ -1,6 +1,6 @@
 #include "app/controllers/sales_controller.h"
 #include "app/services/sale_whatsapp_share_service.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -56,7 +56,7 @@ Json fiscalUnit(bool nfce, bool nfse)
     return unit;
 }
 
-QStringList footerButtons(const SalesInfo* info)
+QStringList footerButtons(const SaleDetailsDialog* info)
 {
     QStringList names;
     for (const char* name : {"printNfceButton", "emitNfceButton", "sendEmailButton", "consultNfseButton",
@@ -364,7 +364,7 @@ void TestSalesRecords::salesInfoFooter()
         if (kind == "noTaxId")
             json.erase("customer_federal_tax_id");
     }
-    SalesInfo info({Sale::fromJson(json)});
+    SaleDetailsDialog info({Sale::fromJson(json)});
     QCOMPARE(footerButtons(&info), buttons);
     // The cards' own share buttons show whenever both documents do, a cancelled sale too.
     const bool both = kind == "both" || kind == "cancelled";
@@ -443,7 +443,7 @@ void TestSalesRecords::salesInfoLabels()
     } else {
         json[field.toStdString()] = value.toStdString();
     }
-    SalesInfo info({Sale::fromJson(json)});
+    SaleDetailsDialog info({Sale::fromJson(json)});
     QCOMPARE(valueOf(&info, block), shown);
     // Every sale here has 2 x 10,00 less 5,00 and a credit card in 3 parcels.
     QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 15,00"));
@@ -472,7 +472,7 @@ void TestSalesRecords::consultNfseOpensOnlyWebLinks()
     Json json = saleJson(Json::array({serviceItem()}));
     json.update(Json {{"customer_id", 9}, {"customer_federal_tax_id", "12345678909"}, {"nfse_number", "77"},
         {"nfse_url", link.toStdString()}});
-    SalesInfo info({Sale::fromJson(json)});
+    SaleDetailsDialog info({Sale::fromJson(json)});
     QTest::mouseClick(GuiHelpers::child<QPushButton>(&info, "consultNfseButton"), Qt::LeftButton);
     QCOMPARE(m_opened.size(), opens ? 1 : 0);
     if (opens)
@@ -549,7 +549,7 @@ void TestSalesRecords::unusableShareHostSaysWhichSetting()
     json.update(Json {{"customer_id", 9}, {"customer_name", "João"}, {"customer_phone", "(11) 98765-4321"},
         {"access_key", "35250312345678000199650010000000421000000420"}, {"nfse_number", "77"}});
     m_fixture->backend.onJson("GET", QStringLiteral("/customers/9"), 200, Json {{"customer", {{"id", 9}}}});
-    SalesInfo info({Sale::fromJson(json)});
+    SaleDetailsDialog info({Sale::fromJson(json)});
     QTest::mouseClick(GuiHelpers::child<QAbstractButton>(&info, button.toLatin1().constData()), Qt::LeftButton);
     // It used to do nothing and say nothing.
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);
@@ -585,7 +585,7 @@ void TestSalesRecords::screenshots()
     AppSettings::current().shareHost.clear();
     Json json = saleJson(Json::array({productItem()}));
     json.update(Json {{"access_key", "35250312345678000199650010000000421000000420"}, {"nfse_number", "77"}});
-    OverlayLayer* layer = SalesInfo::show(Sale::fromJson(json));
+    OverlayLayer* layer = SaleDetailsDialog::show(Sale::fromJson(json));
     QVERIFY(layer);
     QTest::mouseClick(GuiHelpers::child<QPushButton>(layer, "nfceShareButton"), Qt::LeftButton);
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);

@@ -1,6 +1,6 @@
-#include "app/helpers/permissions_helper.h"
+#include "app/helpers/access_rights.h"
 #include "app/views/appointments/schedule_screen.h"
-#include "app/views/home_page.h"
+#include "app/views/home/home_page.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
@@ -408,7 +408,7 @@ void TestScheduleScreen::refreshInterval()
 
 void TestScheduleScreen::leavingTheSectionStopsTheReloads()
 {
-    PermissionsHelper::resetForTests();
+    AccessRights::resetForTests();
     Connectivity::instance().setOverrideForTests(true);
     Json accesses = Json::object();
     accesses["appointments"] = true;

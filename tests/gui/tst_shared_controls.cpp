@@ -1,7 +1,7 @@
 #include "app/widgets/app_icons.h"
-#include "app/widgets/bri_button.h"
-#include "app/widgets/brisanel_submit_button.h"
-#include "app/widgets/brisanel_text_form_field.h"
+#include "app/widgets/flat_button.h"
+#include "app/widgets/labelled_field.h"
+#include "app/widgets/submit_button.h"
 #include "platform/ui/theme.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ void TestSharedControls::briButtonKeepsItsFillInEveryState()
     QFETCH(bool, pressed);
     QFETCH(QColor, expected);
     QFETCH(int, tolerance);
-    BriButton button(
+    FlatButton button(
         QStringLiteral("Nova Venda"), [] {}, given);
     button.resize(200, 40);
     button.setEnabled(enabled);
@@ -90,7 +90,7 @@ void TestSharedControls::briButtonKeepsItsFillInEveryState()
 void TestSharedControls::briButtonRunsItsActionOnlyWhileEnabled()
 {
     int runs = 0;
-    BriButton button(QStringLiteral("Ajuste"), [&runs] { ++runs; });
+    FlatButton button(QStringLiteral("Ajuste"), [&runs] { ++runs; });
     button.resize(120, 40);
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(runs, 1);
@@ -103,7 +103,7 @@ void TestSharedControls::submitButtonWithoutActionIsDisabledUntilGivenOne()
 {
     const QColor blue(33, 150, 243);
     int runs = 0;
-    BrisanelSubmitButton button({}, QStringLiteral("ENVIAR"), blue, Theme::disabled, Qt::black);
+    SubmitButton button({}, QStringLiteral("ENVIAR"), blue, Theme::disabled, Qt::black);
     button.resize(600, 35);
     QVERIFY(!button.isEnabled());
     QCOMPARE(pixelAt(&button, QPoint(6, 10)), Theme::disabled);
@@ -144,9 +144,9 @@ void TestSharedControls::controlsKeepTheirBoxWithinTheParent()
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* widget = nullptr;
     if (control == QLatin1String("submit"))
-        widget = new BrisanelSubmitButton([] {}, QStringLiteral("ENVIAR"), Qt::blue, Theme::disabled);
+        widget = new SubmitButton([] {}, QStringLiteral("ENVIAR"), Qt::blue, Theme::disabled);
     else
-        widget = new BrisanelTextFormField(QStringLiteral("E-MAIL"));
+        widget = new LabelledField(QStringLiteral("E-MAIL"));
     layout->addWidget(widget);
     layout->addStretch(1);
     parent.resize(parentWidth, 200);
@@ -201,7 +201,7 @@ void TestSharedControls::dropDownFieldDrawsNoNotchAtItsArrow()
 
 void TestSharedControls::textFieldShowsTheValidatorsMessageOnValidate()
 {
-    BrisanelTextFormField field(
+    LabelledField field(
         QStringLiteral("E-MAIL"), nullptr, Qt::black, Theme::primary, Qt::white, {}, [](const QString& text) {
             return text.contains(u'@') ? QString() : QStringLiteral("Informe um e-mail válido");
         });
@@ -231,7 +231,7 @@ void TestSharedControls::textFieldSubmitsTheTextOnEnter()
     // A caller's own edit keeps its name and holds the text.
     auto* edit = new QLineEdit;
     edit->setObjectName(QStringLiteral("emailLineEdit"));
-    BrisanelTextFormField field(QStringLiteral("E-MAIL"), edit, Qt::black, Theme::primary, Qt::white,
+    LabelledField field(QStringLiteral("E-MAIL"), edit, Qt::black, Theme::primary, Qt::white,
         [&submitted](const QString& text) { submitted << text; });
     field.show();
     QVERIFY(QTest::qWaitForWindowExposed(&field));
@@ -251,9 +251,9 @@ void TestSharedControls::textFieldTakesFocusWhenFirstShown()
     before->setObjectName(QStringLiteral("otherLineEdit"));
     layout->addWidget(before);
     // Of two fields shown together the first takes the focus.
-    auto* field = new BrisanelTextFormField(QStringLiteral("E-MAIL"));
+    auto* field = new LabelledField(QStringLiteral("E-MAIL"));
     layout->addWidget(field);
-    auto* second = new BrisanelTextFormField(QStringLiteral("SENHA"));
+    auto* second = new LabelledField(QStringLiteral("SENHA"));
     layout->addWidget(second);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -261,7 +261,7 @@ void TestSharedControls::textFieldTakesFocusWhenFirstShown()
     QVERIFY(!second->lineEdit()->hasFocus());
 
     // A field that appears later, as in a dialog opened over the form, takes the focus in turn.
-    auto* later = new BrisanelTextFormField(QStringLiteral("CÓDIGO"));
+    auto* later = new LabelledField(QStringLiteral("CÓDIGO"));
     layout->addWidget(later);
     later->show();
     QTRY_VERIFY(later->lineEdit()->hasFocus());

@@ -1,10 +1,10 @@
-#include "app/controllers/stock_controller.h"
-#include "app/views/stock/fit.h"
-#include "app/views/stock/mymaterials.h"
-#include "app/views/stock/products.h"
-#include "app/views/stock/stock_table.h"
-#include "app/widgets/brisanel_text_form_field.h"
-#include "app/widgets/page_footer.h"
+#include "app/controllers/stock_adjustment_controller.h"
+#include "app/views/stock/products_screen.h"
+#include "app/views/stock/stock_adjustment_dialog.h"
+#include "app/views/stock/stock_list_look.h"
+#include "app/views/stock/supplies_screen.h"
+#include "app/widgets/labelled_field.h"
+#include "app/widgets/table_pager.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
@@ -75,10 +75,10 @@ void clickAdjust(QTableView* table, int row, int column)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, delegate->buttonRect(cell).center());
 }
 
-Fit* openFit(const QString& type, std::function<void()> callback = {})
+StockAdjustmentDialog* openFit(const QString& type, std::function<void()> callback = {})
 {
-    OverlayLayer* layer = Fit::show(12, type, std::move(callback));
-    return layer ? qobject_cast<Fit*>(layer->content()) : nullptr;
+    OverlayLayer* layer = StockAdjustmentDialog::show(12, type, std::move(callback));
+    return layer ? qobject_cast<StockAdjustmentDialog*>(layer->content()) : nullptr;
 }
 
 // For a pause a test looks into before it ends, then waits out: on a machine whose cores are all busy, a look
@@ -136,7 +136,7 @@ private:
     {
         auto* page = new T;
         Navigator::instance().push(page);
-        if constexpr (std::is_same_v<T, Products>) {
+        if constexpr (std::is_same_v<T, ProductsScreen>) {
             watchStockModel(page->listView()->source());
             watchStockModel(page->listView()->window());
         } else {
@@ -209,7 +209,7 @@ void TestStock::adjustmentChecksAndBody()
     QFETCH(QString, quantityError);
     QFETCH(QString, reasonError);
     QFETCH(QByteArray, body);
-    Fit* fit = openFit(QStringLiteral("Product"));
+    StockAdjustmentDialog* fit = openFit(QStringLiteral("Product"));
     QVERIFY(fit);
     auto* caption = child<QLabel>(fit, "fitQuantityCaption");
     QCOMPARE(caption->text(), QStringLiteral("Selecione a quantidade a ser adicionada"));
@@ -223,7 +223,7 @@ void TestStock::adjustmentChecksAndBody()
         QCOMPARE(edit->text(), quantity); // switching keeps what was typed
     }
     // An adjustment starts with this signal, before anything is sent.
-    QSignalSpy asked(&AdjustController::instance(), &AdjustController::changed);
+    QSignalSpy asked(&StockAdjustmentController::instance(), &StockAdjustmentController::changed);
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
     auto* quantityLabel = child<QLabel>(fit, "fitQuantityErrorLabel");
     auto* reasonLabel = child<QLabel>(fit, "fitReasonErrorLabel");
@@ -243,7 +243,7 @@ void TestStock::adjustmentChecksAndBody()
 
 void TestStock::lettersCannotBeTyped()
 {
-    Fit* fit = openFit(QStringLiteral("Material"));
+    StockAdjustmentDialog* fit = openFit(QStringLiteral("Material"));
     auto* edit = child<QLineEdit>(fit, "fitQuantityLineEdit");
     QTest::keyClicks(edit, QStringLiteral("a1b-2 ,.x3"));
     QCOMPARE(edit->text(), QStringLiteral("12,.3"));
@@ -265,8 +265,8 @@ void TestStock::adjustmentPostsOnceAndClosesAfterASecond()
     timings().successCard = std::chrono::seconds(30); // only looked at
     timings().stockAdjustmentClose = stockWatchedPause;
     int callbacks = 0;
-    Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
-    QPointer<Fit> alive {fit};
+    StockAdjustmentDialog* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
+    QPointer<StockAdjustmentDialog> alive {fit};
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("perda"));
     auto* save = child<QPushButton>(fit, "fitSaveButton");
@@ -308,7 +308,7 @@ void TestStock::textButtonsLeaveRoomAroundTheirText()
     if (adjustment) {
         dialog = openFit(QStringLiteral("Material"));
     } else {
-        auto* page = showPage<Mymaterials>();
+        auto* page = showPage<SuppliesScreen>();
         QTRY_VERIFY(!page->isLoading());
         QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
         QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
@@ -327,10 +327,10 @@ void TestStock::textButtonsLeaveRoomAroundTheirText()
 void TestStock::cancelPostsNothing()
 {
     int callbacks = 0;
-    Fit* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
-    QPointer<Fit> alive {fit};
+    StockAdjustmentDialog* fit = openFit(QStringLiteral("Material"), [&callbacks] { ++callbacks; });
+    QPointer<StockAdjustmentDialog> alive {fit};
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("4"));
-    QSignalSpy asked(&AdjustController::instance(), &AdjustController::changed);
+    QSignalSpy asked(&StockAdjustmentController::instance(), &StockAdjustmentController::changed);
     QTest::mouseClick(child<QPushButton>(fit, "fitCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(!alive);
     // A callback wrongly set off by the click would be due before this pause is over.
@@ -354,19 +354,19 @@ void TestStock::suppliesFilterByName()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QVERIFY(page->isLoading());
     QTRY_VERIFY(!page->isLoading());
     QTest::keyClicks(page->search(), QStringLiteral("a"));
     page->search()->setText(text);
-    MaterialsTableModel* model = page->listView()->model();
+    SuppliesTableModel* model = page->listView()->model();
     QStringList shown;
     for (int row = 0; row < model->rowCount(); ++row)
-        shown << model->index(row, MaterialsTableModel::NameColumn).data().toString();
+        shown << model->index(row, SuppliesTableModel::NameColumn).data().toString();
     QCOMPARE(shown, names);
     if (!names.isEmpty() && names.first() == QStringLiteral("Parafina")) {
-        QCOMPARE(model->index(0, MaterialsTableModel::AvailableColumn).data().toString(), QStringLiteral("10"));
-        QCOMPARE(model->index(0, MaterialsTableModel::MinimumColumn).data().toString(), QStringLiteral("2"));
+        QCOMPARE(model->index(0, SuppliesTableModel::AvailableColumn).data().toString(), QStringLiteral("10"));
+        QCOMPARE(model->index(0, SuppliesTableModel::MinimumColumn).data().toString(), QStringLiteral("2"));
     }
 }
 
@@ -407,7 +407,7 @@ void TestStock::newSupplyChecks()
     QFETCH(QString, minimum);
     QFETCH(QStringList, errors);
     QFETCH(QByteArray, body);
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QTRY_VERIFY(!page->isLoading());
     QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
@@ -419,15 +419,15 @@ void TestStock::newSupplyChecks()
     QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), available);
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), minimum);
     QCOMPARE(layer->findChildren<QLineEdit*>().size(), 3); // only what is sent is asked
-    const QList<BrisanelTextFormField*> fields = layer->findChildren<BrisanelTextFormField*>();
+    const QList<LabelledField*> fields = layer->findChildren<LabelledField*>();
     // A new supply starts with this signal, before anything is sent.
-    QSignalSpy asked(&MaterialsController::instance(), &MaterialsController::changed);
+    QSignalSpy asked(&SupplyController::instance(), &SupplyController::changed);
     timings().newSupplyCard = stockWatchedPause;
     QTest::mouseClick(child<QPushButton>(layer, "newMaterialsConfirmButton"), Qt::LeftButton);
     if (body.isEmpty()) {
         QVERIFY(alive && !layer->isClosed());
         QStringList shown;
-        for (BrisanelTextFormField* field : fields)
+        for (LabelledField* field : fields)
             shown << field->errorText();
         QCOMPARE(shown, errors);
         QCOMPARE(asked.size(), 0);
@@ -446,7 +446,7 @@ void TestStock::newSupplyChecks()
 void TestStock::newSupplyPostsOncePerPress()
 {
     // The dialog closes at the press; a second click reaching it in the same pass used to post the supply again.
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QTRY_VERIFY(!page->isLoading());
     QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
@@ -455,7 +455,7 @@ void TestStock::newSupplyPostsOncePerPress()
     QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), QStringLiteral("5"));
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
     auto* confirm = child<QPushButton>(layer, "newMaterialsConfirmButton");
-    QSignalSpy asked(&MaterialsController::instance(), &MaterialsController::changed);
+    QSignalSpy asked(&SupplyController::instance(), &SupplyController::changed);
     timings().newSupplyCard = stockWatchedPause;
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTest::mouseClick(confirm, Qt::LeftButton);
@@ -468,7 +468,7 @@ void TestStock::newSupplyPostsOncePerPress()
 void TestStock::newSupplyFieldsFitTheCard()
 {
     // The form once asked for more width than a card has, so its fields ran past the card's right edge.
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QTRY_VERIFY(!page->isLoading());
     QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("newMaterialsDialog")).size(), 1);
@@ -476,7 +476,7 @@ void TestStock::newSupplyFieldsFitTheCard()
     QVERIFY(card);
     QTRY_VERIFY(card->isVisible());
     const QRect inside = card->rect();
-    for (BrisanelTextFormField* field : card->findChildren<BrisanelTextFormField*>()) {
+    for (LabelledField* field : card->findChildren<LabelledField*>()) {
         const QRect shown(field->mapTo(card, QPoint(0, 0)), field->size());
         QVERIFY2(inside.contains(shown),
             qPrintable(QStringLiteral("%1 ends at %2, the card at %3")
@@ -501,7 +501,7 @@ void TestStock::newSupplyReloads()
     QFETCH(QString, button);
     QFETCH(int, loads);
     timings().suppliesReload = stockWatchedPause;
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QTRY_VERIFY(!page->isLoading());
     m_fixture->backend.clearRequests();
     QTest::mouseClick(child<QPushButton>(page, "newMaterialButton"), Qt::LeftButton);
@@ -510,7 +510,7 @@ void TestStock::newSupplyReloads()
     QTest::keyClicks(child<QLineEdit>(layer, "materialNameLineEdit"), QStringLiteral("Cola"));
     QTest::keyClicks(child<QLineEdit>(layer, "materialAvailableLineEdit"), QStringLiteral("1"));
     QTest::keyClicks(child<QLineEdit>(layer, "materialMinimumLineEdit"), QStringLiteral("1"));
-    QSignalSpy posted(&MaterialsController::instance(), &MaterialsController::changed);
+    QSignalSpy posted(&SupplyController::instance(), &SupplyController::changed);
     QElapsedTimer sinceClick;
     sinceClick.start();
     QTest::mouseClick(child<QPushButton>(layer, button.toLatin1().constData()), Qt::LeftButton);
@@ -537,17 +537,18 @@ void TestStock::newSupplyReloads()
 void TestStock::supplyAdjustmentReloadsTheList()
 {
     timings().suppliesReload = stockWatchedPause;
-    auto* page = showPage<Mymaterials>();
+    auto* page = showPage<SuppliesScreen>();
     QTRY_VERIFY(!page->isLoading());
     page->search()->setText(QStringLiteral("cola"));
     m_fixture->backend.clearRequests();
     QTableView* table = page->listView()->table();
-    clickAdjust(table, 0, MaterialsTableModel::AdjustColumn);
-    Fit* fit = qobject_cast<Fit*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
+    clickAdjust(table, 0, SuppliesTableModel::AdjustColumn);
+    StockAdjustmentDialog* fit
+        = qobject_cast<StockAdjustmentDialog*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
     QVERIFY(fit);
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("2"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("entrega"));
-    QSignalSpy adjusting(&AdjustController::instance(), &AdjustController::changed);
+    QSignalSpy adjusting(&StockAdjustmentController::instance(), &StockAdjustmentController::changed);
     QElapsedTimer sinceSave;
     sinceSave.start();
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
@@ -568,8 +569,8 @@ void TestStock::supplyAdjustmentReloadsTheList()
 void TestStock::productsPagesAndCells()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(25));
-    auto* page = showPage<Products>();
-    ProductsListView* list = page->listView();
+    auto* page = showPage<ProductsScreen>();
+    ProductsTable* list = page->listView();
     QTRY_COMPARE(list->source()->rowCount(), 25);
     QList<int> pages;
     for (int i = 0; i < 3; ++i) {
@@ -577,12 +578,12 @@ void TestStock::productsPagesAndCells()
         QTest::mouseClick(child<QToolButton>(list->footer(), "nextPageButton"), Qt::LeftButton);
     }
     QCOMPARE(pages, (QList<int> {10, 10, 5}));
-    QCOMPARE(list->window()->index(4, ProductDataSource::NameColumn).data().toString(), QStringLiteral("Produto 25"));
+    QCOMPARE(list->window()->index(4, ProductTableModel::NameColumn).data().toString(), QStringLiteral("Produto 25"));
     page->search()->setText(QStringLiteral("nada"));
     QCOMPARE(list->window()->rowCount(), 0);
     page->search()->setText(QStringLiteral("produto 2"));
     QCOMPARE(list->source()->rowCount(), 7); // 2, 20..25
-    QCOMPARE(list->window()->index(0, ProductDataSource::NameColumn).data().toString(), QStringLiteral("Produto 2"));
+    QCOMPARE(list->window()->index(0, ProductTableModel::NameColumn).data().toString(), QStringLiteral("Produto 2"));
 }
 
 void TestStock::productCellTexts_data()
@@ -605,8 +606,8 @@ void TestStock::productCellTexts()
     QFETCH(QString, available);
     QFETCH(QString, price);
     const Product read = Product::fromJson(json::parse(product));
-    QCOMPARE(ProductDataSource::availableText(read.available), available);
-    QCOMPARE(ProductDataSource::priceText(read.amount), price);
+    QCOMPARE(ProductTableModel::availableText(read.available), available);
+    QCOMPARE(ProductTableModel::priceText(read.amount), price);
 }
 
 void TestStock::productPhotos()
@@ -619,15 +620,15 @@ void TestStock::productPhotos()
         Json::array({Json {{"id", 1}, {"name", "Com foto"}, {"photo_url", address.toStdString()}},
             Json {{"id", 2}, {"name", "Sem foto"}}})}};
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, body);
-    auto* page = showPage<Products>();
-    ProductDataSource* source = page->listView()->source();
+    auto* page = showPage<ProductsScreen>();
+    ProductTableModel* source = page->listView()->source();
     QTRY_COMPARE(source->rowCount(), 2);
-    QTRY_COMPARE(source->photoState(address), ProductDataSource::PhotoState::Ready);
-    QTRY_COMPARE(source->photoState(QString()), ProductDataSource::PhotoState::Failed);
-    QVERIFY(!ProductDataSource::defaultPicture().isNull());
+    QTRY_COMPARE(source->photoState(address), ProductTableModel::PhotoState::Ready);
+    QTRY_COMPARE(source->photoState(QString()), ProductTableModel::PhotoState::Failed);
+    QVERIFY(!ProductTableModel::defaultPicture().isNull());
 
     QTableView* table = page->listView()->table();
-    const QRect cell = table->visualRect(table->model()->index(0, ProductDataSource::NameColumn));
+    const QRect cell = table->visualRect(table->model()->index(0, ProductTableModel::NameColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, ProductNameDelegate::photoRect(cell).center());
     QTRY_COMPARE(layersWith(QStringLiteral("productPhotoDialog")).size(), 1);
     auto* dialog
@@ -638,7 +639,7 @@ void TestStock::productPhotos()
     QTRY_VERIFY(layersWith(QStringLiteral("productPhotoDialog")).isEmpty());
 
     // A photo that cannot be had shows the default picture enlarged too.
-    ProductPhotoDialog* missing = ProductsListView::showImageDialog(QString());
+    ProductPhotoDialog* missing = ProductsTable::showImageDialog(QString());
     QTRY_VERIFY(missing->hasPicture());
 }
 
@@ -646,11 +647,12 @@ void TestStock::productAdjustmentReloadsAfterThreeSeconds()
 {
     timings().productsReload = stockWatchedPause;
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(3));
-    auto* page = showPage<Products>();
+    auto* page = showPage<ProductsScreen>();
     QTRY_COMPARE(page->listView()->source()->rowCount(), 3);
     m_fixture->backend.clearRequests();
-    clickAdjust(page->listView()->table(), 1, ProductDataSource::AdjustColumn);
-    Fit* fit = qobject_cast<Fit*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
+    clickAdjust(page->listView()->table(), 1, ProductTableModel::AdjustColumn);
+    StockAdjustmentDialog* fit
+        = qobject_cast<StockAdjustmentDialog*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
     QVERIFY(fit);
     QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("1"));
     child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("venda"));
@@ -676,7 +678,7 @@ void TestStock::screenshots()
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     // In the program's own look, style sheet included.
     const GuiHelpers::ProgramLook look;
-    auto* supplies = showPage<Mymaterials>();
+    auto* supplies = showPage<SuppliesScreen>();
     QTRY_VERIFY(!supplies->isLoading());
     grab(QStringLiteral("stock-supplies.png"));
     QTest::mouseClick(child<QPushButton>(supplies, "newMaterialButton"), Qt::LeftButton);
@@ -687,7 +689,7 @@ void TestStock::screenshots()
     layer->close();
     QTest::qWait(50); // a picture only: lets the dialog go, no state to wait on
 
-    Fit* fit = openFit(QStringLiteral("Material"));
+    StockAdjustmentDialog* fit = openFit(QStringLiteral("Material"));
     QTest::mouseClick(child<QPushButton>(fit, "fitExitButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
     grab(QStringLiteral("stock-adjustment.png"));
@@ -700,12 +702,12 @@ void TestStock::screenshots()
     body["products"][0]["photo_url"] = QString(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png")).toStdString();
     body["products"][1].erase("amount");
     m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, body);
-    auto* products = showPage<Products>();
+    auto* products = showPage<ProductsScreen>();
     QTRY_COMPARE(products->listView()->source()->rowCount(), 14);
     QTest::qWait(300); // a picture only: lets the photo and the layout settle, no state to wait on
     grab(QStringLiteral("stock-products.png"));
     ProductPhotoDialog* photo
-        = ProductsListView::showImageDialog(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png"));
+        = ProductsTable::showImageDialog(m_fixture->backend.rootUrl() + QStringLiteral("/p1.png"));
     QTRY_VERIFY(photo->hasPicture());
     grab(QStringLiteral("stock-products-photo.png"));
 }

@@ -1,5 +1,5 @@
 #include "app/controllers/application_controller.h"
-#include "app/views/set_unit.h"
+#include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"

@@ -11,10 +11,10 @@ using ListCall = std::function<size_t()>;
 const QHash<QString, ListCall>& listCalls()
 {
     static const QHash<QString, ListCall> calls {
-        {QStringLiteral("getItens"), [] { return await(ApiService::getItens()).size(); }},
+        {QStringLiteral("getItens"), [] { return await(ApiService::getItems()).size(); }},
         {QStringLiteral("getServices"), [] { return await(ApiService::getServices()).size(); }},
         {QStringLiteral("getProducts"), [] { return await(ApiService::getProducts()).size(); }},
-        {QStringLiteral("getMymaterials"), [] { return await(ApiService::getMymaterials()).size(); }},
+        {QStringLiteral("getMymaterials"), [] { return await(ApiService::getSupplies()).size(); }},
         {QStringLiteral("getProfessionals"), [] { return await(ApiService::getProfessionals()).size(); }},
         {QStringLiteral("getChannels"), [] { return await(ApiService::getChannels()).size(); }},
         {QStringLiteral("getPayment"), [] { return await(ApiService::getPayment()).size(); }},
@@ -163,7 +163,7 @@ static CustomerFields sampleCustomer()
     c.city = QStringLiteral("São Paulo");
     c.country = QStringLiteral("Brasil");
     c.state = QStringLiteral("SP");
-    c.neirborhood = QStringLiteral("Sé");
+    c.neighborhood = QStringLiteral("Sé");
     c.number = 100;
     c.gender = QStringLiteral("M");
     c.birthdate = QStringLiteral("1990-01-31");
@@ -181,7 +181,7 @@ void TestApiCatalogue::customerSaveReadsBackByTheRepliedId()
     m_fx->backend.onJson("GET", QStringLiteral("/customers/41"), 200, {{"customer", {{"id", 41}, {"name", "João"}}}});
     m_fx->backend.onJson("GET", QStringLiteral("/customers/42"), 200, {{"customer", {{"id", 42}, {"name", "Outro"}}}});
 
-    const Json created = await(ApiService::postCustumers(sampleCustomer()));
+    const Json created = await(ApiService::postCustomers(sampleCustomer()));
     QCOMPARE(created["id"], Json(41));
     const auto post = m_fx->backend.requestsTo("POST", QStringLiteral("/customers")).first();
     QCOMPARE(post.body,
@@ -216,7 +216,7 @@ void TestApiCatalogue::customerSaveFailures()
     QFETCH(QByteArray, body);
     QFETCH(QString, value);
     m_fx->backend.on("POST", QStringLiteral("/customers"), FakeBackend::Reply(status, body));
-    const auto error = awaitError(ApiService::postCustumers(sampleCustomer()));
+    const auto error = awaitError(ApiService::postCustomers(sampleCustomer()));
     QVERIFY(error);
     QCOMPARE(error->value(), json::parse(value));
     QVERIFY(m_fx->backend.requestsTo("GET", QStringLiteral("/customers/41")).isEmpty());
@@ -224,7 +224,7 @@ void TestApiCatalogue::customerSaveFailures()
     // A failed read-back fails the save with that fetch's messages.
     m_fx->backend.onJson("POST", QStringLiteral("/customers"), 200, {{"id", 41}});
     m_fx->backend.onJson("GET", QStringLiteral("/customers/41"), 404, {{"messages", "não encontrado"}});
-    const auto fetchError = awaitError(ApiService::postCustumers(sampleCustomer()));
+    const auto fetchError = awaitError(ApiService::postCustomers(sampleCustomer()));
     QVERIFY(fetchError);
     QCOMPARE(fetchError->value(), Json("não encontrado"));
 }

@@ -1,7 +1,7 @@
 #include "platform/app_settings.h"
 #include "platform/secure_address.h"
 #include "services/api_service.h"
-#include "services/search_cep.h"
+#include "services/cep_lookup.h"
 #include "test_helpers.h"
 
 #include <QTcpServer>
@@ -384,7 +384,7 @@ void TestApiCore::silentBackendFailsAsALostConnection()
     FakeBackend::Reply silent {200, "{}"};
     silent.hang = true;
     m_fx->backend.on("GET", QStringLiteral("/items"), silent);
-    const auto error = awaitError(ApiService::getItens());
+    const auto error = awaitError(ApiService::getItems());
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::Transport);
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
@@ -451,13 +451,13 @@ void TestApiCore::redirectsAreFailuresNeverFollowed()
 
     std::optional<ApiError> error;
     if (operation == QLatin1String("itens"))
-        error = awaitError(ApiService::getItens());
+        error = awaitError(ApiService::getItems());
     else if (operation == QLatin1String("materials"))
         error = awaitError(ApiService::postMaterials(QStringLiteral("Luvas"), 10, 2));
     else if (operation == QLatin1String("signin"))
         error = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
     else
-        error = awaitError(buscarCep(QStringLiteral("01001000")));
+        error = awaitError(lookUpCep(QStringLiteral("01001000")));
 
     QVERIFY2(error, "a redirect is a failure");
     QCOMPARE(error->status(), status);

@@ -1,4 +1,4 @@
-#include "app/helpers/custom_printer.h"
+#include "app/helpers/receipt_layout.h"
 #include "platform/printing/cups_spooler_api.h"
 #include "platform/printing/print_failure.h"
 #include "services/raw_printer.h"
@@ -150,7 +150,7 @@ void TestCupsSpooler::receiptReachesThePrinterByteForByte()
 
     const std::optional<ReceiptModel> model = readFiscalXml(QString::fromUtf8(ReceiptFixtures::nfceXml));
     QVERIFY(model);
-    const QByteArray receipt = CustomPrinter(&ReceiptFixtures::printedAt).bufferDanfe(*model);
+    const QByteArray receipt = ReceiptLayout(&ReceiptFixtures::printedAt).bufferDanfe(*model);
     QCOMPARE(printAndCapture(receipt, path(QStringLiteral("out.bin"))), receipt);
 
     // No filter touches a raw job: every byte value arrives as sent.

@@ -65,7 +65,7 @@ void TestDeepNesting::deepDocumentsFailCleanly()
         if (reader == QLatin1String("signin"))
             error = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
         else if (reader == QLatin1String("error"))
-            error = awaitError(ApiService::getItens());
+            error = awaitError(ApiService::getItems());
         else
             storeOpened = store.open(m_fx->storePath);
         // Used to crash here, copying what was read.

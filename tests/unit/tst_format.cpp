@@ -27,8 +27,8 @@ private Q_SLOTS:
     void centTexts();
     void moneyPoint_data();
     void moneyPoint();
-    void tempoRelativo_data();
-    void tempoRelativo();
+    void relativeTime_data();
+    void relativeTime();
     void cleanup() { Clock::setNow({}); }
 };
 
@@ -287,7 +287,7 @@ void TestFormat::moneyPoint()
     QCOMPARE(Format::moneyPoint(amount), shown);
 }
 
-void TestFormat::tempoRelativo_data()
+void TestFormat::relativeTime_data()
 {
     QTest::addColumn<qint64>("secondsAgo");
     QTest::addColumn<QString>("shown");
@@ -302,16 +302,16 @@ void TestFormat::tempoRelativo_data()
     QTest::newRow("49 h") << qint64(49 * 3600) << "2d";
 }
 
-void TestFormat::tempoRelativo()
+void TestFormat::relativeTime()
 {
     QFETCH(qint64, secondsAgo);
     QFETCH(QString, shown);
     const QDateTime now(QDate(2025, 3, 5), QTime(12, 0), Qt::UTC);
     Clock::setNow(now);
-    QCOMPARE(Format::tempoRelativo(now.addSecs(-secondsAgo)), shown);
+    QCOMPARE(Format::relativeTime(now.addSecs(-secondsAgo)), shown);
     // The zone a moment is held in does not change its age.
-    QCOMPARE(Format::tempoRelativo(now.addSecs(-secondsAgo).toOffsetFromUtc(-3 * 3600)), shown);
-    QCOMPARE(Format::tempoRelativo(QDateTime()), QString());
+    QCOMPARE(Format::relativeTime(now.addSecs(-secondsAgo).toOffsetFromUtc(-3 * 3600)), shown);
+    QCOMPARE(Format::relativeTime(QDateTime()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

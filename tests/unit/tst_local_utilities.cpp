@@ -1,5 +1,5 @@
+#include "app/helpers/cpf_check.h"
 #include "services/io_service.h"
-#include "services/validate_cpf.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -92,7 +92,7 @@ void TestLocalUtilities::cpfCheck()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
-    QCOMPARE(CPFUtils::validarCPF(text), valid);
+    QCOMPARE(CpfCheck::isValid(text), valid);
 }
 
 void TestLocalUtilities::writeCreatesThenReplaces()

@@ -1,4 +1,4 @@
-#include "app/models/appointments.h"
+#include "app/models/appointment.h"
 #include "app/models/date_read.h"
 #include "app/models/item_per_professional.h"
 #include "app/models/order.h"
@@ -50,7 +50,7 @@ void TestModelsAgenda::recordKinds_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("ok");
 
-    const Reader appointment = [](const Json& j) { (void)AppoitmentModel::fromJson(j); };
+    const Reader appointment = [](const Json& j) { (void)Appointment::fromJson(j); };
     QTest::newRow("appointment minimal") << appointment << R"({"created_at": "2024-05-10T13:45:10.250Z"})" << true;
     QTest::newRow("appointment without created_at") << appointment << R"({"id": 1})" << false;
     QTest::newRow("appointment created_at without fraction")
@@ -99,7 +99,7 @@ void TestModelsAgenda::recordKinds()
 
 void TestModelsAgenda::appointmentHoldsTimesAsSentAndReadsCreationByPattern()
 {
-    const auto list = appointementsFromJsonArray(Json::parse(
+    const auto list = appointmentsFromJsonArray(Json::parse(
         R"([{"id": 5, "status": "SCHEDULED", "started_at": "amanhã cedo", "ended_at": "2024-05-10T14:00:00.000Z",
              "created_at": "2024-05-10T13:45:10.250Z"},
             {"id": 6, "user_name": "Rita", "changes_to_text": "<b>Status</b>",
@@ -112,12 +112,12 @@ void TestModelsAgenda::appointmentHoldsTimesAsSentAndReadsCreationByPattern()
     QCOMPARE(list[1].changesToText.value_or(QString()), QStringLiteral("<b>Status</b>"));
 
     QVERIFY_THROWS_EXCEPTION(JsonTypeError,
-        appointementsFromJsonArray(Json::parse(R"([{"id": 5, "created_at": "2024-05-10T13:45:10.250Z"}, {"id": 6}])")));
+        appointmentsFromJsonArray(Json::parse(R"([{"id": 5, "created_at": "2024-05-10T13:45:10.250Z"}, {"id": 6}])")));
 }
 
 void TestModelsAgenda::appointmentBuiltInCode()
 {
-    const AppoitmentModel a = AppoitmentModel::build(7, 2, QStringLiteral("[BLOCK] Almoço"), QStringLiteral("BLOCKED"),
+    const Appointment a = Appointment::build(7, 2, QStringLiteral("[BLOCK] Almoço"), QStringLiteral("BLOCKED"),
         QStringLiteral("2024-05-10T12:00:00.000"), QStringLiteral("2024-05-10T13:00:00.000"));
     QCOMPARE(a.id.value_or(0), 7);
     QCOMPARE(a.professionalId.value_or(0), 2);
@@ -152,7 +152,7 @@ void TestModelsAgenda::blockDefaultsAndTimes()
     QCOMPARE(blocks[1].professionalId.value_or(0), 4);
     QVERIFY(blocks[1].allDay);
 
-    const ScheduleBlockModel model = ScheduleBlockModel::fromBlock(utc);
+    const ScheduleBlockRecord model = ScheduleBlockRecord::fromBlock(utc);
     QCOMPARE(model.id, 1);
     QCOMPARE(model.start.time(), QTime(12, 0));
     QCOMPARE(model.start.timeSpec(), Qt::LocalTime);
@@ -176,11 +176,11 @@ void TestModelsAgenda::tabIsOpenOnlyWhenUpperCaseOpen()
 {
     Order tab;
     tab.status = QStringLiteral("OPEN");
-    QVERIFY(tab.isAberta());
+    QVERIFY(tab.isOpen());
     tab.status = QStringLiteral("open");
-    QVERIFY(!tab.isAberta());
+    QVERIFY(!tab.isOpen());
     tab.status = QStringLiteral("DONE");
-    QVERIFY(!tab.isAberta());
+    QVERIFY(!tab.isOpen());
 }
 
 void TestModelsAgenda::tabFilter_data()
@@ -223,7 +223,7 @@ void TestModelsAgenda::tabFilter()
 
 void TestModelsAgenda::reportsHoldTheirListsAsSent()
 {
-    const auto rows = salesProfissionalFromJsonArray(Json::parse(
+    const auto rows = salesPerProfessionalFromJsonArray(Json::parse(
         R"([{"professional_name": "Rita", "sales_count": 3, "services_total": 0.0, "products_total": 12.5,
              "products_services_total": 12.5, "payments": [{"name": "Pix", "total": 12.5}, 7]},
             {"professional_name": "Bia", "payments": null}])"));
@@ -232,7 +232,7 @@ void TestModelsAgenda::reportsHoldTheirListsAsSent()
     QCOMPARE(rows[0].payments, Json::parse(R"([{"name": "Pix", "total": 12.5}, 7])"));
     QVERIFY(rows[1].payments.is_array() && rows[1].payments.empty());
     QVERIFY_THROWS_EXCEPTION(JsonTypeError,
-        salesProfissionalFromJsonArray(Json::parse(R"([{"services_total": 1.5}, {"services_total": 1}])")));
+        salesPerProfessionalFromJsonArray(Json::parse(R"([{"services_total": 1.5}, {"services_total": 1}])")));
 
     const ItemPerProfessional report = ItemPerProfessional::fromJson(Json::parse(
         R"({"total": 2, "professionals": ["Rita"], "items": [{"name": "Corte", "Rita": 2}],

@@ -1,5 +1,5 @@
-#include "app/models/cashiers.h"
-#include "app/models/entries.h"
+#include "app/models/cashier.h"
+#include "app/models/financial_entry.h"
 #include "support/time_zone.h"
 
 #include <QtTest>
@@ -96,7 +96,7 @@ void TestModelsCashier::recordKinds_data()
     QTest::newRow("cashier amount as number") << cashier << "{\"start_amount\": 100, " + times + "}" << false;
     QTest::newRow("cashier id as text") << cashier << "{\"id\": \"3\", " + times + "}" << false;
 
-    const Reader check = [](const Json& j) { (void)CheckCashier::fromJson(j); };
+    const Reader check = [](const Json& j) { (void)CashierCheck::fromJson(j); };
     QTest::newRow("check without entries") << check << R"({"cashier": 5, "sales": []})" << false;
     QTest::newRow("check without sales") << check << R"({"cashier": 5, "entries": []})" << false;
     QTest::newRow("check entries null") << check << R"({"entries": null, "sales": []})" << false;
@@ -104,18 +104,18 @@ void TestModelsCashier::recordKinds_data()
     QTest::newRow("check cashier as text") << check << R"({"cashier": "5", "entries": [], "sales": []})" << false;
     QTest::newRow("check bad created_at") << check << R"({"created_at": "hoje", "entries": [], "sales": []})" << false;
 
-    const Reader position = [](const Json& j) { (void)PositionCashier::fromJson(j); };
+    const Reader position = [](const Json& j) { (void)CashierPosition::fromJson(j); };
     QTest::newRow("position without payments") << position << R"({"outgoing": 0.0})" << false;
     QTest::newRow("position integer total") << position << R"({"total": 150, "payments": []})" << false;
     QTest::newRow("position text total") << position << R"({"total": "150.0", "payments": []})" << false;
     QTest::newRow("position payment not an object") << position << R"({"payments": ["Pix"]})" << false;
 
-    const Reader show = [](const Json& j) { (void)ShowCashier::fromJson(j); };
+    const Reader show = [](const Json& j) { (void)CashierDetails::fromJson(j); };
     QTest::newRow("detail without payment methods") << show << R"({"debits": "0.0"})" << false;
     QTest::newRow("detail cashier as list") << show << R"({"cashier": [{}], "payment_methods": []})" << false;
     QTest::newRow("detail debits as number") << show << R"({"debits": 0, "payment_methods": []})" << false;
 
-    const Reader entry = [](const Json& j) { (void)Entries::fromJson(j); };
+    const Reader entry = [](const Json& j) { (void)FinancialEntry::fromJson(j); };
     const QString entryTimes = R"("created_at": "2024-05-10T08:00:00.000Z", "updated_at": "2024-05-10T08:00:00.000Z")";
     QTest::newRow("entry without due_date") << entry << "{" + entryTimes + "}" << false;
     QTest::newRow("entry due_date not a date") << entry << "{\"due_date\": \"amanhã\", " + entryTimes + "}" << false;
@@ -125,7 +125,7 @@ void TestModelsCashier::recordKinds_data()
         << entry << "{\"deleted_at\": \"2024-05-10T08:00:00Z\", \"due_date\": \"2024-05-10\", " + entryTimes + "}"
         << false;
 
-    const Reader registerEntry = [](const Json& j) { (void)EntriesCashier::fromJson(j); };
+    const Reader registerEntry = [](const Json& j) { (void)CashierEntry::fromJson(j); };
     QTest::newRow("register entry without created_at") << registerEntry << R"({"id": 1})" << false;
     QTest::newRow("register entry sale id as text")
         << registerEntry << R"({"sale_id": "1", "created_at": "2024-05-10T08:00:00.000Z"})" << false;
@@ -143,14 +143,14 @@ void TestModelsCashier::recordKinds()
 
 void TestModelsCashier::checkWithNoOpenRegister()
 {
-    const CheckCashier check = CheckCashier::fromJson(
+    const CashierCheck check = CashierCheck::fromJson(
         Json::parse(R"({"cashier": -1, "created_at": null, "result": "closed", "entries": [], "sales": []})"));
     QCOMPARE(check.cashier.value_or(0), -1);
     QVERIFY(!check.createdAt);
     QVERIFY(check.entries.empty());
     QVERIFY(check.sales.empty());
 
-    const CheckCashier open = CheckCashier::fromJson(Json::parse(
+    const CashierCheck open = CashierCheck::fromJson(Json::parse(
         R"({"cashier": 12, "created_at": "2024-05-10T08:00:00.000Z", "entries": [{"id": 1}], "sales": [{"id": 9}]})"));
     QCOMPARE(open.cashier.value_or(0), 12);
     QCOMPARE(open.createdAt->time(), QTime(8, 0));
@@ -160,7 +160,7 @@ void TestModelsCashier::checkWithNoOpenRegister()
 
 void TestModelsCashier::positionReadsRealsOnly()
 {
-    const PositionCashier position = PositionCashier::fromJson(Json::parse(
+    const CashierPosition position = CashierPosition::fromJson(Json::parse(
         R"({"id": 4, "start_amount": 100.0, "outgoing": 0.0, "closing": 250.5, "opened_by": "Rita",
             "payments": [{"payment_method": "Dinheiro", "total": 150.5}]})"));
     QCOMPARE(position.outgoing.value_or(-1), 0.0);
@@ -170,16 +170,16 @@ void TestModelsCashier::positionReadsRealsOnly()
 
     // Regression guard: a zero sent as an integer is a different kind and fails the read.
     QVERIFY_THROWS_EXCEPTION(
-        JsonTypeError, PositionCashier::fromJson(Json::parse(R"({"outgoing": 0, "payments": []})")));
+        JsonTypeError, CashierPosition::fromJson(Json::parse(R"({"outgoing": 0, "payments": []})")));
 }
 
 void TestModelsCashier::registerDetailWithoutCashierHoldsOneEmptyObject()
 {
-    const ShowCashier bare = ShowCashier::fromJson(Json::parse(R"({"payment_methods": []})"));
+    const CashierDetails bare = CashierDetails::fromJson(Json::parse(R"({"payment_methods": []})"));
     QCOMPARE(bare.cashier.size(), std::size_t(1));
     QVERIFY(bare.cashier[0].is_object() && bare.cashier[0].empty());
 
-    const ShowCashier detail = ShowCashier::fromJson(Json::parse(
+    const CashierDetails detail = CashierDetails::fromJson(Json::parse(
         R"({"debits": "10.0", "cashier": {"id": 3}, "payment_methods": [{"name": "Pix", "amount": "5.0"}]})"));
     QCOMPARE(detail.cashier.size(), std::size_t(1));
     QCOMPARE(detail.cashier[0]["id"].get<int>(), 3);
@@ -188,7 +188,7 @@ void TestModelsCashier::registerDetailWithoutCashierHoldsOneEmptyObject()
 
 void TestModelsCashier::dailyEntryDates()
 {
-    const Entries entry = Entries::fromJson(Json::parse(
+    const FinancialEntry entry = FinancialEntry::fromJson(Json::parse(
         R"({"id": 1, "amount": "25.50", "operation": "D", "created_at": "2024-05-10T13:45:10.250Z",
             "updated_at": "2024-05-10T13:45:10.250Z", "due_date": "2024-05-11T02:00:00.000Z", "deleted_at": null})"));
     QCOMPARE(entry.amount.value_or(0), 25.5);
@@ -201,11 +201,12 @@ void TestModelsCashier::dailyEntryDates()
 
 void TestModelsCashier::entryAmountThatDoesNotReadIsAbsent()
 {
-    const Entries entry = Entries::fromJson(Json::parse(R"({"amount": "abc", "created_at": "2024-05-10T13:45:10.250Z",
+    const FinancialEntry entry
+        = FinancialEntry::fromJson(Json::parse(R"({"amount": "abc", "created_at": "2024-05-10T13:45:10.250Z",
                        "updated_at": "2024-05-10T13:45:10.250Z", "due_date": "2024-05-10"})"));
     QVERIFY(!entry.amount);
-    const EntriesCashier registerEntry
-        = EntriesCashier::fromJson(Json::parse(R"({"amount": "", "created_at": "2024-05-10T13:45:10.250Z"})"));
+    const CashierEntry registerEntry
+        = CashierEntry::fromJson(Json::parse(R"({"amount": "", "created_at": "2024-05-10T13:45:10.250Z"})"));
     QVERIFY(!registerEntry.amount);
 }
 
@@ -227,7 +228,7 @@ void TestModelsCashier::registerEntryFlagsComeOnlyFromTexts()
 {
     QFETCH(QString, value);
     QFETCH(int, flag);
-    const EntriesCashier entry = EntriesCashier::fromJson(json::parse(
+    const CashierEntry entry = CashierEntry::fromJson(json::parse(
         QStringLiteral(R"({"is_sale": %1, "can_delete": %1, "created_at": "2024-05-10T13:45:10.250Z"})").arg(value)));
     const auto expected = flag < 0 ? std::optional<bool>() : std::optional<bool>(flag == 1);
     QVERIFY(entry.isSale == expected);
@@ -244,7 +245,7 @@ void TestModelsCashier::listsFailAsAWhole()
     QCOMPARE(cashiers[1].id.value_or(0), 1);
 
     QVERIFY_THROWS_EXCEPTION(JsonTypeError,
-        entriesCashierFromJsonArray(Json::parse(
+        cashierEntriesFromJsonArray(Json::parse(
             R"([{"id": 1, "created_at": "2024-05-10T08:00:00.000Z"}, {"id": 2, "created_at": "2024-05-10"}])")));
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, entriesFromJsonArray(Json::parse(R"([null])")));
 }

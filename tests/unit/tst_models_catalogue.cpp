@@ -1,7 +1,7 @@
-#include "app/models/itens.h"
-#include "app/models/mymaterial.h"
+#include "app/models/catalogue_item.h"
 #include "app/models/product.h"
-#include "app/models/services.h"
+#include "app/models/service.h"
+#include "app/models/supply.h"
 #include "json_test_helpers.h"
 
 #include <QtTest>
@@ -64,7 +64,7 @@ void TestModelsCatalogue::itemKinds()
 {
     QFETCH(QString, body);
     QFETCH(bool, ok);
-    QCOMPARE(reads([&] { (void)ItemP::fromJson(parseText(body)); }), ok);
+    QCOMPARE(reads([&] { (void)CatalogueItem::fromJson(parseText(body)); }), ok);
 }
 
 void TestModelsCatalogue::stockAndPriceAreNormalised_data()
@@ -102,8 +102,8 @@ void TestModelsCatalogue::stockAndPriceAreNormalised()
     QFETCH(double, available);
     QFETCH(QString, amount);
 
-    ItemP item;
-    QCOMPARE(reads([&] { item = ItemP::fromJson(parseText(body)); }), ok);
+    CatalogueItem item;
+    QCOMPARE(reads([&] { item = CatalogueItem::fromJson(parseText(body)); }), ok);
     if (!ok)
         return;
     QCOMPARE(item.available.has_value(), !std::isnan(available));
@@ -123,15 +123,15 @@ void TestModelsCatalogue::stockAndPriceAreNormalised()
 
 void TestModelsCatalogue::comboComponents()
 {
-    QVERIFY(!ItemP::fromJson(parseText(R"({"id": 1})")).items);
-    QVERIFY(!ItemP::fromJson(parseText(R"({"items": null})")).items);
+    QVERIFY(!CatalogueItem::fromJson(parseText(R"({"id": 1})")).items);
+    QVERIFY(!CatalogueItem::fromJson(parseText(R"({"items": null})")).items);
 
-    const ItemP empty = ItemP::fromJson(parseText(R"({"items": []})"));
+    const CatalogueItem empty = CatalogueItem::fromJson(parseText(R"({"items": []})"));
     QVERIFY(empty.items);
     QVERIFY(empty.items->empty());
 
     Json reply = parseText(R"({"items": [{"name": "Pomada", "quantity": 2, "available": "1.5", "extra": true}]})");
-    const ItemP combo = ItemP::fromJson(reply);
+    const CatalogueItem combo = CatalogueItem::fromJson(reply);
     reply["items"][0]["name"] = "changed";
     QCOMPARE(combo.items->size(), std::size_t(1));
     // The components are kept as sent, and not shared with the reply.
@@ -195,9 +195,9 @@ void TestModelsCatalogue::productOriginAndPhoto()
 
 void TestModelsCatalogue::missingPhotoIsAbsentOutsideProducts()
 {
-    QVERIFY(!ItemP::fromJson(parseText(R"({"id": 1})")).photoUrl);
+    QVERIFY(!CatalogueItem::fromJson(parseText(R"({"id": 1})")).photoUrl);
     QVERIFY(!Service::fromJson(parseText(R"({"photo_url": null})")).photoUrl);
-    QVERIFY(ItemP::fromJson(parseText(R"({"id": 1})")).toJson()["photo_url"].is_null());
+    QVERIFY(CatalogueItem::fromJson(parseText(R"({"id": 1})")).toJson()["photo_url"].is_null());
 }
 
 void TestModelsCatalogue::serviceAndSupplyKinds_data()
@@ -244,14 +244,14 @@ void TestModelsCatalogue::serviceAndSupplyKinds()
         if (record == QLatin1String("service"))
             (void)Service::fromJson(object);
         else
-            (void)Mymaterial::fromJson(object);
+            (void)Supply::fromJson(object);
     }),
         ok);
 }
 
 void TestModelsCatalogue::writersKeepTheKeyOrder()
 {
-    const Json item = ItemP::fromJson(parseText(R"({"courtesy_id": 7, "id": 1, "available": 2, "amount": 10.0,
+    const Json item = CatalogueItem::fromJson(parseText(R"({"courtesy_id": 7, "id": 1, "available": 2, "amount": 10.0,
         "items": [{"name": "a"}]})"))
                           .toJson();
     QCOMPARE(keysOf(item),
@@ -260,7 +260,7 @@ void TestModelsCatalogue::writersKeepTheKeyOrder()
     QCOMPARE(json::dump(item["available"]), QByteArray("2.0"));
     QCOMPARE(item["amount"], Json("10.0"));
     QCOMPARE(item["items"][0]["name"], Json("a"));
-    QVERIFY(ItemP::fromJson(Json::object()).toJson()["items"].is_null());
+    QVERIFY(CatalogueItem::fromJson(Json::object()).toJson()["items"].is_null());
 
     const Json product = Product::fromJson(parseText(R"({"origin_id": "42", "available": "1.5"})")).toJson();
     QCOMPARE(keysOf(product),
@@ -277,7 +277,7 @@ void TestModelsCatalogue::writersKeepTheKeyOrder()
     QCOMPARE(service["available"], Json(1));
     QCOMPARE(service["courtesy_id"], Json(9));
 
-    const Mymaterial supply = Mymaterial::fromJson(parseText(R"({"minimum_quantity": 2, "available": 5, "id": 1})"));
+    const Supply supply = Supply::fromJson(parseText(R"({"minimum_quantity": 2, "available": 5, "id": 1})"));
     QCOMPARE(json::dump(supply.toJson()), QByteArray(R"({"id":1,"name":null,"available":5,"minimum_quantity":2})"));
 }
 
@@ -313,13 +313,13 @@ void TestModelsCatalogue::listsFailAsAWhole()
     std::size_t size = 0;
     const bool ok = reads([&] {
         if (reader == QLatin1String("items"))
-            size = itenspFromJsonArray(list).size();
+            size = catalogueItemsFromJsonArray(list).size();
         else if (reader == QLatin1String("products"))
             size = productsFromJsonArray(list).size();
         else if (reader == QLatin1String("services"))
             size = servicesFromJsonArray(list).size();
         else
-            size = mymaterialsFromJsonArray(list).size();
+            size = suppliesFromJsonArray(list).size();
     });
     QCOMPARE(ok, count >= 0);
     if (ok)

@@ -1,8 +1,8 @@
-#include "app/models/categories.h"
-#include "app/models/channels.h"
-#include "app/models/credit.h"
-#include "app/models/customers.h"
-#include "app/models/payments_methods.h"
+#include "app/models/card_brand.h"
+#include "app/models/category.h"
+#include "app/models/channel.h"
+#include "app/models/customer.h"
+#include "app/models/payment_method.h"
 #include "app/models/professional.h"
 #include "json_test_helpers.h"
 
@@ -133,11 +133,11 @@ void TestModelsPeople::referenceKinds()
         if (record == QLatin1String("channel"))
             (void)Channel::fromJson(object);
         else if (record == QLatin1String("payment"))
-            (void)Payment::fromJson(object);
+            (void)PaymentMethod::fromJson(object);
         else if (record == QLatin1String("category"))
-            (void)Categorie::fromJson(object);
+            (void)Category::fromJson(object);
         else
-            (void)Credit::fromJson(object);
+            (void)CardBrand::fromJson(object);
     }),
         ok);
 }
@@ -158,7 +158,7 @@ void TestModelsPeople::absentAndNullValues()
     QVERIFY(!channel.id);
     QCOMPARE(channel.name, QStringLiteral("Indicação"));
 
-    const Categorie category = Categorie::fromJson(parseText(R"({"id": 2, "name": "Aluguel"})"));
+    const Category category = Category::fromJson(parseText(R"({"id": 2, "name": "Aluguel"})"));
     QCOMPARE(category.id, qint64(2));
     QCOMPARE(category.name, QStringLiteral("Aluguel"));
 }
@@ -183,11 +183,11 @@ void TestModelsPeople::writersKeepTheKeyOrder()
 
     QCOMPARE(json::dump(Channel::fromJson(parseText(R"({"name": "Site", "id": 1})")).toJson()),
         QByteArray(R"({"id":1,"name":"Site"})"));
-    QCOMPARE(json::dump(Payment::fromJson(parseText(R"({"name": "Pix"})")).toJson()),
+    QCOMPARE(json::dump(PaymentMethod::fromJson(parseText(R"({"name": "Pix"})")).toJson()),
         QByteArray(R"({"id":null,"name":"Pix"})"));
-    QCOMPARE(json::dump(Categorie::fromJson(parseText(R"({"name": "Luz", "id": 3})")).toJson()),
+    QCOMPARE(json::dump(Category::fromJson(parseText(R"({"name": "Luz", "id": 3})")).toJson()),
         QByteArray(R"({"id":3,"name":"Luz"})"));
-    QCOMPARE(json::dump(Credit::fromJson(parseText(R"({"image_url": "u", "id": 4})")).toJson()),
+    QCOMPARE(json::dump(CardBrand::fromJson(parseText(R"({"image_url": "u", "id": 4})")).toJson()),
         QByteArray(R"({"id":4,"name":null,"image_url":"u"})"));
 }
 
@@ -228,9 +228,9 @@ void TestModelsPeople::listsFailAsAWhole()
         else if (reader == QLatin1String("categories"))
             size = categoriesFromJsonArray(list).size();
         else if (reader == QLatin1String("payment"))
-            size = paymentFromJsonArray(list).size();
+            size = paymentMethodsFromJsonArray(list).size();
         else
-            size = creditFromJsonArray(list).size();
+            size = cardBrandsFromJsonArray(list).size();
     });
     QCOMPARE(ok, count >= 0);
     if (ok)

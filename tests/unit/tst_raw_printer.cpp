@@ -1,4 +1,4 @@
-#include "app/controllers/printer_controller.h"
+#include "app/services/receipt_printer.h"
 #include "platform/printing/print_failure.h"
 #include "services/printer_find_service.h"
 #include "services/raw_printer.h"
@@ -130,7 +130,7 @@ void TestRawPrinter::normalizePrinterName()
 {
     QFETCH(QString, name);
     QFETCH(QString, normalized);
-    QCOMPARE(PrinterController::normalizePrinterName(name), normalized);
+    QCOMPARE(ReceiptPrinter::normalizePrinterName(name), normalized);
 }
 
 QTEST_GUILESS_MAIN(TestRawPrinter)

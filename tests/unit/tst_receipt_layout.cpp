@@ -1,6 +1,6 @@
-#include "app/controllers/printer_controller.h"
-#include "app/helpers/custom_printer.h"
 #include "app/helpers/mask_utils.h"
+#include "app/helpers/receipt_layout.h"
+#include "app/services/receipt_printer.h"
 #include "platform/printing/escpos_builder.h"
 #include "platform/printing/print_failure.h"
 #include "support/fake_spooler_api.h"
@@ -29,7 +29,7 @@ QByteArray layout(const char* xml)
     const std::optional<ReceiptModel> model = readFiscalXml(QString::fromUtf8(xml));
     if (!model)
         qFatal("fixture not readable");
-    return CustomPrinter(&ReceiptFixtures::printedAt).bufferDanfe(*model);
+    return ReceiptLayout(&ReceiptFixtures::printedAt).bufferDanfe(*model);
 }
 
 // Where two byte streams first differ, for a readable failure.
@@ -217,7 +217,7 @@ void TestReceiptLayout::layoutCases()
     FakeSpoolerApi spooler;
     spooler.printers = {QStringLiteral("caixa_01")};
     const QString xml = with(QString::fromUtf8(sat ? ReceiptFixtures::cfeXml : ReceiptFixtures::nfceXml), from, to);
-    PrinterController controller(&noChoice);
+    ReceiptPrinter controller(&noChoice);
     const std::optional<ReceiptModel> model = controller.parseXml(xml);
     QVERIFY(model);
 

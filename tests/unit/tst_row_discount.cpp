@@ -1,4 +1,4 @@
-#include "app/controllers/row_discount.h"
+#include "app/helpers/row_discount.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "app/controllers/appointment_save.h"
-#include "app/controllers/schedule_conflicts.h"
+#include "app/helpers/schedule_conflicts.h"
 #include "support/time_zone.h"
 
 #include <QtTest>
@@ -17,10 +17,10 @@ QDateTime at(const QString& text)
 
 QString local(const QString& text) { return at(text).toString(Qt::ISODateWithMs); }
 
-AppoitmentModel appointment(
+Appointment appointment(
     qint64 id, qint64 professional, const QString& from, const QString& to, const char* status = "SCHEDULED")
 {
-    return AppoitmentModel::fromJson(Json {{"id", id}, {"professional_id", professional}, {"status", status},
+    return Appointment::fromJson(Json {{"id", id}, {"professional_id", professional}, {"status", status},
         {"started_at", local(from).toStdString()}, {"ended_at", local(to).toStdString()},
         {"created_at", "2025-03-01T10:00:00.000Z"}});
 }
@@ -35,7 +35,7 @@ ScheduleBlock block(
     return ScheduleBlock::fromJson(j);
 }
 
-using Appointments = std::vector<AppoitmentModel>;
+using Appointments = std::vector<Appointment>;
 using Blocks = std::vector<ScheduleBlock>;
 using Kind = ScheduleConflicts::Entry::Kind;
 
@@ -228,8 +228,8 @@ void TestScheduleConflicts::editedRecordLoads()
     QFETCH(bool, blockMode);
     QFETCH(bool, allDay);
     QFETCH(QString, reason);
-    AppoitmentModel record = AppoitmentModel::build(
-        56, 7, note.isNull() ? std::nullopt : std::optional(note), status, local(from), local(to));
+    Appointment record
+        = Appointment::build(56, 7, note.isNull() ? std::nullopt : std::optional(note), status, local(from), local(to));
     if (!blockMode) {
         record.customerId = 3;
         record.serviceId = 4;

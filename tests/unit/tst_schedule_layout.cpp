@@ -1,4 +1,4 @@
-#include "app/controllers/schedule_items.h"
+#include "app/helpers/schedule_items.h"
 #include "app/views/appointments/schedule_screen.h"
 #include "platform/clock.h"
 #include "platform/ui/schedule_layout.h"

@@ -6,7 +6,7 @@
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "services/api_agenda.h"
+#include "services/api_service.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -48,7 +48,7 @@ QCoro::Task<bool> AppointmentController::create(std::optional<qint64> profession
     Q_EMIT changed();
     bool saved = false;
     try {
-        co_await AgendaOperations::postAppointment(
+        co_await ApiService::postAppointment(
             professionalId, std::move(note), customerId, serviceId, std::move(start), std::move(end));
         saved = true;
     } catch (...) {
@@ -74,8 +74,8 @@ QCoro::Task<bool> AppointmentController::updateAppointment(QString appointmentId
     Q_EMIT changed();
     bool saved = false;
     try {
-        co_await AgendaOperations::updateAppointment(std::move(appointmentId), professionalId, std::move(note),
-            customerId, status, serviceId, std::move(start), std::move(end));
+        co_await ApiService::updateAppointment(std::move(appointmentId), professionalId, std::move(note), customerId,
+            status, serviceId, std::move(start), std::move(end));
         saved = true;
     } catch (...) {
         Log::caught("Alterar agendamento");

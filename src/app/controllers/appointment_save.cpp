@@ -1,11 +1,11 @@
 #include "app/controllers/appointment_save.h"
 
 #include "app/controllers/appointment_controller.h"
-#include "app/controllers/schedule_conflicts.h"
+#include "app/helpers/schedule_conflicts.h"
 #include "app/models/date_read.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
-#include "services/api_agenda.h"
+#include "services/api_service.h"
 
 #include <cmath>
 
@@ -52,7 +52,7 @@ AppointmentSave::Span AppointmentSave::derive(const QDate& date, const QTime& ti
     return Span {start, end};
 }
 
-AppointmentSave::Loaded AppointmentSave::load(const AppoitmentModel& record)
+AppointmentSave::Loaded AppointmentSave::load(const Appointment& record)
 {
     Loaded loaded;
     loaded.blockMode = !record.customerId && !record.serviceId && record.status == QStringLiteral("BLOCKED");
@@ -99,8 +99,8 @@ QCoro::Task<AppointmentSave::Outcome> AppointmentSave::save(Draft draft)
     if (!validate(draft).passed())
         co_return Outcome::Invalid;
 
-    const std::vector<AppoitmentModel> appointments = co_await AgendaOperations::getAppointments();
-    const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
+    const std::vector<Appointment> appointments = co_await ApiService::getAppointments();
+    const std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
     ScheduleConflicts::Entry entry;
     entry.start = draft.start;
     entry.end = draft.end;
@@ -129,10 +129,10 @@ QCoro::Task<AppointmentSave::Outcome> AppointmentSave::save(Draft draft)
         const QString reason = draft.note.trimmed();
         const qint64 professional = draft.professionalId.value_or(0);
         if (draft.edited)
-            co_await AgendaOperations::updateBlock(
+            co_await ApiService::updateBlock(
                 draft.edited->id.value_or(0), start, end, professional, reason, draft.allDay);
         else
-            co_await AgendaOperations::createBlock(start, end, professional, reason, draft.allDay);
+            co_await ApiService::createBlock(start, end, professional, reason, draft.allDay);
         co_return Outcome::Saved;
     }
     AppointmentController& controller = AppointmentController::shared();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/appointments.h"
+#include "app/models/appointment.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -47,11 +47,11 @@ struct Loaded {
     // The record's own end: kept until the date, the start or the duration changes.
     Span span;
 };
-Loaded load(const AppoitmentModel& record);
+Loaded load(const Appointment& record);
 
 struct Draft {
     bool blockMode = false;
-    std::optional<AppoitmentModel> edited;
+    std::optional<Appointment> edited;
     std::optional<qint64> customerId;
     std::optional<qint64> professionalId; // 0: every professional, for a block only
     std::optional<qint64> serviceId;

@@ -75,7 +75,7 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::postNewCashier(startAmount);
+        ok = co_await ApiService::postNewCashier(startAmount);
     } catch (...) {
         Log::caught("Abrir o caixa");
     }
@@ -94,7 +94,7 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::postNewStartAmount(cashierId, startAmount);
+        ok = co_await ApiService::postNewStartAmount(cashierId, startAmount);
     } catch (...) {
         Log::caught("Alterar o valor de abertura do caixa");
     }
@@ -113,7 +113,7 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::postCloseCashier(cashierId, std::move(note), deposit);
+        ok = co_await ApiService::postCloseCashier(cashierId, std::move(note), deposit);
     } catch (...) {
         Log::caught("Fechar o caixa");
     }
@@ -127,24 +127,23 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
     co_return ok;
 }
 
-EntriesController& EntriesController::instance() { return findOrPutController<EntriesController>(); }
+CashEntriesController& CashEntriesController::instance() { return findOrPutController<CashEntriesController>(); }
 
-void EntriesController::create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
+void CashEntriesController::create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
 {
     spawn(createTask(categoryId, std::move(note), cashierId, std::move(operation), amount));
 }
 
-void EntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(entryId)); }
+void CashEntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(entryId)); }
 
-QCoro::Task<bool> EntriesController::createTask(
+QCoro::Task<bool> CashEntriesController::createTask(
     qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
 {
     QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::postEntries(
-            categoryId, std::move(note), cashierId, std::move(operation), amount);
+        ok = co_await ApiService::postEntries(categoryId, std::move(note), cashierId, std::move(operation), amount);
     } catch (...) {
         Log::caught("Lançar no caixa");
     }
@@ -157,13 +156,13 @@ QCoro::Task<bool> EntriesController::createTask(
     co_return ok;
 }
 
-QCoro::Task<bool> EntriesController::cancelEntryTask(qint64 entryId)
+QCoro::Task<bool> CashEntriesController::cancelEntryTask(qint64 entryId)
 {
     QPointer self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await CashierOperations::cancelEntry(entryId);
+        ok = co_await ApiService::cancelEntry(entryId);
     } catch (...) {
         Log::caught("Excluir o lançamento do caixa");
     }

@@ -32,13 +32,13 @@ Q_SIGNALS:
 };
 
 // Posts and deletes the register's cash entries; the card closes by itself, the screen below stays.
-class EntriesController : public QObject {
+class CashEntriesController : public QObject {
     Q_OBJECT
 
 public:
-    static EntriesController& instance();
+    static CashEntriesController& instance();
 
-    EntriesController() = default;
+    CashEntriesController() = default;
 
     // operation: "C" money in, "D" money out.
     void create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount);

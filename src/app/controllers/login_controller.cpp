@@ -150,5 +150,5 @@ void LoginController::goToForgetPassword()
     // Leaving mid-sign-in would strand its outcome.
     if (m_loading)
         return;
-    Navigator::instance().replaceNamed(Routes::forgetPassword);
+    Navigator::instance().replaceNamed(Routes::forgotPassword);
 }

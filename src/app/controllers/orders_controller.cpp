@@ -1,6 +1,6 @@
 #include "app/controllers/orders_controller.h"
 
-#include "app/controllers/sales_page.h"
+#include "app/controllers/sales_counter.h"
 #include "app/models/date_read.h"
 #include "app/routes/route_names.h"
 #include "platform/async.h"
@@ -72,7 +72,7 @@ qint64 tabQuantity(const Json& item)
 
 bool tabNonEmpty(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
-std::optional<double> tabCatalogPrice(const ItemP& item)
+std::optional<double> tabCatalogPrice(const CatalogueItem& item)
 {
     return item.amount ? Format::readPrice(*item.amount) : std::nullopt;
 }
@@ -162,13 +162,13 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
     std::optional<QString> failure;
     std::vector<Order> mapped;
     try {
-        const Json tabs = co_await TabOperations::getTabs(std::move(filter));
+        const Json tabs = co_await ApiService::getTabs(std::move(filter));
         if (!self)
             co_return;
-        co_await _ensureItemsIndex();
+        co_await ensureItemsIndex();
         if (!self)
             co_return;
-        co_await _ensureProfessionalsIndex();
+        co_await ensureProfessionalsIndex();
         if (!self)
             co_return;
         // A newer load started meanwhile: its reply is the one that counts.
@@ -193,16 +193,16 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
     setLoading(false);
 }
 
-QCoro::Task<void> OrdersController::_ensureItemsIndex()
+QCoro::Task<void> OrdersController::ensureItemsIndex()
 {
     if (!m_items.isEmpty())
         co_return;
     QPointer self {this};
     try {
-        const std::vector<ItemP> items = co_await CatalogueOperations::getItens();
+        const std::vector<CatalogueItem> items = co_await ApiService::getItems();
         if (!self)
             co_return;
-        for (const ItemP& item : items) {
+        for (const CatalogueItem& item : items) {
             if (item.id)
                 m_items.insert(*item.id, item);
         }
@@ -212,13 +212,13 @@ QCoro::Task<void> OrdersController::_ensureItemsIndex()
     }
 }
 
-QCoro::Task<void> OrdersController::_ensureProfessionalsIndex()
+QCoro::Task<void> OrdersController::ensureProfessionalsIndex()
 {
     if (!m_professionals.isEmpty())
         co_return;
     QPointer self {this};
     try {
-        const std::vector<Professional> people = co_await CatalogueOperations::getProfessionals();
+        const std::vector<Professional> people = co_await ApiService::getProfessionals();
         if (!self)
             co_return;
         for (const Professional& person : people) {
@@ -233,7 +233,7 @@ QCoro::Task<void> OrdersController::_ensureProfessionalsIndex()
 
 namespace {
 
-OrderItem mapTabItem(const Json& element, TabMapper mapper, const QHash<qint64, ItemP>& items)
+OrderItem mapTabItem(const Json& element, TabMapper mapper, const QHash<qint64, CatalogueItem>& items)
 {
     const Json& item = json::requireObject(element, "item da comanda");
     OrderItem line;
@@ -260,7 +260,7 @@ OrderItem mapTabItem(const Json& element, TabMapper mapper, const QHash<qint64, 
     return line;
 }
 
-Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, ItemP>& items,
+Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, CatalogueItem>& items,
     const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
 {
     Order order;
@@ -305,23 +305,23 @@ Order OrdersController::mapListTab(const Json& element)
     const Json& tab = inner && inner->is_object() ? *inner : object;
     Order order = mapTabObject(tab, TabMapper::List, m_items, m_professionals, m_customers);
     if (!tabNonEmpty(order.customerName) && order.customerId && !m_customers.contains(*order.customerId))
-        spawn(_fetchCustomerNameIfNeeded(*order.customerId));
+        spawn(fetchCustomerNameIfNeeded(*order.customerId));
     return order;
 }
 
-Order OrdersController::_mapTabToOrder(const Json& tab) const
+Order OrdersController::mapDetailTab(const Json& tab) const
 {
     return mapTabObject(json::requireObject(tab, "comanda"), TabMapper::Detail, m_items, m_professionals, m_customers);
 }
 
-QCoro::Task<void> OrdersController::_fetchCustomerNameIfNeeded(qint64 customerId)
+QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
 {
     if (m_customers.contains(customerId))
         co_return;
     QPointer self {this};
     std::optional<QString> name;
     try {
-        const Json customer = co_await CatalogueOperations::getCustomerById(customerId);
+        const Json customer = co_await ApiService::getCustomerById(customerId);
         name = customer.is_object() ? tabText(customer, "name") : std::nullopt;
     } catch (...) {
         Log::caught("Leitura do nome do cliente da comanda");
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint6
     std::optional<Json> created;
     QString failure;
     try {
-        created = co_await TabOperations::createTab(customerId, std::move(note), professionalId, std::move(items));
+        created = co_await ApiService::createTab(customerId, std::move(note), professionalId, std::move(items));
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
@@ -382,7 +382,7 @@ QCoro::Task<std::optional<Json>> OrdersController::addedTabItem(
     QString failure;
     std::optional<Json> added;
     try {
-        added = co_await TabOperations::addTabItem(tabId, itemId, std::move(itemType), price);
+        added = co_await ApiService::addTabItem(tabId, itemId, std::move(itemType), price);
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
@@ -404,7 +404,7 @@ QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 qua
     QString failure;
     bool ok = false;
     try {
-        co_await TabOperations::updateTabItem(tabItemId, quantity);
+        co_await ApiService::updateTabItem(tabItemId, quantity);
         ok = true;
     } catch (const ApiError& e) {
         failure = e.displayText();
@@ -427,7 +427,7 @@ QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
     QString failure;
     bool ok = false;
     try {
-        ok = co_await TabOperations::removeTabItem(tabItemId);
+        ok = co_await ApiService::removeTabItem(tabItemId);
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
@@ -442,7 +442,7 @@ QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
     co_return true;
 }
 
-QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<QString> reason)
+QCoro::Task<bool> OrdersController::cancelTab(Order order, std::optional<QString> reason)
 {
     QPointer self {this};
     setLoading(true);
@@ -454,7 +454,7 @@ QCoro::Task<bool> OrdersController::cancelarComanda(Order order, std::optional<Q
     QString failure;
     bool ok = false;
     try {
-        ok = co_await TabOperations::cancelTab(*tabId, std::move(reason));
+        ok = co_await ApiService::cancelTab(*tabId, std::move(reason));
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
@@ -496,23 +496,23 @@ QCoro::Task<void> OrdersController::showOpenTabsOfToday()
     co_await std::move(load);
 }
 
-QCoro::Task<Order> OrdersController::_abrirComandaDetalhe(Order order)
+QCoro::Task<Order> OrdersController::openTabDetails(Order order)
 {
     QPointer self {this};
     Order shown = order;
     if (const std::optional<qint64> tabId = tabIntegerOfText(order.id)) {
         try {
-            co_await _ensureItemsIndex();
+            co_await ensureItemsIndex();
             if (!self)
                 co_return shown;
-            co_await _ensureProfessionalsIndex();
+            co_await ensureProfessionalsIndex();
             if (!self)
                 co_return shown;
-            const Json reply = co_await TabOperations::getTab(*tabId);
+            const Json reply = co_await ApiService::getTab(*tabId);
             if (!self)
                 co_return shown;
             const Json* inner = reply.is_object() ? json::find(reply, "tab") : nullptr;
-            shown = _mapTabToOrder(inner && inner->is_object() ? *inner : reply);
+            shown = mapDetailTab(inner && inner->is_object() ? *inner : reply);
         } catch (...) {
             Log::caught("Leitura dos detalhes da comanda");
             shown = order; // the list's tab, without a message
@@ -527,7 +527,7 @@ Json OrdersController::importFor(const Order& order) const
 {
     Json items = Json::array();
     for (const OrderItem& line : order.items) {
-        const ItemP* catalog = nullptr;
+        const CatalogueItem* catalog = nullptr;
         if (line.itemId) {
             auto it = m_items.constFind(*line.itemId);
             if (it != m_items.constEnd())
@@ -570,16 +570,16 @@ Json OrdersController::importFor(const Order& order) const
     return import;
 }
 
-QCoro::Task<void> OrdersController::encaminharParaVenda(Order order)
+QCoro::Task<void> OrdersController::sendToCounter(Order order)
 {
     QPointer self {this};
     Navigator& navigator = Navigator::instance();
     // Dialogs shown without a view (the tab details); the side panel goes with the routes below.
     for (qsizetype left = navigator.layers().size(); navigator.isDialogOpen() && left > 0; --left)
         navigator.closeDialog();
-    co_await _ensureItemsIndex();
+    co_await ensureItemsIndex();
     if (!self)
         co_return;
-    SalesPage::queueImport(importFor(order));
+    SalesCounter::queueImport(importFor(order));
     navigator.replaceAllNamed(Routes::home, 0);
 }

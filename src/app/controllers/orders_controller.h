@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/models/itens.h"
+#include "app/models/catalogue_item.h"
 #include "app/models/order.h"
 #include "platform/json.h"
-#include "services/api_tabs.h"
+#include "services/api_service.h"
 
 #include <QHash>
 #include <QObject>
@@ -44,16 +44,16 @@ public:
     std::vector<Order> filteredOrders() const;
 
     // Fill the lookups while they are empty; failures leave them empty for the next call.
-    QCoro::Task<void> _ensureItemsIndex();
-    QCoro::Task<void> _ensureProfessionalsIndex();
-    const QHash<qint64, ItemP>& itemsIndex() const { return m_items; }
+    QCoro::Task<void> ensureItemsIndex();
+    QCoro::Task<void> ensureProfessionalsIndex();
+    const QHash<qint64, CatalogueItem>& itemsIndex() const { return m_items; }
     const QHash<qint64, QString>& professionalsIndex() const { return m_professionals; }
     const QHash<qint64, QString>& customersIndex() const { return m_customers; }
 
     // A tab of a list reply (the "tab" member unwrapped), and a tab read alone. Throw JsonTypeError for an
     // element that is not an object, or an item list that is not a list.
     Order mapListTab(const Json& element);
-    Order _mapTabToOrder(const Json& tab) const;
+    Order mapDetailTab(const Json& tab) const;
 
     // The changing operations: loading flag, the request, a reload with the last filters on success, the
     // "Erro" snackbar on failure.
@@ -64,7 +64,7 @@ public:
     QCoro::Task<std::optional<Json>> addedTabItem(qint64 tabId, qint64 itemId, QString itemType, double price);
     QCoro::Task<bool> updateItemInTab(qint64 tabItemId, qint64 quantity);
     QCoro::Task<bool> removeItemFromTab(qint64 tabItemId);
-    QCoro::Task<bool> cancelarComanda(Order order, std::optional<QString> reason = std::nullopt);
+    QCoro::Task<bool> cancelTab(Order order, std::optional<QString> reason = std::nullopt);
 
     // After a new tab: the open tabs of today. The professional and the search text stay when the list was
     // already on "OPEN"; otherwise both are cleared. The screens rebuild their filter controls from the last
@@ -73,14 +73,14 @@ public:
     quint64 controlGeneration() const { return m_controlGeneration; }
 
     // Reads the tab again and hands the mapped tab to the details presenter; on any failure the list's tab.
-    QCoro::Task<Order> _abrirComandaDetalhe(Order order);
+    QCoro::Task<Order> openTabDetails(Order order);
     using DetailsPresenter = std::function<void(const Order&)>;
     void setDetailsPresenter(DetailsPresenter presenter) { m_showDetails = std::move(presenter); }
 
     // The tab import of an order, as the sales counter takes it.
     Json importFor(const Order& order) const;
     // Closes the open dialogs, queues the tab's import for the counter and replaces all routes by it.
-    QCoro::Task<void> encaminharParaVenda(Order order);
+    QCoro::Task<void> sendToCounter(Order order);
 
 Q_SIGNALS:
     void ordersChanged();
@@ -91,14 +91,14 @@ Q_SIGNALS:
 private:
     void setLoading(bool loading);
     void showFailure(const QString& text) const;
-    QCoro::Task<void> _fetchCustomerNameIfNeeded(qint64 customerId);
+    QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);
     // The end of a changing operation that succeeded: the reload, then the flag.
     QCoro::Task<void> reloadAfterChange();
 
     std::vector<Order> m_orders;
     bool m_loading = false;
     QString m_search;
-    QHash<qint64, ItemP> m_items;
+    QHash<qint64, CatalogueItem> m_items;
     QHash<qint64, QString> m_professionals;
     QHash<qint64, QString> m_customers;
     TabsFilter m_lastFilters;

@@ -1,8 +1,8 @@
 #include "app/controllers/sales_controller.h"
 
 #include "app/controllers/orders_controller.h"
-#include "app/controllers/sales_page.h"
-#include "app/controllers/sales_page_state.h"
+#include "app/controllers/sales_counter.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/services/cfe_print_service.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/fiscal_dialogs.h"
@@ -17,10 +17,8 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
-#include "services/api_cashier.h"
 #include "services/api_error.h"
-#include "services/api_sales.h"
-#include "services/api_tabs.h"
+#include "services/api_service.h"
 #include "services/io_service.h"
 #include "services/store_keys.h"
 
@@ -198,7 +196,7 @@ void SalesController::setEmailText(const QString& text)
     Q_EMIT changed();
 }
 
-void SalesController::addEmailAdress(const QString& suffix) { setEmailText(m_emailText + suffix); }
+void SalesController::addEmailDomain(const QString& suffix) { setEmailText(m_emailText + suffix); }
 
 void SalesController::setSending(bool sending)
 {
@@ -231,13 +229,13 @@ QString SalesController::authorizedXml(const Json& reply)
 
 void SalesController::emitNfceAuto(qint64 saleId, FiscalDocConfig nfce)
 {
-    emitNfceManual(saleId, std::move(nfce), &SalesPage::startNewSale);
+    emitNfceManual(saleId, std::move(nfce), &SalesCounter::startNewSale);
 }
 
 void SalesController::emitNfseAuto(qint64 saleId, FiscalDocConfig nfse)
 {
     if (beginEmission(saleId, false))
-        spawn(runNfse(saleId, std::move(nfse), true, true, &SalesPage::startNewSale));
+        spawn(runNfse(saleId, std::move(nfse), true, true, &SalesCounter::startNewSale));
 }
 
 void SalesController::emitNfceManual(qint64 saleId, FiscalDocConfig nfce, Continuation next)
@@ -263,7 +261,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
     });
     Sale sale;
     try {
-        sale = co_await SaleOperations::getSale(saleId);
+        sale = co_await ApiService::getSale(saleId);
     } catch (...) {
         if (self)
             UncaughtErrors::report(std::current_exception());
@@ -277,7 +275,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
         co_return;
     }
     try {
-        const Json reply = co_await SaleOperations::sendDanfe(saleId);
+        const Json reply = co_await ApiService::sendDanfe(saleId);
         if (!self)
             co_return;
         const QString xml = authorizedXml(reply);
@@ -324,7 +322,7 @@ QCoro::Task<void> SalesController::runNfse(
     });
     Sale sale;
     try {
-        sale = co_await SaleOperations::getSale(saleId);
+        sale = co_await ApiService::getSale(saleId);
     } catch (...) {
         if (self)
             UncaughtErrors::report(std::current_exception());
@@ -341,7 +339,7 @@ QCoro::Task<void> SalesController::runNfse(
     std::exception_ptr failure;
     Json reply;
     try {
-        reply = co_await SaleOperations::sendNfse(saleId);
+        reply = co_await ApiService::sendNfse(saleId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -454,7 +452,7 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("emailOptionNewSaleButton"),
         [layer] {
             if (salesCloseOnce(*layer))
-                salesLater(&SalesPage::startNewSale);
+                salesLater(&SalesCounter::startNewSale);
         },
         salesGreyButton});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("emailOptionSendButton"),
@@ -467,7 +465,7 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
         actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("emailOptionEmitNfseButton"),
             [self, layer, saleId] {
                 if (salesCloseOnce(*layer) && self && self->m_unit.nfse)
-                    self->emitNfseManual(saleId, *self->m_unit.nfse, true, &SalesPage::startNewSale);
+                    self->emitNfseManual(saleId, *self->m_unit.nfse, true, &SalesCounter::startNewSale);
             },
             Theme::success});
     }
@@ -485,7 +483,7 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printSuccessNewSaleButton"),
         [layer] {
             if (salesCloseOnce(*layer))
-                salesLater(&SalesPage::startNewSale);
+                salesLater(&SalesCounter::startNewSale);
         },
         salesGreyButton});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printSuccessSendButton"),
@@ -515,7 +513,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
         nfceAction = FiscalDialogs::Action {QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
             [self, layer, saleId = *saleId, settings = *nfce] {
                 if (salesCloseOnce(*layer) && self)
-                    self->emitNfceManual(saleId, settings, &SalesPage::startNewSale);
+                    self->emitNfceManual(saleId, settings, &SalesCounter::startNewSale);
             },
             salesBrandButton};
     }
@@ -523,14 +521,14 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
         nfseAction = FiscalDialogs::Action {QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
             [self, layer, saleId = *saleId, settings = *nfse] {
                 if (salesCloseOnce(*layer) && self)
-                    self->emitNfseManual(saleId, settings, true, &SalesPage::startNewSale);
+                    self->emitNfseManual(saleId, settings, true, &SalesCounter::startNewSale);
             },
             salesBrandButton};
     }
     const FiscalDialogs::Action newSale {QStringLiteral("Nova Venda"), QStringLiteral("saleCompletedNewSaleButton"),
         [layer] {
             if (salesCloseOnce(*layer))
-                salesLater(&SalesPage::startNewSale);
+                salesLater(&SalesCounter::startNewSale);
         },
         std::nullopt};
     *layer = keepWhileOpen(Navigator::instance().showDialog(
@@ -597,7 +595,7 @@ QCoro::Task<void> SalesController::sendEmail(
         co_return;
     }
     try {
-        co_await SaleOperations::sendEmailNFE(saleId, address);
+        co_await ApiService::sendEmailNFE(saleId, address);
         if (!self)
             co_return;
         // Both by their layers: a card tapped away early leaves the timer nothing else to close.
@@ -626,7 +624,7 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
         if (sale.hasProducts() && !sale.canceledAt && sale.emissionAt
             && now < sale.emissionAt->addSecs(cancelWindowSeconds))
             sale.cancel(reason);
-        accepted = co_await SaleOperations::cancelSale(sale, reason);
+        accepted = co_await ApiService::cancelSale(sale, reason);
     } catch (...) {
         Log::caught("cancelling a sale");
         accepted = false;
@@ -692,8 +690,8 @@ template <typename T> std::vector<T> postingSorted(std::vector<T> keys)
 std::vector<qint64> postingEarlierIds(const QObject* counter)
 {
     std::vector<qint64> ids;
-    if (const auto* state = qobject_cast<const SalesPageState*>(counter)) {
-        for (const CheckCashier& check : state->cashierCheck()) {
+    if (const auto* state = qobject_cast<const SalesCounterState*>(counter)) {
+        for (const CashierCheck& check : state->cashierCheck()) {
             for (const Json& sale : check.sales) {
                 if (const std::optional<qint64> id = postingWhole(sale, "id"))
                     ids.push_back(*id);
@@ -727,7 +725,7 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     std::optional<qint64> saleId;
     std::exception_ptr failure;
     try {
-        saleId = co_await SaleOperations::postSales(posting.customerId, posting.cashierId, posting.professionalId,
+        saleId = co_await ApiService::postSales(posting.customerId, posting.cashierId, posting.professionalId,
             AppInfo::version(), posting.operatorId, posting.items, Format::fromCents(posting.totalCents),
             Format::fromCents(posting.subtotalCents), Format::fromCents(posting.discountCents), posting.payments,
             posting.resetDesign);
@@ -772,10 +770,10 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     setEmailText(QString());
     m_completion.reset();
     // Until its sale changes, that counter cannot pay the same sale again.
-    if (auto* counter = qobject_cast<SalesPageState*>(posting.counter.data())) {
+    if (auto* counter = qobject_cast<SalesCounterState*>(posting.counter.data())) {
         m_postedCounter = counter;
         connect(
-            counter, &SalesPageState::rowsChanged, this, [this] { m_postedCounter = nullptr; },
+            counter, &SalesCounterState::rowsChanged, this, [this] { m_postedCounter = nullptr; },
             Qt::SingleShotConnection);
     }
     spawn(finishPosted(saleId, posting.sourceTabId));
@@ -815,7 +813,7 @@ bool SalesController::outcomeUnknown(const std::exception_ptr& error)
     }
 }
 
-std::optional<qint64> SalesController::findPostedSale(const std::vector<CheckCashier>& check,
+std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierCheck>& check,
     const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
 {
     std::vector<PostingItemKey> items;
@@ -829,7 +827,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CheckCas
     payments = postingSorted(std::move(payments));
 
     std::optional<qint64> newest;
-    for (const CheckCashier& register_ : check) {
+    for (const CashierCheck& register_ : check) {
         for (const Json& listed : register_.sales) {
             Sale sale;
             try {
@@ -868,10 +866,10 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
 {
     QPointer self {this};
     for (;;) {
-        std::vector<CheckCashier> check;
+        std::vector<CashierCheck> check;
         std::exception_ptr failure;
         try {
-            check = co_await CashierOperations::checkCashier();
+            check = co_await ApiService::checkCashier();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -929,7 +927,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
     }
     // This sale's chain is the only one that may close that tab.
     if (sourceTabId)
-        SalesPage::clearSourceTabId();
+        SalesCounter::clearSourceTabId();
     if (auto* orders = ControllerRegistry::instance().find<OrdersController>()) {
         try {
             co_await orders->fetchTabs({}, true);
@@ -949,7 +947,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
     }
     Sale sale;
     try {
-        sale = co_await SaleOperations::getSale(*saleId);
+        sale = co_await ApiService::getSale(*saleId);
     } catch (...) {
         const auto error = std::current_exception();
         if (!self)
@@ -973,7 +971,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
         changes.status = QStringLiteral("DONE");
         changes.saleId = saleId;
         try {
-            co_await TabOperations::updateTab(tabId, changes);
+            co_await ApiService::updateTab(tabId, changes);
             co_return;
         } catch (...) {
             Log::caught("closing the sale's tab");

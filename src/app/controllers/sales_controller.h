@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/cashiers.h"
+#include "app/models/cashier.h"
 #include "app/models/sale.h"
 #include "app/models/unit.h"
 
@@ -61,7 +61,7 @@ public:
     QString emailText() const { return m_emailText; }
     void setEmailText(const QString& text);
     // Appends a completion chip to the typed address.
-    void addEmailAdress(const QString& suffix);
+    void addEmailDomain(const QString& suffix);
     bool isSending() const { return m_sending; }
     void setSending(bool sending);
 
@@ -100,7 +100,7 @@ public:
     // customer, total, items (type, id, quantity) and payments (method, amount); newer than the last sale this
     // client posted before it (ids grow) and not among the sales the counter already knew of. The newest
     // such sale when several match.
-    static std::optional<qint64> findPostedSale(const std::vector<CheckCashier>& check, const SalePosting& posting,
+    static std::optional<qint64> findPostedSale(const std::vector<CashierCheck>& check, const SalePosting& posting,
         std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
     // "Venda concluída!" of the posted sale again; false while its outcome is still on its way.
     bool reopenCompleted();

@@ -4,9 +4,8 @@
 #include "platform/clock.h"
 #include "platform/local_store.h"
 #include "platform/timings.h"
-#include "services/api_agenda.h"
-#include "services/api_catalogue.h"
 #include "services/api_error.h"
+#include "services/api_service.h"
 #include "services/store_keys.h"
 
 #include <QDebug>
@@ -199,7 +198,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     std::vector<Professional> employees;
     std::exception_ptr error;
     try {
-        employees = co_await CatalogueOperations::getProfessionals();
+        employees = co_await ApiService::getProfessionals();
     } catch (...) {
         error = std::current_exception();
     }
@@ -234,10 +233,10 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
 QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(std::optional<qint64> professionalId)
 {
     QPointer self {this};
-    const std::vector<AppoitmentModel> appointments = co_await AgendaOperations::getAppointments();
+    const std::vector<Appointment> appointments = co_await ApiService::getAppointments();
     if (!self)
         co_return std::vector<CalendarItem> {};
-    const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
+    const std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
     if (!self)
         co_return std::vector<CalendarItem> {};
     const std::vector<Professional> professionals = co_await fetchProfessionals();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controllers/schedule_items.h"
 #include "app/controllers/schedule_opener.h"
+#include "app/helpers/schedule_items.h"
 #include "app/models/professional.h"
 
 #include <QDateTime>

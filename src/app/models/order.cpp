@@ -1,6 +1,6 @@
 #include "app/models/order.h"
 
-bool Order::isAberta() const { return status == QLatin1String("OPEN"); }
+bool Order::isOpen() const { return status == QLatin1String("OPEN"); }
 
 bool Order::matchesFilter(const QString& search) const
 {

@@ -31,7 +31,7 @@ struct Order {
     std::optional<qint64> professionalId;
     std::optional<qint64> saleId; // the sale that closed the tab
 
-    bool isAberta() const;
+    bool isOpen() const;
     // Empty text matches every tab; otherwise a lower-case contains match over the daily number, note, status,
     // customer and professional names and the sale id. The text is not trimmed.
     bool matchesFilter(const QString& search) const;

@@ -31,7 +31,7 @@ Sale Sale::fromJson(const Json& j)
     sale.canceledById = json::optInt(j, "canceled_by_id");
     sale.cashierId = json::optInt(j, "cashier_id");
     sale.invoiceNumber = json::optInt(j, "invoice_number");
-    sale.invoiceSerie = json::optInt(j, "invoice_serie");
+    sale.invoiceSeries = json::optInt(j, "invoice_serie");
     sale.createdAt = dates::optIso(j, "created_at");
     sale.emissionAt = dates::optIso(j, "emission_at");
     sale.canceledAt = dates::optIso(j, "canceled_at");
@@ -50,8 +50,8 @@ Sale Sale::fromJson(const Json& j)
     sale.nfseRps = json::optAnyText(j, "nfse_rps");
     sale.nfseUrl = json::optAnyText(j, "nfse_url");
     sale.nfseNumber = json::optAnyText(j, "nfse_number");
-    sale.nfseSerie = json::optAnyText(j, "nfse_serie");
-    sale.nfseProtocolo = json::optAnyText(j, "nfse_protocolo");
+    sale.nfseSeries = json::optAnyText(j, "nfse_serie");
+    sale.nfseProtocol = json::optAnyText(j, "nfse_protocolo");
     sale.qrcodeUrl = json::optAnyText(j, "qrcode_url");
     sale.total = json::amount(j, "total");
     sale.discount = json::amount(j, "discount");

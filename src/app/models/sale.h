@@ -18,7 +18,7 @@ struct Sale {
     std::optional<qint64> canceledById;
     std::optional<qint64> cashierId; // the cash register run that took the sale
     std::optional<qint64> invoiceNumber;
-    std::optional<qint64> invoiceSerie;
+    std::optional<qint64> invoiceSeries;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> emissionAt; // fiscal document emitted at
     std::optional<QDateTime> canceledAt;
@@ -37,8 +37,8 @@ struct Sale {
     std::optional<QString> nfseRps;
     std::optional<QString> nfseUrl;
     std::optional<QString> nfseNumber;
-    std::optional<QString> nfseSerie;
-    std::optional<QString> nfseProtocolo;
+    std::optional<QString> nfseSeries;
+    std::optional<QString> nfseProtocol;
     std::optional<QString> qrcodeUrl;
     double total = 0.0;
     double discount = 0.0;

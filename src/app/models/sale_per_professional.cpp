@@ -25,7 +25,7 @@ Json SalePerProfessional::toJson() const
     return j;
 }
 
-std::vector<SalePerProfessional> salesProfissionalFromJsonArray(const Json& list)
+std::vector<SalePerProfessional> salesPerProfessionalFromJsonArray(const Json& list)
 {
     return json::readList(list, &SalePerProfessional::fromJson);
 }

@@ -20,4 +20,4 @@ struct SalePerProfessional {
     Json toJson() const;
 };
 
-std::vector<SalePerProfessional> salesProfissionalFromJsonArray(const Json& list);
+std::vector<SalePerProfessional> salesPerProfessionalFromJsonArray(const Json& list);

@@ -15,9 +15,9 @@ ScheduleBlock ScheduleBlock::fromJson(const Json& j)
     return b;
 }
 
-ScheduleBlockModel ScheduleBlockModel::fromBlock(const ScheduleBlock& block)
+ScheduleBlockRecord ScheduleBlockRecord::fromBlock(const ScheduleBlock& block)
 {
-    return ScheduleBlockModel {block.id, block.professionalId, block.startedAt.toLocalTime(),
+    return ScheduleBlockRecord {block.id, block.professionalId, block.startedAt.toLocalTime(),
         block.endedAt.toLocalTime(), block.reason, block.allDay};
 }
 

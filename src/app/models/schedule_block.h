@@ -21,7 +21,7 @@ struct ScheduleBlock {
 };
 
 // The block details' own copy of one block.
-struct ScheduleBlockModel {
+struct ScheduleBlockRecord {
     qint64 id = 0;
     std::optional<qint64> professionalId;
     QDateTime start; // local time
@@ -29,7 +29,7 @@ struct ScheduleBlockModel {
     QString reason;
     bool allDay = false;
 
-    static ScheduleBlockModel fromBlock(const ScheduleBlock& block);
+    static ScheduleBlockRecord fromBlock(const ScheduleBlock& block);
 };
 
 std::vector<ScheduleBlock> scheduleBlocksFromJsonArray(const Json& list);

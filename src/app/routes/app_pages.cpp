@@ -1,9 +1,9 @@
 #include "app/routes/app_pages.h"
 
 #include "app/routes/route_names.h"
-#include "app/views/forget_password_page.h"
-#include "app/views/home_page.h"
-#include "app/views/login_page.h"
+#include "app/views/home/home_page.h"
+#include "app/views/login/forgot_password_page.h"
+#include "app/views/login/login_page.h"
 
 std::vector<Navigator::Route> AppPages::routes()
 {
@@ -12,7 +12,7 @@ std::vector<Navigator::Route> AppPages::routes()
         {Routes::login, [](const QVariant&) { return new LoginPage(Navigator::instance().pageParent()); }},
         {Routes::home,
             [](const QVariant& index) { return new HomePage(index.toInt(), Navigator::instance().pageParent()); }},
-        {Routes::forgetPassword,
-            [](const QVariant&) { return new ForgetPasswordPage(Navigator::instance().pageParent()); }},
+        {Routes::forgotPassword,
+            [](const QVariant&) { return new ForgotPasswordPage(Navigator::instance().pageParent()); }},
     };
 }

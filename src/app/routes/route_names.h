@@ -9,5 +9,5 @@ namespace Routes {
 inline const QString login = QStringLiteral("/");
 // The home page; the argument is the section index (0 when none is given).
 inline const QString home = QStringLiteral("/home");
-inline const QString forgetPassword = QStringLiteral("/forget-password");
+inline const QString forgotPassword = QStringLiteral("/forget-password");
 } // namespace Routes

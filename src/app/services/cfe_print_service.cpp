@@ -1,8 +1,8 @@
 #include "app/services/cfe_print_service.h"
 
-#include "app/controllers/printer_controller.h"
 #include "app/services/error_dialog_service.h"
-#include "app/views/sales/printer_selection_dialog.h"
+#include "app/services/receipt_printer.h"
+#include "app/widgets/printer_selection_dialog.h"
 #include "platform/printing/print_failure.h"
 #include "platform/ui/navigator.h"
 
@@ -13,7 +13,7 @@ QCoro::Task<bool> CfePrintService::printCfe(Sale sale, QString wantedPrinterName
             QStringLiteral("XML não encontrado"));
         co_return false;
     }
-    PrinterController controller(&showPrinterSelectionDialog);
+    ReceiptPrinter controller(&showPrinterSelectionDialog);
     const std::optional<ReceiptModel> model = controller.parseXml(*sale.authorizationXml);
     if (!model) {
         ErrorDialogService::show(

@@ -2,7 +2,7 @@
 
 #include "app/controllers/sales_controller.h"
 #include "app/widgets/app_icons.h"
-#include "app/widgets/bri_button.h"
+#include "app/widgets/flat_button.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
@@ -47,9 +47,9 @@ QLabel* fiscalTextLabel(const QString& text, int pixelSize, bool bold, QWidget* 
     return label;
 }
 
-BriButton* fiscalButton(const FiscalDialogs::Action& action, QWidget* parent)
+FlatButton* fiscalButton(const FiscalDialogs::Action& action, QWidget* parent)
 {
-    auto* button = new BriButton(action.text, action.run, action.background, parent);
+    auto* button = new FlatButton(action.text, action.run, action.background, parent);
     button->setObjectName(action.objectName);
     button->setMinimumHeight(40);
     button->setMinimumWidth(qMax(120, button->fontMetrics().horizontalAdvance(action.text) + 32));
@@ -172,7 +172,7 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
             "QPushButton { border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 8px; background: white; }"));
         QObject::connect(chip, &QPushButton::clicked, card, [owner, domain] {
             if (owner)
-                owner->addEmailAdress(domain);
+                owner->addEmailDomain(domain);
         });
         chips->addWidget(chip);
     }

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/ui/open_url.h"
-#include "services/api_catalogue.h"
+#include "services/api_service.h"
 
 #include <QStringList>
 
@@ -119,7 +119,7 @@ QString SaleWhatsappShareService::buildNfseMessage(const Sale& sale)
     lines << QStringLiteral("Data: ") + formatDateTime(sale.nfseIssuedAt)
           << QStringLiteral("Valor: R$ ") + Format::moneyWithoutSymbol(sale.total) << QString()
           << QStringLiteral("NFS-e: ") + sale.nfseNumber.value_or(QString())
-          << QStringLiteral("Série: ") + sale.nfseSerie.value_or(QString()) << QString()
+          << QStringLiteral("Série: ") + sale.nfseSeries.value_or(QString()) << QString()
           << QStringLiteral("Acesse sua NFS-e:") << webLinkOrEmpty(sale.nfseUrl);
     return lines.join(QLatin1Char('\n'));
 }
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QString>> SaleWhatsappShareService::customerPhone(Sale
 {
     if (!sale.customerId)
         co_return std::nullopt;
-    const Json customer = co_await CatalogueOperations::getCustomerById(*sale.customerId);
+    const Json customer = co_await ApiService::getCustomerById(*sale.customerId);
     if (!customer.is_object())
         co_return std::nullopt;
     const auto phone = customer.find("phone");

@@ -1,7 +1,7 @@
 #include "app/widgets/filter_box.h"
 
 #include "app/widgets/app_icons.h"
-#include "app/widgets/date_picker.h"
+#include "app/widgets/date_picker_card.h"
 
 #include <QDateTime>
 #include <QFrame>

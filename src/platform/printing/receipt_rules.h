@@ -8,18 +8,18 @@
 //   (EscPosBuilder::row).
 // - The QR code is preceded by the same style commands as a text, FS . included (EscPosBuilder::qrCode).
 // - An amount too wide for its column drops "R$ "; still too wide, the item's values move to a second row
-//   of four equal columns; wider yet, the receipt fails (CustomPrinter).
+//   of four equal columns; wider yet, the receipt fails (ReceiptLayout).
 //   On that second row the empty-discount text "R$ 00,00" has room and prints whole.
 // - Only descriptions, names and the empty-discount text are ever cut; the QR-code text goes through the same
 //   replacements and control-character rule as every text (EscPosBuilder::encode).
 // - A character outside Latin-1 that no replacement covers prints as "?": one emoji or foreign letter in a name
 //   never costs the sale its receipt (EscPosBuilder::encode).
-// - Quantities keep their leading zero below one ("0.5"), rounded to two decimals (CustomPrinter).
-// - An emission date that cannot be read fails the receipt, as an unreadable number does (CustomPrinter).
-// - "Data de emissão" prints the date in the offset it was written with (CustomPrinter).
+// - Quantities keep their leading zero below one ("0.5"), rounded to two decimals (ReceiptLayout).
+// - An emission date that cannot be read fails the receipt, as an unreadable number does (ReceiptLayout).
+// - "Data de emissão" prints the date in the offset it was written with (ReceiptLayout).
 // - The CF-e emission text is built only from an eight-digit dEmi and a six-digit hEmi (readFiscalXml).
 // - A blank wanted printer is asked for before the printers are listed, so the choice is asked for a second
-//   time only when the chosen printer disappeared meanwhile (PrinterController).
+//   time only when the chosen printer disappeared meanwhile (ReceiptPrinter).
 // - Esc closes the printer choice as "CANCELAR" does; a tap beside it does not (PrinterSelectionDialog).
 // - After a failure inside a print job the page and the document are ended when they were started, and
 //   the printer is closed when it was opened (RawPrinter).

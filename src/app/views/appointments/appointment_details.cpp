@@ -4,7 +4,7 @@
 #include "app/helpers/history_html.h"
 #include "app/models/date_read.h"
 #include "app/routes/route_names.h"
-#include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
@@ -14,8 +14,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
-#include "services/api_agenda.h"
-#include "services/api_catalogue.h"
+#include "services/api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,7 +151,7 @@ OverlayLayer* AppointmentDetails::show(qint64 appointmentId, Changed onChanged)
     return Navigator::instance().showDialog(new AppointmentDetails(appointmentId, std::move(onChanged)), options);
 }
 
-QString AppointmentDetails::statusLabel(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now)
+QString AppointmentDetails::statusLabel(const Appointment& appointment, const QDateTime& end, const QDateTime& now)
 {
     if (appointment.status == QStringLiteral("CONFIRMED"))
         return QStringLiteral("Confirmado");
@@ -161,7 +160,7 @@ QString AppointmentDetails::statusLabel(const AppoitmentModel& appointment, cons
     return QStringLiteral("Agendado");
 }
 
-QColor AppointmentDetails::statusColor(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now)
+QColor AppointmentDetails::statusColor(const Appointment& appointment, const QDateTime& end, const QDateTime& now)
 {
     const QString label = statusLabel(appointment, end, now);
     if (label == QLatin1String("Confirmado"))
@@ -185,15 +184,15 @@ void AppointmentDetails::showEvent(QShowEvent* event)
 QCoro::Task<void> AppointmentDetails::load()
 {
     QPointer<AppointmentDetails> self(this);
-    std::vector<AppoitmentModel> appointments;
+    std::vector<Appointment> appointments;
     try {
-        appointments = co_await AgendaOperations::getAppointments();
+        appointments = co_await ApiService::getAppointments();
     } catch (...) {
         Log::caught("Detalhes do agendamento");
     }
     if (!self)
         co_return;
-    for (const AppoitmentModel& appointment : appointments) {
+    for (const Appointment& appointment : appointments) {
         if (appointment.id == self->m_appointmentId) {
             self->m_appointment = appointment;
             break;
@@ -211,7 +210,7 @@ QCoro::Task<void> AppointmentDetails::load()
         // Without the professionals the spinner stays until the dialog is closed.
         std::vector<Professional> employees;
         try {
-            employees = co_await CatalogueOperations::getProfessionals();
+            employees = co_await ApiService::getProfessionals();
         } catch (...) {
             if (self)
                 throw;
@@ -239,7 +238,7 @@ QString AppointmentDetails::professionalName(const std::optional<qint64>& id) co
 
 void AppointmentDetails::fill()
 {
-    const AppoitmentModel& appointment = *m_appointment;
+    const Appointment& appointment = *m_appointment;
     const QDateTime start = detailsLocal(appointment.startedAt);
     const QDateTime end = detailsLocal(appointment.endedAt);
     const QDateTime now = Clock::now();
@@ -330,10 +329,10 @@ void AppointmentDetails::fill()
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 10, 20, 16);
     footer->setSpacing(8);
-    auto* fechar = detailsButton(
+    auto* closeButton = detailsButton(
         QStringLiteral("Fechar"), QStringLiteral("detailsFecharButton"), QColor(0x61, 0x61, 0x61), false, m_card);
-    connect(fechar, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
-    footer->addWidget(fechar);
+    connect(closeButton, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    footer->addWidget(closeButton);
     footer->addStretch(1);
     m_actions.clear();
     auto add = [&](const QString& text, const QString& name, const QColor& c, bool filled, auto slot) {
@@ -376,7 +375,7 @@ QCoro::Task<void> AppointmentDetails::loadService(qint64 serviceId)
     QPointer<AppointmentDetails> self(this);
     QString name = QStringLiteral("N/A");
     try {
-        const std::vector<Service> services = co_await CatalogueOperations::getServices();
+        const std::vector<Service> services = co_await ApiService::getServices();
         for (const Service& service : services) {
             if (service.id == serviceId && service.name) {
                 name = *service.name;
@@ -400,7 +399,7 @@ void AppointmentDetails::setStatus(const QString& status)
 QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<OverlayLayer> confirmation)
 {
     QPointer<AppointmentDetails> self(this);
-    const AppoitmentModel appointment = *m_appointment;
+    const Appointment appointment = *m_appointment;
     const Changed onChanged = m_onChanged;
     m_busy = true;
     if (m_card)
@@ -457,7 +456,7 @@ void AppointmentDetails::edit()
 {
     if (!m_appointment)
         return;
-    AppointmentNew::show(
+    AppointmentForm::show(
         detailsLocal(m_appointment->startedAt), m_appointment, m_onChanged, {OverlayLayer::containing(this)});
 }
 
@@ -468,9 +467,9 @@ void AppointmentDetails::showHistory() { spawn(historyTask()); }
 QCoro::Task<void> AppointmentDetails::historyTask()
 {
     QPointer<AppointmentDetails> self(this);
-    std::vector<AppoitmentModel> records;
+    std::vector<Appointment> records;
     try {
-        records = co_await AgendaOperations::getHistoryAppointment(m_appointmentId);
+        records = co_await ApiService::getHistoryAppointment(m_appointmentId);
     } catch (...) {
         if (self)
             throw;
@@ -479,15 +478,15 @@ QCoro::Task<void> AppointmentDetails::historyTask()
     }
     if (!self)
         co_return;
-    Navigator::instance().showDialog(new HistoryModal(std::move(records)));
+    Navigator::instance().showDialog(new AppointmentHistoryDialog(std::move(records)));
 }
 
-QString HistoryModal::countText(int count)
+QString AppointmentHistoryDialog::countText(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" registro") : QStringLiteral(" registros"));
 }
 
-HistoryModal::HistoryModal(std::vector<AppoitmentModel> records, QWidget* parent)
+AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> records, QWidget* parent)
     : BrandCard(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 24), QStringLiteral("Histórico"), parent)
 {
     setObjectName(QStringLiteral("historyModal"));
@@ -510,7 +509,7 @@ HistoryModal::HistoryModal(std::vector<AppoitmentModel> records, QWidget* parent
         layout->addStretch(1);
         layout->addWidget(empty);
     }
-    for (const AppoitmentModel& record : records) {
+    for (const Appointment& record : records) {
         QWidget* card = detailsCard(list);
         const QString change = record.changesToText.value_or(QString());
         if (!change.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/models/appointments.h"
+#include "app/models/appointment.h"
 #include "app/models/professional.h"
-#include "app/views/sales/brand_card.h"
+#include "app/widgets/brand_card.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -33,11 +33,11 @@ public:
     static OverlayLayer* show(qint64 appointmentId, Changed onChanged);
 
     // "Confirmado", "Atrasado" or "Agendado", by the status and the local end against now.
-    static QString statusLabel(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now);
-    static QColor statusColor(const AppoitmentModel& appointment, const QDateTime& end, const QDateTime& now);
+    static QString statusLabel(const Appointment& appointment, const QDateTime& end, const QDateTime& now);
+    static QColor statusColor(const Appointment& appointment, const QDateTime& end, const QDateTime& now);
 
     bool isLoading() const { return m_loading; }
-    const std::optional<AppoitmentModel>& appointment() const { return m_appointment; }
+    const std::optional<Appointment>& appointment() const { return m_appointment; }
     // The footer's buttons, by objectName, left to right.
     QStringList actionNames() const;
 
@@ -63,7 +63,7 @@ private:
 
     qint64 m_appointmentId;
     Changed m_onChanged;
-    std::optional<AppoitmentModel> m_appointment;
+    std::optional<Appointment> m_appointment;
     std::optional<std::vector<Professional>> m_professionals;
     bool m_loading = true;
     bool m_started = false;
@@ -75,11 +75,11 @@ private:
 };
 
 // The change history of one appointment, newest as the back-end orders it; its texts sanitised.
-class HistoryModal : public BrandCard {
+class AppointmentHistoryDialog : public BrandCard {
     Q_OBJECT
 
 public:
-    explicit HistoryModal(std::vector<AppoitmentModel> records, QWidget* parent = nullptr);
+    explicit AppointmentHistoryDialog(std::vector<Appointment> records, QWidget* parent = nullptr);
 
     // "1 registro", "3 registros".
     static QString countText(int count);

@@ -1,8 +1,8 @@
 #include "app/views/appointments/schedule_block_details.h"
 
-#include "app/models/appointments.h"
+#include "app/models/appointment.h"
 #include "app/models/date_read.h"
-#include "app/views/appointments/appointment_new.h"
+#include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
@@ -10,8 +10,7 @@
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
-#include "services/api_agenda.h"
-#include "services/api_catalogue.h"
+#include "services/api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,7 +133,7 @@ QCoro::Task<void> ScheduleBlockDetails::load()
     std::optional<ScheduleBlock> found;
     QString name;
     try {
-        const std::vector<ScheduleBlock> blocks = co_await AgendaOperations::getScheduleBlocks();
+        const std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
         for (const ScheduleBlock& block : blocks) {
             if (block.id == id) {
                 found = block;
@@ -142,7 +141,7 @@ QCoro::Task<void> ScheduleBlockDetails::load()
             }
         }
         if (found) {
-            const std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+            const std::vector<Professional> employees = co_await ApiService::getProfessionals();
             for (const Professional& employee : employees) {
                 if (employee.id && employee.id == found->professionalId) {
                     name = employee.name.value_or(QString());
@@ -161,14 +160,14 @@ QCoro::Task<void> ScheduleBlockDetails::load()
         OverlayLayer::closeContaining(self);
         co_return;
     }
-    self->m_block = ScheduleBlockModel::fromBlock(*found);
+    self->m_block = ScheduleBlockRecord::fromBlock(*found);
     self->m_professionalName = name.isEmpty() ? QStringLiteral("Todos os profissionais") : name;
     self->fill();
 }
 
 void ScheduleBlockDetails::fill()
 {
-    const ScheduleBlockModel& block = *m_block;
+    const ScheduleBlockRecord& block = *m_block;
     setFixedWidth(maxWidth);
     m_card->setStyleSheet(QStringLiteral("#scheduleBlockDetailsCard { background: white; border-radius: 20px; }"));
     auto* layout = new QVBoxLayout(m_card);
@@ -241,12 +240,12 @@ void ScheduleBlockDetails::edit()
 {
     if (!m_block)
         return;
-    const ScheduleBlockModel block = *m_block;
-    const AppoitmentModel record = AppoitmentModel::build(block.id, block.professionalId, block.reason,
+    const ScheduleBlockRecord block = *m_block;
+    const Appointment record = Appointment::build(block.id, block.professionalId, block.reason,
         QStringLiteral("BLOCKED"), dates::toLocalIsoMs(block.start), dates::toLocalIsoMs(block.end));
     const Changed onChanged = m_onChanged;
     OverlayLayer::closeContaining(this);
-    AppointmentNew::show(block.start, record, onChanged);
+    AppointmentForm::show(block.start, record, onChanged);
 }
 
 OverlayLayer* ScheduleBlockDetails::confirmRemoval()
@@ -285,7 +284,7 @@ QCoro::Task<void> ScheduleBlockDetails::remove(QPointer<OverlayLayer> confirmati
     QPointer<ScheduleBlockDetails> self(this);
     m_removing = true;
     try {
-        co_await AgendaOperations::deleteBlock(QString::number(m_blockId));
+        co_await ApiService::deleteBlock(QString::number(m_blockId));
     } catch (...) {
         if (self)
             self->m_removing = false;

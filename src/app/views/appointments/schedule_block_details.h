@@ -28,7 +28,7 @@ public:
     static OverlayLayer* show(qint64 blockId, Changed onChanged);
 
     bool isLoading() const { return !m_block.has_value(); }
-    const std::optional<ScheduleBlockModel>& block() const { return m_block; }
+    const std::optional<ScheduleBlockRecord>& block() const { return m_block; }
     QString professionalName() const { return m_professionalName; }
 
     void edit();
@@ -47,7 +47,7 @@ private:
 
     qint64 m_blockId;
     Changed m_onChanged;
-    std::optional<ScheduleBlockModel> m_block;
+    std::optional<ScheduleBlockRecord> m_block;
     QString m_professionalName;
     bool m_started = false;
     bool m_removing = false;

@@ -1,6 +1,6 @@
 #include "app/views/cashier/cashier_dialog_frame.h"
 
-#include "app/widgets/money_input.h"
+#include "app/widgets/money_input_formatter.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
@@ -162,7 +162,7 @@ QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 28px;"
                                        " font-weight: bold; color: #0F172A; min-height: 44px; }"));
-    CustomNumberTextInputFormatter::attach(edit);
+    MoneyInputFormatter::attach(edit);
     row->addWidget(edit, 1);
     return box;
 }

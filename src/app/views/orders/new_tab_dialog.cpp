@@ -2,10 +2,10 @@
 
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/tab_form_parts.h"
-#include "app/views/sales/modal_client.h"
-#include "app/views/sales/modal_items.h"
-#include "app/views/sales/modal_professional.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/ui/busy_spinner.h"
@@ -213,7 +213,7 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     rebuildLines();
 }
 
-QToolButton* NewTabDialog::_stepBtn(bool enabled, const QIcon& icon, std::function<void()> action, QWidget* parent)
+QToolButton* NewTabDialog::stepButton(bool enabled, const QIcon& icon, std::function<void()> action, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setFixedSize(30, 30);
@@ -256,7 +256,7 @@ void NewTabDialog::setProfessional(qint64 id, const QString& name, const QString
     refreshChoices();
 }
 
-void NewTabDialog::addItem(const ItemP& item)
+void NewTabDialog::addItem(const CatalogueItem& item)
 {
     Line line;
     line.itemId = item.id.value_or(0);
@@ -272,7 +272,7 @@ void NewTabDialog::addItem(const ItemP& item)
 void NewTabDialog::chooseCustomer()
 {
     QPointer self {this};
-    ModalSalesType::show(
+    CustomerPicker::show(
         [self](std::optional<qint64> id, const QString& name) {
             if (self)
                 self->setCustomer(id, name);
@@ -284,7 +284,7 @@ void NewTabDialog::chooseProfessional()
 {
     QPointer self {this};
     Navigator::instance().showDialog(
-        new ModalProfessional([self](qint64 id, const QString& name, const QString& avatarUrl) {
+        new ProfessionalPicker([self](qint64 id, const QString& name, const QString& avatarUrl) {
             if (self)
                 self->setProfessional(id, name, avatarUrl);
         }));
@@ -293,8 +293,8 @@ void NewTabDialog::chooseProfessional()
 void NewTabDialog::chooseItem()
 {
     QPointer self {this};
-    auto picker = std::make_shared<QPointer<ModalItems>>();
-    *picker = new ModalItems([self, picker](const ItemP& item) {
+    auto picker = std::make_shared<QPointer<ItemPicker>>();
+    *picker = new ItemPicker([self, picker](const CatalogueItem& item) {
         // The picker closes with the first choice; the line is added under it.
         if (*picker)
             OverlayLayer::closeContaining(*picker);
@@ -430,7 +430,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     QIcon minusIcon;
     minusIcon.addPixmap(newTabMinus(Qt::white), QIcon::Normal);
     minusIcon.addPixmap(newTabMinus(newTabStepIconOff), QIcon::Disabled);
-    parts.minus = _stepBtn(
+    parts.minus = stepButton(
         line.quantity > 1, minusIcon, [this, index] { setStep(index, -1); }, card);
     parts.minus->setObjectName(QStringLiteral("lineMinusButton"));
     bottom->addWidget(parts.minus, 0, Qt::AlignBottom);
@@ -439,7 +439,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     parts.quantity->setAlignment(Qt::AlignCenter);
     parts.quantity->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     bottom->addWidget(parts.quantity, 0, Qt::AlignBottom);
-    QToolButton* plus = _stepBtn(
+    QToolButton* plus = stepButton(
         true, AppIcons::icon(AppIcons::Icon::Add, Qt::white, 16), [this, index] { setStep(index, +1); }, card);
     plus->setObjectName(QStringLiteral("linePlusButton"));
     bottom->addWidget(plus, 0, Qt::AlignBottom);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/models/itens.h"
-#include "app/views/sales/brand_card.h"
+#include "app/models/catalogue_item.h"
+#include "app/widgets/brand_card.h"
 #include "platform/json.h"
 
 #include <QIcon>
@@ -48,7 +48,7 @@ public:
     std::optional<qint64> professionalId() const { return m_professionalId; }
 
     // The square step button of a line: brand blue with a white icon, or light grey and inert when disabled.
-    static QToolButton* _stepBtn(bool enabled, const QIcon& icon, std::function<void()> action, QWidget* parent);
+    static QToolButton* stepButton(bool enabled, const QIcon& icon, std::function<void()> action, QWidget* parent);
     // A typed unit price, the Brazilian way ("12,50", "1.234,50") or as the dialog writes it ("12.50"); empty or
     // unreadable is 0.
     static double readUnitPrice(const QString& text);
@@ -58,7 +58,7 @@ public:
     // What the pickers hand in.
     void setCustomer(std::optional<qint64> id, const QString& name);
     void setProfessional(qint64 id, const QString& name, const QString& avatarUrl);
-    void addItem(const ItemP& item);
+    void addItem(const CatalogueItem& item);
 
     void chooseCustomer();
     void chooseProfessional();

@@ -1,22 +1,21 @@
 #include "app/views/orders/order_details_dialog.h"
 
 #include "app/controllers/orders_controller.h"
-#include "app/views/orders/create_order_dialog.h"
-#include "app/views/sales/modal_client.h"
-#include "app/views/sales/modal_items.h"
-#include "app/views/sales/modal_professional.h"
-#include "app/views/sales/sales_icons.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/orders/edit_tab_dialog.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/dialog_icons.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
-#include "services/api_catalogue.h"
 #include "services/api_error.h"
-#include "services/api_sales.h"
+#include "services/api_service.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -132,11 +131,11 @@ QPushButton* tabDetailsButton(
     return button;
 }
 
-QToolButton* tabDetailsRoundButton(SalesIcons::Icon icon, const QString& name, QWidget* parent)
+QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(SalesIcons::icon(icon, Qt::white, 14));
+    button->setIcon(DialogIcons::icon(icon, Qt::white, 14));
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(26, 26);
     button->setCursor(Qt::PointingHandCursor);
@@ -294,7 +293,7 @@ void OrderDetailsDialog::buildBody()
 
     m_addButton = new QPushButton(QStringLiteral("Adicionar"), m_scrollBody);
     m_addButton->setObjectName(QStringLiteral("orderAddItemButton"));
-    m_addButton->setIcon(SalesIcons::icon(SalesIcons::Icon::Plus, Theme::primary, 16));
+    m_addButton->setIcon(DialogIcons::icon(DialogIcons::Icon::Plus, Theme::primary, 16));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
                                               " padding: 4px 12px; font-weight: 600; background: white; }"
@@ -426,7 +425,7 @@ void OrderDetailsDialog::render()
     m_noteEdit->setReadOnly(!open);
     m_saveNoteButton->setVisible(open);
     m_updatedLabel->setText(QStringLiteral("Atualizado: ") + Format::dateTime(m_order.updatedAt) + QStringLiteral(" · ")
-        + Format::tempoRelativo(m_order.updatedAt));
+        + Format::relativeTime(m_order.updatedAt));
     m_editButton->setVisible(open);
     m_cancelButton->setVisible(open);
     m_payButton->setVisible(open);
@@ -511,9 +510,9 @@ void OrderDetailsDialog::rebuildItems()
         quantity->setStyleSheet(QStringLiteral("font-weight: bold;"));
         if (open) {
             QToolButton* minus
-                = tabDetailsRoundButton(SalesIcons::Icon::Minus, QStringLiteral("orderItemMinusButton"), qtyBox);
+                = tabDetailsRoundButton(DialogIcons::Icon::Minus, QStringLiteral("orderItemMinusButton"), qtyBox);
             QToolButton* plus
-                = tabDetailsRoundButton(SalesIcons::Icon::Plus, QStringLiteral("orderItemPlusButton"), qtyBox);
+                = tabDetailsRoundButton(DialogIcons::Icon::Plus, QStringLiteral("orderItemPlusButton"), qtyBox);
             connect(minus, &QToolButton::clicked, this, [this, index] { changeQty(index, -1); });
             connect(plus, &QToolButton::clicked, this, [this, index] { changeQty(index, +1); });
             qtyLayout->addStretch(1);
@@ -642,7 +641,7 @@ QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
     const QString sentNote = changes.note.value_or(QString());
     std::exception_ptr failure;
     try {
-        co_await TabOperations::updateTab(*id, std::move(changes));
+        co_await ApiService::updateTab(*id, std::move(changes));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -678,7 +677,7 @@ void OrderDetailsDialog::changeCustomer()
     if (!tabId() || !isOpenTab() || isBusy())
         return;
     QPointer<OrderDetailsDialog> self(this);
-    ModalSalesType::show(
+    CustomerPicker::show(
         [self](std::optional<qint64> id, const QString&) {
             // "Remover Cliente" gives no id: nothing to send, the tab keeps its customer.
             if (!self || !id)
@@ -695,7 +694,7 @@ void OrderDetailsDialog::changeProfessional()
     if (!tabId() || !isOpenTab() || isBusy())
         return;
     QPointer<OrderDetailsDialog> self(this);
-    Navigator::instance().showDialog(new ModalProfessional([self](qint64 id, const QString&, const QString&) {
+    Navigator::instance().showDialog(new ProfessionalPicker([self](qint64 id, const QString&, const QString&) {
         if (!self)
             return;
         TabChanges changes;
@@ -726,11 +725,11 @@ void OrderDetailsDialog::addItem()
     spawn(addItemTask());
 }
 
-QCoro::Task<std::optional<ItemP>> OrderDetailsDialog::pickItemDialog()
+QCoro::Task<std::optional<CatalogueItem>> OrderDetailsDialog::pickItemDialog()
 {
-    auto picked = std::make_shared<std::optional<ItemP>>();
-    auto picker = std::make_shared<QPointer<ModalItems>>();
-    auto* items = new ModalItems([picked, picker](const ItemP& item) {
+    auto picked = std::make_shared<std::optional<CatalogueItem>>();
+    auto picker = std::make_shared<QPointer<ItemPicker>>();
+    auto* items = new ItemPicker([picked, picker](const CatalogueItem& item) {
         *picked = item;
         if (*picker)
             (*picker)->closeCard();
@@ -744,7 +743,7 @@ QCoro::Task<std::optional<ItemP>> OrderDetailsDialog::pickItemDialog()
 QCoro::Task<void> OrderDetailsDialog::addItemTask()
 {
     QPointer<OrderDetailsDialog> self(this);
-    const std::optional<ItemP> item = co_await pickItemDialog();
+    const std::optional<CatalogueItem> item = co_await pickItemDialog();
     if (!self || !item || !item->id || !m_ctrl)
         co_return;
     const std::optional<qint64> id = tabId();
@@ -878,7 +877,7 @@ QCoro::Task<void> OrderDetailsDialog::cancelTask()
     QPointer<OrdersController> ctrl = m_ctrl;
     if (!ctrl)
         co_return;
-    const bool canceled = co_await ctrl->cancelarComanda(m_order, why);
+    const bool canceled = co_await ctrl->cancelTab(m_order, why);
     if (self && canceled)
         closeCard();
 }
@@ -895,9 +894,9 @@ QCoro::Task<void> OrderDetailsDialog::editTask()
     QPointer<OrderDetailsDialog> self(this);
     ++m_busy;
     updateEnabled();
-    std::vector<ItemP> catalog;
+    std::vector<CatalogueItem> catalog;
     try {
-        catalog = co_await CatalogueOperations::getItens();
+        catalog = co_await ApiService::getItems();
     } catch (...) {
         Log::caught("Catálogo para editar a comanda");
     }
@@ -905,7 +904,7 @@ QCoro::Task<void> OrderDetailsDialog::editTask()
         co_return;
     --m_busy;
     updateEnabled();
-    CreateOrderDialog::show(std::move(catalog), m_order, [self] {
+    EditTabDialog::show(std::move(catalog), m_order, [self] {
         if (self)
             spawn(self->refresh(true));
     });
@@ -919,7 +918,7 @@ void OrderDetailsDialog::pay()
     closeCard();
     // After this dialog has gone: the hand-over replaces every route.
     QTimer::singleShot(
-        0, &OrdersController::instance(), [order] { spawn(OrdersController::instance().encaminharParaVenda(order)); });
+        0, &OrdersController::instance(), [order] { spawn(OrdersController::instance().sendToCounter(order)); });
 }
 
 void OrderDetailsDialog::openSale()
@@ -937,7 +936,7 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
     std::optional<Sale> sale;
     std::exception_ptr failure;
     try {
-        sale = co_await SaleOperations::getSale(saleId);
+        sale = co_await ApiService::getSale(saleId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -949,5 +948,5 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
         showError(tabDetailsFailureText(failure));
         co_return;
     }
-    SalesInfo::show(std::move(*sale));
+    SaleDetailsDialog::show(std::move(*sale));
 }

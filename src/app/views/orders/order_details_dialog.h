@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/controllers/orders_controller.h"
-#include "app/models/itens.h"
+#include "app/models/catalogue_item.h"
 #include "app/models/order.h"
-#include "app/views/sales/brand_card.h"
+#include "app/widgets/brand_card.h"
 #include "platform/ui/overlay_host.h"
-#include "services/api_tabs.h"
+#include "services/api_service.h"
 
 #include <QColor>
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
     static Badge statusBadge(const QString& status);
 
     const Order& order() const { return m_order; }
-    bool isOpenTab() const { return m_order.isAberta(); }
+    bool isOpenTab() const { return m_order.isOpen(); }
 
     // The actions, as their buttons run them.
     void changeCustomer();
@@ -73,7 +73,7 @@ private:
     void takeFromList(bool noteSaved);
     QCoro::Task<void> sendChange(TabChanges changes, Sent what);
     QCoro::Task<void> addItemTask();
-    QCoro::Task<std::optional<ItemP>> pickItemDialog();
+    QCoro::Task<std::optional<CatalogueItem>> pickItemDialog();
     QCoro::Task<void> changeQtyTask(qint64 lineId, qint64 quantity);
     QCoro::Task<void> removeItemTask(qint64 lineId);
     QCoro::Task<void> cancelTask();

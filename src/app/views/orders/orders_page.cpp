@@ -2,10 +2,10 @@
 
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/new_tab_dialog.h"
-#include "app/views/sales/sales_icons.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
-#include "app/widgets/date_picker.h"
+#include "app/widgets/date_picker_card.h"
+#include "app/widgets/dialog_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -14,8 +14,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
-#include "services/api_catalogue.h"
-#include "services/api_sales.h"
+#include "services/api_service.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,22 +151,22 @@ QVariant OrdersCardModel::data(const QModelIndex& index, int role) const
             ? QStringLiteral("Profissional: ") + *tab.professionalName
             : QString();
     case StatusLabelRole:
-        return OrdersPage::_statusDisplay(tab.status).label;
+        return OrdersPage::statusDisplay(tab.status).label;
     case StatusColorRole:
-        return OrdersPage::_statusDisplay(tab.status).color;
+        return OrdersPage::statusDisplay(tab.status).color;
     case BorderColorRole:
-        return OrdersPage::_statusColor(tab.status);
+        return OrdersPage::statusColor(tab.status);
     case TotalRole:
         return QString(QStringLiteral("Total: ") + Format::moneyPoint(tab.total));
     case UpdatedRole:
-        return QString(QStringLiteral("Atualizado: ") + OrdersPage::_formatCreatedAt(tab.updatedAt)
-            + QStringLiteral(" (") + OrdersPage::_tempoRelativo(tab.updatedAt) + QLatin1Char(')'));
+        return QString(QStringLiteral("Atualizado: ") + OrdersPage::formatCreatedAt(tab.updatedAt)
+            + QStringLiteral(" (") + OrdersPage::relativeTime(tab.updatedAt) + QLatin1Char(')'));
     case ItemsTitleRole:
         return QString(QStringLiteral("Itens (") + QString::number(tab.items.size()) + QLatin1Char(')'));
     case HasSaleRole:
         return tab.saleId.has_value();
     case CanPayRole:
-        return tab.isAberta();
+        return tab.isOpen();
     default:
         return {};
     }
@@ -234,7 +233,7 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         = option.rect.adjusted(ordersBorder + ordersPadding - 2, ordersPadding, -ordersPadding, -ordersPadding);
 
     // Status pill at the right of the header.
-    const StatusDisplay status = OrdersPage::_statusDisplay(tab.status);
+    const StatusDisplay status = OrdersPage::statusDisplay(tab.status);
     const QFont pillFont = ordersFont(12, QFont::DemiBold);
     const int pillWidth = 8 + 14 + 4 + QFontMetrics(pillFont).horizontalAdvance(status.label) + 10;
     const QRect pill(inner.right() + 1 - pillWidth, inner.top(), pillWidth, ordersPillHeight);
@@ -294,7 +293,7 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         index.data(OrdersCardModel::ItemsTitleRole).toString());
 
     // The item lines, scrolled inside their area when they do not fit.
-    const ItemsSummary summary = OrdersPage::_itensResumo(tab);
+    const ItemsSummary summary = OrdersPage::itemsSummary(tab);
     const QRect area = layout.summary;
     const int needed = summaryHeight(summary);
     const auto* grid = qobject_cast<const OrdersCardGrid*>(option.widget);
@@ -556,7 +555,7 @@ void OrdersCardGrid::wheelEvent(QWheelEvent* event)
     const auto* cards = qobject_cast<const OrdersCardModel*>(model());
     if (index.isValid() && cards) {
         const QRect area = OrdersCardDelegate::layoutFor(visualRect(index), index).summary;
-        const int needed = OrdersCardDelegate::summaryHeight(OrdersPage::_itensResumo(cards->order(index.row())));
+        const int needed = OrdersCardDelegate::summaryHeight(OrdersPage::itemsSummary(cards->order(index.row())));
         if (area.contains(at) && needed > area.height()) {
             const int before = summaryOffset(index.row());
             const int step = -event->angleDelta().y() * OrdersCardDelegate::summaryRowHeight / 120;
@@ -592,7 +591,7 @@ const std::vector<int>& OrdersPage::pageSizes()
     return sizes;
 }
 
-StatusDisplay OrdersPage::_statusDisplay(const QString& status)
+StatusDisplay OrdersPage::statusDisplay(const QString& status)
 {
     if (status == QLatin1String("OPEN"))
         return {QStringLiteral("Aberta"), ordersGreen, StatusDisplay::Mark::Dot};
@@ -603,7 +602,7 @@ StatusDisplay OrdersPage::_statusDisplay(const QString& status)
     return {status, ordersBlueGrey, StatusDisplay::Mark::Question};
 }
 
-QColor OrdersPage::_statusColor(const QString& status)
+QColor OrdersPage::statusColor(const QString& status)
 {
     if (status == QLatin1String("OPEN"))
         return ordersGreen;
@@ -614,11 +613,11 @@ QColor OrdersPage::_statusColor(const QString& status)
     return Qt::transparent;
 }
 
-QString OrdersPage::_tempoRelativo(const QDateTime& time) { return Format::tempoRelativo(time); }
+QString OrdersPage::relativeTime(const QDateTime& time) { return Format::relativeTime(time); }
 
-QString OrdersPage::_formatCreatedAt(const QDateTime& time) { return Format::dateTime(time); }
+QString OrdersPage::formatCreatedAt(const QDateTime& time) { return Format::dateTime(time); }
 
-ItemsSummary OrdersPage::_itensResumo(const Order& order)
+ItemsSummary OrdersPage::itemsSummary(const Order& order)
 {
     ItemsSummary summary;
     const size_t shown = order.items.size() <= 4 ? order.items.size() : 3;
@@ -686,7 +685,7 @@ QWidget* OrdersPage::buildToolbar()
     create->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                                          " font-weight: 600; font-size: 14px; }")
                               .arg(Theme::primary.name()));
-    connect(create, &QPushButton::clicked, this, &OrdersPage::_openCreateTabDialog);
+    connect(create, &QPushButton::clicked, this, &OrdersPage::openNewTabDialog);
     row->addWidget(create, 0, Qt::AlignBottom);
 
     m_count = new QLabel(bar);
@@ -712,7 +711,7 @@ QWidget* OrdersPage::buildToolbar()
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("ordersSearchLineEdit"));
     m_search->setPlaceholderText(QStringLiteral("Número, cliente..."));
-    m_search->addAction(SalesIcons::icon(SalesIcons::Icon::Search, ordersMuted, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, ordersMuted, 18), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #D1D5DB;"
                                            " border-radius: 8px; padding: 0 8px; }"));
     m_search->setFixedSize(340, 38);
@@ -837,11 +836,11 @@ QWidget* OrdersPage::buildListArea()
     listLayout->addWidget(m_grid, 1);
     connect(delegate, &OrdersCardDelegate::saleClicked, this, [this](int row) {
         if (const std::optional<qint64> sale = m_cards->order(row).saleId)
-            spawn(_openSale(*sale));
+            spawn(openSale(*sale));
     });
     connect(delegate, &OrdersCardDelegate::detailsClicked, this, [this](int row) {
         if (m_controller)
-            spawn(m_controller->_abrirComandaDetalhe(m_cards->order(row)));
+            spawn(m_controller->openTabDetails(m_cards->order(row)));
     });
     connect(delegate, &OrdersCardDelegate::payClicked, this, [this](int row) { pay(m_cards->order(row)); });
 
@@ -981,7 +980,7 @@ QCoro::Task<void> OrdersPage::fetchProfessionals()
 {
     QPointer self {this};
     try {
-        std::vector<Professional> employees = co_await CatalogueOperations::getProfessionals();
+        std::vector<Professional> employees = co_await ApiService::getProfessionals();
         if (!self)
             co_return;
         m_employees = std::move(employees);
@@ -1023,17 +1022,17 @@ void OrdersPage::takeControllerFilters()
     syncControls();
 }
 
-void OrdersPage::_openCreateTabDialog() { NewTabDialog::show(); }
+void OrdersPage::openNewTabDialog() { NewTabDialog::show(); }
 
-QCoro::Task<void> OrdersPage::_openSale(qint64 saleId)
+QCoro::Task<void> OrdersPage::openSale(qint64 saleId)
 {
     QPointer self {this};
     bool failed = false;
     try {
-        Sale sale = co_await SaleOperations::getSale(saleId);
+        Sale sale = co_await ApiService::getSale(saleId);
         if (!self)
             co_return;
-        SalesInfo::show(std::move(sale));
+        SaleDetailsDialog::show(std::move(sale));
     } catch (...) {
         Log::caught("Leitura da venda de uma comanda");
         failed = true;
@@ -1060,5 +1059,5 @@ void OrdersPage::pay(const Order& order)
     OrdersController* controller = m_controller;
     if (!controller)
         return;
-    QTimer::singleShot(0, controller, [controller, order] { spawn(controller->encaminharParaVenda(order)); });
+    QTimer::singleShot(0, controller, [controller, order] { spawn(controller->sendToCounter(order)); });
 }

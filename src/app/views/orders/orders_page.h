@@ -165,11 +165,11 @@ public:
 
     explicit OrdersPage(QWidget* parent = nullptr);
 
-    static StatusDisplay _statusDisplay(const QString& status);
-    static QColor _statusColor(const QString& status);
-    static QString _tempoRelativo(const QDateTime& time);
-    static QString _formatCreatedAt(const QDateTime& time);
-    static ItemsSummary _itensResumo(const Order& order);
+    static StatusDisplay statusDisplay(const QString& status);
+    static QColor statusColor(const QString& status);
+    static QString relativeTime(const QDateTime& time);
+    static QString formatCreatedAt(const QDateTime& time);
+    static ItemsSummary itemsSummary(const Order& order);
 
     // 1-based, as stored (the page shown may be clamped until the next frame).
     int currentPage() const { return m_page; }
@@ -196,8 +196,8 @@ private:
     void fillProfessionals();
     QCoro::Task<void> fetchProfessionals();
     void pickDay();
-    void _openCreateTabDialog();
-    QCoro::Task<void> _openSale(qint64 saleId);
+    void openNewTabDialog();
+    QCoro::Task<void> openSale(qint64 saleId);
     void pay(const Order& order);
 
     QPointer<OrdersController> m_controller;

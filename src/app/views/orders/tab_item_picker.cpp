@@ -1,6 +1,6 @@
 #include "app/views/orders/tab_item_picker.h"
 
-#include "app/views/sales/sales_icons.h"
+#include "app/widgets/dialog_icons.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/ui/navigator.h"
@@ -78,7 +78,7 @@ public:
 
 } // namespace
 
-TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
+TabItemPicker::TabItemPicker(std::vector<CatalogueItem> catalog, QWidget* parent)
     : QFrame(parent)
     , m_catalog(std::move(catalog))
     , m_search(new QLineEdit(this))
@@ -93,7 +93,7 @@ TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
 
     m_search->setObjectName(QStringLiteral("pickerSearchEdit"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar item..."));
-    m_search->addAction(SalesIcons::icon(SalesIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &TabItemPicker::showMatching);
@@ -108,7 +108,7 @@ TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item->flags().testFlag(Qt::ItemIsEnabled))
-            tentarSelecionar(m_list->row(item));
+            trySelect(m_list->row(item));
     });
     column->addWidget(m_list, 1);
 
@@ -129,7 +129,7 @@ TabItemPicker::TabItemPicker(std::vector<ItemP> catalog, QWidget* parent)
     fillRows();
 }
 
-bool TabItemPicker::comboDisponivel(const ItemP& item)
+bool TabItemPicker::comboAvailable(const CatalogueItem& item)
 {
     if (!item.items)
         return true;
@@ -137,17 +137,17 @@ bool TabItemPicker::comboDisponivel(const ItemP& item)
         item.items->begin(), item.items->end(), [](const Json& component) { return tabPickerStock(component) > 0.0; });
 }
 
-bool TabItemPicker::isDisponivel(const ItemP& item)
+bool TabItemPicker::isSelectable(const CatalogueItem& item)
 {
     const QString type = item.itemType.value_or(QString());
     if (type == QLatin1String("Product"))
         return item.available.value_or(0.0) > 0.0;
     if (type == QLatin1String("Combo"))
-        return comboDisponivel(item);
+        return comboAvailable(item);
     return true;
 }
 
-QString TabItemPicker::availableText(const ItemP& item)
+QString TabItemPicker::availableText(const CatalogueItem& item)
 {
     if (!item.available)
         return QStringLiteral("-");
@@ -163,7 +163,7 @@ void TabItemPicker::showMatching(const QString& text)
     const QString query = text.toLower();
     m_shown.clear();
     for (int i = 0; i < int(m_catalog.size()) && int(m_shown.size()) < searchShown; ++i) {
-        const ItemP& item = m_catalog[size_t(i)];
+        const CatalogueItem& item = m_catalog[size_t(i)];
         const bool byName = item.name && item.name->toLower().contains(query);
         const bool byId = item.id && QString::number(*item.id).contains(query);
         if (byName || byId)
@@ -176,7 +176,7 @@ void TabItemPicker::fillRows()
 {
     m_list->clear();
     for (int position : m_shown) {
-        const ItemP& item = m_catalog[size_t(position)];
+        const CatalogueItem& item = m_catalog[size_t(position)];
         auto* row = new QListWidgetItem(m_list);
         const QString name = item.name && !item.name->isEmpty() ? *item.name : QStringLiteral("Sem nome");
         const double price = item.amount ? Format::readPrice(*item.amount).value_or(0.0) : 0.0;
@@ -187,17 +187,17 @@ void TabItemPicker::fillRows()
             QString(Format::moneyPoint(price) + QStringLiteral(" (") + availableText(item) + QLatin1Char(')')));
         row->setData(TabPickerCatalogRole, position);
         row->setToolTip(name.toHtmlEscaped());
-        if (!isDisponivel(item))
+        if (!isSelectable(item))
             row->setFlags(Qt::NoItemFlags);
     }
 }
 
-void TabItemPicker::tentarSelecionar(int row)
+void TabItemPicker::trySelect(int row)
 {
     if (row < 0 || row >= int(m_shown.size()))
         return;
     const int position = m_shown[size_t(row)];
-    if (isDisponivel(m_catalog[size_t(position)])) {
+    if (isSelectable(m_catalog[size_t(position)])) {
         OverlayLayer::closeContaining(this, position);
         return;
     }

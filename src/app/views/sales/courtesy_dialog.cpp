@@ -1,6 +1,6 @@
 #include "app/views/sales/courtesy_dialog.h"
 
-#include "app/controllers/sales_page_state.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -55,7 +55,7 @@ QLabel* courtesyFieldLabel(const QString& text, QWidget* parent)
 } // namespace
 
 CourtesyOption::CourtesyOption(
-    SalesIcons::Icon icon, const QString& title, std::function<void()> onTap, QWidget* parent)
+    DialogIcons::Icon icon, const QString& title, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_title(title)
@@ -117,7 +117,7 @@ void CourtesyOption::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(courtesyBlend(courtesyGreyBorder, courtesyBrand(38), m_tint));
     p.drawEllipse(circle);
-    SalesIcons::paint(p, circle.adjusted(10, 10, -10, -10), m_icon, ink);
+    DialogIcons::paint(p, circle.adjusted(10, 10, -10, -10), m_icon, ink);
 
     const QRectF arrow(width() - 34, (height() - 20) / 2.0, 20, 20);
     AppIcons::paint(p, arrow, AppIcons::Icon::ChevronRight, ink);
@@ -158,16 +158,16 @@ void CourtesyOption::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-CourtesyDialog::CourtesyDialog(SalesPageState& state, int row, QWidget* parent)
+CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* parent)
     : BrandCard(AppIcons::icon(AppIcons::Icon::Coin, Qt::white, 26), QStringLiteral("Aplicar Cortesia"), parent)
     , m_state(&state)
     , m_row(row)
     , m_reasonEdit(new QPlainTextEdit(this))
     , m_business(new CourtesyOption(
-          SalesIcons::Icon::Storefront, QStringLiteral("Por conta do estabelecimento"), [this] { chooseBusiness(); },
+          DialogIcons::Icon::Storefront, QStringLiteral("Por conta do estabelecimento"), [this] { chooseBusiness(); },
           this))
     , m_client(new CourtesyOption(
-          SalesIcons::Icon::GiftCard, QStringLiteral("Cortesia do cliente"), [this] { chooseClient(); }, this))
+          DialogIcons::Icon::GiftCard, QStringLiteral("Cortesia do cliente"), [this] { chooseClient(); }, this))
     , m_footerClose(new QPushButton(QStringLiteral("Fechar"), this))
 {
     setObjectName(QStringLiteral("courtesyDialog"));
@@ -207,13 +207,13 @@ CourtesyDialog::CourtesyDialog(SalesPageState& state, int row, QWidget* parent)
         refresh();
     });
     // The customer's details may still be on their way when the dialog opens.
-    connect(&state, &SalesPageState::changed, this, &CourtesyDialog::refresh);
+    connect(&state, &SalesCounterState::changed, this, &CourtesyDialog::refresh);
     setFocusProxy(m_reasonEdit);
     setSizeLimits(maxWidth);
     refresh();
 }
 
-OverlayLayer* CourtesyDialog::show(SalesPageState& state, int row)
+OverlayLayer* CourtesyDialog::show(SalesCounterState& state, int row)
 {
     return Navigator::instance().showDialog(new CourtesyDialog(state, row));
 }

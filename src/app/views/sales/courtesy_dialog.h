@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/views/sales/brand_card.h"
-#include "app/views/sales/sales_icons.h"
+#include "app/widgets/brand_card.h"
+#include "app/widgets/dialog_icons.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +12,7 @@ class OverlayLayer;
 class QPlainTextEdit;
 class QPushButton;
 class QVariantAnimation;
-class SalesPageState;
+class SalesCounterState;
 
 // One way of paying for a courtesy: its icon in a circle, a bold title over a subtitle and a forward arrow.
 // It can be tapped in either look; the brand-coloured look only tells that the tap will apply.
@@ -20,7 +20,8 @@ class CourtesyOption : public QWidget {
     Q_OBJECT
 
 public:
-    CourtesyOption(SalesIcons::Icon icon, const QString& title, std::function<void()> onTap, QWidget* parent = nullptr);
+    CourtesyOption(
+        DialogIcons::Icon icon, const QString& title, std::function<void()> onTap, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
@@ -37,7 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    SalesIcons::Icon m_icon;
+    DialogIcons::Icon m_icon;
     QString m_title;
     QString m_subtitle;
     std::function<void()> m_onTap;
@@ -52,10 +53,10 @@ class CourtesyDialog : public BrandCard {
     Q_OBJECT
 
 public:
-    CourtesyDialog(SalesPageState& state, int row, QWidget* parent = nullptr);
+    CourtesyDialog(SalesCounterState& state, int row, QWidget* parent = nullptr);
 
     // Opens the dialog over the window; nullptr without a window.
-    static OverlayLayer* show(SalesPageState& state, int row);
+    static OverlayLayer* show(SalesCounterState& state, int row);
 
     QPlainTextEdit* reasonEdit() const { return m_reasonEdit; }
     CourtesyOption* businessOption() const { return m_business; }
@@ -77,7 +78,7 @@ private:
     void apply(bool useClientBalance);
     void showAlert(const QString& message);
 
-    QPointer<SalesPageState> m_state;
+    QPointer<SalesCounterState> m_state;
     int m_row;
     QString m_reason;
     bool m_shown = false;

@@ -3,7 +3,7 @@
 #include "app/controllers/sales_controller.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
-#include "app/views/sales/sales_info.h"
+#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -12,7 +12,7 @@
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
-#include "services/api_sales.h"
+#include "services/api_service.h"
 #include "services/store_keys.h"
 
 #include <QHBoxLayout>
@@ -114,8 +114,7 @@ QCoro::Task<void> PagedSalesDataSource::requestPage(int page, bool first)
     std::optional<SalesWithLength> reply;
     std::exception_ptr failure;
     try {
-        reply
-            = co_await SaleOperations::getSalesWithLength(m_date, m_professionalId, m_operatorId, page, m_rowsPerPage);
+        reply = co_await ApiService::getSalesWithLength(m_date, m_professionalId, m_operatorId, page, m_rowsPerPage);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -355,10 +354,10 @@ void PagedSalesDataSource::showDetails(int row)
 QCoro::Task<void> PagedSalesDataSource::openDetails(qint64 saleId)
 {
     QPointer self {this};
-    Sale sale = co_await SaleOperations::saleShow(saleId); // a failure ends in the global error dialog
+    Sale sale = co_await ApiService::saleShow(saleId); // a failure ends in the global error dialog
     if (!self || !m_view || !m_view->isVisible())
         co_return;
-    SalesInfo::show(std::move(sale));
+    SaleDetailsDialog::show(std::move(sale));
 }
 
 void PagedSalesDataSource::showCancelDialog(int row)

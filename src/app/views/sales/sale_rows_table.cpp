@@ -1,8 +1,8 @@
 #include "app/views/sales/sale_rows_table.h"
 
-#include "app/controllers/sales_page_state.h"
-#include "app/views/sales/sales_icons.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/dialog_icons.h"
 #include "platform/format.h"
 #include "platform/ui/theme.h"
 
@@ -30,7 +30,7 @@ QRect rowsContent(const QRect& cell) { return cell.adjusted(rowsCellPadding, 0, 
 
 QString SaleRowsModel::moneyCell(double amount) { return Format::money(amount); }
 
-SaleRowsModel::SaleRowsModel(SalesPageState* state, QObject* parent)
+SaleRowsModel::SaleRowsModel(SalesCounterState* state, QObject* parent)
     : QAbstractTableModel(parent)
     , m_state(state)
 {
@@ -227,8 +227,8 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     case SaleRowsModel::Quantity: {
         if (text.isEmpty())
             break;
-        SalesIcons::paint(*p, minusRect(cell), SalesIcons::Icon::Minus, rowsText);
-        SalesIcons::paint(*p, plusRect(cell), SalesIcons::Icon::Plus, rowsText);
+        DialogIcons::paint(*p, minusRect(cell), DialogIcons::Icon::Minus, rowsText);
+        DialogIcons::paint(*p, plusRect(cell), DialogIcons::Icon::Plus, rowsText);
         const QRect box(minusRect(cell).right() + 5, cell.top(), rowsStepperBox, cell.height());
         p->drawText(box, Qt::AlignCenter, text);
         break;
@@ -379,7 +379,7 @@ bool SaleRowsDelegate::helpEvent(
     return true;
 }
 
-SaleRowsTable::SaleRowsTable(SalesPageState* state, SaleRowsDelegate::Handler handler, QWidget* parent)
+SaleRowsTable::SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler handler, QWidget* parent)
     : QTableView(parent)
     , m_model(new SaleRowsModel(state, this))
 {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class SalesPageState;
+class SalesCounterState;
 
 // The sale rows as the table shows them; with no rows, three blank rows, the middle one saying so.
 class SaleRowsModel : public QAbstractTableModel {
@@ -27,7 +27,7 @@ public:
     // "R$" and the amount with no symbol of its own.
     static QString moneyCell(double amount);
 
-    explicit SaleRowsModel(SalesPageState* state, QObject* parent = nullptr);
+    explicit SaleRowsModel(SalesCounterState* state, QObject* parent = nullptr);
 
     // Built again from the state's rows; the right is looked up again.
     void rebuild();
@@ -39,7 +39,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    SalesPageState* m_state;
+    SalesCounterState* m_state;
     bool m_empty = true;
     bool m_permitted = false;
 };
@@ -85,7 +85,7 @@ class SaleRowsTable : public QTableView {
 public:
     static constexpr int rowHeight = 48;
 
-    SaleRowsTable(SalesPageState* state, SaleRowsDelegate::Handler handler, QWidget* parent = nullptr);
+    SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler handler, QWidget* parent = nullptr);
     SaleRowsModel* rowsModel() const { return m_model; }
     void rebuild();
     // Where a part of a table row is, in viewport coordinates (empty when the row does not offer it).

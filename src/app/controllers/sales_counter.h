@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/json.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+// The sales counter screen as the entry points reach it. The screen shown last registers itself with
+// SalesCounter::attach and leaves with SalesCounter::detach.
+class SalesCounterLink : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Adds a sale row map ("name", "quantity", "amount", "item_id", "item_type", "discount", "subtotal", "point",
+    // "courtesy", "discount_reason", "available", "items").
+    virtual void addRow(Json row) = 0;
+    // Empties the sale; the operator and the source tab stay.
+    virtual void resetSale() = 0;
+    virtual std::optional<qint64> tabId() const = 0;
+    // Forgets the source tab and its daily number without a rebuild.
+    virtual void forgetSourceTab() = 0;
+};
+
+// What outlives every counter screen: the queued tab import, the source tab (mirrored in the store so it
+// survives a restart) and the live screen. One instance, held in the controller registry.
+class SalesCounterSession : public QObject {
+    Q_OBJECT
+
+public:
+    SalesCounterSession() = default;
+
+    std::optional<Json> pendingImport;
+    std::optional<qint64> sourceTabId;
+    QPointer<SalesCounterLink> live;
+    // The screen whose sale holds the rows of the taken import; gone with that screen.
+    QPointer<SalesCounterLink> importHolder;
+};
+
+// The counter's class-level entry points; each may be called whether or not a counter is shown.
+class SalesCounter {
+public:
+    SalesCounter() = delete;
+
+    // Queues a tab import {"customerId", "customerName", "professionalId", "professionalName", "tabId",
+    // "dailyNumber", "items"} for the next counter, replacing an earlier one. The source tab becomes its
+    // "tabId": stored when present, removed from the store when not, so an older tab is never closed by it.
+    static void queueImport(Json import);
+    // Adds a row to the shown counter's sale; nothing without one.
+    static void addRow(Json row);
+    // Empties the shown counter's sale and forgets the source tab; nothing without a counter.
+    static void startNewSale();
+    // The queued source tab, else the shown counter's, else the stored one (an integer or a numeric text).
+    static std::optional<qint64> peekSourceTabId();
+    // Forgets the source tab everywhere, with any import still queued for it.
+    static void clearSourceTabId();
+
+    // For the counter screen.
+    static void attach(SalesCounterLink* counter);
+    static void detach(SalesCounterLink* counter);
+    static SalesCounterLink* liveCounter();
+    static bool hasPendingImport();
+    // Hands the queued import to the shown counter. Call only once its register is known to be open: until
+    // then the import and its source tab stay queued.
+    static std::optional<Json> takeImport();
+    // Puts a taken import back for the next counter (its items could not be read or checked), unless a newer
+    // one is queued meanwhile.
+    static void requeueImport(Json import);
+    // The counter's sale now holds the rows of the import it took; any reset releases them.
+    static void markImportHeld(SalesCounterLink* counter);
+    static void releaseImport(SalesCounterLink* counter);
+    // Whether the shown sale holds the rows of the import it took; only then may posting close the tab.
+    static bool saleHoldsImport();
+    // The tab a posted sale closes: the source tab while the sale holds its rows, else none.
+    static std::optional<qint64> sourceTabToClose();
+
+private:
+    static SalesCounterSession& session();
+};

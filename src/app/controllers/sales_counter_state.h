@@ -1,0 +1,183 @@
+#pragma once
+
+#include "app/controllers/sales_counter.h"
+#include "app/models/cashier.h"
+#include "app/models/catalogue_item.h"
+#include "app/models/order.h"
+#include "app/models/sale_row.h"
+#include "platform/json.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class OrdersController;
+
+// What one counter screen holds while a sale is built: the rows, the catalogue, the open-register check, the
+// operator, professional and customer, and the source tab. No widgets: what it shows goes through Presenter.
+class SalesCounterState : public SalesCounterLink {
+    Q_OBJECT
+
+public:
+    // How the state reaches the screen; each may be left empty (nothing shows). showError defaults to the
+    // error card.
+    struct Presenter {
+        std::function<void(const QString& message, const QString& title, const QString& details)> showError;
+        std::function<void()> openCashModal;
+        std::function<void(std::vector<CashierPosition> position, std::vector<CashierCheck> check)> showPosition;
+        std::function<void(const QStringList& names)> showUnavailable; // "Itens indisponíveis"
+        std::function<void()> showStockAlert; // "Quantidade insuficiente no estoque!"
+        std::function<void(const QString& message)> showAlert; // "Atenção" with "OK"
+    };
+
+    static constexpr int tilesShown = 11;
+
+    explicit SalesCounterState(QObject* parent = nullptr);
+    ~SalesCounterState() override;
+
+    void setPresenter(Presenter presenter);
+    // Registers the screen as the live counter and starts the catalogue request and the register check.
+    void start();
+
+    const std::vector<SaleRow>& rows() const { return m_rows; }
+    // The rows as the payment dialog and the posting read them.
+    Json rowsJson() const;
+    const std::vector<CatalogueItem>& cardProducts() const { return m_cardProducts; }
+    const std::vector<CashierCheck>& cashierCheck() const { return m_cashierCheck; }
+    const Json& customerDetails() const { return m_customerDetails; }
+
+    std::optional<qint64> operatorId() const { return m_operatorId; }
+    std::optional<QString> operatorName() const { return m_operatorName; }
+    std::optional<QString> operatorPhoto() const { return m_operatorPhoto; }
+    std::optional<qint64> professionalId() const { return m_professionalId; }
+    std::optional<QString> professionalName() const { return m_professionalName; }
+    std::optional<QString> professionalPhoto() const { return m_professionalPhoto; }
+    std::optional<qint64> customerId() const { return m_customerId; }
+    std::optional<QString> customerName() const { return m_customerName; }
+    std::optional<QString> dailyNumber() const { return m_dailyNumber; }
+
+    // Rows. Each change emits rowsChanged() once.
+    void addSaleRow(const QString& name, qint64 quantity, qint64 itemId, const QString& itemType, qint64 point,
+        double amount, double available, qint64 courtesy, const QString& discountReason,
+        std::optional<std::vector<Json>> items);
+    // A catalogue tile asks for one unit; an unavailable item shows the stock alert instead.
+    void tapItem(const CatalogueItem& item);
+    static bool tileAvailable(const CatalogueItem& item);
+    void increaseQuantity(int index);
+    void decreaseQuantity(int index);
+    // "Remover" confirmed: points back, the row out, a client courtesy's 10 designs back.
+    void destroyRow(int index);
+    bool canApplyPoints(int index) const;
+    void applyPoints(int index);
+    // The discount dialog's "Aplicar": points spent on the row go back first, then the typed value is the
+    // row's whole discount.
+    void setRowDiscount(int index, double discount, const QString& reason);
+    // Turns the row into its courtesy item at no cost; with the client's designs, takes 10 of them. The
+    // reason becomes the row's discount reason when it has none, so the sale item carries it.
+    void applyCourtesy(int index, bool useClientBalance, const QString& reason = QString());
+    // The designs the chosen customer has towards a courtesy (absent or unreadable: 0), and whether they pay
+    // for one: a customer chosen and at least 10.
+    qint64 designCount() const;
+    bool clientCourtesyAllowed() const;
+    static constexpr qint64 clientCourtesyDesigns = 10;
+    // The first catalogue entry of the row's id and type, for the combo details.
+    const CatalogueItem* catalogueEntryFor(int index) const;
+
+    void handleSelectedOperator(qint64 id, const QString& name, const QString& photo);
+    void handleSelectedProfessional(
+        std::optional<qint64> id, std::optional<QString> name, std::optional<QString> photo);
+    // False (with the "Atenção" alert) while a client-courtesy row is on the sale: its designs belong to the
+    // customer already chosen. Otherwise the point discounts leave every row and the details load anew.
+    bool handleSelectedCustomer(std::optional<qint64> id, std::optional<QString> name);
+    // The source-tab badge's "Remover": forgets the tab and empties the sale.
+    void removeSourceTab();
+
+    // Totals over the rows, in cents.
+    qint64 totalPriceCents() const;
+    qint64 discountCents() const;
+    qint64 totalCents() const;
+    double calculateTotalPrice() const;
+    double calculateDiscount() const;
+    double calculateTotal() const;
+
+    bool hasAccess(const QString& key);
+    // Tabs of the tabs controller that are open and were updated today (local time).
+    int openTabsToday() const;
+    static int openTabsToday(const std::vector<Order>& orders, const QDate& today);
+
+    // "Campos obrigatórios": the message, or empty when nothing is missing.
+    QString missingFieldsMessage() const;
+    // The start-up check again when it failed; false (its card shown) when it fails again. A check still on its
+    // way is awaited, not sent again.
+    QCoro::Task<bool> ensureCashierCheck();
+    // "POSIÇÃO DO CAIXA": a fresh check, then the position of the start-up check's register. Throws on failure.
+    QCoro::Task<void> cashierPosition();
+
+    // What an import's items lack: the names of the lines the fresh catalogue cannot serve (empty when all
+    // can), and whether every line holds its keys with their kinds.
+    static QStringList unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue);
+    static bool importItemsWellFormed(const Json& items);
+    static bool comboAvailable(const CatalogueItem* entry);
+
+    // SalesCounterLink
+    void addRow(Json row) override;
+    void resetSale() override;
+    std::optional<qint64> tabId() const override { return m_tabId; }
+    // Whether the next sale posted here closes the source tab: only a sale holding that tab's rows does. The
+    // source-tab badge shows exactly then.
+    bool closesSourceTab() const;
+    void forgetSourceTab() override;
+
+Q_SIGNALS:
+    void rowsChanged();
+    // Operator, professional, customer, details, source tab or register check.
+    void changed();
+    void catalogueChanged();
+    void openTabsChanged();
+    // A tab import was taken over and its rows are on their way.
+    void importTaken();
+    void importFinished();
+    // A register check answered or failed.
+    void cashierCheckSettled();
+
+private:
+    QCoro::Task<void> fetchProducts();
+    QCoro::Task<void> checkCashier();
+    QCoro::Task<void> fetchCustomerDetails();
+    QCoro::Task<void> validateAndImportPending(Json import);
+    // Applies a reply of the register check; takes a queued import over once the register is open.
+    void applyCashierCheck(std::vector<CashierCheck> check);
+    void takeOverImport();
+    void returnPoint(const SaleRow& row);
+    void addToBalance(qint64 points);
+    void stripPointDiscounts();
+    void showError(const QString& message, const QString& title, const QString& details);
+    bool validIndex(int index) const { return index >= 0 && size_t(index) < m_rows.size(); }
+
+    Presenter m_presenter;
+    std::vector<SaleRow> m_rows;
+    std::vector<CatalogueItem> m_cardProducts;
+    std::vector<CashierCheck> m_cashierCheck;
+    Json m_customerDetails = Json::object();
+    std::optional<qint64> m_operatorId;
+    std::optional<QString> m_operatorName;
+    std::optional<QString> m_operatorPhoto;
+    std::optional<qint64> m_professionalId;
+    std::optional<QString> m_professionalName;
+    std::optional<QString> m_professionalPhoto;
+    std::optional<qint64> m_customerId;
+    std::optional<QString> m_customerName;
+    std::optional<qint64> m_tabId;
+    std::optional<QString> m_dailyNumber;
+    QPointer<OrdersController> m_ordersController;
+    quint64 m_customerSerial = 0;
+    bool m_started = false;
+    bool m_checkingCashier = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+// Posts stock adjustments of supplies and products. Keeps nothing a view reads; the outcome is a success
+// card that closes itself, or the "Erro" dialog.
+class StockAdjustmentController : public QObject {
+    Q_OBJECT
+
+public:
+    // The registered instance, registering one when none is held.
+    static StockAdjustmentController& instance();
+
+    StockAdjustmentController() = default;
+
+    // itemType "Material" or "Product"; operation "IN" or "OUT". Returns at once.
+    void create(qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity);
+    // The same, completing once the card or the dialog shows.
+    QCoro::Task<bool> createTask(qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity);
+
+Q_SIGNALS:
+    void changed();
+};
+
+// Creates supplies for the "NOVO INSUMO" dialog and closes it.
+class SupplyController : public QObject {
+    Q_OBJECT
+
+public:
+    static SupplyController& instance();
+
+    SupplyController() = default;
+
+    void submit(QString name, qint64 availableQuantity, qint64 minimumQuantity);
+    QCoro::Task<bool> submitTask(QString name, qint64 availableQuantity, qint64 minimumQuantity);
+    // Closes the dialog on top.
+    void close();
+
+Q_SIGNALS:
+    void changed();
+};

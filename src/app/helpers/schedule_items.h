@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/models/appointment.h"
+#include "app/models/professional.h"
+#include "app/models/schedule_block.h"
+#include "platform/ui/calendar_item.h"
+
+#include <QColor>
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+// The schedule's data source: the views read the items as they are, it adds nothing.
+class AppointmentDataSource : public ScheduleModel {
+    Q_OBJECT
+
+public:
+    using ScheduleModel::ScheduleModel;
+};
+
+namespace ScheduleItems {
+inline const QColor confirmedColor = QColor::fromRgba(0xFF4CAF50);
+inline const QColor lateColor = QColor::fromRgba(0xFFF44336);
+inline const QColor scheduledColor = QColor::fromRgba(0xFF448AFF); // blue accent
+inline const QColor blockColor = QColor::fromRgba(0xFF616161);
+
+inline const QString blockPrefix = QStringLiteral("BLOCK_");
+
+// The appointments (not cancelled, of a listed professional) followed by the blocks, filtered by the professional
+// when one is given; damaged blocks repaired or left out with a console line. `now` decides which scheduled
+// appointments are late. Throws ApiError(Type) for an appointment whose times cannot be read.
+std::vector<CalendarItem> build(const std::vector<Appointment>& appointments, const std::vector<ScheduleBlock>& blocks,
+    const std::vector<Professional>& professionals, std::optional<qint64> professionalId, const QDateTime& now);
+
+// A whole-day block of that day (local 00:00 to 23:55 starting on it): its month cell is shaded.
+bool isWholeDayBlockOn(const CalendarItem& item, const QDate& day);
+// What a block says: "BLOQUEADO: " and its reason without the "[BLOCK]" tag, or "Sem motivo".
+QString blockText(const QString& reason);
+// Minute cut down to a multiple of 5, seconds dropped.
+QDateTime floorToFiveMinutes(const QDateTime& dateTime);
+} // namespace ScheduleItems

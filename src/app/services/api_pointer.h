@@ -1,4 +1,0 @@
-#pragma once
-
-// Sets ApiService::api to the configured back-end base URL. Start-up and the login screen call it.
-void loadApiPointer();

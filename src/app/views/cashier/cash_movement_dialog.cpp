@@ -1,0 +1,93 @@
+#include "app/views/cashier/cash_movement_dialog.h"
+
+#include "app/controllers/cashier_controller.h"
+#include "app/views/cashier/cashier_entry_fields.h"
+#include "platform/format.h"
+#include "platform/ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+CashMovementDialog::CashMovementDialog(
+    qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent)
+    : CashierDialogFrame(operation == QLatin1String("C") ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown,
+        QStringLiteral("Realizar ") + label, 400, parent)
+    , m_registerId(registerId)
+    , m_operation(std::move(operation))
+    , m_categoryId(categoryId)
+    , m_amount(new QLineEdit)
+    , m_note(nullptr)
+{
+    setObjectName(QStringLiteral("sangriaModal"));
+    CashEntriesController::instance();
+    setHeaderColors(accentDark(), accentColor());
+
+    body()->addWidget(CashierUi::caption(QStringLiteral("Valor"), this));
+    m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
+    body()->addWidget(CashierUi::moneyBox(m_amount, this));
+    body()->addSpacing(6);
+    body()->addWidget(CashierUi::caption(QStringLiteral("Observação (opcional)"), this));
+    m_note = CashierEntryUi::noteField(
+        QStringLiteral("Ex: Retirada para troco..."), QStringLiteral("sangriaNoteTextEdit"), accentColor(), this);
+    body()->addWidget(m_note);
+    m_error = CashierEntryUi::errorLabel(QStringLiteral("sangriaErrorLabel"), this);
+    body()->addWidget(m_error);
+    setFocusProxy(m_amount);
+
+    QPushButton* cancel
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("sangriaCancelButton"), this);
+    m_confirm = CashierUi::filledButton(QStringLiteral("Realizar ") + label, QStringLiteral("sangriaConfirmButton"),
+        accentColor(), this, isCredit() ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown);
+    m_confirm->setStyleSheet(m_confirm->styleSheet() + QStringLiteral("QPushButton:disabled { background: #E5E7EB; }"));
+    footer()->addWidget(cancel);
+    footer()->addStretch(1);
+    footer()->addWidget(m_confirm);
+
+    connect(cancel, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(m_confirm, &QPushButton::clicked, this, &CashMovementDialog::confirm);
+    connect(m_amount, &QLineEdit::returnPressed, this, &CashMovementDialog::confirm);
+    connect(m_amount, &QLineEdit::textChanged, this, &CashMovementDialog::updateConfirm);
+    updateConfirm();
+}
+
+OverlayLayer* CashMovementDialog::show(qint64 registerId, QString operation, QString label, qint64 categoryId)
+{
+    return Navigator::instance().showDialog(
+        new CashMovementDialog(registerId, std::move(operation), std::move(label), categoryId));
+}
+
+QColor CashMovementDialog::accentColor() const { return isCredit() ? CashierEntryUi::credit : CashierEntryUi::debit; }
+
+QColor CashMovementDialog::accentDark() const
+{
+    return isCredit() ? CashierEntryUi::creditDark : CashierEntryUi::debitDark;
+}
+
+void CashMovementDialog::updateConfirm()
+{
+    m_confirm->setEnabled(!m_submitted && Format::cents(Format::readTypedMoney(m_amount->text())) > 0);
+}
+
+void CashMovementDialog::confirm()
+{
+    if (m_submitted)
+        return;
+    const double amount = Format::readTypedMoney(m_amount->text());
+    if (Format::cents(amount) <= 0)
+        return;
+    if (!CashierEntryUi::isRegisterId(m_registerId)) {
+        CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
+        return;
+    }
+    m_submitted = true;
+    m_confirm->setEnabled(false);
+    CashEntriesController::instance().create(
+        m_categoryId, m_note->toPlainText().trimmed(), m_registerId, m_operation, amount);
+    closeWithResult(true);
+}

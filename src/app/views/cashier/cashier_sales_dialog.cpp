@@ -1,0 +1,394 @@
+#include "app/views/cashier/cashier_sales_dialog.h"
+
+#include "app/controllers/sales_controller.h"
+#include "app/helpers/access_rights.h"
+#include "app/services/error_dialog_service.h"
+#include "app/services/success_card.h"
+#include "app/views/cashier/cashier_entry_fields.h"
+#include "app/views/sales/sale_details_dialog.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/timings.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int salesCashierMaxWidth = 900;
+constexpr double salesCashierHeightFraction = 0.88;
+constexpr int salesButtonSize = 32;
+const QColor salesGrey = QColor(0x6B, 0x72, 0x80);
+
+bool saleIs(const Sale& sale, const char* status) { return sale.status == QLatin1String(status); }
+
+QColor saleStatusColour(const Sale& sale)
+{
+    if (saleIs(sale, "CANCELED"))
+        return CashierEntryUi::debit;
+    if (saleIs(sale, "DONE"))
+        return CashierEntryUi::credit;
+    return salesGrey;
+}
+
+QWidget* salesChip(
+    const QString& name, int count, const QString& label, QColor colour, AppIcons::Icon icon, QWidget* parent)
+{
+    auto* chip = new QFrame(parent);
+    chip->setObjectName(name);
+    chip->setAttribute(Qt::WA_StyledBackground);
+    QColor tint = colour;
+    tint.setAlpha(26);
+    chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                            .arg(name, tint.name(QColor::HexArgb), colour.lighter(160).name()));
+    auto* row = new QHBoxLayout(chip);
+    row->setContentsMargins(12, 8, 14, 8);
+    row->setSpacing(8);
+    auto* iconLabel = new QLabel(chip);
+    iconLabel->setPixmap(AppIcons::pixmap(icon, colour, 20));
+    row->addWidget(iconLabel);
+    QLabel* number = CashierEntryUi::plainText(QString::number(count),
+        QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip);
+    number->setObjectName(name + QStringLiteral("CountLabel"));
+    row->addWidget(number);
+    row->addWidget(CashierEntryUi::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip));
+    return chip;
+}
+
+// "DONE" and "CANCELED" in Portuguese; any other status as it came.
+QLabel* salesStatusBadge(const Sale& sale, QWidget* parent)
+{
+    QString text = sale.status.value_or(QString());
+    QColor fg = salesGrey;
+    QColor bg(0xF3, 0xF4, 0xF6);
+    if (saleIs(sale, "DONE")) {
+        text = QStringLiteral("Realizada");
+        fg = CashierEntryUi::credit;
+        bg = QColor(0xDC, 0xFC, 0xE7);
+    } else if (saleIs(sale, "CANCELED")) {
+        text = QStringLiteral("Cancelada");
+        fg = CashierEntryUi::debit;
+        bg = QColor(0xFE, 0xE2, 0xE2);
+    }
+    QLabel* badge = CashierEntryUi::plainText(text,
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px;"
+                       " font-weight: bold;")
+            .arg(fg.name(), bg.name()),
+        parent);
+    badge->setObjectName(QStringLiteral("saleStatusBadge"));
+    badge->setFixedWidth(84);
+    badge->setAlignment(Qt::AlignCenter);
+    return badge;
+}
+
+} // namespace
+
+CashierSalesDialog::CashierSalesDialog(std::vector<Sale> sales, QWidget* parent)
+    : CashierDialogFrame(AppIcons::Icon::Receipt, QStringLiteral("Vendas do Caixa"), salesCashierMaxWidth, parent)
+    , m_sales(std::move(sales))
+{
+    setObjectName(QStringLiteral("salesCashier"));
+    SalesController::shared();
+    std::reverse(m_sales.begin(), m_sales.end());
+    setFixedWidth(salesCashierMaxWidth);
+    setHeightFraction(salesCashierHeightFraction);
+    body()->setContentsMargins(0, 0, 0, 0);
+    body()->setSpacing(0);
+    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    fillFooter();
+    rebuild();
+}
+
+OverlayLayer* CashierSalesDialog::show(std::vector<Sale> sales)
+{
+    return Navigator::instance().showDialog(new CashierSalesDialog(std::move(sales)));
+}
+
+int CashierSalesDialog::doneCount() const
+{
+    return int(std::count_if(m_sales.begin(), m_sales.end(), [](const Sale& s) { return saleIs(s, "DONE"); }));
+}
+
+int CashierSalesDialog::cancelledCount() const
+{
+    return int(std::count_if(m_sales.begin(), m_sales.end(), [](const Sale& s) { return saleIs(s, "CANCELED"); }));
+}
+
+qint64 CashierSalesDialog::totalRevenue() const
+{
+    qint64 sum = 0;
+    for (const Sale& sale : m_sales) {
+        if (saleIs(sale, "DONE"))
+            sum += Format::cents(sale.total);
+    }
+    return sum;
+}
+
+bool CashierSalesDialog::canCancelSales() const { return AccessRights::hasAccess(QStringLiteral("cancel_sale")); }
+
+void CashierSalesDialog::rebuild()
+{
+    while (QLayoutItem* item = body()->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    const int count = totalCount();
+    setSubtitle(QString::number(count) + QStringLiteral(" venda") + (count == 1 ? QString() : QStringLiteral("s")));
+    body()->addWidget(buildSummary());
+    body()->addWidget(CashierEntryUi::divider(this));
+    body()->addWidget(buildList(), 1);
+}
+
+QWidget* CashierSalesDialog::buildSummary()
+{
+    auto* summary = new QWidget(this);
+    summary->setObjectName(QStringLiteral("salesSummary"));
+    auto* row = new QHBoxLayout(summary);
+    row->setContentsMargins(20, 12, 20, 12);
+    row->setSpacing(12);
+    row->addWidget(salesChip(QStringLiteral("salesDoneChip"), doneCount(), QStringLiteral("Realizadas"),
+        CashierEntryUi::credit, AppIcons::Icon::CheckCircleOutline, summary));
+    row->addWidget(salesChip(QStringLiteral("salesCanceledChip"), cancelledCount(), QStringLiteral("Canceladas"),
+        CashierEntryUi::debit, AppIcons::Icon::Cancel, summary));
+    row->addStretch(1);
+    auto* total = new QVBoxLayout;
+    total->setSpacing(0);
+    QLabel* caption = CashierEntryUi::plainText(
+        QStringLiteral("Total Realizado"), QStringLiteral("color: #6B7280; font-size: 12px;"), summary);
+    caption->setAlignment(Qt::AlignRight);
+    total->addWidget(caption);
+    QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(totalRevenue()),
+        QStringLiteral("color: #111827; font-weight: bold; font-size: 22px;"), summary);
+    amount->setObjectName(QStringLiteral("salesRevenueLabel"));
+    amount->setAlignment(Qt::AlignRight);
+    total->addWidget(amount);
+    row->addLayout(total);
+    return summary;
+}
+
+QWidget* CashierSalesDialog::buildList()
+{
+    if (m_sales.empty()) {
+        auto* area = new QWidget(this);
+        area->setObjectName(QStringLiteral("salesEmpty"));
+        auto* column = new QVBoxLayout(area);
+        column->addStretch(1);
+        auto* icon = new QLabel(area);
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        QLabel* text = CashierEntryUi::plainText(
+            QStringLiteral("Nenhuma venda neste caixa"), QStringLiteral("color: #6B7280; font-size: 15px;"), area);
+        text->setObjectName(QStringLiteral("salesEmptyLabel"));
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        return area;
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("salesScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setObjectName(QStringLiteral("salesViewport"));
+    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#salesViewport { background: white; }"));
+    auto* list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("salesList"));
+    list->setAttribute(Qt::WA_StyledBackground);
+    list->setStyleSheet(QStringLiteral("QWidget#salesList { background: white; }"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (size_t i = 0; i < m_sales.size(); ++i) {
+        if (i > 0)
+            column->addWidget(CashierEntryUi::divider(list));
+        column->addWidget(buildSaleRow(i, list));
+    }
+    column->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
+{
+    const Sale& sale = m_sales[index];
+    const bool cancelled = saleIs(sale, "CANCELED");
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("saleRow"));
+    row->setProperty("saleId", QVariant::fromValue(sale.id.value_or(0)));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 12, 8);
+    layout->setSpacing(12);
+
+    auto* stripe = new QFrame(row);
+    stripe->setObjectName(QStringLiteral("saleStripe"));
+    stripe->setFixedWidth(4);
+    stripe->setStyleSheet(QStringLiteral("background: %1;").arg(saleStatusColour(sale).name()));
+    stripe->setProperty("colour", saleStatusColour(sale));
+    layout->addWidget(stripe);
+
+    const QString when
+        = sale.createdAt ? sale.createdAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    QLabel* time = CashierEntryUi::plainText(when, QStringLiteral("color: #374151; font-size: 13px;"), row);
+    time->setObjectName(QStringLiteral("saleTimeLabel"));
+    time->setFixedWidth(120);
+    layout->addWidget(time);
+    layout->addWidget(salesStatusBadge(sale, row));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString customer = sale.customerName.value_or(QString());
+    auto* customerLabel
+        = new CashierEntryUi::ElidedLabel(customer.isEmpty() ? QStringLiteral("Venda Balcão") : customer, row);
+    customerLabel->setObjectName(QStringLiteral("saleCustomerLabel"));
+    customerLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
+    texts->addWidget(customerLabel);
+    auto* professional = new CashierEntryUi::ElidedLabel(sale.professionalName.value_or(QString()), row);
+    professional->setObjectName(QStringLiteral("saleProfessionalLabel"));
+    professional->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    texts->addWidget(professional);
+    layout->addLayout(texts, 1);
+
+    if (Format::cents(sale.discount) > 0) {
+        QLabel* discount = CashierEntryUi::plainText(QStringLiteral("- ") + Format::money(sale.discount),
+            QStringLiteral("color: %1; font-size: 13px;").arg(CashierEntryUi::debit.name()), row);
+        discount->setObjectName(QStringLiteral("saleDiscountLabel"));
+        layout->addWidget(discount);
+    }
+    QLabel* total = CashierEntryUi::plainText(Format::money(sale.total),
+        QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(cancelled ? salesGrey.name() : "#111827"),
+        row);
+    total->setObjectName(QStringLiteral("saleTotalLabel"));
+    layout->addWidget(total);
+
+    auto* details = new QToolButton(row);
+    details->setObjectName(QStringLiteral("saleDetailsButton"));
+    details->setFixedSize(salesButtonSize, salesButtonSize);
+    details->setAutoRaise(true);
+    details->setCursor(Qt::PointingHandCursor);
+    details->setIcon(AppIcons::icon(AppIcons::Icon::Eye, Theme::primary, 20));
+    details->setToolTip(QStringLiteral("Ver detalhes"));
+    connect(details, &QToolButton::clicked, this, [this, index] { SaleDetailsDialog::show(m_sales[index]); });
+    layout->addWidget(details);
+
+    if (!cancelled && canCancelSales()) {
+        auto* cancel = new QToolButton(row);
+        cancel->setObjectName(QStringLiteral("saleCancelButton"));
+        cancel->setFixedSize(salesButtonSize, salesButtonSize);
+        cancel->setAutoRaise(true);
+        cancel->setCursor(Qt::PointingHandCursor);
+        cancel->setIcon(AppIcons::icon(AppIcons::Icon::Cancel, CashierEntryUi::debit, 20));
+        cancel->setToolTip(QStringLiteral("Cancelar venda"));
+        connect(cancel, &QToolButton::clicked, this, [this, index] { spawn(showCancelDialog(index)); });
+        layout->addWidget(cancel);
+    } else {
+        // Keeps the amounts aligned with the rows that have the button.
+        layout->addSpacing(salesButtonSize);
+    }
+    return row;
+}
+
+void CashierSalesDialog::fillFooter()
+{
+    footer()->addStretch(1);
+    QPushButton* close = CashierUi::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("salesCloseButton"), this);
+    connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
+    footer()->addWidget(close);
+}
+
+QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
+{
+    QPointer self {this};
+    const Sale sale = m_sales[index];
+    const QString saleId = sale.id ? QString::number(*sale.id) : QString();
+    const qint64 held = sale.id.value_or(0);
+    if (m_cancelling.contains(held))
+        co_return;
+    m_cancelling.insert(held);
+    const OnScopeExit release([self, held] {
+        if (self)
+            self->m_cancelling.remove(held);
+    });
+
+    auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480);
+    card->setObjectName(QStringLiteral("cancelSaleDialog"));
+    card->setHeaderColors(QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xE2, 0xE2));
+    card->setHeaderTextColor(CashierEntryUi::debit);
+    card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
+        QStringLiteral("color: #374151; font-weight: bold;"), card));
+    QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),
+        QStringLiteral("cancelReasonTextEdit"), CashierEntryUi::debit, card);
+    reason->setFixedHeight(3 * QFontMetrics(reason->font()).lineSpacing() + 26);
+    card->body()->addWidget(reason);
+    QLabel* error = CashierEntryUi::errorLabel(QStringLiteral("cancelReasonErrorLabel"), card);
+    card->body()->addWidget(error);
+    card->setFocusProxy(reason);
+    QPushButton* close
+        = CashierUi::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("cancelSaleCloseButton"), card);
+    QPushButton* confirm = CashierUi::filledButton(QStringLiteral("Confirmar"),
+        QStringLiteral("cancelSaleConfirmButton"), CashierEntryUi::debit, card, AppIcons::Icon::CheckCircleOutline);
+    card->footer()->addStretch(1);
+    card->footer()->addWidget(close);
+    card->footer()->addWidget(confirm);
+    connect(card->closeButton(), &QToolButton::clicked, card, &CashierDialogFrame::closeDialog);
+    connect(close, &QPushButton::clicked, card, &CashierDialogFrame::closeDialog);
+    connect(confirm, &QPushButton::clicked, card, [card, reason, error] {
+        // Blanks alone pass: the reason goes as typed.
+        if (reason->toPlainText().isEmpty()) {
+            CashierEntryUi::showError(error, QStringLiteral("Insira um motivo."));
+            return;
+        }
+        card->closeWithResult(reason->toPlainText());
+    });
+    const QVariant typed = co_await Navigator::closedResult(Navigator::instance().showDialog(card));
+    if (!self || typed.typeId() != QMetaType::QString)
+        co_return;
+
+    auto* progressCard = new QFrame;
+    progressCard->setObjectName(QStringLiteral("cancelSaleProgress"));
+    progressCard->setAttribute(Qt::WA_StyledBackground);
+    progressCard->setStyleSheet(
+        QStringLiteral("QFrame#cancelSaleProgress { background: white; border-radius: 12px; }"));
+    auto* column = new QVBoxLayout(progressCard);
+    column->setContentsMargins(32, 24, 32, 24);
+    column->setSpacing(14);
+    column->addWidget(new BusySpinner(Theme::primary, 36, progressCard), 0, Qt::AlignHCenter);
+    QLabel* progressText = CashierEntryUi::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
+    progressText->setObjectName(QStringLiteral("cancelSaleProgressLabel"));
+    column->addWidget(progressText);
+    DialogOptions fixed;
+    fixed.barrierDismissible = false;
+    fixed.escDismissible = false;
+    // Closed by its handle: another dialog may be on top by then.
+    QPointer<OverlayLayer> progress = Navigator::instance().showDialog(progressCard, fixed);
+
+    const bool ok = co_await SalesController::shared().cancelSale(sale, typed.toString());
+    if (progress)
+        progress->close();
+    if (!self)
+        co_return;
+    if (ok) {
+        if (index < m_sales.size())
+            m_sales[index].status = QStringLiteral("CANCELED");
+        rebuild();
+        QPointer<OverlayLayer> done = SuccessCard::show(QStringLiteral("Venda cancelada com sucesso!"));
+        QTimer::singleShot(timings().successCard, &Navigator::instance(), [done] {
+            if (done)
+                done->close();
+        });
+    } else {
+        ErrorDialogService::show(QStringLiteral("Não foi possível cancelar a venda."), QStringLiteral("Erro"));
+    }
+    Q_EMIT cancelFinished(ok);
+}

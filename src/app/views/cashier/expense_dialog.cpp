@@ -1,0 +1,164 @@
+#include "app/views/cashier/expense_dialog.h"
+
+#include "app/controllers/cashier_controller.h"
+#include "app/views/cashier/cashier_entry_fields.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
+#include "services/api_service.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString costCategoryBoxStyle(bool error)
+{
+    return QStringLiteral("QFrame#costCategoryBox { background: #F3F6F8; border: %1; border-radius: 10px; }")
+        .arg(error ? QStringLiteral("2px solid %1").arg(Theme::formError.name()) : QStringLiteral("1px solid #E2E8F0"));
+}
+
+} // namespace
+
+ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
+    : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent)
+    , m_registerId(registerId)
+    , m_amount(new QLineEdit)
+{
+    setObjectName(QStringLiteral("costModal"));
+    CashEntriesController::instance();
+    setHeaderColors(CashierEntryUi::debitDark, CashierEntryUi::debit);
+
+    body()->addWidget(CashierUi::caption(QStringLiteral("Valor da despesa"), this));
+    m_amount->setObjectName(QStringLiteral("costAmountLineEdit"));
+    body()->addWidget(CashierUi::moneyBox(m_amount, this));
+    m_amountError = CashierEntryUi::errorLabel(QStringLiteral("costAmountErrorLabel"), this);
+    body()->addWidget(m_amountError);
+    body()->addSpacing(6);
+
+    body()->addWidget(CashierUi::caption(QStringLiteral("Categoria"), this));
+    m_spinner = new BusySpinner(Theme::primary, 20, this);
+    m_spinner->setObjectName(QStringLiteral("costCategorySpinner"));
+    body()->addWidget(m_spinner, 0, Qt::AlignLeft);
+    m_categoryBox = new QFrame(this);
+    m_categoryBox->setObjectName(QStringLiteral("costCategoryBox"));
+    m_categoryBox->setAttribute(Qt::WA_StyledBackground);
+    m_categoryBox->setStyleSheet(costCategoryBoxStyle(false));
+    auto* boxRow = new QHBoxLayout(m_categoryBox);
+    boxRow->setContentsMargins(8, 4, 8, 4);
+    m_category = new QComboBox(m_categoryBox);
+    m_category->setObjectName(QStringLiteral("costCategoryComboBox"));
+    m_category->setPlaceholderText(QStringLiteral("Selecione uma categoria"));
+    m_category->setMinimumHeight(36);
+    // A delegate that reads the style sheet, so the list that drops down has rows of a comfortable height;
+    // the menu-like one of the base style packed them tight.
+    m_category->setItemDelegate(new QStyledItemDelegate(m_category));
+    m_category->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"
+                                             "QComboBox QAbstractItemView { background: white; border: 1px solid"
+                                             " #D1D5DB; outline: 0; padding: 4px 0; }"
+                                             "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
+                                             " color: #1F2937; }"
+                                             "QComboBox QAbstractItemView::item:selected { background: #F1F5F7;"
+                                             " color: #1F2937; }"));
+    boxRow->addWidget(m_category);
+    m_categoryBox->hide();
+    body()->addWidget(m_categoryBox);
+    m_categoryError = CashierEntryUi::errorLabel(QStringLiteral("costCategoryErrorLabel"), this);
+    body()->addWidget(m_categoryError);
+    body()->addSpacing(6);
+
+    body()->addWidget(CashierUi::caption(QStringLiteral("Descrição (opcional)"), this));
+    m_description = CashierEntryUi::noteField(QStringLiteral("Ex: Compra de material de limpeza..."),
+        QStringLiteral("costDescriptionTextEdit"), Theme::primary, this);
+    body()->addWidget(m_description);
+    m_error = CashierEntryUi::errorLabel(QStringLiteral("costErrorLabel"), this);
+    body()->addWidget(m_error);
+    setFocusProxy(m_amount);
+
+    QPushButton* cancel
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("costCancelButton"), this);
+    QPushButton* confirm = CashierUi::filledButton(QStringLiteral("Confirmar"), QStringLiteral("costConfirmButton"),
+        Theme::primary, this, AppIcons::Icon::CheckCircleOutline);
+    footer()->addWidget(cancel);
+    footer()->addStretch(1);
+    footer()->addWidget(confirm);
+
+    connect(cancel, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    connect(confirm, &QPushButton::clicked, this, &ExpenseDialog::submit);
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            setCategoryError(QString());
+    });
+    spawn(fetchCategories());
+}
+
+OverlayLayer* ExpenseDialog::show(qint64 registerId)
+{
+    return Navigator::instance().showDialog(new ExpenseDialog(registerId));
+}
+
+QCoro::Task<void> ExpenseDialog::fetchCategories()
+{
+    QPointer self {this};
+    std::vector<Category> categories;
+    bool ok = true;
+    try {
+        categories = co_await ApiService::getCategories();
+    } catch (...) {
+        Log::caught("Carregar categorias de despesa");
+        ok = false;
+    }
+    if (!self)
+        co_return;
+    if (ok)
+        m_categories = std::move(categories);
+    m_loading = false;
+    for (const Category& category : m_categories)
+        m_category->addItem(category.name, QVariant::fromValue(category.id));
+    m_category->setCurrentIndex(-1);
+    // Nothing to choose: the drop-down stays shut, and the form cannot pass.
+    m_category->setEnabled(!m_categories.empty());
+    m_spinner->hide();
+    m_categoryBox->show();
+    Q_EMIT categoriesLoaded();
+}
+
+void ExpenseDialog::setCategoryError(const QString& text)
+{
+    m_categoryBox->setStyleSheet(costCategoryBoxStyle(!text.isEmpty()));
+    CashierEntryUi::showError(m_categoryError, text);
+}
+
+void ExpenseDialog::submit()
+{
+    if (m_submitted)
+        return;
+    const double amount = Format::readTypedMoney(m_amount->text());
+    const int index = m_category->currentIndex();
+    const bool amountOk = Format::cents(amount) > 0;
+    const bool categoryOk = index >= 0 && size_t(index) < m_categories.size();
+    CashierEntryUi::showError(m_amountError, amountOk ? QString() : QStringLiteral("Informe um valor"));
+    setCategoryError(categoryOk ? QString() : QStringLiteral("Selecione uma categoria"));
+    if (!amountOk || !categoryOk)
+        return;
+    if (!CashierEntryUi::isRegisterId(m_registerId)) {
+        CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
+        return;
+    }
+    m_submitted = true;
+    CashEntriesController::instance().create(m_categories[size_t(index)].id, m_description->toPlainText().trimmed(),
+        m_registerId, QStringLiteral("D"), amount);
+    closeWithResult(true);
+}

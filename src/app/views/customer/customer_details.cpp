@@ -1,0 +1,603 @@
+#include "app/views/customer/customer_details.h"
+
+#include "app/models/date_read.h"
+#include "app/views/sales/sale_details_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
+#include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
+#include "services/api_service.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor infoGrey = QColor(0x6B, 0x72, 0x80);
+const QString infoHeaderStyle
+    = QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
+                     " border-top-left-radius: 14px; border-top-right-radius: 14px;");
+
+const Json* infoValue(const Json& map, const char* key)
+{
+    if (!map.is_object())
+        return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() || it->is_null() ? nullptr : &*it;
+}
+
+QLabel* infoLabel(const QString& text, QWidget* parent, int pixelSize = 13, bool bold = false,
+    const QColor& color = QColor(0x11, 0x18, 0x27))
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
+    return label;
+}
+
+QLabel* infoSection(const QString& text, QWidget* parent)
+{
+    QLabel* label = infoLabel(text, parent, 13, true, Theme::primary);
+    label->setContentsMargins(0, 8, 0, 2);
+    return label;
+}
+
+QWidget* infoRow(AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(10);
+    auto* mark = new QLabel(row);
+    mark->setPixmap(AppIcons::pixmap(icon, infoGrey, 18));
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(infoLabel(caption, row, 11, false, infoGrey));
+    QLabel* shown = infoLabel(value, row, 13);
+    shown->setObjectName(name);
+    texts->addWidget(shown);
+    layout->addLayout(texts, 1);
+    return row;
+}
+
+// The band on top of the detail and of the items dialog.
+QWidget* infoHeader(AppIcons::Icon icon, QLabel* title, QToolButton* close)
+{
+    auto* band = new QFrame;
+    band->setObjectName(QStringLiteral("customerInfoHeader"));
+    band->setAttribute(Qt::WA_StyledBackground);
+    band->setStyleSheet(QStringLiteral("QFrame#customerInfoHeader { %1 }")
+                            .arg(infoHeaderStyle.arg(Theme::gradientStart.name(), Theme::primary.name())));
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(18, 12, 12, 12);
+    auto* mark = new QLabel(band);
+    mark->setPixmap(AppIcons::pixmap(icon, Qt::white, 22));
+    layout->addWidget(mark);
+    title->setParent(band);
+    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QFont font = title->font();
+    font.setPixelSize(17);
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(title, 1);
+    close->setParent(band);
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    layout->addWidget(close);
+    return band;
+}
+
+std::vector<Json> infoFirstEntries(const Json& map, const char* key, size_t count)
+{
+    std::vector<Json> entries;
+    const Json* list = infoValue(map, key);
+    if (!list || !list->is_array())
+        return entries;
+    for (const Json& entry : *list) {
+        if (entries.size() == count)
+            break;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A value shown as it is, untrimmed; "-" when missing.
+QString infoRaw(const Json& map, const char* key)
+{
+    const Json* value = infoValue(map, key);
+    return value ? json::textForm(*value) : QStringLiteral("-");
+}
+
+QWidget* infoEmptyBox(const QString& text, const QString& name)
+{
+    auto* box = new QFrame;
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F3F4F6; border-radius: 10px; }").arg(name));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 18, 16, 18);
+    QLabel* label = infoLabel(text, box, 13, false, infoGrey);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return box;
+}
+
+// A bordered table: header texts with fixed widths (0 takes a share of the rest), then the rows.
+QFrame* infoTable(const QString& name, const QStringList& headers, const QList<int>& widths)
+{
+    auto* table = new QFrame;
+    table->setObjectName(name);
+    table->setAttribute(Qt::WA_StyledBackground);
+    table->setStyleSheet(
+        QStringLiteral("QFrame#%1 { border: 1px solid #E5E7EB; border-radius: 10px; background: white; }").arg(name));
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    auto* band = new QFrame(table);
+    band->setStyleSheet(QStringLiteral("background: #F3F4F6; border: none; border-radius: 0;"));
+    grid->addWidget(band, 0, 0, 1, int(headers.size()));
+    for (int column = 0; column < headers.size(); ++column) {
+        QLabel* header = infoLabel(headers.at(column), table, 12, true, infoGrey);
+        header->setContentsMargins(10, 8, 10, 8);
+        grid->addWidget(header, 0, column);
+        if (widths.at(column) > 0)
+            grid->setColumnMinimumWidth(column, widths.at(column));
+        grid->setColumnStretch(column, widths.at(column) > 0 ? 0 : 1);
+    }
+    return table;
+}
+
+void infoCell(QFrame* table, int row, int column, const QString& text, const QString& name = QString())
+{
+    QLabel* cell = infoLabel(text, table, 13);
+    cell->setWordWrap(false);
+    cell->setContentsMargins(10, 8, 10, 8);
+    cell->setStyleSheet(cell->styleSheet() + QStringLiteral(" border-top: 1px solid #E5E7EB;"));
+    if (!name.isEmpty())
+        cell->setObjectName(name);
+    static_cast<QGridLayout*>(table->layout())->addWidget(cell, row, column);
+}
+
+QToolButton* infoRowButton(QFrame* table, int row, int column, AppIcons::Icon icon, const QString& name)
+{
+    auto* button = new QToolButton(table);
+    button->setObjectName(name);
+    button->setIcon(AppIcons::icon(icon, Theme::primary, 18));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    static_cast<QGridLayout*>(table->layout())->addWidget(button, row, column, Qt::AlignCenter);
+    return button;
+}
+
+} // namespace
+
+QString CustomerReading::text(const Json& map, const char* key)
+{
+    const Json* value = infoValue(map, key);
+    if (!value)
+        return QStringLiteral("-");
+    const QString shown = json::textForm(*value).trimmed();
+    return shown.isEmpty() ? QStringLiteral("-") : shown;
+}
+
+QString CustomerReading::date(const Json& map, const char* key)
+{
+    const Json* value = infoValue(map, key);
+    if (!value)
+        return QStringLiteral("-");
+    const QString written = json::textForm(*value);
+    if (written.isEmpty())
+        return QStringLiteral("-");
+    QString iso = written.trimmed();
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    // A zoned time is an instant: the front desk reads it by its local day.
+    const std::optional<QDateTime> read = dates::parseIso(iso);
+    if (!read || !read->isValid())
+        return written;
+    return Format::date(read->toLocalTime().date());
+}
+
+QString CustomerReading::money(const Json& map, const char* key)
+{
+    const Json* value = infoValue(map, key);
+    const std::optional<double> amount = json::parseDecimal(value ? json::textForm(*value) : QStringLiteral("0"));
+    return Format::money(amount.value_or(0.0));
+}
+
+qint64 CustomerReading::whole(const Json& map, const char* key)
+{
+    const QString shown = text(map, key);
+    const std::optional<double> number = json::parseDecimal(shown);
+    if (!number || std::fabs(*number) >= 9.2e18)
+        return 0;
+    return qint64(std::trunc(*number));
+}
+
+QString CustomerReading::gender(const Json& map)
+{
+    const QString value = text(map, "gender");
+    if (value == QLatin1String("M") || value.compare(QLatin1String("male"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Masculino");
+    if (value == QLatin1String("F") || value.compare(QLatin1String("female"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Feminino");
+    return QStringLiteral("-");
+}
+
+QString CustomerReading::address(const Json& map)
+{
+    QStringList parts;
+    for (const char* key : {"address", "number", "city", "state"}) {
+        const QString part = text(map, key);
+        if (part != QLatin1String("-"))
+            parts << part;
+    }
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(QStringLiteral(", "));
+}
+
+QString CustomerReading::initial(const Json& map)
+{
+    const QString name = text(map, "name");
+    return name == QLatin1String("-") ? QStringLiteral("C") : name.left(1).toUpper();
+}
+
+double CustomerReading::courtesyFraction(qint64 designs) { return qBound(0.0, double(designs) / 10.0, 1.0); }
+
+QString CustomerReading::courtesyText(qint64 designs)
+{
+    if (designs >= 10)
+        return QStringLiteral("Cortesia disponível! (%1 acumulados)").arg(designs);
+    const qint64 left = std::clamp<qint64>(10 - designs, 0, 10);
+    return QStringLiteral("Faltam %1 design%2 para a cortesia")
+        .arg(left)
+        .arg(left == 1 ? QString() : QStringLiteral("s"));
+}
+
+CustomerDetails::CustomerDetails(qint64 customerId, QWidget* parent)
+    : QFrame(parent)
+    , m_customerId(customerId)
+    , m_title(new QLabel(QStringLiteral("Cliente")))
+    , m_body(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("customerInfoDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QFrame#customerInfoDialog { background: white; border-radius: 14px; }"));
+    m_title->setObjectName(QStringLiteral("customerInfoTitleLabel"));
+    m_title->setTextFormat(Qt::PlainText);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("customerInfoCloseButton"));
+    layout->addWidget(infoHeader(AppIcons::Icon::Person, m_title, close));
+    auto* spinner = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinner);
+    spinnerLayout->addWidget(new BusySpinner(Theme::primary, 36, spinner), 0, Qt::AlignCenter);
+    m_body->addWidget(spinner);
+    layout->addWidget(m_body, 1);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 10, 16, 14);
+    footer->addStretch(1);
+    auto* done = new QPushButton(QStringLiteral("Fechar"), this);
+    done->setObjectName(QStringLiteral("customerInfoFooterCloseButton"));
+    done->setCursor(Qt::PointingHandCursor);
+    done->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 8px;"
+                                       " padding: 8px 22px; background: white; }")
+                            .arg(Theme::primary.name()));
+    footer->addWidget(done);
+    layout->addLayout(footer);
+
+    RootWindow* root = Navigator::instance().root();
+    const QSize window = root ? root->size() : QSize(1200, 800);
+    setFixedSize(qMin(980, window.width() - 40), int(window.height() * 0.88));
+    connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    connect(done, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+    fetch();
+}
+
+OverlayLayer* CustomerDetails::show(qint64 customerId)
+{
+    return Navigator::instance().showDialog(new CustomerDetails(customerId));
+}
+
+void CustomerDetails::fetch()
+{
+    spawn([](QPointer<CustomerDetails> dialog, qint64 id) -> QCoro::Task<void> {
+        Json customer = Json::object();
+        try {
+            customer = co_await ApiService::getCustomerById(id);
+        } catch (...) {
+            customer = Json::object(); // shown as the empty customer, without a message
+        }
+        if (!dialog)
+            co_return;
+        dialog->m_customer = customer.is_object() ? std::move(customer) : Json::object();
+        dialog->m_loading = false;
+        dialog->build();
+    }(QPointer<CustomerDetails>(this), m_customerId));
+}
+
+void CustomerDetails::build()
+{
+    m_title->setText(CustomerReading::text(m_customer, "name"));
+    auto* content = new QWidget;
+    auto* columns = new QHBoxLayout(content);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(leftColumn());
+    auto* rule = new QFrame(content);
+    rule->setFixedWidth(1);
+    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    columns->addWidget(rule);
+    columns->addWidget(rightColumn(), 1);
+    m_body->addWidget(content);
+    m_body->setCurrentWidget(content);
+}
+
+QWidget* CustomerDetails::leftColumn()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("customerInfoLeftColumn"));
+    scroll->setFixedWidth(300);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("customerInfoLeft"));
+    column->setStyleSheet(QStringLiteral("QWidget#customerInfoLeft { background: #F9FAFB; }"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(18, 18, 18, 18);
+    layout->setSpacing(6);
+
+    auto* who = new QHBoxLayout;
+    QLabel* initial = infoLabel(CustomerReading::initial(m_customer), column, 20, true, Theme::primary);
+    initial->setObjectName(QStringLiteral("customerInfoInitialLabel"));
+    initial->setFixedSize(52, 52);
+    initial->setAlignment(Qt::AlignCenter);
+    initial->setStyleSheet(
+        QStringLiteral("background: rgba(0,55,75,0.12); border-radius: 26px; color: %1;").arg(Theme::primary.name()));
+    who->addWidget(initial);
+    auto* names = new QVBoxLayout;
+    QLabel* name = infoLabel(CustomerReading::text(m_customer, "name"), column, 15, true);
+    name->setObjectName(QStringLiteral("customerInfoNameLabel"));
+    names->addWidget(name);
+    const QString email = CustomerReading::text(m_customer, "email");
+    if (email != QLatin1String("-")) {
+        QLabel* mail = infoLabel(email, column, 12, false, infoGrey);
+        mail->setObjectName(QStringLiteral("customerInfoEmailLabel"));
+        names->addWidget(mail);
+    }
+    who->addLayout(names, 1);
+    layout->addLayout(who);
+    auto* rule = new QFrame(column);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    layout->addSpacing(8);
+    layout->addWidget(rule);
+    layout->addSpacing(8);
+    layout->addWidget(loyaltyCard());
+
+    layout->addWidget(infoSection(QStringLiteral("Dados Pessoais"), column));
+    layout->addWidget(infoRow(AppIcons::Icon::Description, QStringLiteral("CPF"),
+        CustomerReading::text(m_customer, "federal_tax_id"), QStringLiteral("customerCpfValue")));
+    layout->addWidget(infoRow(AppIcons::Icon::Chat, QStringLiteral("Telefone"),
+        CustomerReading::text(m_customer, "phone"), QStringLiteral("customerPhoneValue")));
+    layout->addWidget(infoRow(AppIcons::Icon::Calendar, QStringLiteral("Nascimento"),
+        CustomerReading::date(m_customer, "birthdate"), QStringLiteral("customerBirthdateValue")));
+    layout->addWidget(infoRow(AppIcons::Icon::Person, QStringLiteral("Gênero"), CustomerReading::gender(m_customer),
+        QStringLiteral("customerGenderValue")));
+    const QString note = CustomerReading::text(m_customer, "note");
+    if (note != QLatin1String("-"))
+        layout->addWidget(
+            infoRow(AppIcons::Icon::List, QStringLiteral("Anotações"), note, QStringLiteral("customerNoteValue")));
+    const QString address = CustomerReading::address(m_customer);
+    if (address != QLatin1String("-")) {
+        layout->addWidget(infoSection(QStringLiteral("Endereço"), column));
+        layout->addWidget(infoRow(
+            AppIcons::Icon::LocationPin, QStringLiteral("Endereço"), address, QStringLiteral("customerAddressValue")));
+        const QString zip = CustomerReading::text(m_customer, "zip");
+        if (zip != QLatin1String("-"))
+            layout->addWidget(
+                infoRow(AppIcons::Icon::LocationPin, QStringLiteral("CEP"), zip, QStringLiteral("customerZipValue")));
+    }
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+QWidget* CustomerDetails::loyaltyCard()
+{
+    const qint64 points = CustomerReading::whole(m_customer, "balance");
+    const qint64 designs = CustomerReading::whole(m_customer, "design_count");
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("customerLoyaltyCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral(
+        "QFrame#customerLoyaltyCard { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 10);
+    auto* top = new QHBoxLayout;
+    auto* star = new QLabel(card);
+    star->setPixmap(AppIcons::pixmap(AppIcons::Icon::Coin, QColor(0xF5, 0x9E, 0x0B), 18));
+    star->setStyleSheet(QStringLiteral("border: none;"));
+    top->addWidget(star);
+    top->addWidget(infoLabel(QStringLiteral("Fidelidade"), card, 13, true), 1);
+    QLabel* chip = infoLabel(QString::number(points) + QStringLiteral(" pontos"), card, 12, true, Theme::primary);
+    chip->setObjectName(QStringLiteral("customerPointsLabel"));
+    chip->setWordWrap(false);
+    chip->setStyleSheet(QStringLiteral("background: rgba(0,55,75,0.1); border-radius: 10px; padding: 2px 8px;"
+                                       " color: %1;")
+                            .arg(Theme::primary.name()));
+    top->addWidget(chip);
+    layout->addLayout(top);
+    auto* bar = new QProgressBar(card);
+    bar->setObjectName(QStringLiteral("customerCourtesyBar"));
+    bar->setRange(0, 1000);
+    bar->setValue(int(std::lround(CustomerReading::courtesyFraction(designs) * 1000)));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 3px; }"
+                                      " QProgressBar::chunk { background: %1; border-radius: 3px; }")
+                           .arg(Theme::success.name()));
+    layout->addWidget(bar);
+    const bool ready = designs >= 10;
+    QLabel* courtesy
+        = infoLabel(CustomerReading::courtesyText(designs), card, 12, ready, ready ? Theme::success : infoGrey);
+    courtesy->setObjectName(QStringLiteral("customerCourtesyLabel"));
+    layout->addWidget(courtesy);
+    return card;
+}
+
+QWidget* CustomerDetails::rightColumn()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(18, 12, 18, 18);
+    layout->setSpacing(8);
+    layout->addWidget(infoSection(QStringLiteral("Últimos atendimentos nesta unidade"), column));
+    layout->addWidget(salesTable());
+    layout->addSpacing(8);
+    layout->addWidget(infoSection(QStringLiteral("Últimos atendimentos na rede"), column));
+    layout->addWidget(networkTable());
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+QWidget* CustomerDetails::salesTable()
+{
+    const std::vector<Json> sales = infoFirstEntries(m_customer, "sales", 6);
+    if (sales.empty())
+        return infoEmptyBox(QStringLiteral("Nenhum atendimento registrado"), QStringLiteral("customerSalesEmpty"));
+    QFrame* table = infoTable(QStringLiteral("customerSalesTable"),
+        {QStringLiteral("Data"), QStringLiteral("Profissional"), QStringLiteral("Total"), QString()},
+        {100, 0, 100, 44});
+    int row = 1;
+    for (const Json& entry : sales) {
+        infoCell(table, row, 0, CustomerReading::date(entry, "created_at"), QStringLiteral("customerSaleDateLabel"));
+        infoCell(table, row, 1, infoRaw(entry, "professional_name"));
+        infoCell(table, row, 2, CustomerReading::money(entry, "total"));
+        QToolButton* eye = infoRowButton(table, row, 3, AppIcons::Icon::Eye, QStringLiteral("customerSaleEyeButton"));
+        connect(eye, &QToolButton::clicked, this, [this, entry] { openSale(entry); });
+        ++row;
+    }
+    return table;
+}
+
+void CustomerDetails::openSale(Json entry)
+{
+    spawn([](QPointer<CustomerDetails> dialog, Json sale) -> QCoro::Task<void> {
+        const std::optional<double> id = json::parseDecimal(CustomerReading::text(sale, "id"));
+        if (!id || *id != std::trunc(*id) || std::fabs(*id) >= 9.2e18)
+            throw std::runtime_error("Venda sem identificador válido.");
+        Sale loaded = co_await ApiService::saleShow(qint64(*id));
+        if (!dialog)
+            co_return;
+        SaleDetailsDialog::show(std::move(loaded));
+    }(QPointer<CustomerDetails>(this), std::move(entry)));
+}
+
+QWidget* CustomerDetails::networkTable()
+{
+    const std::vector<Json> orders = infoFirstEntries(m_customer, "orders", 6);
+    if (orders.empty())
+        return infoEmptyBox(QStringLiteral("Nenhum atendimento na rede"), QStringLiteral("customerOrdersEmpty"));
+    QFrame* table = infoTable(QStringLiteral("customerOrdersTable"),
+        {QStringLiteral("Data"), QStringLiteral("Unidade"), QStringLiteral("Profissional"), QStringLiteral("Total"),
+            QString()},
+        {100, 0, 0, 100, 44});
+    int row = 1;
+    for (const Json& entry : orders) {
+        infoCell(table, row, 0, CustomerReading::date(entry, "order_date"));
+        infoCell(table, row, 1, infoRaw(entry, "unit_name"));
+        infoCell(table, row, 2, infoRaw(entry, "professional_name"));
+        infoCell(table, row, 3, CustomerReading::money(entry, "total"));
+        QToolButton* items
+            = infoRowButton(table, row, 4, AppIcons::Icon::List, QStringLiteral("customerOrderItemsButton"));
+        connect(items, &QToolButton::clicked, this, [entry] { showOrderItems(entry); });
+        ++row;
+    }
+    return table;
+}
+
+OverlayLayer* CustomerDetails::showOrderItems(const Json& order)
+{
+    auto* dialog = new QFrame;
+    dialog->setObjectName(QStringLiteral("orderItemsDialog"));
+    dialog->setAttribute(Qt::WA_StyledBackground);
+    dialog->setStyleSheet(QStringLiteral("QFrame#orderItemsDialog { background: white; border-radius: 14px; }"));
+    dialog->setFixedWidth(360);
+    dialog->setMaximumHeight(400);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 12);
+    auto* title = new QLabel(QStringLiteral("Itens do atendimento"));
+    auto* close = new QToolButton;
+    close->setObjectName(QStringLiteral("orderItemsCloseButton"));
+    layout->addWidget(infoHeader(AppIcons::Icon::List, title, close));
+    const Json* items = infoValue(order, "order_items");
+    auto* list = new QWidget;
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(16, 8, 16, 8);
+    if (!items || !items->is_array() || items->empty()) {
+        QLabel* none = infoLabel(QStringLiteral("Sem itens"), list, 13, false, infoGrey);
+        none->setObjectName(QStringLiteral("orderItemsEmptyLabel"));
+        lines->addWidget(none);
+    } else {
+        bool first = true;
+        for (const Json& item : *items) {
+            if (!first) {
+                auto* rule = new QFrame(list);
+                rule->setFixedHeight(1);
+                rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+                lines->addWidget(rule);
+            }
+            first = false;
+            const Json* description = infoValue(item, "description");
+            QLabel* line = infoLabel(description ? json::textForm(*description) : QString(), list);
+            line->setObjectName(QStringLiteral("orderItemLabel"));
+            lines->addWidget(line);
+        }
+    }
+    lines->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    layout->addWidget(scroll, 1);
+    auto* done = new QPushButton(QStringLiteral("Fechar"), dialog);
+    done->setObjectName(QStringLiteral("orderItemsFooterCloseButton"));
+    done->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                       " padding: 8px; margin: 0 16px; }")
+                            .arg(Theme::primary.name()));
+    layout->addWidget(done);
+    QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { OverlayLayer::closeContaining(dialog); });
+    QObject::connect(done, &QPushButton::clicked, dialog, [dialog] { OverlayLayer::closeContaining(dialog); });
+    return Navigator::instance().showDialog(dialog);
+}

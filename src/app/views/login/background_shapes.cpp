@@ -1,0 +1,3 @@
+#include "app/views/login/background_shapes.h"
+
+void BackgroundShapes::paint(QPainter&, const QSize&) const {}

@@ -1,0 +1,318 @@
+#include "app/views/login/login_page.h"
+
+#include "app/controllers/login_controller.h"
+#include "app/services/api_address.h"
+#include "app/views/login/unit_selection_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/password_field.h"
+#include "platform/app_info.h"
+#include "platform/controller_registry.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/svg_image.h"
+#include "platform/ui/theme.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int formMaxWidth = 420;
+constexpr int formSideMargin = 64;
+constexpr int loginLogoWidth = 96;
+
+const QColor loginIconGrey(0x6F, 0x7A, 0x83);
+
+QLabel* text(
+    const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color, QWidget* parent)
+{
+    auto* label = new QLabel(value, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
+    return label;
+}
+
+QString fieldStyle()
+{
+    return QStringLiteral(
+        "QLineEdit { background: #F5F7F9; color: #1A1A1A; border: 1px solid #DDE2E6; border-radius: 10px;"
+        " padding: 0 12px; font-size: 15px; selection-background-color: #CFE3EE; selection-color: #1A1A1A; }"
+        "QLineEdit:focus { border: 2px solid %1; padding: 0 11px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 11px; }")
+        .arg(Theme::primary.name(), Theme::error.name());
+}
+} // namespace
+
+LoginBrandPanel::LoginBrandPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginBrandPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 28);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+
+    auto* logo
+        = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
+    logo->setObjectName(QStringLiteral("loginLogo"));
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addSpacing(28);
+
+    QLabel* title = text(QStringLiteral("Brisanel PDV"), QStringLiteral("loginBrandTitleLabel"), 38, true,
+        QStringLiteral("white"), this);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    layout->addSpacing(14);
+
+    QLabel* tagline = text(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
+        QStringLiteral("loginTaglineLabel"), 17, false, QStringLiteral("rgba(255,255,255,180)"), this);
+    tagline->setAlignment(Qt::AlignCenter);
+    layout->addWidget(tagline);
+    layout->addStretch(1);
+
+    const QString version = AppInfo::version();
+    QLabel* versionLabel = text(QStringLiteral("v") + version, QStringLiteral("loginVersionLabel"), 12, false,
+        QStringLiteral("rgba(255,255,255,130)"), this);
+    versionLabel->setAlignment(Qt::AlignCenter);
+    versionLabel->setVisible(!version.isEmpty());
+    layout->addWidget(versionLabel);
+}
+
+void LoginBrandPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The brand gradient, running on to the brighter blue.
+    QLinearGradient gradient = Theme::brandGradient(rect());
+    gradient.setColorAt(0.5, Theme::primary);
+    gradient.setColorAt(1.0, Theme::primaryBright);
+    painter.fillRect(rect(), gradient);
+
+    // Three faint circles, placed by the panel's size so they keep their places when it grows.
+    painter.setPen(Qt::NoPen);
+    const qreal w = width();
+    const qreal h = height();
+    painter.setBrush(QColor(255, 255, 255, 13));
+    painter.drawEllipse(QPointF(w * 0.08, h * 0.1), w * 0.32, w * 0.32);
+    painter.setBrush(QColor(255, 255, 255, 10));
+    painter.drawEllipse(QPointF(w * 0.95, h * 0.88), w * 0.42, w * 0.42);
+    painter.setBrush(QColor(255, 255, 255, 16));
+    painter.drawEllipse(QPointF(w * 0.86, h * 0.22), w * 0.09, w * 0.09);
+}
+
+LoginPage::LoginPage(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loginPage"));
+    // Start-up may not have set it yet, and "Sair" comes back here: set it on every visit.
+    applyApiAddress();
+
+    m_controller = &ControllerRegistry::instance().put(std::make_unique<LoginController>());
+    m_controller->setUnitChooser(
+        [](const std::vector<Unit>& units) { Navigator::instance().showDialog(new UnitSelectionDialog(units)); });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* brand = new LoginBrandPanel(this);
+    QSizePolicy brandPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    brandPolicy.setHorizontalStretch(45);
+    brand->setSizePolicy(brandPolicy);
+    layout->addWidget(brand);
+
+    auto* formPanel = new QWidget(this);
+    formPanel->setObjectName(QStringLiteral("loginFormPanel"));
+    formPanel->setAttribute(Qt::WA_StyledBackground);
+    formPanel->setStyleSheet(QStringLiteral("QWidget#loginFormPanel { background: white; }"));
+    QSizePolicy formPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    formPolicy.setHorizontalStretch(55);
+    formPanel->setSizePolicy(formPolicy);
+    auto* panelLayout = new QVBoxLayout(formPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+
+    // Scrolls when the window is too low for the form.
+    auto* scroll = new QScrollArea(formPanel);
+    scroll->setObjectName(QStringLiteral("loginFormScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Every widget is made in its final parent: moving a built tree under a styled one restyles all of it.
+    auto* centre = new QWidget;
+    centre->setObjectName(QStringLiteral("loginFormCentre"));
+    centre->setAttribute(Qt::WA_StyledBackground);
+    centre->setStyleSheet(QStringLiteral("QWidget#loginFormCentre { background: white; }"));
+    scroll->setWidget(centre);
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(formSideMargin, 40, formSideMargin, 40);
+    centreLayout->addStretch(1);
+    // As wide as it may be up to its limit, centred in what is left.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(buildForm(centre), 100);
+    row->addStretch(1);
+    centreLayout->addLayout(row);
+    centreLayout->addStretch(1);
+    panelLayout->addWidget(scroll);
+    layout->addWidget(formPanel);
+
+    connect(m_controller.data(), &LoginController::validated, this, &LoginPage::showValidation);
+    connect(m_controller.data(), &LoginController::loadingChanged, this, &LoginPage::showLoading);
+
+    // After the first frame, and only if the screen is still up.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            m_user->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+LoginPage::~LoginPage()
+{
+    // A newer login screen may have registered its own controller meanwhile: only take ours away.
+    ControllerRegistry& registry = ControllerRegistry::instance();
+    if (m_controller && registry.find<LoginController>() == m_controller.data())
+        registry.remove<LoginController>();
+}
+
+LoginController* LoginPage::controller() const { return m_controller.data(); }
+
+bool LoginPage::isPasswordShown() const { return m_password->isShown(); }
+
+QWidget* LoginPage::buildForm(QWidget* parent)
+{
+    auto* form = new QWidget(parent);
+    form->setObjectName(QStringLiteral("loginForm"));
+    form->setMaximumWidth(formMaxWidth);
+    form->setMinimumWidth(300);
+    form->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    layout->addWidget(text(QStringLiteral("Bem-vindo de volta"), QStringLiteral("loginHeadingLabel"), 30, true,
+        QStringLiteral("#0D1B24"), form));
+    layout->addSpacing(8);
+    layout->addWidget(text(QStringLiteral("Entre com suas credenciais para continuar"),
+        QStringLiteral("loginSubtitleLabel"), 15, false, QStringLiteral("#6B7680"), form));
+    layout->addSpacing(36);
+
+    layout->addWidget(text(
+        QStringLiteral("Usuário"), QStringLiteral("loginUserCaptionLabel"), 13, true, QStringLiteral("#33414A"), form));
+    layout->addSpacing(8);
+    m_user = buildField(
+        QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"), AppIcons::Icon::Person, form);
+    layout->addWidget(m_user);
+    m_userError = buildErrorLabel(QStringLiteral("loginUserErrorLabel"), form);
+    layout->addWidget(m_userError);
+    layout->addSpacing(20);
+
+    layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
+        QStringLiteral("#33414A"), form));
+    layout->addSpacing(8);
+    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
+    styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
+    layout->addWidget(m_password);
+    m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
+    layout->addWidget(m_passwordError);
+    layout->addSpacing(32);
+
+    m_submit = new QPushButton(QStringLiteral("ENTRAR"), form);
+    m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
+    m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setFixedHeight(52);
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                       " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
+                       "QPushButton:hover, QPushButton:focus { background: %2; }"
+                       "QPushButton:disabled { background: #B9C1C7; }")
+            .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    auto* submitLayout = new QHBoxLayout(m_submit);
+    submitLayout->setContentsMargins(0, 0, 0, 0);
+    m_submitSpinner = new BusySpinner(Qt::white, 22, m_submit);
+    m_submitSpinner->setObjectName(QStringLiteral("loginSubmitSpinner"));
+    m_submitSpinner->hide();
+    submitLayout->addWidget(m_submitSpinner, 0, Qt::AlignCenter);
+    connect(m_submit, &QPushButton::clicked, m_controller.data(), &LoginController::submit);
+    layout->addWidget(m_submit);
+    layout->addSpacing(16);
+
+    auto* forgot = m_forgot = new QPushButton(QStringLiteral("Esqueceu a senha?"), form);
+    forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
+    forgot->setCursor(Qt::PointingHandCursor);
+    forgot->setFlat(true);
+    forgot->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
+                                         " font-size: 14px; font-weight: 600; padding: 8px 12px; }"
+                                         "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(Theme::primary.name(), Theme::disabled.name()));
+    connect(forgot, &QPushButton::clicked, m_controller.data(), &LoginController::goToForgetPassword);
+    layout->addWidget(forgot, 0, Qt::AlignHCenter);
+
+    connect(m_user, &QLineEdit::textChanged, m_controller.data(), &LoginController::setUser);
+    connect(m_password, &QLineEdit::textChanged, m_controller.data(), &LoginController::setPassword);
+    // Enter in "Senha" submits (the controller refuses a second run); Enter in "Usuário" only ends the editing.
+    connect(m_password, &QLineEdit::returnPressed, m_controller.data(), &LoginController::submit);
+    return form;
+}
+
+QLineEdit* LoginPage::buildField(
+    const QString& objectName, const QString& placeholder, AppIcons::Icon icon, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    styleField(field, objectName, placeholder);
+    QAction* lead = field->addAction(AppIcons::icon(icon, loginIconGrey, 20), QLineEdit::LeadingPosition);
+    lead->setEnabled(false);
+    return field;
+}
+
+void LoginPage::styleField(QLineEdit* field, const QString& objectName, const QString& placeholder)
+{
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setFixedHeight(48);
+    field->setStyleSheet(fieldStyle());
+}
+
+QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
+{
+    QLabel* label = text(QString(), objectName, 12, false, Theme::error.name(), parent);
+    label->setContentsMargins(12, 6, 0, 0);
+    label->hide();
+    return label;
+}
+
+void LoginPage::showValidation()
+{
+    const auto apply = [](QLineEdit* field, QLabel* label, const QString& error) {
+        label->setText(error);
+        label->setVisible(!error.isEmpty());
+        field->setProperty("invalid", !error.isEmpty());
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+        field->update();
+    };
+    apply(m_user, m_userError, m_controller->userError());
+    apply(m_password, m_passwordError, m_controller->passwordError());
+}
+
+void LoginPage::showLoading(bool loading)
+{
+    m_submit->setEnabled(!loading);
+    // Nothing else leaves the screen while the sign-in runs.
+    m_forgot->setEnabled(!loading);
+    m_submit->setText(loading ? QString() : QStringLiteral("ENTRAR"));
+    m_submitSpinner->setVisible(loading);
+}

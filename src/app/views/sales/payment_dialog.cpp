@@ -1,0 +1,585 @@
+#include "app/views/sales/payment_dialog.h"
+
+#include "app/controllers/sales_controller.h"
+#include "app/controllers/sales_counter.h"
+#include "app/controllers/sales_counter_state.h"
+#include "app/views/sales/credit_card_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/money_input_formatter.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/ui/busy_spinner.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
+#include "services/api_service.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr int paymentMaxWidth = 980;
+constexpr int paymentRightWidth = 320;
+const QColor paymentGreen(0x2E, 0x7D, 0x32);
+const QColor paymentRed(0xD3, 0x2F, 0x2F);
+const QColor paymentAmber(0xF5, 0x7F, 0x17);
+
+qint64 paymentCents(double amount) { return Format::cents(amount); }
+
+double paymentNumber(const Json& row, const char* key)
+{
+    const auto found = row.find(key);
+    return found != row.end() && found->is_number() ? found->get<double>() : 0.0;
+}
+
+// "150.00": the wire text of an amount.
+QString paymentWire(qint64 cents)
+{
+    const qint64 whole = cents / 100;
+    const qint64 part = cents % 100;
+    return QStringLiteral("%1.%2").arg(whole).arg(part, 2, 10, QLatin1Char('0'));
+}
+
+qint64 paymentTextCents(const Json& payment, const char* key)
+{
+    const auto found = payment.find(key);
+    if (found == payment.end() || !found->is_string())
+        return 0;
+    bool ok = false;
+    const double value = QString::fromStdString(found->get<std::string>()).trimmed().toDouble(&ok);
+    return ok ? paymentCents(value) : 0;
+}
+
+QString paymentText(const Json& payment, const char* key)
+{
+    const auto found = payment.find(key);
+    return found != payment.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+AppIcons::Icon paymentIcon(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower.contains(QStringLiteral("dinheiro")))
+        return AppIcons::Icon::Money;
+    if (lower.contains(QStringLiteral("crédito")) || lower.contains(QStringLiteral("credito")))
+        return AppIcons::Icon::CreditCard;
+    if (lower.contains(QStringLiteral("débito")) || lower.contains(QStringLiteral("debito")))
+        return AppIcons::Icon::CreditCardOutline;
+    if (lower.contains(QStringLiteral("pix")))
+        return AppIcons::Icon::QrCode;
+    if (lower.contains(QStringLiteral("boleto")))
+        return AppIcons::Icon::Receipt;
+    if (lower.contains(QStringLiteral("vale")))
+        return AppIcons::Icon::GiftCard;
+    if (lower.contains(QStringLiteral("cheque")))
+        return AppIcons::Icon::Description;
+    return AppIcons::Icon::Wallet;
+}
+
+QLabel* paymentLabel(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+void paymentClear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree at once, so nothing finds the old one; deleted later, as it may be the sender.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            paymentClear(inner);
+        }
+        delete item;
+    }
+}
+} // namespace
+
+PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWidget* parent)
+    : BrandCard(AppIcons::icon(AppIcons::Icon::Money, Qt::white, 26), QStringLiteral("Efetuar Pagamento"), parent)
+    , m_sale(std::move(sale))
+    , m_onFinished(std::move(onFinished))
+    , m_value(new QLineEdit(this))
+    , m_cardsBox(new QWidget(this))
+    , m_cards(new QGridLayout(m_cardsBox))
+    , m_paymentsTitle(nullptr)
+    , m_paymentsList(new QVBoxLayout)
+    , m_summary(new QVBoxLayout)
+    , m_cancel(nullptr)
+    , m_finalize(new QPushButton(QStringLiteral("Finalizar Venda"), this))
+{
+    setObjectName(QStringLiteral("salesModal"));
+    // Line by line in cents, as the counter sums them: the total posted is the sum of the lines posted.
+    if (m_sale.rows.is_array()) {
+        for (const Json& row : m_sale.rows) {
+            m_subtotal += paymentCents(paymentNumber(row, "quantity") * paymentNumber(row, "amount"));
+            m_discount += paymentCents(paymentNumber(row, "discount"));
+        }
+    }
+    m_totalFix = m_subtotal - m_discount;
+    m_remaining = m_totalFix;
+
+    auto* panels = new QHBoxLayout;
+    panels->setContentsMargins(20, 16, 20, 8);
+    panels->setSpacing(20);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(8);
+    left->addWidget(paymentLabel(QStringLiteral("Valor a aplicar"), 13, true, QColor(0x61, 0x61, 0x61), this));
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(paymentLabel(QStringLiteral("R$"), 22, true, QColor(0x61, 0x61, 0x61), this));
+    m_value->setObjectName(QStringLiteral("paymentValueEdit"));
+    m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_value->setInputMethodHints(Qt::ImhDigitsOnly);
+    QFont valueFont = m_value->font();
+    valueFont.setPixelSize(26);
+    valueFont.setBold(true);
+    m_value->setFont(valueFont);
+    m_value->setText(Format::moneyFieldCents(m_remaining));
+    m_value->installEventFilter(this);
+    MoneyInputFormatter::attach(m_value);
+    valueRow->addWidget(m_value, 1);
+    left->addLayout(valueRow);
+    left->addSpacing(8);
+    left->addWidget(paymentLabel(QStringLiteral("Forma de pagamento"), 13, true, QColor(0x61, 0x61, 0x61), this));
+    m_cards->setContentsMargins(0, 0, 0, 0);
+    m_cards->setSpacing(10);
+    auto* cardsScroll = new QScrollArea(this);
+    cardsScroll->setObjectName(QStringLiteral("paymentMethodsScroll"));
+    cardsScroll->setFrameShape(QFrame::NoFrame);
+    cardsScroll->setWidgetResizable(true);
+    cardsScroll->setWidget(m_cardsBox);
+    cardsScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    left->addWidget(cardsScroll, 1);
+    panels->addLayout(left, 1);
+
+    auto* right = new QFrame(this);
+    right->setObjectName(QStringLiteral("paymentRightPanel"));
+    right->setFixedWidth(paymentRightWidth);
+    right->setStyleSheet(QStringLiteral("#paymentRightPanel { background: #F7F9FA; border-radius: 12px; }"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(14, 14, 14, 14);
+    m_paymentsTitle = paymentLabel(QString(), 14, true, QColor(0x42, 0x42, 0x42), right);
+    m_paymentsTitle->setObjectName(QStringLiteral("paymentsTitle"));
+    rightLayout->addWidget(m_paymentsTitle);
+    auto* listBox = new QWidget(right);
+    listBox->setLayout(m_paymentsList);
+    m_paymentsList->setContentsMargins(0, 0, 0, 0);
+    auto* listScroll = new QScrollArea(right);
+    listScroll->setFrameShape(QFrame::NoFrame);
+    listScroll->setWidgetResizable(true);
+    listScroll->setWidget(listBox);
+    listScroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    rightLayout->addWidget(listScroll, 1);
+    rightLayout->addLayout(m_summary);
+    panels->addWidget(right);
+    body()->addLayout(panels, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 8, 20, 18);
+    footer->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel = cancel;
+    cancel->setObjectName(QStringLiteral("paymentCancelButton"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 10px 22px;"
+                       " background: white; color: #424242; }"
+                       // Disabled while the sale is posted: it must look so.
+                       "QPushButton:disabled { color: #BDBDBD; border-color: #E8EAED; }"));
+    connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
+    footer->addWidget(cancel);
+    m_finalize->setObjectName(QStringLiteral("finalizeSaleButton"));
+    m_finalize->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 10px 24px;"
+                                             " background: %1; color: white; font-weight: 600; }"
+                                             "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                                  .arg(paymentGreen.name()));
+    connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(finalize()); });
+    footer->addWidget(m_finalize);
+    body()->addLayout(footer);
+
+    connect(m_value, &QLineEdit::textChanged, this, [this] { rebuildCards(); });
+    setFocusProxy(m_value);
+    setSizeLimits(paymentMaxWidth, 0.88);
+    rebuildCards();
+    rebuildPayments();
+    rebuildSummary();
+    updateFooter();
+    spawn(fetchPaymentMethods());
+}
+
+PaymentDialog::~PaymentDialog() { disconnect(m_value, nullptr, this, nullptr); }
+
+void PaymentDialog::open(SalesCounterState& state, qint64 cashierId)
+{
+    SalesController& controller = SalesController::shared();
+    // Its rows are on their way to the back-end already.
+    if (controller.isPosting(&state))
+        return;
+    if (controller.isPosted(&state)) {
+        controller.reopenCompleted();
+        return;
+    }
+    controller.reloadUnit();
+    Charge sale;
+    sale.rows = state.rowsJson();
+    sale.professionalId = state.professionalId().value_or(0);
+    sale.chargedId = state.operatorId().value_or(0);
+    sale.cashierId = cashierId;
+    sale.customerId = state.customerId();
+    sale.sourceTabId = SalesCounter::sourceTabToClose();
+    sale.counter = &state;
+    Navigator::instance().showDialog(new PaymentDialog(std::move(sale), [] {}));
+}
+
+bool PaymentDialog::cardEnabled(const QString& methodName, qint64 typedCents, qint64 remainingCents)
+{
+    const bool cash = methodName == QLatin1String("Dinheiro");
+    return remainingCents > 0 && typedCents > 0 && (cash || typedCents <= remainingCents);
+}
+
+void PaymentDialog::showEvent(QShowEvent* event)
+{
+    BrandCard::showEvent(event);
+    m_value->setFocus();
+    selectAllLater();
+}
+
+bool PaymentDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_value && event->type() == QEvent::MouseButtonRelease)
+        selectAllLater();
+    return BrandCard::eventFilter(watched, event);
+}
+
+void PaymentDialog::selectAllLater()
+{
+    QTimer::singleShot(0, this, [this] { m_value->selectAll(); });
+}
+
+qint64 PaymentDialog::typedCents() const { return paymentCents(Format::readTypedMoney(m_value->text().trimmed())); }
+
+QCoro::Task<void> PaymentDialog::fetchPaymentMethods()
+{
+    QPointer self {this};
+    std::vector<PaymentMethod> methods;
+    try {
+        methods = co_await ApiService::getPayment();
+    } catch (...) {
+        if (self)
+            UncaughtErrors::report(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_methods = std::move(methods);
+    rebuildCards();
+}
+
+void PaymentDialog::rebuildCards()
+{
+    paymentClear(m_cards);
+    if (m_methods.empty()) {
+        auto* spinner = new BusySpinner(Theme::primary, 28, m_cardsBox);
+        spinner->setObjectName(QStringLiteral("paymentMethodsSpinner"));
+        m_cards->addWidget(spinner, 0, 0, 1, 3, Qt::AlignCenter);
+        return;
+    }
+    const qint64 typed = typedCents();
+    int index = 0;
+    for (const PaymentMethod& method : m_methods) {
+        const QString name = method.name.value_or(QString());
+        const bool cash = name == QLatin1String("Dinheiro");
+        const bool enabled = cardEnabled(name, typed, m_remaining);
+        auto* card = new QPushButton(m_cardsBox);
+        card->setObjectName(QStringLiteral("paymentMethod_%1").arg(method.id.value_or(0)));
+        card->setText(name);
+        card->setIcon(AppIcons::icon(paymentIcon(name), enabled ? Qt::white : QColor(0x9E, 0x9E, 0x9E), 22));
+        card->setIconSize(QSize(22, 22));
+        card->setMinimumHeight(64);
+        card->setEnabled(enabled);
+        card->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        card->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; padding: 8px;"
+                                           " background: %1; color: white; font-weight: 600; text-align: center; }"
+                                           "QPushButton:disabled { background: #ECEFF1; color: #9E9E9E; }")
+                                .arg(Theme::primary.name()));
+        connect(card, &QPushButton::clicked, this, [this, method, cash] { handlePayment(method, cash); });
+        m_cards->addWidget(card, index / 3, index % 3);
+        ++index;
+    }
+    m_cards->setRowStretch(m_cards->rowCount(), 1);
+}
+
+void PaymentDialog::handlePayment(const PaymentMethod& method, bool cash)
+{
+    m_chosenName = method.name.value_or(QString());
+    m_chosenId = method.id ? QString::number(*method.id) : QStringLiteral("null");
+    const QString valueText = m_value->text().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (m_chosenName == QStringLiteral("Cartão de Crédito")) {
+        QPointer self {this};
+        auto* credit = new CreditCardDialog(valueText, [self](const CreditCardDetails& details) {
+            if (!self)
+                return;
+            self->onSubmitted(self->m_value->text().replace(QLatin1Char(','), QLatin1Char('.')), details.installments,
+                details.flagId, details.nsu, details.creditType, false);
+        });
+        DialogOptions options;
+        options.barrierDismissible = false;
+        options.escDismissible = false;
+        Navigator::instance().showDialog(credit, options);
+        return;
+    }
+    const QString blank = QStringLiteral(" ");
+    onSubmitted(valueText, blank, blank, blank, blank, cash);
+}
+
+void PaymentDialog::onSubmitted(const QString& valueText, const QString& parcels, const QString& flagId,
+    const QString& nsu, const QString& creditType, bool allowChange)
+{
+    const qint64 value = paymentCents(Format::readTypedMoney(valueText));
+    qint64 applied = value;
+    qint64 change = 0;
+    if (allowChange && value > m_remaining) {
+        applied = m_remaining;
+        change = value - m_remaining;
+    }
+    Json payment = Json::object();
+    payment["payment_method_id"] = json::str(m_chosenId);
+    payment["amount"] = json::str(paymentWire(applied));
+    payment["change_amount"] = json::str(paymentWire(change));
+    payment["parcels"] = json::str(parcels);
+    payment["credit_card_flag_id"] = json::str(flagId);
+    payment["nsu"] = json::str(nsu);
+    payment["creditType"] = json::str(creditType);
+    m_names.append(m_chosenName.left(20));
+    m_chosenName.clear();
+    m_payments.push_back(std::move(payment));
+    m_change += change;
+    m_remaining -= applied;
+    m_value->setText(m_remaining > 1 ? Format::moneyFieldCents(m_remaining) : QStringLiteral("0,00"));
+    m_value->setFocus();
+    selectAllLater();
+    rebuildPayments();
+    rebuildSummary();
+    updateFooter();
+}
+
+void PaymentDialog::removePayment(int index)
+{
+    if (index < 0 || size_t(index) >= m_payments.size() || m_finalizing)
+        return;
+    const Json& payment = m_payments[size_t(index)];
+    m_remaining += paymentTextCents(payment, "amount");
+    m_change = std::max<qint64>(0, m_change - paymentTextCents(payment, "change_amount"));
+    m_names.removeAt(index);
+    m_payments.erase(m_payments.begin() + index);
+    m_value->setText(m_remaining > 1 ? Format::moneyFieldCents(m_remaining) : QStringLiteral("0,00"));
+    rebuildPayments();
+    rebuildSummary();
+    updateFooter();
+}
+
+void PaymentDialog::rebuildPayments()
+{
+    m_paymentsTitle->setText(QStringLiteral("Pagamentos (%1)").arg(m_payments.size()));
+    paymentClear(m_paymentsList);
+    QWidget* box = m_paymentsList->parentWidget();
+    if (m_payments.empty()) {
+        auto* icon = new QLabel(box);
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xBD, 0xBD, 0xBD), 40));
+        icon->setAlignment(Qt::AlignCenter);
+        m_paymentsList->addStretch(1);
+        m_paymentsList->addWidget(icon);
+        QLabel* empty
+            = paymentLabel(QStringLiteral("Nenhum pagamento\nadicionado"), 13, false, QColor(0x9E, 0x9E, 0x9E), box);
+        empty->setObjectName(QStringLiteral("noPaymentsLabel"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_paymentsList->addWidget(empty);
+        m_paymentsList->addStretch(1);
+        return;
+    }
+    for (size_t i = 0; i < m_payments.size(); ++i) {
+        const Json& payment = m_payments[i];
+        if (i > 0) {
+            auto* line = new QFrame(box);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+            m_paymentsList->addWidget(line);
+        }
+        auto* row = new QWidget(box);
+        row->setObjectName(QStringLiteral("paymentRow_%1").arg(i));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 4, 0, 4);
+        auto* check = new QLabel(row);
+        check->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, paymentGreen, 20));
+        rowLayout->addWidget(check);
+        auto* texts = new QVBoxLayout;
+        auto* nameLine = new QHBoxLayout;
+        QLabel* name = paymentLabel(m_names.value(int(i)).left(20).trimmed(), 13, true, QColor(0x42, 0x42, 0x42), row);
+        name->setObjectName(QStringLiteral("paymentName"));
+        nameLine->addWidget(name);
+        const QString parcels = paymentText(payment, "parcels").trimmed();
+        if (paymentText(payment, "payment_method_id") == QLatin1String("3") && !parcels.isEmpty()) {
+            QLabel* badge = paymentLabel(parcels + QLatin1Char('x'), 11, true, Theme::primary, row);
+            badge->setObjectName(QStringLiteral("parcelsBadge"));
+            badge->setStyleSheet(QStringLiteral("color: %1; background: #E3EEF2; border-radius: 6px; padding: 1px 6px;")
+                                     .arg(Theme::primary.name()));
+            nameLine->addWidget(badge);
+        }
+        const QString flagImage = paymentText(payment, "creditType").trimmed();
+        if (!flagImage.isEmpty()) {
+            auto* flag = new QLabel(row);
+            flag->setFixedSize(24, 16);
+            QPointer<QLabel> target {flag};
+            NetworkImageLoader::instance().load(flagImage, flag, [target](const QPixmap& picture) {
+                if (target && !picture.isNull())
+                    target->setPixmap(picture.scaled(24, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            });
+            nameLine->addWidget(flag);
+        }
+        nameLine->addStretch(1);
+        texts->addLayout(nameLine);
+        QLabel* amount
+            = paymentLabel(Format::moneyCents(paymentTextCents(payment, "amount")), 13, true, paymentGreen, row);
+        amount->setObjectName(QStringLiteral("paymentAmount"));
+        texts->addWidget(amount);
+        rowLayout->addLayout(texts, 1);
+        auto* remove = new QPushButton(row);
+        remove->setObjectName(QStringLiteral("removePaymentButton"));
+        remove->setIcon(AppIcons::icon(AppIcons::Icon::Bin, paymentRed, 18));
+        remove->setFlat(true);
+        remove->setCursor(Qt::PointingHandCursor);
+        remove->setToolTip(QStringLiteral("Remover"));
+        const int position = int(i);
+        connect(remove, &QPushButton::clicked, this, [this, position] { removePayment(position); });
+        rowLayout->addWidget(remove);
+        m_paymentsList->addWidget(row);
+    }
+    m_paymentsList->addStretch(1);
+}
+
+void PaymentDialog::rebuildSummary()
+{
+    paymentClear(m_summary);
+    QWidget* owner = m_paymentsTitle->parentWidget();
+    const auto addRow
+        = [&](const QString& label, const QString& value, const QColor& color, bool bold, const QString& name) {
+              auto* row = new QHBoxLayout;
+              row->addWidget(paymentLabel(label, 13, bold, QColor(0x61, 0x61, 0x61), owner));
+              row->addStretch(1);
+              QLabel* shown = paymentLabel(value, 13, bold, color, owner);
+              shown->setObjectName(name);
+              row->addWidget(shown);
+              m_summary->addLayout(row);
+          };
+    const QColor text(0x42, 0x42, 0x42);
+    addRow(QStringLiteral("Subtotal"), Format::moneyCents(m_subtotal), text, false, QStringLiteral("summarySubtotal"));
+    if (m_discount > 0)
+        addRow(QStringLiteral("Desconto"), QStringLiteral("- ") + Format::moneyCents(m_discount), paymentRed, false,
+            QStringLiteral("summaryDiscount"));
+    else
+        addRow(
+            QStringLiteral("Desconto"), Format::moneyCents(m_discount), text, false, QStringLiteral("summaryDiscount"));
+    addRow(QStringLiteral("Total"), Format::moneyCents(m_totalFix), text, true, QStringLiteral("summaryTotal"));
+    addRow(QStringLiteral("Pago"), Format::moneyCents(m_totalFix - m_remaining), paymentGreen, true,
+        QStringLiteral("summaryPaid"));
+
+    const auto addBox = [&](const QString& label, qint64 cents, const QColor& color, const QString& name) {
+        auto* box = new QFrame(owner);
+        box->setObjectName(name);
+        box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; background: white; }")
+                               .arg(name, color.name()));
+        auto* layout = new QHBoxLayout(box);
+        QLabel* title = paymentLabel(label, 14, true, color, box);
+        title->setObjectName(name + QStringLiteral("Title"));
+        layout->addWidget(title);
+        layout->addStretch(1);
+        QLabel* value = paymentLabel(Format::moneyCents(cents), 16, true, color, box);
+        value->setObjectName(name + QStringLiteral("Value"));
+        layout->addWidget(value);
+        m_summary->addWidget(box);
+    };
+    if (m_remaining <= 1)
+        addBox(QStringLiteral("Pago completo"), 0, paymentGreen, QStringLiteral("paymentStatus"));
+    else
+        addBox(QStringLiteral("A pagar"), m_remaining, paymentAmber, QStringLiteral("paymentStatus"));
+    if (m_change > 1)
+        addBox(QStringLiteral("Troco"), m_change, Theme::primary, QStringLiteral("paymentChange"));
+}
+
+void PaymentDialog::updateFooter()
+{
+    // While the sale is being posted the dialog stays: a refusal must find its payments still here, and a
+    // dialog gone early would let the counter post the same rows again.
+    if (OverlayLayer* layer = OverlayLayer::containing(this))
+        layer->setHeld(m_finalizing);
+    m_cancel->setEnabled(!m_finalizing);
+    closeButton()->setEnabled(!m_finalizing);
+    m_cardsBox->setEnabled(!m_finalizing);
+    m_value->setReadOnly(m_finalizing);
+    m_finalize->setEnabled(m_remaining <= 1 && !m_finalizing);
+    m_finalize->setText(m_finalizing ? QStringLiteral("Finalizando...") : QStringLiteral("Finalizar Venda"));
+    m_finalize->setIcon(m_finalizing ? QIcon()
+                                     : AppIcons::icon(AppIcons::Icon::Check,
+                                         m_finalize->isEnabled() ? Qt::white : QColor(0x9E, 0x9E, 0x9E), 18));
+}
+
+QCoro::Task<void> PaymentDialog::finalize()
+{
+    if (m_finalizing || m_remaining > 1)
+        co_return;
+    m_finalizing = true;
+    updateFooter();
+    QPointer self {this};
+
+    SalePosting posting;
+    posting.customerId = m_sale.customerId;
+    posting.cashierId = m_sale.cashierId;
+    posting.professionalId = m_sale.professionalId;
+    posting.operatorId = m_sale.chargedId;
+    posting.totalCents = m_totalFix;
+    posting.subtotalCents = m_subtotal;
+    posting.discountCents = m_discount;
+    posting.payments = m_payments;
+    posting.sourceTabId = m_sale.sourceTabId;
+    posting.counter = m_sale.counter;
+    if (m_sale.rows.is_array()) {
+        for (const Json& row : m_sale.rows) {
+            const auto courtesy = row.find("client_courtesy");
+            if (courtesy != row.end() && courtesy->is_boolean() && courtesy->get<bool>())
+                posting.resetDesign = true;
+            posting.items.push_back(row);
+        }
+    }
+    const bool posted = co_await SalesController::shared().create(std::move(posting));
+    if (!self)
+        co_return;
+    if (!posted) {
+        // Refused: the payments stay for another try.
+        m_finalizing = false;
+        updateFooter();
+        co_return;
+    }
+    if (m_onFinished)
+        m_onFinished();
+    closeCard();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/models/payment_method.h"
+#include "app/widgets/brand_card.h"
+#include "platform/json.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class SalesCounterState;
+
+// "Efetuar Pagamento": pays the counter's sale in one or more payments, then posts it. Amounts are held in
+// cents. "Finalizar Venda" waits on the posting: a refusal keeps the payments for another try; an accepted
+// sale closes the dialog. Closing it any other way posts nothing.
+class PaymentDialog : public BrandCard {
+    Q_OBJECT
+
+public:
+    struct Charge {
+        Json rows = Json::array(); // the counter's row maps
+        qint64 professionalId = 0;
+        qint64 chargedId = 0;
+        qint64 cashierId = -1;
+        std::optional<qint64> customerId;
+        std::optional<qint64> sourceTabId;
+        QPointer<QObject> counter;
+    };
+
+    PaymentDialog(Charge sale, std::function<void()> onFinished, QWidget* parent = nullptr);
+    ~PaymentDialog() override;
+
+    // The counter's "Realizar Pagamento": "Venda concluída!" again for a sale already posted, else this dialog.
+    static void open(SalesCounterState& state, qint64 cashierId);
+
+    // A method card is enabled for the typed amount (cents) against what is left.
+    static bool cardEnabled(const QString& methodName, qint64 typedCents, qint64 remainingCents);
+
+    qint64 remainingCents() const { return m_remaining; }
+    qint64 totalCents() const { return m_totalFix; }
+    qint64 changeCents() const { return m_change; }
+    const std::vector<Json>& payments() const { return m_payments; }
+    QLineEdit* valueEdit() const { return m_value; }
+    QPushButton* finalizeButton() const { return m_finalize; }
+    bool isFinalizing() const { return m_finalizing; }
+
+    // Records a payment of the chosen method. valueText uses "." as decimal point; details are " " for any
+    // method other than the credit card.
+    void onSubmitted(const QString& valueText, const QString& parcels, const QString& flagId, const QString& nsu,
+        const QString& creditType, bool allowChange);
+    void removePayment(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCoro::Task<void> fetchPaymentMethods();
+    QCoro::Task<void> finalize();
+    void handlePayment(const PaymentMethod& method, bool cash);
+    qint64 typedCents() const;
+    void selectAllLater();
+    void rebuildCards();
+    void rebuildPayments();
+    void rebuildSummary();
+    void updateFooter();
+
+    Charge m_sale;
+    std::function<void()> m_onFinished;
+    QString m_chosenName;
+    QString m_chosenId;
+    qint64 m_discount = 0;
+    qint64 m_subtotal = 0;
+    qint64 m_totalFix = 0;
+    qint64 m_remaining = 0;
+    qint64 m_change = 0;
+    QStringList m_names;
+    std::vector<Json> m_payments;
+    std::vector<PaymentMethod> m_methods;
+    bool m_finalizing = false;
+
+    QLineEdit* m_value;
+    QWidget* m_cardsBox;
+    QGridLayout* m_cards;
+    QLabel* m_paymentsTitle;
+    QVBoxLayout* m_paymentsList;
+    QVBoxLayout* m_summary;
+    QPushButton* m_cancel;
+    QPushButton* m_finalize;
+};

@@ -1,0 +1,639 @@
+#include "app/views/sales/sale_details_dialog.h"
+
+#include "app/controllers/application_controller.h"
+#include "app/controllers/sales_controller.h"
+#include "app/services/sale_whatsapp_share_service.h"
+#include "app/widgets/app_icons.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/open_url.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor infoRed = QColor::fromRgba(0xFFDC2626);
+const QColor infoGreen = QColor::fromRgba(0xFF16A34A);
+const QColor infoBlue = QColor::fromRgba(0xFF2563EB);
+const QColor infoBrand = QColor::fromRgba(0xFF00374B);
+const QColor infoGrey = QColor(0x6B, 0x72, 0x80);
+const QColor infoDark = QColor(0x11, 0x18, 0x27);
+
+QString infoDigits(const QString& text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            digits += c;
+    }
+    return digits;
+}
+
+QString infoOr(const std::optional<QString>& text, const QString& fallback = QStringLiteral("-"))
+{
+    return text ? *text : fallback;
+}
+
+bool infoFilled(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+QLabel* infoLabel(const QString& text, int px, const QColor& color, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(px);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* infoIcon(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(icon, color, size));
+    return label;
+}
+
+QString infoRgba(const QColor& color, double alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+// The table of items or payments: a bordered box of rows, header and total rows on light grey.
+class InfoTable {
+public:
+    InfoTable(QWidget* parent, std::vector<int> widths)
+        : m_widths(std::move(widths))
+    {
+        m_box = new QFrame(parent);
+        m_box->setObjectName(QStringLiteral("infoTable"));
+        m_box->setStyleSheet(QStringLiteral("QFrame#infoTable { border: 1px solid #E5E7EB; border-radius: 10px; }"));
+        m_grid = new QGridLayout(m_box);
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(0);
+        m_grid->setColumnStretch(0, 3);
+        for (std::size_t c = 1; c < m_widths.size(); ++c)
+            m_grid->setColumnMinimumWidth(int(c), m_widths[c]);
+    }
+    void addRow(const QStringList& cells, bool shaded, const std::vector<bool>& bold, const QString& name = QString(),
+        std::optional<QColor> color = std::nullopt, int colorColumn = -1)
+    {
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* cell = infoLabel(cells.at(c), 12, c == colorColumn && color ? *color : infoDark,
+                c < int(bold.size()) && bold[std::size_t(c)], m_box);
+            cell->setContentsMargins(10, 8, 10, 8);
+            cell->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            cell->setAutoFillBackground(shaded);
+            if (shaded) {
+                QPalette palette = cell->palette();
+                palette.setColor(QPalette::Window, QColor(0xF3, 0xF4, 0xF6));
+                cell->setPalette(palette);
+            }
+            if (!name.isEmpty())
+                cell->setObjectName(name + QString::number(c));
+            m_grid->addWidget(cell, m_row, c);
+        }
+        ++m_row;
+    }
+    QFrame* widget() const { return m_box; }
+
+private:
+    std::vector<int> m_widths;
+    QFrame* m_box;
+    QGridLayout* m_grid;
+    int m_row = 0;
+};
+
+QWidget* infoSectionLabel(const QString& text, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 8, 0, 4);
+    layout->setSpacing(4);
+    layout->addWidget(infoLabel(text, 11, infoGrey, true, box));
+    auto* line = new QFrame(box);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    layout->addWidget(line);
+    return box;
+}
+
+QPushButton* infoActionButton(
+    const QString& text, const QString& name, AppIcons::Icon icon, const QColor& color, QWidget* parent)
+{
+    auto* button = new QPushButton(AppIcons::icon(icon, Qt::white, 15), text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(15, 15));
+    button->setMinimumHeight(36);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                         " padding: 6px 14px; font-size: 12px; font-weight: 600; }"
+                                         "QPushButton:disabled { background: %2; }")
+                              .arg(color.name(), color.lighter(160).name()));
+    return button;
+}
+
+} // namespace
+
+SaleDetailsDialog::SaleDetailsDialog(std::vector<Sale> sales, QWidget* parent)
+    : QFrame(parent)
+    , m_sale(sales.empty() ? Sale() : std::move(sales.front()))
+    , m_controller(new SalesController)
+{
+    setObjectName(QStringLiteral("salesInfo"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QFrame#salesInfo { background: white; border-radius: 20px; }"));
+    int width = 980;
+    int height = 720;
+    if (QWidget* window = Navigator::instance().pageParent() ? Navigator::instance().pageParent()->window() : nullptr) {
+        width = qMin(980, window->width() - 40);
+        height = int(window->height() * 0.9);
+    }
+    setFixedWidth(qMax(600, width));
+    // The scrolling parts ask for little: the dialog takes the height it may have, up to 90 % of the window.
+    setFixedHeight(qBound(400, height, 760));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildDetails(), 1);
+    layout->addWidget(buildFooter());
+}
+
+SaleDetailsDialog::~SaleDetailsDialog()
+{
+    if (m_controller)
+        m_controller->deleteWhenIdle();
+}
+
+OverlayLayer* SaleDetailsDialog::show(Sale sale)
+{
+    std::vector<Sale> sales;
+    sales.push_back(std::move(sale));
+    return Navigator::instance().showDialog(new SaleDetailsDialog(std::move(sales)));
+}
+
+QString SaleDetailsDialog::formatFederalTaxId(const QString& text)
+{
+    const QString d = infoDigits(text);
+    if (d.size() == 11)
+        return QStringLiteral("%1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
+    if (d.size() == 14)
+        return QStringLiteral("%1.%2.%3/%4-%5").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2));
+    return text;
+}
+
+QString SaleDetailsDialog::formatPhone(const QString& text)
+{
+    const QString d = infoDigits(text);
+    if (d.size() == 11)
+        return QStringLiteral("(%1) %2-%3").arg(d.mid(0, 2), d.mid(2, 5), d.mid(7, 4));
+    if (d.size() == 10)
+        return QStringLiteral("(%1) %2-%3").arg(d.mid(0, 2), d.mid(2, 4), d.mid(6, 4));
+    return text;
+}
+
+QString SaleDetailsDialog::formatDateTime(const std::optional<QDateTime>& moment)
+{
+    if (!moment || !moment->isValid())
+        return QStringLiteral("-");
+    return Format::dateTime(*moment);
+}
+
+QString SaleDetailsDialog::formatDay(const std::optional<QString>& text)
+{
+    if (!text || text->isEmpty())
+        return QStringLiteral("-");
+    static const QRegularExpression day(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
+    const auto match = day.match(*text);
+    if (!match.hasMatch())
+        return *text;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : *text;
+}
+
+QString SaleDetailsDialog::hour(const std::optional<QString>& text)
+{
+    if (!text)
+        return QString();
+    static const QRegularExpression hhmm(QStringLiteral("\\d{2}:\\d{2}"));
+    const auto match = hhmm.match(*text);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QString SaleDetailsDialog::standardText(const QDateTime& moment)
+{
+    if (moment.timeSpec() == Qt::LocalTime)
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+QString SaleDetailsDialog::canceledByName(std::optional<qint64> employeeId)
+{
+    if (!employeeId)
+        return QString();
+    ApplicationController application;
+    std::optional<std::vector<Professional>> operators;
+    try {
+        operators = application.getOperators();
+    } catch (const std::exception&) {
+        return QString();
+    }
+    if (!operators)
+        return QString();
+    for (const Professional& employee : *operators) {
+        if (employee.id == employeeId)
+            return employee.name.value_or(QString());
+    }
+    return QString();
+}
+
+std::optional<QUrl> SaleDetailsDialog::consultableUrl(const std::optional<QString>& link)
+{
+    if (!link || link->isEmpty())
+        return std::nullopt;
+    const QUrl url(*link, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void SaleDetailsDialog::closeDialog() { OverlayLayer::closeContaining(this); }
+
+void SaleDetailsDialog::holdWhile(QPushButton* button, std::function<bool()> busy)
+{
+    connect(m_controller, &SalesController::changed, button, [button, busy] { button->setEnabled(!busy()); });
+}
+
+void SaleDetailsDialog::share(bool nfce)
+{
+    spawn(nfce ? SaleWhatsappShareService::shareNfce(m_sale) : SaleWhatsappShareService::shareNfse(m_sale));
+}
+
+QWidget* SaleDetailsDialog::buildHeader()
+{
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("salesInfoHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("QFrame#salesInfoHeader { border-top-left-radius: 20px;"
+                                         " border-top-right-radius: 20px; background: qlineargradient(x1:0, y1:0,"
+                                         " x2:1, y2:0, stop:0 #002535, stop:1 #00374B); }"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 14, 14, 14);
+    row->setSpacing(10);
+    row->addWidget(infoIcon(AppIcons::Icon::Receipt, Qt::white, 22, header));
+    auto* title = infoLabel(
+        QStringLiteral("Venda #") + (m_sale.id ? QString::number(*m_sale.id) : QString()), 17, Qt::white, true, header);
+    title->setObjectName(QStringLiteral("salesInfoTitle"));
+    row->addWidget(title);
+    const QString status = m_sale.status.value_or(QString());
+    const bool done = status == QLatin1String("DONE");
+    const bool cancelled = status == QLatin1String("CANCELED");
+    if (done || cancelled) {
+        const QColor fg = done ? infoGreen : infoRed;
+        auto* badge = infoLabel(done ? QStringLiteral("Realizada") : QStringLiteral("Cancelada"), 11, fg, true, header);
+        badge->setObjectName(QStringLiteral("salesInfoBadge"));
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
+                                 .arg(done ? QStringLiteral("#F0FDF4") : QStringLiteral("#FEF2F2")));
+        row->addWidget(badge);
+    }
+    row->addStretch();
+    auto* close = new QToolButton(header);
+    close->setObjectName(QStringLiteral("salesInfoCloseIcon"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    connect(close, &QToolButton::clicked, this, &SaleDetailsDialog::closeDialog);
+    row->addWidget(close);
+    return header;
+}
+
+QWidget* SaleDetailsDialog::buildInfoColumn()
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("salesInfoColumn"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    auto block = [&](const QString& label, const QString& value, const QString& name, QColor color = infoDark) {
+        auto* box = new QWidget(column);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* title = infoLabel(label, 10, infoGrey, true, box);
+        title->setObjectName(name + QStringLiteral("Label"));
+        v->addWidget(title);
+        auto* text = infoLabel(value, 13, color, false, box);
+        text->setObjectName(name + QStringLiteral("Value"));
+        text->setWordWrap(true);
+        v->addWidget(text);
+        layout->addWidget(box);
+        return box;
+    };
+    const bool hasCustomer = m_sale.customerId.has_value();
+    block(QStringLiteral("Cliente"), hasCustomer ? infoOr(m_sale.customerName) : QStringLiteral("Venda Balcão"),
+        QStringLiteral("infoCustomer"));
+    const QString taxId = m_sale.customerFederalTaxId.value_or(QString());
+    if (hasCustomer && !taxId.trimmed().isEmpty()) {
+        block(infoDigits(taxId).size() < 12 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), formatFederalTaxId(taxId),
+            QStringLiteral("infoTaxId"));
+    }
+    const QString phone = m_sale.customerPhone.value_or(QString());
+    if (hasCustomer && !phone.trimmed().isEmpty()) {
+        auto* box = block(QStringLiteral("Telefone"), formatPhone(phone), QStringLiteral("infoPhone"));
+        auto* chat = new QToolButton(box);
+        chat->setObjectName(QStringLiteral("infoPhoneChatButton"));
+        chat->setIcon(AppIcons::icon(AppIcons::Icon::Chat, infoGreen, 16));
+        chat->setAutoRaise(true);
+        chat->setCursor(Qt::PointingHandCursor);
+        const QString name = m_sale.customerName.value_or(QString());
+        const QString greeting
+            = QStringLiteral("Olá") + (name.isEmpty() ? QString() : QStringLiteral(", ") + name) + QStringLiteral("!");
+        connect(
+            chat, &QToolButton::clicked, this, [greeting, phone] { spawn(WhatsappService::send(greeting, phone)); });
+        if (auto* v = qobject_cast<QVBoxLayout*>(box->layout())) {
+            auto* row = new QHBoxLayout;
+            QLayoutItem* value = v->takeAt(1);
+            row->addWidget(value->widget());
+            delete value;
+            row->addWidget(chat);
+            row->addStretch();
+            v->addLayout(row);
+        }
+    }
+    block(QStringLiteral("Profissional"), infoOr(m_sale.professionalName), QStringLiteral("infoProfessional"));
+    block(QStringLiteral("Operador"), infoOr(m_sale.chargedName), QStringLiteral("infoOperator"));
+    block(QStringLiteral("Realizada em"), formatDateTime(m_sale.createdAt), QStringLiteral("infoCreatedAt"));
+    if (m_sale.status == QStringLiteral("CANCELED")) {
+        auto* line = new QFrame(column);
+        line->setFixedHeight(1);
+        line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+        layout->addWidget(line);
+        block(QStringLiteral("Cancelado por"), canceledByName(m_sale.canceledById), QStringLiteral("infoCanceledBy"));
+        QString when = QStringLiteral("- ");
+        if (m_sale.canceledAt && m_sale.canceledAt->isValid()) {
+            const QString text = standardText(*m_sale.canceledAt);
+            when = formatDay(text) + QLatin1Char(' ') + hour(text);
+        }
+        block(QStringLiteral("Cancelada em"), when, QStringLiteral("infoCanceledAt"));
+        block(QStringLiteral("Motivo"), infoOr(m_sale.reason), QStringLiteral("infoReason"), infoRed);
+    }
+    layout->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("salesInfoColumnScroll"));
+    scroll->setWidget(column);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedWidth(220);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#salesInfoColumn { background: #F9FAFB; }"));
+    return scroll;
+}
+
+QWidget* SaleDetailsDialog::buildItemsTable()
+{
+    InfoTable table(nullptr, {0, 80, 50, 90, 90});
+    table.addRow({QStringLiteral("Item"), QStringLiteral("Preço"), QStringLiteral("Qtd"), QStringLiteral("Desconto"),
+                     QStringLiteral("Subtotal")},
+        true, {true, true, true, true, true});
+    int index = 0;
+    for (const SaleItem& item : m_sale.saleItems) {
+        const qint64 quantity = item.quantity.value_or(0);
+        // In cents, so 3 x 0,10 is 0,30 and not a real a hair short of it.
+        const qint64 subtotal = quantity * Format::cents(item.amount) - Format::cents(item.discount);
+        table.addRow({infoOr(item.itemName), Format::money(item.amount), QString::number(quantity),
+                         Format::money(item.discount), Format::moneyCents(subtotal)},
+            false, {false, false, false, false, true}, QStringLiteral("itemRow%1_").arg(index++));
+    }
+    table.addRow(
+        {QStringLiteral("Total"), QString(), QString(), Format::money(m_sale.discount), Format::money(m_sale.total)},
+        true, {true, false, false, false, true}, QStringLiteral("itemTotal_"), infoRed, 3);
+    return table.widget();
+}
+
+QWidget* SaleDetailsDialog::buildPaymentsTable()
+{
+    InfoTable table(nullptr, {0, 120});
+    table.addRow({QStringLiteral("Forma de Pagamento"), QStringLiteral("Valor")}, true, {true, true});
+    int index = 0;
+    for (const SalePayment& payment : m_sale.salePayments) {
+        QString name = payment.paymentMethodName;
+        if (name == QStringLiteral("Cartão de Crédito"))
+            name += QStringLiteral("  ") + QString::number(payment.parcels) + QLatin1Char('x');
+        if (!payment.nsu.isEmpty())
+            name += QStringLiteral("  NSU ") + payment.nsu;
+        table.addRow(
+            {name, Format::money(payment.amount)}, false, {false, false}, QStringLiteral("paymentRow%1_").arg(index++));
+    }
+    table.addRow({QStringLiteral("Total"), Format::money(m_sale.total)}, true, {true, true});
+    return table.widget();
+}
+
+QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
+{
+    const QColor color = nfce ? infoBlue : infoGreen;
+    auto* card = new QFrame;
+    card->setObjectName(nfce ? QStringLiteral("nfceCard") : QStringLiteral("nfseCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                            .arg(card->objectName(), infoRgba(color, 0.04), infoRgba(color, 0.20)));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(6);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(infoIcon(nfce ? AppIcons::Icon::Receipt : AppIcons::Icon::Description, color, 16, card));
+    titleRow->addWidget(
+        infoLabel(nfce ? QStringLiteral("NFC-e (Produto)") : QStringLiteral("NFS-e (Serviço)"), 13, color, true, card));
+    titleRow->addStretch();
+    if (withShare) {
+        auto* share = new QPushButton(
+            AppIcons::icon(AppIcons::Icon::Chat, infoGreen, 14), QStringLiteral("Compartilhar"), card);
+        share->setObjectName(nfce ? QStringLiteral("nfceShareButton") : QStringLiteral("nfseShareButton"));
+        share->setFlat(true);
+        share->setCursor(Qt::PointingHandCursor);
+        share->setStyleSheet(QStringLiteral("QPushButton { color: #16A34A; border: none; font-size: 11px; }"));
+        connect(share, &QPushButton::clicked, this, [this, nfce] { this->share(nfce); });
+        titleRow->addWidget(share);
+    }
+    layout->addLayout(titleRow);
+    auto* line = new QFrame(card);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(infoRgba(color, 0.20)));
+    layout->addWidget(line);
+    auto row = [&](const QString& label, const QString& value, const QString& name, int px = 12) {
+        layout->addWidget(infoLabel(label, 10, infoGrey, true, card));
+        auto* text = infoLabel(value, px, infoDark, false, card);
+        text->setObjectName(name);
+        text->setWordWrap(true);
+        text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        layout->addWidget(text);
+    };
+    if (nfce) {
+        row(QStringLiteral("Chave de Acesso"), infoOr(m_sale.accessKey), QStringLiteral("nfceAccessKey"), 11);
+        row(QStringLiteral("Número / Série"),
+            (m_sale.invoiceNumber ? QString::number(*m_sale.invoiceNumber) : QStringLiteral("-"))
+                + QStringLiteral(" / ")
+                + (m_sale.invoiceSeries ? QString::number(*m_sale.invoiceSeries) : QStringLiteral("-")),
+            QStringLiteral("nfceNumber"));
+        row(QStringLiteral("Emissão"), formatDateTime(m_sale.emissionAt), QStringLiteral("nfceEmission"));
+        if (infoFilled(m_sale.authorizationProtocol))
+            row(QStringLiteral("Protocolo"), *m_sale.authorizationProtocol, QStringLiteral("nfceProtocol"));
+    } else {
+        row(QStringLiteral("Número / Série"),
+            infoOr(m_sale.nfseNumber) + QStringLiteral(" / ") + infoOr(m_sale.nfseSeries),
+            QStringLiteral("nfseNumber"));
+        row(QStringLiteral("RPS"), infoOr(m_sale.nfseRps), QStringLiteral("nfseRps"));
+        row(QStringLiteral("Emissão"), formatDateTime(m_sale.nfseIssuedAt), QStringLiteral("nfseEmission"));
+        if (infoFilled(m_sale.nfseProtocol))
+            row(QStringLiteral("Protocolo"), *m_sale.nfseProtocol, QStringLiteral("nfseProtocol"));
+    }
+    layout->addStretch();
+    return card;
+}
+
+QWidget* SaleDetailsDialog::buildFiscalCards()
+{
+    const bool hasNfce = infoFilled(m_sale.accessKey);
+    const bool hasNfse = infoFilled(m_sale.nfseNumber);
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    if (hasNfce)
+        row->addWidget(fiscalCard(true, hasNfce && hasNfse), 1);
+    if (hasNfse)
+        row->addWidget(fiscalCard(false, hasNfce && hasNfse), 1);
+    return box;
+}
+
+QWidget* SaleDetailsDialog::buildDetails()
+{
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildInfoColumn());
+
+    auto* right = new QWidget;
+    right->setObjectName(QStringLiteral("salesInfoDetails"));
+    auto* layout = new QVBoxLayout(right);
+    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setSpacing(8);
+    layout->addWidget(infoSectionLabel(QStringLiteral("Itens"), right));
+    layout->addWidget(buildItemsTable());
+    layout->addWidget(infoSectionLabel(QStringLiteral("Pagamentos"), right));
+    layout->addWidget(buildPaymentsTable());
+    if (infoFilled(m_sale.accessKey) || infoFilled(m_sale.nfseNumber)) {
+        layout->addWidget(infoSectionLabel(QStringLiteral("Documentos Fiscais"), right));
+        layout->addWidget(buildFiscalCards());
+    }
+    layout->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("salesInfoDetailsScroll"));
+    scroll->setWidget(right);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#salesInfoDetails { background: white; }"));
+    row->addWidget(scroll, 1);
+    return body;
+}
+
+QWidget* SaleDetailsDialog::buildFooter()
+{
+    auto* footer = new QFrame(this);
+    footer->setObjectName(QStringLiteral("salesInfoFooter"));
+    footer->setStyleSheet(QStringLiteral("QFrame#salesInfoFooter { border-top: 1px solid #E5E7EB; }"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 12, 20, 14);
+    row->setSpacing(8);
+    auto* close = new QPushButton(QStringLiteral("Fechar"), footer);
+    close->setObjectName(QStringLiteral("salesInfoCloseButton"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setMinimumHeight(36);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: #374151; border: 1px solid #D1D5DB; border-radius: 8px;"
+                                        " padding: 6px 18px; background: white; }"));
+    connect(close, &QPushButton::clicked, this, &SaleDetailsDialog::closeDialog);
+    row->addWidget(close);
+    row->addStretch();
+    if (m_sale.status != QStringLiteral("DONE"))
+        return footer;
+
+    const bool hasNfce = infoFilled(m_sale.accessKey);
+    const bool hasNfse = infoFilled(m_sale.nfseNumber);
+    const Unit& unit = m_controller->unit();
+    QPointer<SaleDetailsDialog> self {this};
+    // "Nova Venda" of a follow-up dialog closes this dialog: the counter may not be under it.
+    SalesController::Continuation closeThis = [self] {
+        if (self)
+            self->closeDialog();
+    };
+    if (m_sale.hasProducts() && SalesController::isEnabled(unit.nfce)) {
+        const FiscalDocConfig nfce = *unit.nfce;
+        if (hasNfce) {
+            auto* print = infoActionButton(QStringLiteral("Imprimir NFC-e"), QStringLiteral("printNfceButton"),
+                AppIcons::Icon::Receipt, infoBlue, footer);
+            connect(print, &QPushButton::clicked, this,
+                [this, nfce] { m_controller->reprint(m_sale.id.value_or(0), m_sale, nfce.printerId()); });
+            holdWhile(print, [controller = m_controller] { return controller && controller->isPrinting(); });
+            row->addWidget(print);
+        } else {
+            auto* emitButton = infoActionButton(QStringLiteral("Emitir NFC-e"), QStringLiteral("emitNfceButton"),
+                AppIcons::Icon::Receipt, infoBlue, footer);
+            connect(emitButton, &QPushButton::clicked, this,
+                [this, nfce, closeThis] { m_controller->emitNfceManual(m_sale.id.value_or(0), nfce, closeThis); });
+            holdWhile(emitButton, [controller = m_controller, id = m_sale.id.value_or(0)] {
+                return controller && controller->isEmitting(id, true);
+            });
+            row->addWidget(emitButton);
+        }
+    }
+    if (hasNfce) {
+        auto* mail = infoActionButton(QStringLiteral("Enviar por e-mail"), QStringLiteral("sendEmailButton"),
+            AppIcons::Icon::Mail, infoBrand, footer);
+        connect(
+            mail, &QPushButton::clicked, this, [this] { m_controller->sendNfeEmail(m_sale.id.value_or(0), m_sale); });
+        row->addWidget(mail);
+    }
+    if (m_sale.hasServiceWithValidCustomerTaxId() && SalesController::isEnabled(unit.nfse)) {
+        const FiscalDocConfig nfse = *unit.nfse;
+        if (hasNfse) {
+            auto* consult = infoActionButton(QStringLiteral("Consultar NFS-e"), QStringLiteral("consultNfseButton"),
+                AppIcons::Icon::Description, infoGreen, footer);
+            connect(consult, &QPushButton::clicked, this, [this] {
+                if (const auto url = consultableUrl(m_sale.nfseUrl))
+                    OpenUrl::open(*url);
+            });
+            row->addWidget(consult);
+        } else {
+            auto* emitButton = infoActionButton(QStringLiteral("Emitir NFS-e"), QStringLiteral("emitNfseButton"),
+                AppIcons::Icon::Description, infoGreen, footer);
+            connect(emitButton, &QPushButton::clicked, this, [this, nfse, closeThis] {
+                m_controller->emitNfseManual(m_sale.id.value_or(0), nfse, false, closeThis);
+            });
+            holdWhile(emitButton, [controller = m_controller, id = m_sale.id.value_or(0)] {
+                return controller && controller->isEmitting(id, false);
+            });
+            row->addWidget(emitButton);
+        }
+    }
+    if (hasNfce != hasNfse) {
+        auto* share = infoActionButton(
+            QStringLiteral("Compartilhar"), QStringLiteral("shareButton"), AppIcons::Icon::Chat, infoGreen, footer);
+        connect(share, &QPushButton::clicked, this, [this, hasNfce] { this->share(hasNfce); });
+        row->addWidget(share);
+    }
+    return footer;
+}

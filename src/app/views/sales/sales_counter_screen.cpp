@@ -1,0 +1,766 @@
+#include "app/views/sales/sales_counter_screen.h"
+
+#include "app/controllers/sales_counter_state.h"
+#include "app/helpers/access_rights.h"
+#include "app/views/cashier/cashier_position_dialog.h"
+#include "app/views/cashier/open_cashier_dialog.h"
+#include "app/views/orders/orders_side_panel.h"
+#include "app/views/sales/catalogue_tile.h"
+#include "app/views/sales/combo_details_dialog.h"
+#include "app/views/sales/courtesy_dialog.h"
+#include "app/views/sales/discount_dialog.h"
+#include "app/views/sales/operator_picker.h"
+#include "app/views/sales/payment_dialog.h"
+#include "app/views/sales/sale_rows_table.h"
+#include "app/widgets/app_icons.h"
+#include "app/widgets/brand_card.h"
+#include "app/widgets/pickers/customer_picker.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/professional_picker.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor counterHighlight(0xE3, 0xF2, 0xFD);
+const QColor counterHighlightText(0x15, 0x65, 0xC0);
+const QColor counterNeutral(0xF5, 0xF5, 0xF5);
+const QColor counterCaption(0x75, 0x75, 0x75);
+const QColor counterRed(0xD3, 0x2F, 0x2F);
+const QColor counterOrange(0xFB, 0x8C, 0x00);
+const QString counterAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
+
+QLabel* counterPlain(const QString& text, QWidget* parent, const QString& name = QString())
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel* counterCaptionLabel(const QString& text, QWidget* parent)
+{
+    QLabel* label = counterPlain(text.toUpper(), parent);
+    label->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
+    return label;
+}
+
+QPixmap counterCircle(const QPixmap& source, int side)
+{
+    QPixmap out(side * 2, side * 2);
+    out.setDevicePixelRatio(2.0);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addEllipse(QRectF(0, 0, side, side));
+    p.setClipPath(clip);
+    p.drawPixmap(QRect(0, 0, side, side),
+        source.scaled(side * 2, side * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    return out;
+}
+
+// The month of a birthdate text, 0 when it does not read as a date.
+int counterBirthMonth(const Json& details)
+{
+    auto it = details.find("birthdate");
+    if (it == details.end() || !it->is_string())
+        return 0;
+    const QString text = QString::fromStdString(it->get<std::string>()).trimmed();
+    QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!date.isValid())
+        date = QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? date.month() : 0;
+}
+
+QString counterNumberText(const Json& value)
+{
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        return number == std::trunc(number) && std::abs(number) < 9e15 ? QString::number(qint64(number))
+                                                                       : QString::number(number, 'f', 2);
+    }
+    return QStringLiteral("0");
+}
+
+DialogCard* counterAlert(const QString& title, const QString& text, const QString& button, AppIcons::Icon icon,
+    const QColor& iconColor, const QString& name)
+{
+    auto* card = new DialogCard(title);
+    card->setObjectName(name);
+    if (title.isEmpty())
+        card->titleLabel()->hide();
+    auto* iconLabel = new QLabel(card);
+    iconLabel->setPixmap(AppIcons::pixmap(icon, iconColor, title.isEmpty() ? 64 : 28));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    card->body()->addWidget(iconLabel);
+    QLabel* message = counterPlain(text, card, name + QStringLiteral("Text"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    if (title.isEmpty())
+        message->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    card->body()->addWidget(message);
+    QPushButton* ok = card->addButton(button, name + QStringLiteral("Button"));
+    QObject::connect(ok, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    return card;
+}
+} // namespace
+
+// A selector row of the sale card: avatar, name (or the prompt) and the swap sign; a tap opens its picker.
+class CounterSelector : public QFrame {
+public:
+    CounterSelector(const QString& prompt, const QString& name, std::function<void()> onTap, QWidget* parent)
+        : QFrame(parent)
+        , m_prompt(prompt)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(name);
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(10);
+        m_avatar = new QLabel(this);
+        m_avatar->setFixedSize(30, 30);
+        m_text = counterPlain(prompt, this, name + QStringLiteral("Label"));
+        m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* swap = new QLabel(this);
+        swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, counterCaption, 18));
+        row->addWidget(m_avatar);
+        row->addWidget(m_text, 1);
+        row->addWidget(swap);
+        set(std::nullopt, std::nullopt);
+    }
+
+    void set(const std::optional<QString>& name, const std::optional<QString>& photo)
+    {
+        const bool chosen = name.has_value();
+        m_full = name.value_or(m_prompt);
+        m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
+        setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
+                                     " QLabel { color: %3; font-weight: %4; background: transparent; }")
+                          .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
+                              chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
+                              chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
+        m_avatar->setPixmap(counterCircle(QPixmap(counterAvatarAsset), 30));
+        const QString address = photo.value_or(QString());
+        if (!address.isEmpty() && address != m_address) {
+            NetworkImageLoader::instance().load(address, this, [this](const QPixmap& picture) {
+                // A picture that cannot be had leaves the default avatar.
+                if (!picture.isNull())
+                    m_avatar->setPixmap(counterCircle(picture, 30));
+            });
+        }
+        m_address = address;
+    }
+    QString shownText() const { return m_full; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
+    }
+
+private:
+    QString m_prompt;
+    QString m_full;
+    QString m_address;
+    std::function<void()> m_onTap;
+    QLabel* m_avatar;
+    QLabel* m_text;
+};
+
+namespace {
+// A frame that reports a tap.
+class CounterTapFrame : public QFrame {
+public:
+    CounterTapFrame(std::function<void()> onTap, QWidget* parent)
+        : QFrame(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QPushButton* counterBarButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: bold; padding: 6px 4px; }"
+                                         " QPushButton:hover { color: %2; }")
+                              .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    return button;
+}
+
+QLabel* counterSeparator(QWidget* parent)
+{
+    QLabel* label = counterPlain(QStringLiteral(" | "), parent);
+    label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    return label;
+}
+} // namespace
+
+void SalesCounterScreen::setOpeners(Openers openers) { SalesCounterScreen::openers() = std::move(openers); }
+
+SalesCounterScreen::Openers& SalesCounterScreen::openers()
+{
+    // The counter's own pickers and payment. Tests may replace any.
+    static Openers held = [] {
+        Openers defaults;
+        defaults.operatorPicker = [](std::function<void(qint64, const QString&, const QString&)> onSelected) {
+            OperatorPicker::show(std::move(onSelected));
+        };
+        defaults.customerPicker = [](std::function<void(std::optional<qint64>, std::optional<QString>)> onSelected) {
+            CustomerPicker::show([onSelected = std::move(onSelected)](
+                                     std::optional<qint64> id, const QString& name) { onSelected(id, name); },
+                true);
+        };
+        defaults.courtesy = [](SalesCounterState& state, int row) { CourtesyDialog::show(state, row); };
+        defaults.payment = &PaymentDialog::open;
+        return defaults;
+    }();
+    return held;
+}
+
+SalesCounterScreen::SalesCounterScreen(QWidget* parent)
+    : QWidget(parent)
+    , m_state(new SalesCounterState(this))
+{
+    setObjectName(QStringLiteral("section_SalesPage"));
+    SalesCounterState::Presenter presenter;
+    presenter.openCashModal = [] { OpenCashierDialog::show(); };
+    presenter.showPosition = [](std::vector<CashierPosition> position, std::vector<CashierCheck> check) {
+        CashierPositionDialog::show(std::move(position), std::move(check));
+    };
+    presenter.showStockAlert = [] {
+        Navigator::instance().showDialog(counterAlert(QString(), QStringLiteral("Quantidade insuficiente no estoque!"),
+            QStringLiteral("OK"), AppIcons::Icon::Close, counterRed, QStringLiteral("stockAlert")));
+    };
+    presenter.showAlert = [](const QString& message) {
+        Navigator::instance().showDialog(counterAlert(QStringLiteral("Atenção"), message, QStringLiteral("OK"),
+            AppIcons::Icon::Warning, counterOrange, QStringLiteral("counterAlert")));
+    };
+    presenter.showUnavailable = [](const QStringList& names) {
+        auto* card = new DialogCard(QStringLiteral("Itens indisponíveis"));
+        card->setObjectName(QStringLiteral("unavailableItemsDialog"));
+        QLabel* intro = counterPlain(QStringLiteral("Os itens abaixo estão sem estoque para finalizar a venda:"), card);
+        intro->setWordWrap(true);
+        card->body()->addWidget(intro);
+        for (const QString& name : names) {
+            auto* line = new QWidget(card);
+            auto* row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 2, 0, 2);
+            auto* icon = new QLabel(line);
+            icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, counterRed, 18));
+            QLabel* text = counterPlain(QString(), line, QStringLiteral("unavailableItemLabel"));
+            text->setText(text->fontMetrics().elidedText(name, Qt::ElideRight, 360));
+            text->setToolTip(name.toHtmlEscaped());
+            row->addWidget(icon);
+            row->addWidget(text, 1);
+            card->body()->addWidget(line);
+        }
+        QPushButton* close = card->addButton(QStringLiteral("Fechar"), QStringLiteral("unavailableItemsCloseButton"));
+        connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+        Navigator::instance().showDialog(card);
+    };
+    m_state->setPresenter(std::move(presenter));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 0);
+    outer->setSpacing(8);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    outer->addLayout(body, 1);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(10);
+    m_grid = new CatalogueGrid(this);
+    left->addWidget(m_grid);
+    m_table = new SaleRowsTable(
+        m_state, [this](SaleRowsDelegate::Part part, int row) { onRowPart(int(part), row); }, this);
+    left->addWidget(m_table, 1);
+    body->addLayout(left, 6);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(10);
+    right->addWidget(buildCard(), 1);
+    auto* pay = new QPushButton(QStringLiteral("Realizar Pagamento"), this);
+    pay->setObjectName(QStringLiteral("paymentButton"));
+    pay->setCursor(Qt::PointingHandCursor);
+    pay->setMinimumHeight(48);
+    pay->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                      " font-weight: bold; font-size: 16px; } QPushButton:hover { background: %2; }")
+                           .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    connect(pay, &QPushButton::clicked, this, &SalesCounterScreen::openPayment);
+    right->addWidget(pay);
+    body->addLayout(right, 3);
+
+    outer->addWidget(buildBottomBar());
+
+    connect(m_state, &SalesCounterState::rowsChanged, this, [this] {
+        m_table->rebuild();
+        refreshCard();
+    });
+    connect(m_state, &SalesCounterState::changed, this, &SalesCounterScreen::refreshCard);
+    connect(m_state, &SalesCounterState::catalogueChanged, this, &SalesCounterScreen::rebuildGrid);
+    connect(m_state, &SalesCounterState::openTabsChanged, this, &SalesCounterScreen::refreshTabsPill);
+    rebuildGrid();
+    refreshCard();
+}
+
+SalesCounterScreen::~SalesCounterScreen() = default;
+
+void SalesCounterScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_state->start();
+    refreshTabsPill();
+}
+
+QWidget* SalesCounterScreen::buildCard()
+{
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("saleCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#saleCard { background: white; border: 1px solid #E0E0E0;"
+                                       " border-radius: 12px; }"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(6);
+
+    column->addWidget(counterCaptionLabel(QStringLiteral("Operador"), card));
+    m_operator = new CounterSelector(
+        QStringLiteral("Selecionar operador"), QStringLiteral("operatorSelector"), [this] { openOperatorPicker(); },
+        card);
+    column->addWidget(m_operator);
+    column->addSpacing(4);
+    column->addWidget(counterCaptionLabel(QStringLiteral("Profissional"), card));
+    m_professional = new CounterSelector(
+        QStringLiteral("Selecionar profissional"), QStringLiteral("professionalSelector"),
+        [this] { openProfessionalPicker(); }, card);
+    column->addWidget(m_professional);
+    column->addSpacing(4);
+    column->addWidget(counterCaptionLabel(QStringLiteral("Cliente"), card));
+
+    m_customerBlock = new CounterTapFrame([this] { openCustomerPicker(); }, card);
+    m_customerBlock->setObjectName(QStringLiteral("customerBlock"));
+    m_customerBlock->setStyleSheet(QStringLiteral(
+        "QFrame#customerBlock { background: #F5F5F5; border-radius: 8px; } QLabel { background: transparent; }"));
+    auto* block = new QVBoxLayout(m_customerBlock);
+    block->setContentsMargins(10, 8, 10, 8);
+    block->setSpacing(6);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    m_customerIcon = new QLabel(m_customerBlock);
+    m_customerIcon->setFixedSize(34, 34);
+    m_customerIcon->setAlignment(Qt::AlignCenter);
+    m_customerName = counterPlain(QString(), m_customerBlock, QStringLiteral("customerNameLabel"));
+    m_customerName->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    m_customerName->setWordWrap(true);
+    m_cake = counterPlain(QStringLiteral("🎂"), m_customerBlock, QStringLiteral("birthdayCake"));
+    nameRow->addWidget(m_customerIcon);
+    nameRow->addWidget(m_customerName, 1);
+    nameRow->addWidget(m_cake);
+    block->addLayout(nameRow);
+    m_birthdayBadge = counterPlain(
+        QStringLiteral("Parabéns pelo seu aniversário "), m_customerBlock, QStringLiteral("birthdayBadge"));
+    m_birthdayBadge->setStyleSheet(QStringLiteral("background: #FCE4EC; color: #AD1457; border-radius: 8px;"
+                                                  " padding: 3px 8px; font-size: 12px;"));
+    block->addWidget(m_birthdayBadge, 0, Qt::AlignLeft);
+    m_chips = new QWidget(m_customerBlock);
+    auto* chips = new QHBoxLayout(m_chips);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    m_pointsChip = counterPlain(QString(), m_chips, QStringLiteral("pointsChip"));
+    m_designChip = counterPlain(QString(), m_chips, QStringLiteral("designChip"));
+    const QString chipStyle = QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 2px 8px;"
+                                             " font-size: 12px;");
+    m_pointsChip->setStyleSheet(chipStyle.arg(QStringLiteral("#E8F5E9"), QStringLiteral("#2E7D32")));
+    m_designChip->setStyleSheet(chipStyle.arg(QStringLiteral("#EDE7F6"), QStringLiteral("#5E35B1")));
+    chips->addWidget(m_pointsChip);
+    chips->addWidget(m_designChip);
+    chips->addStretch(1);
+    block->addWidget(m_chips);
+    column->addWidget(m_customerBlock);
+
+    m_sourceBadge = new QFrame(card);
+    m_sourceBadge->setObjectName(QStringLiteral("sourceTabBadge"));
+    m_sourceBadge->setStyleSheet(QStringLiteral("QFrame#sourceTabBadge { background: #FFF8E1; border-radius: 8px; }"
+                                                " QLabel { background: transparent; }"));
+    auto* badge = new QHBoxLayout(m_sourceBadge);
+    badge->setContentsMargins(10, 4, 6, 4);
+    auto* receipt = new QLabel(m_sourceBadge);
+    receipt->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0x8D, 0x6E, 0x00), 18));
+    m_sourceText = counterPlain(QString(), m_sourceBadge, QStringLiteral("sourceTabLabel"));
+    m_sourceText->setStyleSheet(QStringLiteral("font-weight: bold; color: #6D4C00;"));
+    auto* remove = new QToolButton(m_sourceBadge);
+    remove->setObjectName(QStringLiteral("removeSourceTabButton"));
+    remove->setText(QStringLiteral("Remover"));
+    remove->setIcon(AppIcons::icon(AppIcons::Icon::Close, counterRed, 16));
+    remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; font-weight: bold; }").arg(counterRed.name()));
+    connect(remove, &QToolButton::clicked, this, [this] { m_state->removeSourceTab(); });
+    badge->addWidget(receipt);
+    badge->addWidget(m_sourceText, 1);
+    badge->addWidget(remove);
+    column->addWidget(m_sourceBadge);
+
+    column->addStretch(1);
+    auto totalRow = [&](const QString& caption, const QString& name, bool large) {
+        auto* row = new QHBoxLayout;
+        QLabel* label = counterPlain(caption, card);
+        QLabel* value = counterPlain(QString(), card, name);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (large) {
+            label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
+            value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
+        } else {
+            label->setStyleSheet(QStringLiteral("color: #616161; font-size: 14px;"));
+            value->setStyleSheet(QStringLiteral("font-size: 14px;"));
+        }
+        row->addWidget(label);
+        row->addWidget(value, 1);
+        column->addLayout(row);
+        return value;
+    };
+    m_subtotal = totalRow(QStringLiteral("Subtotal"), QStringLiteral("subtotalValueLabel"), false);
+    m_discount = totalRow(QStringLiteral("Desconto"), QStringLiteral("discountValueLabel"), false);
+    auto* divider = new QFrame(card);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    column->addWidget(divider);
+    m_total = totalRow(QStringLiteral("Total a pagar"), QStringLiteral("totalValueLabel"), true);
+    return card;
+}
+
+QWidget* SalesCounterScreen::buildBottomBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("counterBottomBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#counterBottomBar { border-top: 1px solid #E0E0E0; }"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    auto add = [&](const QString& text, const QString& name, void (SalesCounterScreen::*slot)(), bool separator) {
+        if (separator)
+            row->addWidget(counterSeparator(bar));
+        QPushButton* button = counterBarButton(text, name, bar);
+        connect(button, &QPushButton::clicked, this, slot);
+        row->addWidget(button);
+    };
+    add(QStringLiteral("ALTERAR OPERADOR"), QStringLiteral("changeOperatorButton"),
+        &SalesCounterScreen::openOperatorPicker, false);
+    add(QStringLiteral("ALTERAR PROFISSIONAL"), QStringLiteral("changeProfessionalButton"),
+        &SalesCounterScreen::openProfessionalPicker, true);
+    add(QStringLiteral("ALTERAR CLIENTE"), QStringLiteral("changeCustomerButton"),
+        &SalesCounterScreen::openCustomerPicker, true);
+    add(QStringLiteral("POSIÇÃO DO CAIXA"), QStringLiteral("cashierPositionButton"),
+        &SalesCounterScreen::cashierPosition, true);
+    m_tabsGroup = new QWidget(bar);
+    m_tabsGroup->setObjectName(QStringLiteral("tabsGroup"));
+    auto* tabs = new QHBoxLayout(m_tabsGroup);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(4);
+    tabs->addWidget(counterSeparator(m_tabsGroup));
+    QPushButton* tabsButton = counterBarButton(QStringLiteral("COMANDAS"), QStringLiteral("tabsButton"), m_tabsGroup);
+    connect(tabsButton, &QPushButton::clicked, this, &SalesCounterScreen::openTabs);
+    tabs->addWidget(tabsButton);
+    m_tabsPill = counterPlain(QStringLiteral("0"), m_tabsGroup, QStringLiteral("openTabsPill"));
+    m_tabsPill->setAlignment(Qt::AlignCenter);
+    m_tabsPill->setMinimumWidth(22);
+    m_tabsPill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 1px 7px;"
+                                             " font-weight: bold; font-size: 12px;")
+                                  .arg(counterRed.name()));
+    tabs->addWidget(m_tabsPill);
+    row->addWidget(m_tabsGroup);
+    row->addStretch(1);
+    return bar;
+}
+
+void SalesCounterScreen::rebuildGrid()
+{
+    const std::vector<CatalogueItem>& items = m_state->cardProducts();
+    if (items.empty()) {
+        m_grid->showPlaceholders(SalesCounterState::tilesShown + 1);
+        return;
+    }
+    std::vector<QWidget*> tiles;
+    const size_t shown = std::min(items.size(), size_t(SalesCounterState::tilesShown));
+    for (size_t i = 0; i < shown; ++i) {
+        const CatalogueItem item = items[i];
+        const QString type = item.itemType.value_or(QString());
+        QString label;
+        if (type == QLatin1String("Combo"))
+            label = QStringLiteral("Dísponivel");
+        else if (type == QLatin1String("Service"))
+            label = QString();
+        else if (item.available.value_or(0.0) > 0.0)
+            label = QStringLiteral("Qtd. ") + QString::number(qint64(std::trunc(*item.available)));
+        else
+            label = QStringLiteral("Indisponível");
+        const QString photo = item.photoUrl && !item.photoUrl->isEmpty()
+            ? *item.photoUrl
+            : QStringLiteral("assets/images/default-image.jpg");
+        QPointer<SalesCounterState> state(m_state);
+        auto* card = new CatalogueTile(item.name.value_or(QString()), label, photo,
+            Format::readPrice(item.amount.value_or(QString())).value_or(0.0), [state, item](int) {
+                if (state)
+                    state->tapItem(item);
+            });
+        card->setObjectName(QStringLiteral("cardItem_%1").arg(i));
+        card->setUnavailable(!SalesCounterState::tileAvailable(item));
+        tiles.push_back(card);
+    }
+    tiles.push_back(new SearchTile([this] { openItemPicker(); }));
+    m_grid->setTiles(std::move(tiles));
+}
+
+void SalesCounterScreen::refreshCard()
+{
+    m_operator->set(m_state->operatorName(), m_state->operatorPhoto());
+    m_professional->set(m_state->professionalName(), m_state->professionalPhoto());
+
+    const bool chosen = m_state->customerId().has_value();
+    const Json& details = m_state->customerDetails();
+    m_customerName->setText(m_state->customerName().value_or(QStringLiteral("VENDA BALCÃO")));
+    if (chosen)
+        m_customerIcon->setPixmap(
+            QPixmap(counterAvatarAsset).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_customerIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Computer, Theme::primary, 28));
+    const bool birthday = counterBirthMonth(details) == QDate::currentDate().month();
+    m_cake->setVisible(birthday);
+    m_birthdayBadge->setVisible(birthday);
+    // The chips wait for the customer's details.
+    m_chips->setVisible(chosen && details.is_object() && !details.empty());
+    if (m_chips->isVisibleTo(m_customerBlock)) {
+        auto balance = details.find("balance");
+        m_pointsChip->setText(
+            (balance != details.end() ? counterNumberText(*balance) : QStringLiteral("0")) + QStringLiteral(" pontos"));
+        auto designs = details.find("design_count");
+        const qint64 n
+            = designs != details.end() && designs->is_number() ? qint64(std::trunc(designs->get<double>())) : 0;
+        m_designChip->setText(n < 10 ? QStringLiteral("Faltam %1 designs para a cortesia  ").arg(10 - n)
+                                     : QStringLiteral("Design cortesia disponível (%1 acumulado) ").arg(n));
+    }
+
+    const std::optional<qint64> tab = m_state->tabId();
+    m_sourceBadge->setVisible(m_state->closesSourceTab() && AccessRights::hasAccess(QStringLiteral("tab_permission")));
+    if (tab) {
+        const QString daily = m_state->dailyNumber().value_or(QString());
+        m_sourceText->setText(
+            QStringLiteral("Comanda de origem: #") + (daily.isEmpty() ? QString::number(*tab) : daily));
+    }
+
+    m_subtotal->setText(Format::moneyCents(m_state->totalPriceCents()));
+    const qint64 discount = m_state->discountCents();
+    m_discount->setText(
+        discount > 0 ? QStringLiteral("- ") + Format::moneyCents(discount) : Format::moneyCents(discount));
+    m_discount->setStyleSheet(discount > 0 ? QStringLiteral("color: %1; font-size: 14px;").arg(counterRed.name())
+                                           : QStringLiteral("font-size: 14px;"));
+    m_total->setText(Format::moneyCents(m_state->totalCents()));
+    refreshTabsPill();
+}
+
+void SalesCounterScreen::refreshTabsPill()
+{
+    m_tabsGroup->setVisible(m_state->hasAccess(QStringLiteral("tab_permission")));
+    m_tabsPill->setText(QString::number(m_state->openTabsToday()));
+}
+
+void SalesCounterScreen::openItemPicker()
+{
+    auto* picker = new ItemPicker;
+    picker->setAddRow([](Json row) { SalesCounter::addRow(std::move(row)); });
+    picker->setShowComboDetails([](const CatalogueItem& combo) { ComboDetailsDialog::show(combo); });
+    Navigator::instance().showDialog(picker);
+}
+
+void SalesCounterScreen::openOperatorPicker()
+{
+    if (!openers().operatorPicker)
+        return;
+    QPointer<SalesCounterState> state(m_state);
+    openers().operatorPicker([state](qint64 id, const QString& name, const QString& photo) {
+        if (state)
+            state->handleSelectedOperator(id, name, photo);
+    });
+}
+
+void SalesCounterScreen::openProfessionalPicker()
+{
+    QPointer<SalesCounterState> state(m_state);
+    Navigator::instance().showDialog(new ProfessionalPicker([state](
+                                                                qint64 id, const QString& name, const QString& photo) {
+        if (state)
+            state->handleSelectedProfessional(id, name, photo.isEmpty() ? std::nullopt : std::optional<QString>(photo));
+    }));
+}
+
+void SalesCounterScreen::openCustomerPicker()
+{
+    if (!openers().customerPicker)
+        return;
+    QPointer<SalesCounterState> state(m_state);
+    openers().customerPicker([state](std::optional<qint64> id, std::optional<QString> name) {
+        if (state)
+            state->handleSelectedCustomer(id, std::move(name));
+    });
+}
+
+void SalesCounterScreen::openPayment()
+{
+    const QString missing = m_state->missingFieldsMessage();
+    if (!missing.isEmpty()) {
+        auto* card = new DialogCard(QStringLiteral("Campos obrigatórios"));
+        card->setObjectName(QStringLiteral("requiredFieldsDialog"));
+        auto* icon = new QLabel(card);
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, counterOrange, 36));
+        icon->setAlignment(Qt::AlignCenter);
+        card->body()->addWidget(icon);
+        QLabel* text = counterPlain(missing, card, QStringLiteral("requiredFieldsText"));
+        text->setWordWrap(true);
+        card->body()->addWidget(text);
+        QPushButton* ok = card->addButton(QStringLiteral("Entendido"), QStringLiteral("requiredFieldsButton"));
+        connect(ok, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+        Navigator::instance().showDialog(card);
+        return;
+    }
+    spawn(runPayment());
+}
+
+QCoro::Task<void> SalesCounterScreen::runPayment()
+{
+    QPointer self {this};
+    const bool checked = co_await m_state->ensureCashierCheck();
+    if (!self || !checked)
+        co_return;
+    if (openers().payment)
+        openers().payment(*self->m_state, self->m_state->cashierCheck().front().cashier.value_or(-1));
+}
+
+void SalesCounterScreen::cashierPosition() { spawn(m_state->cashierPosition()); }
+
+void SalesCounterScreen::openTabs() { spawn(showOrdersOffcanvas()); }
+
+void SalesCounterScreen::onRowPart(int part, int row)
+{
+    using Part = SaleRowsDelegate::Part;
+    switch (Part(part)) {
+    case Part::Minus:
+        m_state->decreaseQuantity(row);
+        break;
+    case Part::Plus:
+        m_state->increaseQuantity(row);
+        break;
+    case Part::Points:
+        m_state->applyPoints(row);
+        break;
+    case Part::Remove:
+        confirmRemoval(row);
+        break;
+    case Part::DiscountAction:
+        openDiscount(row);
+        break;
+    case Part::Courtesy:
+        if (openers().courtesy)
+            openers().courtesy(*m_state, row);
+        break;
+    case Part::Combo:
+        if (const CatalogueItem* combo = m_state->catalogueEntryFor(row))
+            ComboDetailsDialog::show(*combo);
+        break;
+    default:
+        break;
+    }
+}
+
+void SalesCounterScreen::openDiscount(int row)
+{
+    if (row < 0 || size_t(row) >= m_state->rows().size())
+        return;
+    const SaleRow& r = m_state->rows()[size_t(row)];
+    QPointer<SalesCounterState> state(m_state);
+    auto typed = std::make_shared<double>(r.discount);
+    auto* dialog = new DiscountDialog([typed](double value) { *typed = value; }, [](double) {},
+        [state, row, typed](const QString& reason) {
+            if (state)
+                state->setRowDiscount(row, *typed, reason);
+        },
+        r.discount, Format::fromCents(r.grossCents()), r.discountReason);
+    Navigator::instance().showDialog(dialog);
+}
+
+void SalesCounterScreen::confirmRemoval(int row)
+{
+    if (row < 0 || size_t(row) >= m_state->rows().size())
+        return;
+    const QString name = m_state->rows()[size_t(row)].name;
+    auto* card = new BrandCard(AppIcons::icon(AppIcons::Icon::Bin, Qt::white), QStringLiteral("Remover item"));
+    card->setObjectName(QStringLiteral("removeItemDialog"));
+    card->setSizeLimits(380);
+    auto* question = new QLabel(card);
+    question->setObjectName(QStringLiteral("removeItemQuestion"));
+    question->setTextFormat(Qt::RichText);
+    question->setWordWrap(true);
+    question->setText(QStringLiteral("Deseja remover <b>%1</b> da lista de itens?")
+                          .arg(name.isEmpty() ? QStringLiteral("este item") : name.toHtmlEscaped()));
+    card->body()->addWidget(question);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), card);
+    cancel->setObjectName(QStringLiteral("removeItemCancelButton"));
+    auto* remove = new QPushButton(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 18), QStringLiteral("Remover"), card);
+    remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                         " padding: 8px 16px; font-weight: bold; }")
+                              .arg(counterRed.name()));
+    buttons->addWidget(cancel);
+    buttons->addWidget(remove);
+    card->body()->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, card, [card] { card->closeCard(); });
+    QPointer<SalesCounterState> state(m_state);
+    connect(remove, &QPushButton::clicked, card, [card, state, row] {
+        if (state)
+            state->destroyRow(row);
+        card->closeCard();
+    });
+    Navigator::instance().showDialog(card);
+}

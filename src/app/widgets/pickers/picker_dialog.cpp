@@ -1,0 +1,294 @@
+#include "app/widgets/pickers/picker_dialog.h"
+
+#include "app/widgets/dialog_icons.h"
+#include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QColor shimmerShapeColor(0xEC, 0xEE, 0xF0);
+const QColor shimmerSheenColor(0xF8, 0xF9, 0xFA);
+constexpr int shimmerRowHeight = 72;
+constexpr int shimmerCardSide = 150;
+} // namespace
+
+ShimmerPlaceholder::ShimmerPlaceholder(Shape shape, int count, QWidget* parent)
+    : QWidget(parent)
+    , m_shape(shape)
+    , m_count(count)
+    , m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("shimmerPlaceholder"));
+    m_timer->setInterval(40);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_phase += 0.025;
+        if (m_phase > 1.0)
+            m_phase -= 1.0;
+        update();
+    });
+}
+
+void ShimmerPlaceholder::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_timer->start();
+}
+
+void ShimmerPlaceholder::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
+}
+
+void ShimmerPlaceholder::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shapes;
+    if (m_shape == Shape::Rows) {
+        for (int i = 0; i < m_count; ++i) {
+            const qreal top = 12 + i * shimmerRowHeight;
+            shapes.addRoundedRect(QRectF(20, top, 48, 48), 8, 8);
+            shapes.addRoundedRect(QRectF(84, top + 6, width() * 0.45, 14), 4, 4);
+            shapes.addRoundedRect(QRectF(84, top + 28, width() * 0.25, 12), 4, 4);
+        }
+    } else {
+        const int columns = std::max(1, (width() - 20) / (shimmerCardSide + 12));
+        for (int i = 0; i < m_count; ++i) {
+            const qreal left = 20 + (i % columns) * (shimmerCardSide + 12);
+            const qreal top = 16 + (i / columns) * (shimmerCardSide + 12);
+            shapes.addRoundedRect(QRectF(left, top, shimmerCardSide, shimmerCardSide), 14, 14);
+        }
+    }
+    // One band of light sweeping left to right across all shapes.
+    QLinearGradient sheen(QPointF(-width() + 2.0 * width() * m_phase, 0), QPointF(2.0 * width() * m_phase, 0));
+    sheen.setColorAt(0.0, shimmerShapeColor);
+    sheen.setColorAt(0.5, shimmerSheenColor);
+    sheen.setColorAt(1.0, shimmerShapeColor);
+    painter.fillPath(shapes, shimmerShapeColor);
+    painter.setClipPath(shapes);
+    painter.fillRect(QRectF(rect()), sheen);
+}
+
+PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QString& searchHint, QWidget* parent)
+    : BrandCard(icon, title, parent)
+    , m_search(new QLineEdit(this))
+    , m_toolbar(new QVBoxLayout)
+    , m_stack(new QStackedWidget(this))
+    , m_placeholderPage(new QWidget(m_stack))
+    , m_emptyPage(new QWidget(m_stack))
+    , m_emptyIcon(new QLabel(m_emptyPage))
+    , m_emptyText(new QLabel(m_emptyPage))
+    , m_listPage(new QWidget(m_stack))
+{
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(20, 16, 20, 8);
+    m_search->setObjectName(QStringLiteral("searchLineEdit"));
+    m_search->setPlaceholderText(searchHint);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
+                       "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+            .arg(Theme::primary.name()));
+    searchRow->addWidget(m_search);
+    body()->addLayout(searchRow);
+    m_toolbar->setContentsMargins(20, 0, 20, 8);
+    body()->addLayout(m_toolbar);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    body()->addWidget(divider);
+
+    for (QWidget* page : {m_placeholderPage, m_emptyPage, m_listPage}) {
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        m_stack->addWidget(page);
+    }
+    m_emptyPage->setObjectName(QStringLiteral("emptyStatePage"));
+    auto* emptyLayout = static_cast<QVBoxLayout*>(m_emptyPage->layout());
+    emptyLayout->addStretch(1);
+    m_emptyIcon->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyIcon);
+    m_emptyText->setObjectName(QStringLiteral("emptyStateLabel"));
+    m_emptyText->setTextFormat(Qt::PlainText);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    m_emptyText->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    emptyLayout->addWidget(m_emptyText);
+    emptyLayout->addStretch(1);
+    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::Inbox, QColor(0xBD, 0xBD, 0xBD), 64));
+    body()->addWidget(m_stack, 1);
+    // Keeps the card's rounded bottom corners clear of the list.
+    body()->addSpacing(12);
+
+    setFocusProxy(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refilter(); });
+}
+
+QString PickerDialog::countLine(int count, const QString& singularNoun, const QString& pluralNoun)
+{
+    return QString::number(count) + (count == 1 ? singularNoun : pluralNoun)
+        + (count == 1 ? QStringLiteral(" disponível") : QStringLiteral(" disponíveis"));
+}
+
+void PickerDialog::setCountNouns(const QString& singular, const QString& plural)
+{
+    m_singular = singular;
+    m_plural = plural;
+}
+
+void PickerDialog::addToolbar(QWidget* widget) { m_toolbar->addWidget(widget); }
+
+void PickerDialog::setPlaceholder(QWidget* placeholder) { m_placeholderPage->layout()->addWidget(placeholder); }
+
+void PickerDialog::setList(QWidget* list)
+{
+    // Fusion's own bar drew a white block in a grey track, out of place in the card.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(list)) {
+        area->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
+        area->horizontalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
+    }
+    m_listPage->layout()->addWidget(list);
+}
+
+void PickerDialog::setEmptyIcon(const QIcon& icon) { m_emptyIcon->setPixmap(icon.pixmap(64, 64)); }
+
+void PickerDialog::addCloseFooter()
+{
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 12, 20, 16);
+    footer->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Fechar"), this);
+    close->setObjectName(QStringLiteral("closeFooterButton"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+                                        " padding: 8px 22px; background: white; }"
+                                        "QPushButton:hover { background: #F1F5F7; }")
+                             .arg(Theme::primary.name()));
+    connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
+    footer->addWidget(close);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    body()->addWidget(divider);
+    body()->addLayout(footer);
+}
+
+void PickerDialog::showEvent(QShowEvent* event)
+{
+    BrandCard::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_search->setFocus(Qt::OtherFocusReason);
+    startLoading();
+}
+
+void PickerDialog::finishLoading()
+{
+    m_loading = false;
+    if (!m_singular.isEmpty() || !m_plural.isEmpty()) {
+        subtitleLabel()->setText(countLine(fullCount(), m_singular, m_plural));
+        subtitleLabel()->show();
+    }
+    // What was typed while the list was on its way applies to it.
+    refilter();
+}
+
+void PickerDialog::refilter()
+{
+    if (m_loading)
+        return;
+    const QString typed = m_search->text();
+    const int shown = applyFilter(folded(typed));
+    if (shown > 0) {
+        m_stack->setCurrentWidget(m_listPage);
+    } else {
+        m_emptyText->setText(emptyText(typed));
+        m_stack->setCurrentWidget(m_emptyPage);
+    }
+}
+
+NamedEntryModel::NamedEntryModel(bool searchUsername, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_searchUsername(searchUsername)
+{
+}
+
+void NamedEntryModel::setEntries(std::vector<NamedEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_names.clear();
+    m_usernames.clear();
+    m_shown.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_names.push_back(PickerDialog::folded(m_entries[i].name));
+        m_usernames.push_back(PickerDialog::folded(m_entries[i].username));
+        m_shown.push_back(int(i));
+    }
+    endResetModel();
+    for (const NamedEntry& entry : m_entries) {
+        if (entry.avatarUrl.isEmpty() || m_avatars.contains(entry.avatarUrl))
+            continue;
+        const QString address = entry.avatarUrl;
+        NetworkImageLoader::instance().load(address, this, [this, address](const QPixmap& photo) {
+            m_avatars.insert(address, photo);
+            for (size_t row = 0; row < m_shown.size(); ++row) {
+                if (m_entries[size_t(m_shown[row])].avatarUrl == address)
+                    Q_EMIT dataChanged(index(int(row)), index(int(row)), {AvatarRole, AvatarStateRole});
+            }
+        });
+    }
+}
+
+int NamedEntryModel::filter(const QString& query)
+{
+    beginResetModel();
+    m_shown.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_names[i].contains(query) || (m_searchUsername && m_usernames[i].contains(query)))
+            m_shown.push_back(int(i));
+    }
+    endResetModel();
+    return int(m_shown.size());
+}
+
+int NamedEntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+
+QVariant NamedEntryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const NamedEntry& entry = entryAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.name;
+    case AvatarRole:
+        return m_avatars.value(entry.avatarUrl);
+    case IdRole:
+        return entry.id ? QVariant(*entry.id) : QVariant();
+    case AvatarStateRole:
+        if (entry.avatarUrl.isEmpty())
+            return NoAvatar;
+        if (!m_avatars.contains(entry.avatarUrl))
+            return AvatarLoading;
+        return m_avatars.value(entry.avatarUrl).isNull() ? NoAvatar : AvatarShown;
+    default:
+        return QVariant();
+    }
+}

@@ -1,3 +1,0 @@
-#include "app/widgets/shapes_painter.h"
-
-void ShapesPainter::paint(QPainter&, const QSize&) const {}
