@@ -2,6 +2,7 @@
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/cashier_details_dialog.h"
 #include "app/views/finance/cashiers_screen.h"
+#include "app/views/finance/cashiers_table.h"
 #include "app/views/home/home_page.h"
 #include "app/widgets/table_pager.h"
 #include "platform/controller_registry.h"

@@ -3,6 +3,7 @@
 #include "platform/app_settings.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/input_mask.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/api_core.h"

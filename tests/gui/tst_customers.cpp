@@ -1,5 +1,7 @@
 #include "app/services/global_error_dialog.h"
+#include "app/views/customer/customer_card_delegate.h"
 #include "app/views/customer/customer_details.h"
+#include "app/views/customer/customer_list_model.h"
 #include "app/views/customer/customers_screen.h"
 #include "app/views/sales/sale_details_dialog.h"
 #include "platform/async.h"

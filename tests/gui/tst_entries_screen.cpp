@@ -2,6 +2,7 @@
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/entries_screen.h"
+#include "app/views/finance/entries_table.h"
 #include "app/views/home/home_page.h"
 #include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/date_picker_card.h"

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/models/channel.h"
 #include "app/models/customer.h"
-#include "platform/input_mask.h"
 #include "platform/json.h"
 #include "services/api_service.h"
 
@@ -13,8 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
-#include <vector>
 
+class CepAddressLookup;
+class CustomerChannels;
+class CustomerDuplicateChecks;
+class CustomerFormButtonSpinner;
 class OverlayLayer;
 class QComboBox;
 class QLabel;
@@ -49,7 +50,7 @@ public:
     bool isEditing() const { return m_customer.has_value(); }
     bool cpfRequired() const { return m_cpfRequired; }
     bool isLoading() const { return m_loading; }
-    bool isLookingUp() const { return m_lookingUp; }
+    bool isLookingUp() const;
     bool isSaving() const { return m_saving; }
     bool loadFailed() const { return m_loadFailed; }
 
@@ -60,18 +61,6 @@ public:
     // The sixteen values as they would be sent now.
     CustomerFields fields() const;
 
-    static const InputMask& cpfMask();
-    static const InputMask& birthdateMask();
-    static const InputMask& phoneMask();
-    static const InputMask& cepMask();
-
-    // "M", "F", and "O" for anything else.
-    static QString genderCode(const QString& choice);
-    // A stored value shown through the mask when it holds exactly eleven digits, else as stored.
-    static QString maskIfNeeded(const QString& value, const InputMask& mask);
-    // A stored birth date ("1990-01-05", a date-time, or "05/01/1990") as "dd/MM/yyyy"; empty when unreadable.
-    static QString birthdateText(const QString& stored);
-
     QSize sizeHint() const override;
 
 protected:
@@ -79,7 +68,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class ButtonSpinner;
     struct Field {
         QWidget* box = nullptr;
         QLabel* label = nullptr;
@@ -98,7 +86,6 @@ private:
 
     void setLoading(bool loading);
     void setSaving(bool saving);
-    void setLookingUp(bool lookingUp);
     void updateMainButton();
     void setFieldError(Field& field, const QString& message);
     bool validate();
@@ -107,24 +94,17 @@ private:
 
     void fill(const Json& customer);
     void setChoiceText(QComboBox* box, QString& text, const QString& value, bool byData);
-    void applyChannels(const std::vector<Channel>& channels);
 
-    QCoro::Task<void> fetchChannels();
     QCoro::Task<void> fetchCustomer(qint64 id);
-    QCoro::Task<void> lookupCepTask(QString cep);
     QCoro::Task<void> submitTask();
-    QCoro::Task<void> showCpfDuplicateDialog();
-    QCoro::Task<bool> showPhoneDuplicateWarning();
 
     std::optional<Customer> m_customer;
     bool m_cpfRequired;
     bool m_loading = true;
-    bool m_lookingUp = false;
     bool m_saving = false;
     bool m_loadFailed = false;
     bool m_focusedOnce = false;
 
-    std::vector<Channel> m_channels;
     QString m_loadedCpfDigits;
     QString m_loadedPhoneDigits;
     // The chosen values of the choice lists; a stored value none of them lists is kept and sent.
@@ -158,7 +138,9 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_mainButton = nullptr;
     QPushButton* m_cepButton = nullptr;
-    ButtonSpinner* m_mainSpinner = nullptr;
-    ButtonSpinner* m_cepSpinner = nullptr;
+    CustomerFormButtonSpinner* m_mainSpinner = nullptr;
+    CustomerChannels* m_channelList = nullptr;
+    CepAddressLookup* m_cepLookup = nullptr;
+    CustomerDuplicateChecks* m_duplicateChecks = nullptr;
     QPointer<QWidget> m_watchedLayer;
 };

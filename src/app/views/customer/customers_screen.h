@@ -1,56 +1,13 @@
 #pragma once
 
-#include "app/models/customer.h"
-
-#include <QAbstractListModel>
-#include <QPersistentModelIndex>
-#include <QStyledItemDelegate>
+#include <QString>
 #include <QWidget>
-
-#include <vector>
 
 class QLineEdit;
 class QListView;
 class QStackedWidget;
 
-// The customers found, as cards.
-class CustomerListModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setCustomers(std::vector<Customer> customers);
-    const std::vector<Customer>& customers() const { return m_customers; }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    std::vector<Customer> m_customers;
-};
-
-// Paints a customer card: the initial, the name, CPF / phone / e-mail as stored, "Editar" and "Ver".
-class CustomerCardDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // The upper-case first character of the name, "?" without one.
-    static QString initial(const std::optional<QString>& name);
-    static QRect cardRect(const QRect& item);
-    static QRect editRect(const QRect& item);
-    static QRect viewRect(const QRect& item);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
-
-Q_SIGNALS:
-    void editClicked(int row);
-    void viewClicked(int row);
-};
+class CustomerListModel;
 
 // Home section 2: the customer register searched by name, CPF, phone or e-mail, from 3 characters on.
 class CustomersScreen : public QWidget {

@@ -1,5 +1,8 @@
 #include "app/views/finance/items_by_professional_report.h"
 
+#include "app/views/finance/items_by_professional_model.h"
+#include "app/views/finance/items_by_professional_table.h"
+#include "app/views/finance/report_look.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_range_filter.h"
 #include "platform/async.h"
@@ -10,85 +13,16 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
-
-#include <cmath>
-#include <optional>
 
 namespace {
 
-constexpr int itemsReportRowHeight = 52;
-const QColor itemsReportGrey300 = QColor(0xE0, 0xE0, 0xE0);
 const QColor itemsReportGrey400 = QColor(0xBD, 0xBD, 0xBD);
-
-// The value under a key of a map; nullptr when the value is no map, or the key is absent or null.
-const Json* itemsReportField(const Json& map, const char* key)
-{
-    if (!map.is_object())
-        return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
-
-QString itemsReportText(const Json& map, const char* key)
-{
-    const Json* value = itemsReportField(map, key);
-    return value ? json::textForm(*value) : QString();
-}
-
-// A figure as a number: a JSON number, or a text that reads as one.
-std::optional<double> itemsReportNumber(const Json* value)
-{
-    if (!value)
-        return std::nullopt;
-    if (value->is_number()) {
-        const double number = value->get<double>();
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-    }
-    if (value->is_string())
-        return json::parseDecimal(json::textForm(*value));
-    return std::nullopt;
-}
-
-const Json& itemsReportSales(const Json& item)
-{
-    static const Json none = Json::array();
-    const Json* sales = itemsReportField(item, "sales");
-    return sales && sales->is_array() ? *sales : none;
-}
-
-bool itemsReportSold(const Json& item)
-{
-    for (const Json& sale : itemsReportSales(item)) {
-        const std::optional<double> total = itemsReportNumber(itemsReportField(sale, "total"));
-        if (total && *total != 0)
-            return true;
-    }
-    return false;
-}
-
-bool itemsReportOfType(const Json& item, const QString& itemType)
-{
-    return itemType.isEmpty() || itemsReportText(item, "item_type") == itemType;
-}
-
-QFont itemsReportFont(const QFont& base, int pointSize, bool bold, const QString& family = QString())
-{
-    QFont font = base;
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    if (!family.isEmpty())
-        font.setFamily(family);
-    return font;
-}
 
 QWidget* itemsReportEmptyState(QWidget* parent)
 {
@@ -97,7 +31,7 @@ QWidget* itemsReportEmptyState(QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->addStretch(1);
     auto* icon = new QLabel(box);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, itemsReportGrey300, 70, box->devicePixelRatioF()));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, ReportLook::grey300, 70, box->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     layout->addSpacing(12);
@@ -105,7 +39,7 @@ QWidget* itemsReportEmptyState(QWidget* parent)
     text->setObjectName(QStringLiteral("itemsReportEmptyLabel"));
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(Qt::AlignCenter);
-    text->setFont(itemsReportFont(text->font(), 14, false));
+    text->setFont(ReportLook::font(text->font(), 14, false));
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, itemsReportGrey400);
     text->setPalette(palette);
@@ -115,157 +49,6 @@ QWidget* itemsReportEmptyState(QWidget* parent)
 }
 
 } // namespace
-
-bool itemHasVisibleRow(const ItemPerProfessional& record, const QString& itemType)
-{
-    if (!record.items.is_array())
-        return false;
-    for (const Json& item : record.items)
-        if (itemsReportOfType(item, itemType) && itemsReportSold(item))
-            return true;
-    return false;
-}
-
-void ItemReportSum::add(const Json& value)
-{
-    const std::optional<double> number = itemsReportNumber(&value);
-    if (!number)
-        return;
-    m_value += *number;
-    // The sum is written with no more decimals than its figures have, so the reals' noise never shows.
-    const QString shortest = QString::number(*number, 'f', QLocale::FloatingPointShortest);
-    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
-    if (point >= 0)
-        m_decimals = qMin(12, qMax(m_decimals, int(shortest.size() - point - 1)));
-}
-
-QString ItemReportSum::text() const
-{
-    QString text = QString::number(m_value, 'f', m_decimals);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
-
-ItemsByProfessionalModel::ItemsByProfessionalModel(
-    const ItemPerProfessional& record, const QString& itemType, QObject* parent)
-    : QAbstractTableModel(parent)
-{
-    if (record.professionals.is_array())
-        for (const Json& name : record.professionals)
-            m_professionals << (name.is_null() ? QString() : json::textForm(name));
-    const size_t columns = size_t(m_professionals.size());
-    std::vector<ItemReportSum> sums(columns);
-    ItemReportSum subtotals;
-    if (record.items.is_array()) {
-        for (const Json& item : record.items) {
-            if (!itemsReportOfType(item, itemType))
-                continue;
-            const Json& sales = itemsReportSales(item);
-            // One figure per professional's column: entries beyond the list have no column to go to.
-            for (size_t i = 0; i < columns && i < sales.size(); ++i)
-                if (const Json* total = itemsReportField(sales[i], "total"))
-                    sums[i].add(*total);
-            if (const Json* subtotal = itemsReportField(item, "subtotal"))
-                subtotals.add(*subtotal);
-            if (!itemsReportSold(item))
-                continue;
-            QStringList row {itemsReportText(item, "item_name")};
-            for (size_t i = 0; i < columns; ++i)
-                row << (i < sales.size() ? itemsReportText(sales[i], "total") : QString());
-            row << itemsReportText(item, "subtotal");
-            m_rows.push_back(std::move(row));
-        }
-    }
-    m_totals << QStringLiteral("TOTAL");
-    for (const ItemReportSum& sum : sums)
-        m_totals << sum.text();
-    m_totals << subtotals.text();
-}
-
-int ItemsByProfessionalModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size()) + 1;
-}
-
-int ItemsByProfessionalModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_professionals.size()) + 2;
-}
-
-QVariant ItemsByProfessionalModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() > int(m_rows.size()))
-        return {};
-    const bool total = isTotalRow(index.row());
-    switch (role) {
-    case Qt::DisplayRole: {
-        const QStringList& cells = total ? m_totals : m_rows[size_t(index.row())];
-        return cells.value(index.column());
-    }
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        return total ? QVariant(itemsReportGrey300) : QVariant();
-    case Qt::FontRole:
-        return total ? QVariant(itemsReportFont(QFont(), index.column() == 0 ? 20 : 17, true)) : QVariant();
-    default:
-        return {};
-    }
-}
-
-QVariant ItemsByProfessionalModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal)
-        return {};
-    const bool own = section == 0 || section == columnCount() - 1;
-    if (role == Qt::FontRole)
-        return own ? QVariant(itemsReportFont(QFont(), 16, false, QStringLiteral("Roboto"))) : QVariant();
-    if (role != Qt::DisplayRole)
-        return {};
-    if (section == 0)
-        return QStringLiteral("Item");
-    if (section == columnCount() - 1)
-        return QStringLiteral("Subtotal");
-    return m_professionals.value(section - 1);
-}
-
-ItemsByProfessionalTable::ItemsByProfessionalTable(
-    const ItemPerProfessional& record, const QString& itemType, QWidget* parent)
-    : QWidget(parent)
-    , m_model(new ItemsByProfessionalModel(record, itemType, this))
-    , m_table(new QTableView(this))
-{
-    setObjectName(QStringLiteral("itemProfessionalListView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_table->setObjectName(QStringLiteral("itemProfessionalTable"));
-    m_table->setModel(m_model);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(itemsReportRowHeight);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
-                                          " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
-    // The page scrolls, not the table: it is as tall as its rows.
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setFixedHeight(
-        m_table->horizontalHeader()->sizeHint().height() + m_model->rowCount() * itemsReportRowHeight + 2);
-    layout->addWidget(m_table);
-}
 
 ItemsByProfessionalReport::ItemsByProfessionalReport(QWidget* parent)
     : QWidget(parent)
@@ -287,7 +70,7 @@ ItemsByProfessionalReport::ItemsByProfessionalReport(QWidget* parent)
     header->setSpacing(0);
     auto* title = new QLabel(QStringLiteral("Itens por Profissional"), this);
     title->setObjectName(QStringLiteral("itemsReportTitleLabel"));
-    title->setFont(itemsReportFont(title->font(), 30, true));
+    title->setFont(ReportLook::font(title->font(), 30, true));
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, Theme::primary);
     title->setPalette(palette);

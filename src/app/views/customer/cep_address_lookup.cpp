@@ -1,0 +1,70 @@
+#include "app/views/customer/cep_address_lookup.h"
+
+#include "app/views/customer/customer_form_look.h"
+#include "app/views/customer/customer_form_values.h"
+#include "platform/async.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "services/cep_lookup.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+CepAddressLookup::CepAddressLookup(QLineEdit* cep, QPushButton* button, CustomerFormButtonSpinner* spinner,
+    AddressFields fields, std::function<bool()> isStillShown, QObject* parent)
+    : QObject(parent)
+    , m_cep(cep)
+    , m_button(button)
+    , m_spinner(spinner)
+    , m_fields(fields)
+    , m_isStillShown(std::move(isStillShown))
+{
+}
+
+void CepAddressLookup::setLookingUp(bool lookingUp)
+{
+    m_lookingUp = lookingUp;
+    m_spinner->setSpinning(lookingUp);
+    m_button->setEnabled(!lookingUp);
+}
+
+void CepAddressLookup::lookupCep()
+{
+    if (m_lookingUp)
+        return;
+    const QString digits = InputMask::digitsOf(m_cep->text());
+    if (digits.size() != CustomerFormValues::cepMask().capacity())
+        return;
+    spawn(lookupCepTask(digits));
+}
+
+QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
+{
+    QPointer self {this};
+    setLookingUp(true);
+    std::optional<Json> address;
+    try {
+        address = co_await lookUpCep(std::move(cep));
+    } catch (...) {
+        Log::caught("looking the postal code up"); // the operator is not told; what is typed stays
+    }
+    if (!self || !m_isStillShown())
+        co_return;
+    if (address) {
+        try {
+            const QString street = json::optString(*address, "logradouro").value_or(QString());
+            const QString district = json::optString(*address, "bairro").value_or(QString());
+            const QString city = json::optString(*address, "localidade").value_or(QString());
+            const QString state = json::optString(*address, "uf").value_or(QString());
+            m_fields.address->setText(street);
+            m_fields.neighborhood->setText(district);
+            m_fields.city->setText(city);
+            m_fields.state->setText(state);
+            m_fields.number->setFocus(Qt::OtherFocusReason);
+        } catch (const JsonTypeError&) {
+            Log::caught("reading the postal-code reply"); // ignored like a failed lookup
+        }
+    }
+    setLookingUp(false);
+}

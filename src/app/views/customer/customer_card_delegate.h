@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+// Paints a customer card: the initial, the name, CPF / phone / e-mail as stored, "Editar" and "Ver".
+class CustomerCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // The grey of the card's details, which the screen's empty states are written in too.
+    static inline const QColor grey = QColor(0x6B, 0x72, 0x80);
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The upper-case first character of the name, "?" without one.
+    static QString initial(const std::optional<QString>& name);
+    static QRect cardRect(const QRect& item);
+    static QRect editRect(const QRect& item);
+    static QRect viewRect(const QRect& item);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+Q_SIGNALS:
+    void editClicked(int row);
+    void viewClicked(int row);
+};

@@ -1,0 +1,211 @@
+#include "app/views/customer/customer_form_look.h"
+
+#include "app/widgets/app_icons.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QPixmap CustomerFormLook::formIcon(FormIcon icon, const QColor& color, int size)
+{
+    QPixmap pm(QSize(size, size) * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case FormIcon::Edit: {
+        QPainterPath pencil;
+        pencil.moveTo(4, 20);
+        pencil.lineTo(4.5, 16);
+        pencil.lineTo(15.5, 5);
+        pencil.lineTo(19, 8.5);
+        pencil.lineTo(8, 19.5);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+        break;
+    }
+    case FormIcon::PersonAdd:
+        p.drawEllipse(QPointF(10, 8), 3.8, 3.8);
+        p.drawArc(QRectF(3, 14.5, 14, 12), 0, 180 * 16);
+        p.drawLine(QPointF(19, 7), QPointF(19, 13));
+        p.drawLine(QPointF(16, 10), QPointF(22, 10));
+        break;
+    case FormIcon::Search:
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        p.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
+        break;
+    case FormIcon::Warning: {
+        QPainterPath triangle;
+        triangle.moveTo(12, 3);
+        triangle.lineTo(22, 20.5);
+        triangle.lineTo(2, 20.5);
+        triangle.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPath(triangle);
+        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 9), QPointF(12, 14));
+        p.drawPoint(QPointF(12, 17.5));
+        break;
+    }
+    }
+    return pm;
+}
+
+QPixmap CustomerFormLook::whiteSpinnerFrame(int angle)
+{
+    constexpr int size = 16;
+    QPixmap pm(QSize(size, size) * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2, 2, size - 4, size - 4), -angle * 16, 270 * 16);
+    return pm;
+}
+
+QString CustomerFormLook::customerFormStyle()
+{
+    return QStringLiteral(
+        "QLabel[role=\"caption\"] { font-weight: 600; color: #1F2937; }"
+        "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
+        "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #C9CED4; border-radius: 10px;"
+        " padding: 0 8px; background: white; min-height: 40px; }"
+        "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
+        "QPlainTextEdit { padding: 6px 4px; }"
+        "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 0 7px; }"
+        "QPlainTextEdit:focus { padding: 5px 3px; }"
+        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 7px; }")
+        .arg(Theme::primary.name(), formErrorRed.name());
+}
+
+QString CustomerFormLook::filledButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                          " padding: 0 22px; font-weight: 600; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:disabled { background: %3; color: white; }")
+        .arg(Theme::primary.name(), Theme::primary.lighter(130).name(), Theme::primary.lighter(170).name());
+}
+
+QString CustomerFormLook::outlinedButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 10px;"
+                          " padding: 0 20px; font-weight: 600; }"
+                          "QPushButton:hover { background: #F1F5F7; }")
+        .arg(Theme::primary.name());
+}
+
+QFrame* CustomerFormLook::noticeCard(
+    const QPixmap& icon, const QString& title, const QString& text, const QString& name)
+{
+    auto* card = new QFrame;
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: 14px; }").arg(name));
+    card->setMinimumWidth(360);
+    card->setMaximumWidth(460);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(24, 20, 24, 18);
+    column->setSpacing(14);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto* iconLabel = new QLabel(card);
+    iconLabel->setPixmap(icon);
+    titleRow->addWidget(iconLabel);
+    auto* titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(name + QStringLiteral("TitleLabel"));
+    titleLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+    titleRow->addWidget(titleLabel, 1);
+    column->addLayout(titleRow);
+    auto* textLabel = new QLabel(text, card);
+    textLabel->setObjectName(name + QStringLiteral("TextLabel"));
+    textLabel->setWordWrap(true);
+    column->addWidget(textLabel);
+    auto* buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("buttons"));
+    buttons->addStretch(1);
+    buttons->setSpacing(10);
+    column->addLayout(buttons);
+    return card;
+}
+
+QPushButton* CustomerFormLook::noticeButton(QFrame* card, const QString& text, const QString& name, bool filled)
+{
+    auto* button = new QPushButton(text, card);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(38);
+    button->setStyleSheet(filled ? filledButtonStyle() : outlinedButtonStyle());
+    if (auto* buttons = card->findChild<QHBoxLayout*>(QStringLiteral("buttons")))
+        buttons->addWidget(button);
+    return button;
+}
+
+void CustomerFormHeader::paintEvent(QPaintEvent*)
+{
+    using CustomerFormLook::formRadius;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    QPainterPath path;
+    path.moveTo(r.bottomLeft());
+    path.lineTo(r.left(), r.top() + formRadius);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * formRadius, 2 * formRadius), 180, -90);
+    path.lineTo(r.right() - formRadius, r.top());
+    path.arcTo(QRectF(r.right() - 2 * formRadius, r.top(), 2 * formRadius, 2 * formRadius), 90, -90);
+    path.lineTo(r.bottomRight());
+    path.closeSubpath();
+    p.fillPath(path, Theme::brandGradient(r));
+}
+
+void CustomerChoiceBox::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    AppIcons::paint(p, QRectF(width() - 28, (height() - 18) / 2.0, 18, 18), AppIcons::Icon::ChevronDown,
+        CustomerFormLook::formMuted);
+}
+
+CustomerFormButtonSpinner::CustomerFormButtonSpinner(QPushButton* button, QIcon idle)
+    : QObject(button)
+    , m_button(button)
+    , m_idle(std::move(idle))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(60);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        m_button->setIcon(QIcon(CustomerFormLook::whiteSpinnerFrame(m_angle)));
+    });
+    m_button->setIcon(m_idle);
+}
+
+void CustomerFormButtonSpinner::setSpinning(bool spinning)
+{
+    if (spinning == m_timer->isActive())
+        return;
+    if (spinning) {
+        m_angle = 0;
+        m_button->setIcon(QIcon(CustomerFormLook::whiteSpinnerFrame(0)));
+        m_timer->start();
+    } else {
+        m_timer->stop();
+        m_button->setIcon(m_idle);
+    }
+}
+
+bool CustomerFormButtonSpinner::isSpinning() const { return m_timer->isActive(); }

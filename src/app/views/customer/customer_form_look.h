@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+#include <QIcon>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QPushButton;
+class QTimer;
+
+// The customer form's own look, shared by the form, its placeholder and its notices.
+namespace CustomerFormLook {
+constexpr int formRadius = 16;
+constexpr int formMaxWidth = 900;
+inline const QColor formErrorRed = QColor::fromRgba(0xFFDC2626);
+inline const QColor formWarningAmber = QColor::fromRgba(0xFFF59E0B);
+inline const QColor formMuted = QColor(0x6B, 0x72, 0x80);
+
+// Icons only this form uses, on the same 24 x 24 grid and 2-unit stroke as AppIcons.
+enum class FormIcon { Edit, PersonAdd, Search, Warning };
+
+QPixmap formIcon(FormIcon icon, const QColor& color, int size);
+QPixmap whiteSpinnerFrame(int angle);
+QString customerFormStyle();
+QString filledButtonStyle();
+QString outlinedButtonStyle();
+// A small modal notice with an icon beside its title, a text and a row of buttons.
+QFrame* noticeCard(const QPixmap& icon, const QString& title, const QString& text, const QString& name);
+QPushButton* noticeButton(QFrame* card, const QString& text, const QString& name, bool filled);
+} // namespace CustomerFormLook
+
+// The dark band across the top, rounded like the card.
+class CustomerFormHeader : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A choice list in the look of the form's fields, with its own chevron.
+class CustomerChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Turns a small white arc in place of a button's icon while the button's work runs.
+class CustomerFormButtonSpinner : public QObject {
+public:
+    CustomerFormButtonSpinner(QPushButton* button, QIcon idle);
+
+    void setSpinning(bool spinning);
+    bool isSpinning() const;
+
+private:
+    QPushButton* m_button;
+    QIcon m_idle;
+    QTimer* m_timer;
+    int m_angle = 0;
+};

@@ -1,0 +1,253 @@
+#include "app/views/finance/entries_table.h"
+
+#include "app/controllers/cashier_controller.h"
+#include "app/views/finance/entries_badge_delegate.h"
+#include "app/views/finance/entries_header.h"
+#include "app/views/finance/entries_look.h"
+#include "app/views/finance/entries_operation_delegate.h"
+#include "app/views/finance/finance_confirm_card.h"
+#include "app/views/sales/sale_details_dialog.h"
+#include "app/widgets/app_icons.h"
+#include "platform/async.h"
+#include "platform/format.h"
+#include "platform/local_store.h"
+#include "platform/timings.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
+#include "services/api_service.h"
+#include "services/store_keys.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor entriesGrey = QColor(0x6B, 0x72, 0x80);
+const QColor entriesHelpBlue = QColor(0x21, 0x96, 0xF3);
+constexpr int entriesActionWidth = 56;
+
+QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
+{
+    Sale sale = co_await ApiService::saleShow(saleId);
+    if (!view)
+        co_return;
+    SaleDetailsDialog::show(std::move(sale));
+}
+
+QTableWidgetItem* entriesItem(const QString& text, const QColor& colour = QColor())
+{
+    auto* item = new QTableWidgetItem(text);
+    if (colour.isValid())
+        item->setForeground(colour);
+    return item;
+}
+
+QWidget* entriesCell(QWidget* content)
+{
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(4, 0, 4, 0);
+    content->setParent(cell);
+    row->addWidget(content);
+    row->addStretch(1);
+    return cell;
+}
+
+QToolButton* entriesActionButton(AppIcons::Icon icon, const QColor& colour, const QString& name, const QString& tip)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(AppIcons::icon(icon, colour, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void()> reload, QWidget* parent)
+    : QWidget(parent)
+    , m_items(std::move(items))
+    , m_reload(std::move(reload))
+    , m_table(new QTableWidget(0, ColumnCount, this))
+{
+    setObjectName(QStringLiteral("entriesListView"));
+    CashEntriesController::instance();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_table->setObjectName(QStringLiteral("entriesTable"));
+    m_table->setHorizontalHeader(new EntriesHeader(Qt::Horizontal, m_table));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Data/Hora"), QString(), QStringLiteral("Valor"),
+        QStringLiteral("Forma de Pagamento"), QStringLiteral("Relacionado"), QStringLiteral("Caixa"),
+        QStringLiteral("Realizado Por"), QStringLiteral("Descrição"), QString()});
+    m_table->setItemDelegateForColumn(OperationColumn, new EntriesOperationDelegate(m_table));
+    m_table->setItemDelegateForColumn(RegisterColumn, new EntriesBadgeDelegate(m_table));
+    auto* header = m_table->horizontalHeader();
+    QFont headerFont(QStringLiteral("Roboto"));
+    headerFont.setPixelSize(16);
+    header->setFont(headerFont);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(DateColumn, QHeaderView::Fixed);
+    header->resizeSection(DateColumn, 150);
+    header->setSectionResizeMode(OperationColumn, QHeaderView::Fixed);
+    header->resizeSection(OperationColumn, 64);
+    header->setSectionResizeMode(RegisterColumn, QHeaderView::Fixed);
+    header->resizeSection(RegisterColumn, 110);
+    header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
+    header->resizeSection(ActionColumn, entriesActionWidth);
+    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid #E5E7EB;"
+                                          " border-radius: 8px; }"
+                                          " QTableWidget::item { border-bottom: 1px solid #E5E7EB; padding-left: 8px; }"
+                                          " QHeaderView::section { background: white; border: none;"
+                                          " border-bottom: 1px solid #E5E7EB; padding: 10px 8px; color: #374151; }"));
+    layout->addWidget(m_table);
+    rebuild();
+}
+
+void EntriesTable::setItems(std::vector<FinancialEntry> items)
+{
+    m_items = std::move(items);
+    rebuild();
+}
+
+std::optional<qint64> EntriesTable::openRegisterId()
+{
+    const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::cashierId));
+    if (!stored || !stored->is_number_integer())
+        return std::nullopt;
+    const qint64 id = stored->get<qint64>();
+    return id == -1 ? std::nullopt : std::optional<qint64>(id);
+}
+
+bool EntriesTable::belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister)
+{
+    return entry.cashierId && openRegister && *entry.cashierId == *openRegister;
+}
+
+bool EntriesTable::isSale(const FinancialEntry& entry) { return entry.relatableType == QStringLiteral("Sale"); }
+
+QString EntriesTable::relatedText(const FinancialEntry& entry)
+{
+    if (isSale(entry))
+        return QStringLiteral("VENDA ") + (entry.relatableId ? QString::number(*entry.relatableId) : QString());
+    return entry.operation == QStringLiteral("C") ? QStringLiteral("Complemento") : QStringLiteral("Despesa");
+}
+
+QString EntriesTable::amountText(const FinancialEntry& entry)
+{
+    return QStringLiteral("R$") + Format::moneyWithoutSymbol(entry.amount.value_or(0.0));
+}
+
+void EntriesTable::rebuild()
+{
+    m_table->clearContents();
+    if (m_items.empty()) {
+        m_table->setRowCount(1);
+        QTableWidgetItem* empty = entriesItem(QStringLiteral("Nenhum item encontrado"));
+        QFont font = empty->font();
+        font.setPixelSize(20);
+        empty->setFont(font);
+        m_table->setItem(0, RelatedColumn, empty);
+        return;
+    }
+    // Read for every list: the register may have been opened or closed since.
+    const std::optional<qint64> openRegister = openRegisterId();
+    m_table->setRowCount(int(m_items.size()));
+    for (int r = 0; r < int(m_items.size()); ++r) {
+        const FinancialEntry& entry = m_items[size_t(r)];
+        const bool in = entry.operation == QStringLiteral("C");
+        const bool out = entry.operation == QStringLiteral("D");
+        const bool sale = isSale(entry);
+        const bool ofOpenRegister = belongsToOpenRegister(entry, openRegister);
+        m_table->setItem(r, DateColumn, entriesItem(Format::dateTime(entry.createdAt)));
+        QTableWidgetItem* operation = entriesItem(QString());
+        operation->setData(Qt::UserRole, in);
+        operation->setToolTip(in ? QStringLiteral("Entrada") : QStringLiteral("Saída"));
+        m_table->setItem(r, OperationColumn, operation);
+        m_table->setItem(r, AmountColumn,
+            entriesItem(amountText(entry), in ? EntriesLook::green : (out ? EntriesLook::red : QColor())));
+        m_table->setItem(r, PaymentColumn, entriesItem(entry.paymentMethodName.value_or(QStringLiteral("-"))));
+        QTableWidgetItem* related = entriesItem(relatedText(entry));
+        m_table->setItem(r, RelatedColumn, related);
+        QTableWidgetItem* badge = entriesItem(ofOpenRegister ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO"));
+        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? EntriesLook::green : EntriesLook::red);
+        m_table->setItem(r, RegisterColumn, badge);
+        m_table->setItem(r, AuthorColumn, entriesItem(entry.createdByName.value_or(QStringLiteral("-"))));
+        const QString note = entry.note.value_or(QString());
+        m_table->setItem(r, NoteColumn, entriesItem(note.isEmpty() ? QStringLiteral("-") : note));
+
+        if (sale && entry.relatableId) {
+            const qint64 saleId = *entry.relatableId;
+            auto* link = new QPushButton(related->text());
+            link->setObjectName(QStringLiteral("entrySaleLink"));
+            link->setFlat(true);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setToolTip(QStringLiteral("Ver venda"));
+            link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; text-align: left;"
+                                               " color: %1; }"
+                                               " QPushButton:hover { text-decoration: underline; }")
+                                    .arg(Theme::primary.name()));
+            connect(link, &QPushButton::clicked, this, [this, saleId] { openSale(saleId); });
+            related->setText(QString());
+            related->setData(Qt::UserRole, relatedText(entry));
+            m_table->setCellWidget(r, RelatedColumn, entriesCell(link));
+            QToolButton* search = entriesActionButton(
+                AppIcons::Icon::Search, entriesGrey, QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
+            connect(search, &QToolButton::clicked, this, [this, saleId] { openSale(saleId); });
+            m_table->setCellWidget(r, ActionColumn, entriesCell(search));
+        } else if (!sale && ofOpenRegister && entry.id) {
+            const qint64 entryId = *entry.id;
+            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, EntriesLook::red,
+                QStringLiteral("entryDeleteButton"), QStringLiteral("Excluir lançamento"));
+            connect(remove, &QToolButton::clicked, this, [this, entryId] { confirmDelete(entryId); });
+            m_table->setCellWidget(r, ActionColumn, entriesCell(remove));
+        }
+    }
+}
+
+void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPointer<QWidget>(this))); }
+
+void EntriesTable::confirmDelete(qint64 entryId)
+{
+    auto* card = new FinanceConfirmCard(QStringLiteral("deleteEntryDialog"), 12);
+    card->addIcon(AppIcons::Icon::Help, entriesHelpBlue, 72);
+    card->addText(QStringLiteral("Deseja excluir o lançamento?"), QStringLiteral("deleteEntryTextLabel"), 24, true);
+    QPushButton* ok = card->addButton(QStringLiteral("OK"), QStringLiteral("deleteEntryOkButton"), Theme::primary);
+    QPushButton* cancel
+        = card->addButton(QStringLiteral("CANCELAR"), QStringLiteral("deleteEntryCancelButton"), Theme::disabled);
+    connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    QPointer self {this};
+    connect(ok, &QPushButton::clicked, card, [card, self, entryId] {
+        if (!OverlayLayer::closeContainingOnce(card))
+            return;
+        CashEntriesController::instance().cancelEntry(entryId);
+        if (!self)
+            return;
+        // Tied to the page: gone meanwhile, nothing is asked.
+        QTimer::singleShot(timings().entriesReload, self, [self] {
+            if (self->m_reload)
+                self->m_reload();
+        });
+    });
+    Navigator::instance().showDialog(card);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/models/financial_entry.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QTableWidget;
+
+// The table of a day's financial entries: which belong to the open register, the sale behind a sale entry, and
+// deleting a non-sale entry of the open register.
+class EntriesTable : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int rowHeight = 35;
+    // After "OK" the list is asked for again, whatever the delete gave.
+    enum Column {
+        DateColumn,
+        OperationColumn,
+        AmountColumn,
+        PaymentColumn,
+        RelatedColumn,
+        RegisterColumn,
+        AuthorColumn,
+        NoteColumn,
+        ActionColumn,
+        ColumnCount
+    };
+
+    // reload: asks for the page's entries again.
+    EntriesTable(std::vector<FinancialEntry> items, std::function<void()> reload, QWidget* parent = nullptr);
+
+    void setItems(std::vector<FinancialEntry> items);
+    QTableWidget* table() const { return m_table; }
+
+    // The open register's id as stored; none when the store holds none (null, absent or -1).
+    static std::optional<qint64> openRegisterId();
+    // An entry of the register open at this desk; an entry without a register id never is.
+    static bool belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister);
+    static bool isSale(const FinancialEntry& entry);
+    // "VENDA 12" for a sale; else "Complemento" for money in, "Despesa" for anything else.
+    static QString relatedText(const FinancialEntry& entry);
+    // "R$" and the amount with an empty symbol; 0 when the entry has none.
+    static QString amountText(const FinancialEntry& entry);
+
+private:
+    void rebuild();
+    void openSale(qint64 saleId);
+    void confirmDelete(qint64 entryId);
+
+    std::vector<FinancialEntry> m_items;
+    std::function<void()> m_reload;
+    QTableWidget* m_table;
+};

@@ -1,0 +1,46 @@
+#include "app/views/finance/items_by_professional_table.h"
+
+#include "app/views/finance/items_by_professional_model.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int itemsReportRowHeight = 52;
+
+} // namespace
+
+ItemsByProfessionalTable::ItemsByProfessionalTable(
+    const ItemPerProfessional& record, const QString& itemType, QWidget* parent)
+    : QWidget(parent)
+    , m_model(new ItemsByProfessionalModel(record, itemType, this))
+    , m_table(new QTableView(this))
+{
+    setObjectName(QStringLiteral("itemProfessionalListView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_table->setObjectName(QStringLiteral("itemProfessionalTable"));
+    m_table->setModel(m_model);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(itemsReportRowHeight);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
+                                          " QHeaderView::section { background: white; border: none;"
+                                          " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
+    // The page scrolls, not the table: it is as tall as its rows.
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setFixedHeight(
+        m_table->horizontalHeader()->sizeHint().height() + m_model->rowCount() * itemsReportRowHeight + 2);
+    layout->addWidget(m_table);
+}

@@ -1,0 +1,33 @@
+#include "app/views/finance/report_look.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+QFont ReportLook::font(const QFont& base, int pointSize, bool bold, const QString& family)
+{
+    QFont font = base;
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    if (!family.isEmpty())
+        font.setFamily(family);
+    return font;
+}
+
+void ReportLook::styleTable(QTableView* table, int rowHeight)
+{
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->horizontalHeader()->setFont(ReportLook::font(table->font(), 16, false, QStringLiteral("Roboto")));
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
+                                        " QHeaderView::section { background: white; border: none;"
+                                        " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
+}
