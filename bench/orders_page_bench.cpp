@@ -1,4 +1,5 @@
 #include "app/controllers/orders_controller.h"
+#include "app/views/orders/orders_card_grid.h"
 #include "app/views/orders/orders_page.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"

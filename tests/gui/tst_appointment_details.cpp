@@ -1,6 +1,7 @@
 #include "app/services/global_error_dialog.h"
 #include "app/views/appointments/appointment_details.h"
 #include "app/views/appointments/appointment_form.h"
+#include "app/views/appointments/appointment_history_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/ui/navigator.h"

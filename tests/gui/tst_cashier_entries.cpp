@@ -6,6 +6,7 @@
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "app/views/cashier/cashier_position_dialog.h"
 #include "app/views/cashier/expense_dialog.h"
+#include "app/widgets/elided_label.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -510,15 +511,13 @@ void TestCashierEntries::entryRowsShowKindTitleAndBin()
         QWidget* row = rows.at(i);
         const Expected& e = expected[i];
         const QByteArray where = "row " + QByteArray::number(i);
-        QCOMPARE(
-            child<CashierEntryUi::ElidedLabel>(row, "entryTitleLabel", where)->fullText(), QString::fromUtf8(e.title));
-        QCOMPARE(
-            child<CashierEntryUi::ElidedLabel>(row, "entryMetaLabel", where)->fullText(), QString::fromUtf8(e.meta));
+        QCOMPARE(child<ElidedLabel>(row, "entryTitleLabel", where)->fullText(), QString::fromUtf8(e.title));
+        QCOMPARE(child<ElidedLabel>(row, "entryMetaLabel", where)->fullText(), QString::fromUtf8(e.meta));
         QCOMPARE(child<QLabel>(row, "entryAmountLabel", where)->text(), QString::fromUtf8(e.amount));
         QCOMPARE(child<QFrame>(row, "entryStripe", where)->property("colour").value<QColor>(), e.colour);
         QCOMPARE(bool(row->findChild<QToolButton*>(QStringLiteral("entryDeleteButton"))), e.bin);
     }
-    QCOMPARE(child<CashierEntryUi::ElidedLabel>(rows.at(2), "entryNoteLabel")->fullText(), QStringLiteral("vassoura"));
+    QCOMPARE(child<ElidedLabel>(rows.at(2), "entryNoteLabel")->fullText(), QStringLiteral("vassoura"));
     QVERIFY(!rows.at(0)->findChild<QLabel*>(QStringLiteral("entryNoteLabel")));
     QCOMPARE(child<QToolButton>(rows.at(1), "entryDeleteButton")->toolTip(), QStringLiteral("Cancelar lançamento"));
     // The amounts stay aligned whether a row has a bin or not.

@@ -5,6 +5,7 @@
 #include "app/views/cashier/cashier_position_dialog.h"
 #include "app/views/cashier/cashier_sales_dialog.h"
 #include "app/views/sales/sale_details_dialog.h"
+#include "app/widgets/elided_label.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -194,8 +195,7 @@ void TestCashierSalesDialog::rowShowsCustomerDiscountAndStatus()
     for (int i = 0; i < shown.size(); ++i) {
         const Expected& e = expected[i];
         QWidget* row = shown.at(i);
-        QCOMPARE(
-            child<CashierEntryUi::ElidedLabel>(row, "saleCustomerLabel")->fullText(), QString::fromUtf8(e.customer));
+        QCOMPARE(child<ElidedLabel>(row, "saleCustomerLabel")->fullText(), QString::fromUtf8(e.customer));
         QCOMPARE(child<QLabel>(row, "saleStatusBadge")->text(), QString::fromUtf8(e.badge));
         QCOMPARE(child<QLabel>(row, "saleTotalLabel")->text(), QString::fromUtf8(e.total));
         QCOMPARE(bool(row->findChild<QLabel*>(QStringLiteral("saleDiscountLabel"))), e.discount);

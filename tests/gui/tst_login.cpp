@@ -2,6 +2,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/routes/route_names.h"
 #include "app/views/login/login_page.h"
+#include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_info.h"
 #include "platform/app_settings.h"

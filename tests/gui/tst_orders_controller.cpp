@@ -1,6 +1,7 @@
 #include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter.h"
 #include "app/views/home/home_page.h"
+#include "app/views/orders/orders_card_model.h"
 #include "app/views/orders/orders_page.h"
 #include "app/views/orders/orders_side_panel.h"
 #include "platform/async.h"

@@ -1,4 +1,6 @@
 #include "app/helpers/access_rights.h"
+#include "app/views/appointments/day_agenda_list.h"
+#include "app/views/appointments/professional_row.h"
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/home/home_page.h"
 #include "platform/clock.h"

@@ -1,4 +1,5 @@
 #include "app/controllers/application_controller.h"
+#include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_settings.h"
 #include "platform/controller_registry.h"

@@ -1,10 +1,11 @@
 #include "app/views/appointments/appointment_details.h"
 
 #include "app/controllers/appointment_controller.h"
-#include "app/helpers/history_html.h"
 #include "app/models/date_read.h"
 #include "app/routes/route_names.h"
+#include "app/views/appointments/appointment_details_look.h"
 #include "app/views/appointments/appointment_form.h"
+#include "app/views/appointments/appointment_history_dialog.h"
 #include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
@@ -90,34 +91,6 @@ QWidget* detailsRow(
     lines->addWidget(text);
     layout->addLayout(lines, 1);
     return row;
-}
-
-QWidget* detailsCard(QWidget* parent)
-{
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("detailsSection"));
-    card->setStyleSheet(
-        QStringLiteral("#detailsSection { background: #F8F9FA; border: 1px solid #E6E8EB; border-radius: 12px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(14, 8, 14, 8);
-    layout->setSpacing(0);
-    return card;
-}
-
-QPushButton* detailsButton(const QString& text, const QString& name, const QColor& colour, bool filled, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                  " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
-                                                  "QPushButton:disabled { background: #BDBDBD; }")
-                                       .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
-                                                  " border-radius: 8px; padding: 7px 14px; }"
-                                                  "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
-                                       .arg(colour.name()));
-    return button;
 }
 
 QString detailsNote(const std::optional<QString>& note)
@@ -479,71 +452,4 @@ QCoro::Task<void> AppointmentDetails::historyTask()
     if (!self)
         co_return;
     Navigator::instance().showDialog(new AppointmentHistoryDialog(std::move(records)));
-}
-
-QString AppointmentHistoryDialog::countText(int count)
-{
-    return QString::number(count) + (count == 1 ? QStringLiteral(" registro") : QStringLiteral(" registros"));
-}
-
-AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> records, QWidget* parent)
-    : BrandCard(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 24), QStringLiteral("Histórico"), parent)
-{
-    setObjectName(QStringLiteral("historyModal"));
-    subtitleLabel()->setText(countText(int(records.size())));
-    subtitleLabel()->show();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("historyList"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #historyList { background: white; }"));
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(20, 14, 20, 14);
-    layout->setSpacing(10);
-    if (records.empty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum histórico encontrado"), list);
-        empty->setObjectName(QStringLiteral("historyEmptyLabel"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
-        layout->addStretch(1);
-        layout->addWidget(empty);
-    }
-    for (const Appointment& record : records) {
-        QWidget* card = detailsCard(list);
-        const QString change = record.changesToText.value_or(QString());
-        if (!change.isEmpty()) {
-            auto* text = new QLabel(HistoryHtml::sanitize(change), card);
-            text->setObjectName(QStringLiteral("historyChangeLabel"));
-            // Sanitised markup, with no links to follow nor pictures to fetch.
-            text->setTextFormat(Qt::RichText);
-            text->setTextInteractionFlags(Qt::NoTextInteraction);
-            text->setOpenExternalLinks(false);
-            text->setWordWrap(true);
-            card->layout()->addWidget(text);
-        }
-        auto* meta
-            = new QLabel(QStringLiteral("%1  ·  %2")
-                             .arg(record.userName.value_or(QStringLiteral("-")),
-                                 record.createdAt ? record.createdAt->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                                                  : QStringLiteral("-")),
-                card);
-        meta->setObjectName(QStringLiteral("historyMetaLabel"));
-        meta->setTextFormat(Qt::PlainText);
-        meta->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
-        card->layout()->addWidget(meta);
-        layout->addWidget(card);
-    }
-    layout->addStretch(1);
-    scroll->setWidget(list);
-    body()->addWidget(scroll, 1);
-    auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 8, 20, 16);
-    footer->addStretch(1);
-    auto* close
-        = detailsButton(QStringLiteral("Fechar"), QStringLiteral("historyCloseButton"), Theme::primary, false, this);
-    connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
-    footer->addWidget(close);
-    body()->addLayout(footer);
-    setSizeLimits(maxWidth, heightFraction);
 }

@@ -1,5 +1,8 @@
 #include "app/views/appointments/schedule_screen.h"
 
+#include "app/views/appointments/day_agenda_list.h"
+#include "app/views/appointments/professional_row.h"
+#include "app/views/appointments/schedule_look.h"
 #include "app/widgets/app_icons.h"
 #include "platform/clock.h"
 #include "platform/ui/busy_spinner.h"
@@ -13,10 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -32,14 +32,6 @@ const QColor grey500 = QColor::fromRgba(0xFF9E9E9E);
 const QColor grey600 = QColor::fromRgba(0xFF757575);
 const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
 
-QFont pixelFont(int size, QFont::Weight weight = QFont::Normal)
-{
-    QFont f;
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -51,31 +43,6 @@ const QPixmap& defaultAvatar()
 {
     static const QPixmap picture(QStringLiteral(":/assets/images/avatar-default.jpg"));
     return picture;
-}
-
-// The picture cut to a circle at the size drawn, kept so that hundreds of items cost one scaling each.
-QPixmap roundPicture(const QPixmap& source, int size, qreal ratio)
-{
-    const QString key = QStringLiteral("schedule-round-%1-%2-%3").arg(source.cacheKey()).arg(size).arg(ratio);
-    QPixmap round;
-    if (QPixmapCache::find(key, &round))
-        return round;
-    const int pixels = int(size * ratio);
-    round = QPixmap(pixels, pixels);
-    round.fill(Qt::transparent);
-    if (!source.isNull()) {
-        QPainter p(&round);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(0, 0, pixels, pixels));
-        p.setClipPath(circle);
-        const QPixmap scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        p.drawPixmap((pixels - scaled.width()) / 2, (pixels - scaled.height()) / 2, scaled);
-    }
-    round.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, round);
-    return round;
 }
 
 // A legend entry: a dot and the label in its colour, on the colour at 10 %.
@@ -106,7 +73,7 @@ protected:
         p.setBrush(m_color);
         p.drawEllipse(QPointF(12, height() / 2.0), 4, 4);
         p.setPen(m_color);
-        p.setFont(pixelFont(12, QFont::DemiBold));
+        p.setFont(ScheduleLook::pixelFont(12, QFont::DemiBold));
         p.drawText(QRectF(22, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
 
@@ -164,11 +131,12 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
     qreal x = rect.left() + 4 + 4;
     // In a narrow box the text matters more than the picture.
     if (size >= 8 && rect.width() >= 90) {
-        const QPixmap round = roundPicture(avatar, size, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+        const QPixmap round
+            = ScheduleLook::roundPicture(avatar, size, p.device() ? p.device()->devicePixelRatioF() : 1.0);
         p.drawPixmap(QPointF(x, rect.top() + (rect.height() - size) / 2), round);
         x += size + 6;
     }
-    const QFont f = pixelFont(int(std::clamp<qreal>(rect.height() - 1, 8, 12)));
+    const QFont f = ScheduleLook::pixelFont(int(std::clamp<qreal>(rect.height() - 1, 8, 12)));
     p.setFont(f);
     p.setPen(Qt::black);
     const QRectF textRect(x, rect.top(), rect.right() - x - 2, rect.height());
@@ -178,138 +146,6 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
     }
     p.restore();
 }
-
-// ---- day agenda ----
-
-DayAgendaList::DayAgendaList(Painter painter, QWidget* parent)
-    : QWidget(parent)
-    , m_painter(std::move(painter))
-{
-    setObjectName(QStringLiteral("dayAgendaList"));
-}
-
-void DayAgendaList::setItems(std::vector<CalendarItem> items)
-{
-    m_items = std::move(items);
-    updateGeometry();
-    setMinimumHeight(sizeHint().height());
-    update();
-}
-
-QRect DayAgendaList::cardRect(int index) const
-{
-    return QRect(margin, margin + index * (cardHeight + cardGap), width() - 2 * margin, cardHeight);
-}
-
-QSize DayAgendaList::sizeHint() const
-{
-    const int n = int(m_items.size());
-    return QSize(200, 2 * margin + n * cardHeight + std::max(0, n - 1) * cardGap);
-}
-
-int DayAgendaList::indexAt(const QPoint& point) const
-{
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        if (cardRect(i).contains(point))
-            return i;
-    }
-    return -1;
-}
-
-void DayAgendaList::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        const QRectF card = QRectF(cardRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(QColor::fromRgba(0xFFE5E7EB), 1));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(card, 8, 8);
-        m_painter(p, card.adjusted(4, 4, -4, -4), m_items[size_t(i)]);
-    }
-}
-
-void DayAgendaList::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : -1;
-}
-
-void DayAgendaList::mouseReleaseEvent(QMouseEvent* event)
-{
-    const int index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index >= 0 && index == m_pressed)
-        Q_EMIT itemTapped(m_items[size_t(index)]);
-    m_pressed = -1;
-}
-
-// ---- professional row ----
-
-ProfessionalRow::ProfessionalRow(const Professional& professional, bool selected, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_name(professional.name.value_or(QString()))
-    , m_selected(selected)
-{
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(m_name.toHtmlEscaped());
-    const QString url = professional.avatarUrl.value_or(QString());
-    if (!url.isEmpty()) {
-        NetworkImageLoader::instance().load(url, this, [this](const QPixmap& picture) {
-            m_avatar = picture;
-            update();
-        });
-    }
-}
-
-void ProfessionalRow::setSelectedRow(bool selected)
-{
-    m_selected = selected;
-    update();
-}
-
-QString ProfessionalRow::initial() const { return m_name.isEmpty() ? QStringLiteral("P") : m_name.left(1).toUpper(); }
-
-QSize ProfessionalRow::sizeHint() const { return QSize(200, 48); }
-
-void ProfessionalRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -2.5);
-    if (m_selected) {
-        p.setPen(QPen(QColor::fromRgba(0xFFBAE6FD), 1));
-        p.setBrush(QColor::fromRgba(0xFFF0F9FF));
-        p.drawRoundedRect(box, 8, 8);
-    } else if (underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFFF5F5F5));
-        p.drawRoundedRect(box, 8, 8);
-    }
-    const QRectF circle(box.left() + 8, box.center().y() - 16, 32, 32);
-    if (!m_avatar.isNull()) {
-        p.drawPixmap(circle.topLeft(), roundPicture(m_avatar, 32, devicePixelRatioF()));
-    } else {
-        QColor fill = Theme::primary;
-        fill.setAlphaF(0.10f);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(circle);
-        p.setPen(Theme::primary);
-        p.setFont(pixelFont(14, QFont::Bold));
-        p.drawText(circle, Qt::AlignCenter, initial());
-    }
-    const qreal right = m_selected ? box.right() - 30 : box.right() - 8;
-    const QRectF textRect(circle.right() + 10, box.top(), right - circle.right() - 10, box.height());
-    const QFont f = pixelFont(14, m_selected ? QFont::Bold : QFont::Normal);
-    p.setFont(f);
-    p.setPen(m_selected ? QColor::fromRgba(0xFF0369A1) : QColor(Qt::black));
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-        QFontMetrics(f).elidedText(m_name, Qt::ElideRight, int(textRect.width())));
-    if (m_selected)
-        AppIcons::paint(p, QRectF(box.right() - 26, box.center().y() - 9, 18, 18), AppIcons::Icon::CheckCircle,
-            QColor::fromRgba(0xFF0369A1));
-}
-
-// ---- screen ----
 
 ScheduleScreen::ScheduleScreen(QWidget* parent)
     : QWidget(parent)
@@ -515,7 +351,7 @@ QWidget* ScheduleScreen::buildCalendar()
                     p.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), 6, 6);
                 }
                 p.setPen(look.dayColor);
-                p.setFont(pixelFont(13, look.dayWeight));
+                p.setFont(ScheduleLook::pixelFont(13, look.dayWeight));
                 p.drawText(cell.adjusted(6, 3, -6, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(day.day()));
             });
             connect(view, &ScheduleView::dayTapped, m_controller, &ScheduleController::tapDay);

@@ -3,17 +3,16 @@
 #include "app/controllers/schedule_controller.h"
 #include "platform/ui/calendar_item.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class BusySpinner;
+class DayAgendaList;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -39,62 +38,6 @@ DayCellLook dayCellLook(const QDate& day, const std::vector<CalendarItem>& items
 // Draws one item: a grey bar for a block, a white box with the colour at its left, the avatar and the text for
 // an appointment.
 void paintCalendarItem(QPainter& painter, const QRectF& rect, const CalendarItem& item, const QPixmap& avatar);
-
-// The day chosen in the month view: its weekday and day over its items as cards.
-class DayAgendaList : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int cardHeight = 48;
-    static constexpr int cardGap = 3;
-    static constexpr int margin = 8;
-
-    using Painter = std::function<void(QPainter&, const QRectF&, const CalendarItem&)>;
-    DayAgendaList(Painter painter, QWidget* parent = nullptr);
-
-    void setItems(std::vector<CalendarItem> items);
-    const std::vector<CalendarItem>& items() const { return m_items; }
-    QRect cardRect(int index) const;
-    QSize sizeHint() const override;
-
-Q_SIGNALS:
-    void itemTapped(const CalendarItem& item);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    int indexAt(const QPoint& point) const;
-
-    Painter m_painter;
-    std::vector<CalendarItem> m_items;
-    int m_pressed = -1;
-};
-
-// One row of the professionals list.
-class ProfessionalRow : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    ProfessionalRow(const Professional& professional, bool selected, QWidget* parent = nullptr);
-
-    bool isSelectedRow() const { return m_selected; }
-    void setSelectedRow(bool selected);
-    // The letter drawn without a picture: the name's first, upper-cased; "P" without a name.
-    QString initial() const;
-    bool hasPicture() const { return !m_avatar.isNull(); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_name;
-    bool m_selected;
-    QPixmap m_avatar;
-};
 
 // The home page's schedule section: the professionals with the refresh controls and the legend beside the
 // day, week and month views.

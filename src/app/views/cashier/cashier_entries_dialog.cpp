@@ -5,6 +5,7 @@
 #include "app/views/cashier/cash_movement_dialog.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "app/views/cashier/expense_dialog.h"
+#include "app/widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/local_store.h"
@@ -263,7 +264,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     const QString title = !category.isEmpty()
         ? category
         : (entryIsSale(entry) ? QStringLiteral("Venda") : QStringLiteral("Lançamento"));
-    auto* titleLabel = new CashierEntryUi::ElidedLabel(title, row);
+    auto* titleLabel = new ElidedLabel(title, row);
     titleLabel->setObjectName(QStringLiteral("entryTitleLabel"));
     titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
     texts->addWidget(titleLabel);
@@ -272,13 +273,13 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     if (!method.isEmpty())
         meta += method + QStringLiteral(" · ");
     meta += entry.charged.value_or(QString());
-    auto* metaLabel = new CashierEntryUi::ElidedLabel(meta, row);
+    auto* metaLabel = new ElidedLabel(meta, row);
     metaLabel->setObjectName(QStringLiteral("entryMetaLabel"));
     metaLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
     texts->addWidget(metaLabel);
     const QString note = entry.note.value_or(QString());
     if (!note.isEmpty()) {
-        auto* noteLabel = new CashierEntryUi::ElidedLabel(note, row);
+        auto* noteLabel = new ElidedLabel(note, row);
         noteLabel->setObjectName(QStringLiteral("entryNoteLabel"));
         noteLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
         texts->addWidget(noteLabel);

@@ -56,31 +56,3 @@ QFrame* CashierEntryUi::divider(QWidget* parent)
     line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
     return line;
 }
-
-CashierEntryUi::ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
-    : QLabel(parent)
-    , m_full(text)
-{
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    elide();
-}
-
-void CashierEntryUi::ElidedLabel::setFullText(const QString& text)
-{
-    m_full = text;
-    elide();
-}
-
-void CashierEntryUi::ElidedLabel::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void CashierEntryUi::ElidedLabel::elide()
-{
-    const QString shown = width() > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, width()) : m_full;
-    if (shown != text())
-        QLabel::setText(shown);
-}

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QLabel>
 #include <QString>
 
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
@@ -26,21 +26,4 @@ void showError(QLabel* label, const QString& text);
 QLabel* plainText(const QString& text, const QString& style, QWidget* parent);
 // The thin grey line between the blocks of a register screen.
 QFrame* divider(QWidget* parent);
-
-// One line of plain text cut with an ellipsis at the width it is given; fullText() is what was set.
-class ElidedLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
-    QString fullText() const { return m_full; }
-    void setFullText(const QString& text);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-    QString m_full;
-};
 } // namespace CashierEntryUi

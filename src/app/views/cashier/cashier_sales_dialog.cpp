@@ -6,6 +6,7 @@
 #include "app/services/success_card.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "app/views/sales/sale_details_dialog.h"
+#include "app/widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/timings.h"
@@ -249,12 +250,11 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString customer = sale.customerName.value_or(QString());
-    auto* customerLabel
-        = new CashierEntryUi::ElidedLabel(customer.isEmpty() ? QStringLiteral("Venda Balcão") : customer, row);
+    auto* customerLabel = new ElidedLabel(customer.isEmpty() ? QStringLiteral("Venda Balcão") : customer, row);
     customerLabel->setObjectName(QStringLiteral("saleCustomerLabel"));
     customerLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
     texts->addWidget(customerLabel);
-    auto* professional = new CashierEntryUi::ElidedLabel(sale.professionalName.value_or(QString()), row);
+    auto* professional = new ElidedLabel(sale.professionalName.value_or(QString()), row);
     professional->setObjectName(QStringLiteral("saleProfessionalLabel"));
     professional->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
     texts->addWidget(professional);

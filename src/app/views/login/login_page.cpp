@@ -2,21 +2,20 @@
 
 #include "app/controllers/login_controller.h"
 #include "app/services/api_address.h"
+#include "app/views/login/login_brand_panel.h"
+#include "app/views/login/login_look.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/password_field.h"
-#include "platform/app_info.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -26,23 +25,8 @@
 namespace {
 constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
-constexpr int loginLogoWidth = 96;
 
 const QColor loginIconGrey(0x6F, 0x7A, 0x83);
-
-QLabel* text(
-    const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color, QWidget* parent)
-{
-    auto* label = new QLabel(value, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color));
-    return label;
-}
 
 QString fieldStyle()
 {
@@ -54,63 +38,6 @@ QString fieldStyle()
         .arg(Theme::primary.name(), Theme::error.name());
 }
 } // namespace
-
-LoginBrandPanel::LoginBrandPanel(QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("loginBrandPanel"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 32, 32, 28);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-
-    auto* logo
-        = new SvgPicture(QStringLiteral(":/assets/images/logo-white.svg"), QSize(loginLogoWidth, loginLogoWidth), this);
-    logo->setObjectName(QStringLiteral("loginLogo"));
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addSpacing(28);
-
-    QLabel* title = text(QStringLiteral("Brisanel PDV"), QStringLiteral("loginBrandTitleLabel"), 38, true,
-        QStringLiteral("white"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    layout->addSpacing(14);
-
-    QLabel* tagline = text(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
-        QStringLiteral("loginTaglineLabel"), 17, false, QStringLiteral("rgba(255,255,255,180)"), this);
-    tagline->setAlignment(Qt::AlignCenter);
-    layout->addWidget(tagline);
-    layout->addStretch(1);
-
-    const QString version = AppInfo::version();
-    QLabel* versionLabel = text(QStringLiteral("v") + version, QStringLiteral("loginVersionLabel"), 12, false,
-        QStringLiteral("rgba(255,255,255,130)"), this);
-    versionLabel->setAlignment(Qt::AlignCenter);
-    versionLabel->setVisible(!version.isEmpty());
-    layout->addWidget(versionLabel);
-}
-
-void LoginBrandPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The brand gradient, running on to the brighter blue.
-    QLinearGradient gradient = Theme::brandGradient(rect());
-    gradient.setColorAt(0.5, Theme::primary);
-    gradient.setColorAt(1.0, Theme::primaryBright);
-    painter.fillRect(rect(), gradient);
-
-    // Three faint circles, placed by the panel's size so they keep their places when it grows.
-    painter.setPen(Qt::NoPen);
-    const qreal w = width();
-    const qreal h = height();
-    painter.setBrush(QColor(255, 255, 255, 13));
-    painter.drawEllipse(QPointF(w * 0.08, h * 0.1), w * 0.32, w * 0.32);
-    painter.setBrush(QColor(255, 255, 255, 10));
-    painter.drawEllipse(QPointF(w * 0.95, h * 0.88), w * 0.42, w * 0.42);
-    painter.setBrush(QColor(255, 255, 255, 16));
-    painter.drawEllipse(QPointF(w * 0.86, h * 0.22), w * 0.09, w * 0.09);
-}
 
 LoginPage::LoginPage(QWidget* parent)
     : QWidget(parent)
@@ -202,14 +129,14 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(text(QStringLiteral("Bem-vindo de volta"), QStringLiteral("loginHeadingLabel"), 30, true,
+    layout->addWidget(loginText(QStringLiteral("Bem-vindo de volta"), QStringLiteral("loginHeadingLabel"), 30, true,
         QStringLiteral("#0D1B24"), form));
     layout->addSpacing(8);
-    layout->addWidget(text(QStringLiteral("Entre com suas credenciais para continuar"),
+    layout->addWidget(loginText(QStringLiteral("Entre com suas credenciais para continuar"),
         QStringLiteral("loginSubtitleLabel"), 15, false, QStringLiteral("#6B7680"), form));
     layout->addSpacing(36);
 
-    layout->addWidget(text(
+    layout->addWidget(loginText(
         QStringLiteral("Usuário"), QStringLiteral("loginUserCaptionLabel"), 13, true, QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_user = buildField(
@@ -219,7 +146,7 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(m_userError);
     layout->addSpacing(20);
 
-    layout->addWidget(text(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
+    layout->addWidget(loginText(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
         QStringLiteral("#33414A"), form));
     layout->addSpacing(8);
     m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
@@ -288,7 +215,7 @@ void LoginPage::styleField(QLineEdit* field, const QString& objectName, const QS
 
 QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
 {
-    QLabel* label = text(QString(), objectName, 12, false, Theme::error.name(), parent);
+    QLabel* label = loginText(QString(), objectName, 12, false, Theme::error.name(), parent);
     label->setContentsMargins(12, 6, 0, 0);
     label->hide();
     return label;

@@ -12,17 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The left half of the login screen: the brand on a gradient of the brand blues.
-class LoginBrandPanel : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit LoginBrandPanel(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 // The first screen: sign-in form beside the brand panel. It sets the back-end address again each time it
 // is built, and keeps its LoginController registered for as long as it lives.
 class LoginPage : public QWidget {

@@ -2,8 +2,6 @@
 
 #include "app/models/unit.h"
 
-#include <QAbstractButton>
-#include <QColor>
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -14,9 +12,7 @@
 class ApplicationController;
 class BusySpinner;
 class QStackedWidget;
-class QVariantAnimation;
-class QLabel;
-class QGraphicsDropShadowEffect;
+class UnitCard;
 
 // How a unit reads on its card.
 namespace UnitChoice {
@@ -31,54 +27,6 @@ QString displayName(const std::optional<QString>& name);
 // The card selected when the dialog opens: the unit with the stored id, else the first; -1 for no units.
 int initialSelection(const std::vector<Unit>& units, std::optional<qint64> storedUnitId);
 } // namespace UnitChoice
-
-// The round badge of a unit: its logo, or its initial while there is none.
-class UnitAvatar : public QWidget {
-    Q_OBJECT
-
-public:
-    UnitAvatar(const Unit& unit, const QColor& color, QWidget* parent = nullptr);
-
-    bool showsLogo() const { return !m_logo.isNull(); }
-    QString initial() const { return m_initial; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
-    QString m_initial;
-    QPixmap m_logo;
-};
-
-// One unit to choose: avatar, name, CNPJ and state; tinted in the unit's colour while selected.
-class UnitCard : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    UnitCard(const Unit& unit, QWidget* parent = nullptr);
-
-    const Unit& unit() const { return m_unit; }
-    QColor color() const { return m_color; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected, bool animate = true);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void applyProgress(double progress);
-
-    Unit m_unit;
-    QColor m_color;
-    bool m_selected = false;
-    double m_progress = 0.0; // 0 neutral, 1 selected
-    QLabel* m_name;
-    QLabel* m_check;
-    QVariantAnimation* m_animation;
-    QGraphicsDropShadowEffect* m_shadow;
-};
 
 // The dialog in which a user of several units picks the one to work in. A tap on a card stores the
 // unit id, starts the change of unit on the registered ApplicationController and closes the dialog;

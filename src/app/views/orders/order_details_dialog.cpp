@@ -2,11 +2,13 @@
 
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/edit_tab_dialog.h"
+#include "app/views/orders/tab_cancel.h"
+#include "app/views/orders/tab_details_look.h"
+#include "app/views/orders/tab_item_edits.h"
 #include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/customer_picker.h"
-#include "app/widgets/pickers/item_picker.h"
 #include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -14,13 +16,11 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
-#include "services/api_error.h"
 #include "services/api_service.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,167 +29,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-const QColor tabDetailsGreen = QColor::fromRgba(0xFF16A34A);
-const QColor tabDetailsRed = QColor::fromRgba(0xFFDC2626);
-const QColor tabDetailsGrey = QColor::fromRgba(0xFF6B7280);
-constexpr int tabDetailsPriceWidth = 110;
-constexpr int tabDetailsQtyWidth = 116;
-constexpr int tabDetailsSubtotalWidth = 110;
-constexpr int tabDetailsDeleteWidth = 34;
 // What the dialog layer keeps free around its content.
 constexpr int tabDetailsWindowMargin = 24;
-
-// One line of text, cut with an ellipsis when it does not fit; text() keeps it whole.
-class TabDetailsElidedLabel : public QLabel {
-public:
-    TabDetailsElidedLabel(const QString& text, QWidget* parent)
-        : QLabel(text, parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.setFont(font());
-        const QRect area = contentsRect();
-        painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
-            fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
-QLabel* tabDetailsPlain(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
-QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(icon, colour, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-// "_TH": a column caption of the items table.
-QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment)
-{
-    QLabel* caption = tabDetailsPlain(text, parent);
-    caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;"));
-    caption->setAlignment(alignment | Qt::AlignVCenter);
-    if (width > 0)
-        caption->setFixedWidth(width);
-    return caption;
-}
-
-QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing = nullptr)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 2);
-    layout->setSpacing(10);
-    QLabel* caption = tabDetailsPlain(text, row);
-    caption->setStyleSheet(QStringLiteral("color: #1F2937; font-size: 14px; font-weight: bold;"));
-    layout->addWidget(caption);
-    auto* rule = new QFrame(row);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
-    layout->addWidget(rule, 1, Qt::AlignVCenter);
-    if (trailing)
-        layout->addWidget(trailing);
-    return row;
-}
-
-QPushButton* tabDetailsButton(
-    const QString& text, const QString& name, const QColor& colour, bool filled, const QIcon& icon, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setCursor(Qt::PointingHandCursor);
-    if (!icon.isNull())
-        button->setIcon(icon);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                  " border-radius: 10px; padding: 9px 18px; font-weight: bold; }"
-                                                  "QPushButton:disabled { background: #BDBDBD; }")
-                                       .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
-                                                  " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
-                                                  "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
-                                       .arg(colour.name()));
-    return button;
-}
-
-QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(DialogIcons::icon(icon, Qt::white, 14));
-    button->setIconSize(QSize(14, 14));
-    button->setFixedSize(26, 26);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 13px; }"
-                                         "QToolButton:disabled { background: #BDBDBD; }")
-                              .arg(Theme::primary.name()));
-    return button;
-}
-
-// A chip: icon, a small caption over the value, and a down-arrow while it can be changed.
-QPushButton* tabDetailsChip(
-    AppIcons::Icon icon, const QString& caption, const QString& name, QLabel** value, QLabel** arrow, QWidget* parent)
-{
-    auto* chip = new QPushButton(parent);
-    chip->setObjectName(name);
-    chip->setFlat(true);
-    chip->setMinimumHeight(58);
-    auto* layout = new QHBoxLayout(chip);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setSpacing(10);
-    QLabel* picture = tabDetailsIcon(icon, Theme::primary, 22, chip);
-    layout->addWidget(picture);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    QLabel* small = tabDetailsPlain(caption, chip);
-    small->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
-    texts->addWidget(small);
-    auto* shown = new TabDetailsElidedLabel(QString(), chip);
-    shown->setObjectName(name + QStringLiteral("Value"));
-    shown->setStyleSheet(QStringLiteral("color: #111827; font-size: 14px; font-weight: 600;"));
-    texts->addWidget(shown);
-    layout->addLayout(texts, 1);
-    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, tabDetailsGrey, 18, chip);
-    layout->addWidget(down);
-    for (QWidget* part : {static_cast<QWidget*>(picture), static_cast<QWidget*>(small), static_cast<QWidget*>(shown),
-             static_cast<QWidget*>(down)})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    *value = shown;
-    *arrow = down;
-    return chip;
-}
-
-QString tabDetailsFailureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& e) {
-        return e.displayText();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Falha inesperada");
-}
 
 } // namespace
 
@@ -197,6 +41,7 @@ OrderDetailsDialog::OrderDetailsDialog(Order order, QWidget* parent)
     : BrandCard(AppIcons::icon(AppIcons::Icon::Receipt, Qt::white, 26), QString(), parent)
     , m_order(std::move(order))
     , m_ctrl(&OrdersController::instance())
+    , m_cancel(new TabCancel(this))
 {
     setObjectName(QStringLiteral("orderDetailsDialog"));
     titleLabel()->setTextFormat(Qt::PlainText);
@@ -215,17 +60,6 @@ OverlayLayer* OrderDetailsDialog::show(Order order)
 void OrderDetailsDialog::installPresenter()
 {
     OrdersController::instance().setDetailsPresenter([](const Order& order) { OrderDetailsDialog::show(order); });
-}
-
-OrderDetailsDialog::Badge OrderDetailsDialog::statusBadge(const QString& status)
-{
-    if (status == QLatin1String("OPEN"))
-        return {QStringLiteral("Aberta"), tabDetailsGreen, QColor::fromRgba(0xFFDCFCE7)};
-    if (status == QLatin1String("DONE"))
-        return {QStringLiteral("Fechada"), tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
-    if (status == QLatin1String("CANCELED"))
-        return {QStringLiteral("Cancelada"), tabDetailsRed, QColor::fromRgba(0xFFFEE2E2)};
-    return {status, tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
 }
 
 std::optional<qint64> OrderDetailsDialog::tabId() const
@@ -302,12 +136,8 @@ void OrderDetailsDialog::buildBody()
     connect(m_addButton, &QPushButton::clicked, this, &OrderDetailsDialog::addItem);
     body->addWidget(tabDetailsSectionCaption(QStringLiteral("Itens"), m_scrollBody, m_addButton));
 
-    m_itemsBox = new QWidget(m_scrollBody);
-    m_itemsBox->setObjectName(QStringLiteral("orderItemsTable"));
-    m_itemsLayout = new QVBoxLayout(m_itemsBox);
-    m_itemsLayout->setContentsMargins(0, 0, 0, 0);
-    m_itemsLayout->setSpacing(0);
-    body->addWidget(m_itemsBox);
+    m_items = new TabItemsSection(this, m_scrollBody);
+    body->addWidget(m_items->itemsBox());
 
     auto* totalBox = new QFrame(m_scrollBody);
     totalBox->setObjectName(QStringLiteral("orderTotalBox"));
@@ -394,7 +224,7 @@ void OrderDetailsDialog::render()
 {
     const bool open = isOpenTab();
     titleLabel()->setText(QStringLiteral("Comanda ") + m_order.dailyNumber);
-    const Badge badge = statusBadge(m_order.status);
+    const TabDetailsBadge badge = tabDetailsStatusBadge(m_order.status);
     m_badge->setText(badge.text);
     m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;"
                                           " font-size: 12px; font-weight: bold;")
@@ -420,7 +250,7 @@ void OrderDetailsDialog::render()
             + hover);
     }
     m_addButton->setVisible(open);
-    rebuildItems();
+    m_items->rebuildItems();
     m_totalLabel->setText(Format::money(m_order.total));
     m_noteEdit->setReadOnly(!open);
     m_saveNoteButton->setVisible(open);
@@ -431,120 +261,6 @@ void OrderDetailsDialog::render()
     m_payButton->setVisible(open);
     updateEnabled();
     fitHeight();
-}
-
-void OrderDetailsDialog::rebuildItems()
-{
-    while (QLayoutItem* item = m_itemsLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Gone from the dialog at once; deleted once no event of it is pending.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    if (m_order.items.empty()) {
-        auto* empty = new QWidget(m_itemsBox);
-        empty->setObjectName(QStringLiteral("orderNoItems"));
-        auto* layout = new QVBoxLayout(empty);
-        layout->setContentsMargins(0, 18, 0, 18);
-        layout->setSpacing(6);
-        layout->addWidget(
-            tabDetailsIcon(AppIcons::Icon::Receipt, QColor(0x9C, 0xA3, 0xAF), 36, empty), 0, Qt::AlignHCenter);
-        QLabel* text
-            = tabDetailsPlain(QStringLiteral("Nenhum item na comanda"), empty, QStringLiteral("orderNoItemsLabel"));
-        text->setStyleSheet(QStringLiteral("color: #6B7280;"));
-        layout->addWidget(text, 0, Qt::AlignHCenter);
-        m_itemsLayout->addWidget(empty);
-        return;
-    }
-    const bool open = isOpenTab();
-    auto columns = [](QHBoxLayout* layout) {
-        layout->setContentsMargins(4, 6, 4, 6);
-        layout->setSpacing(10);
-    };
-    auto* head = new QWidget(m_itemsBox);
-    auto* headLayout = new QHBoxLayout(head);
-    columns(headLayout);
-    headLayout->addWidget(tabDetailsColumnCaption(QStringLiteral("Item"), head, 0, Qt::AlignLeft), 1);
-    headLayout->addWidget(
-        tabDetailsColumnCaption(QStringLiteral("Unitário"), head, tabDetailsPriceWidth, Qt::AlignRight));
-    headLayout->addWidget(tabDetailsColumnCaption(QStringLiteral("Qtd"), head, tabDetailsQtyWidth, Qt::AlignHCenter));
-    headLayout->addWidget(
-        tabDetailsColumnCaption(QStringLiteral("Subtotal"), head, tabDetailsSubtotalWidth, Qt::AlignRight));
-    if (open)
-        headLayout->addSpacing(tabDetailsDeleteWidth + headLayout->spacing());
-    m_itemsLayout->addWidget(head);
-
-    for (size_t i = 0; i < m_order.items.size(); ++i) {
-        const OrderItem& line = m_order.items[i];
-        const int index = int(i);
-        auto* rule = new QFrame(m_itemsBox);
-        rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: #EEF0F2;"));
-        m_itemsLayout->addWidget(rule);
-
-        auto* row = new QWidget(m_itemsBox);
-        row->setObjectName(QStringLiteral("orderItemRow"));
-        auto* layout = new QHBoxLayout(row);
-        columns(layout);
-        auto* name = new TabDetailsElidedLabel(line.name, row);
-        name->setObjectName(QStringLiteral("orderItemNameLabel"));
-        name->setStyleSheet(QStringLiteral("color: #111827; font-weight: 600;"));
-        layout->addWidget(name, 1);
-        const double unit = line.price.value_or(0.0);
-        QLabel* price = tabDetailsPlain(Format::money(unit), row, QStringLiteral("orderItemPriceLabel"));
-        price->setFixedWidth(tabDetailsPriceWidth);
-        price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        layout->addWidget(price);
-
-        auto* qtyBox = new QWidget(row);
-        qtyBox->setFixedWidth(tabDetailsQtyWidth);
-        auto* qtyLayout = new QHBoxLayout(qtyBox);
-        qtyLayout->setContentsMargins(0, 0, 0, 0);
-        qtyLayout->setSpacing(6);
-        QLabel* quantity = tabDetailsPlain(QString::number(line.quantity), qtyBox, QStringLiteral("orderItemQtyLabel"));
-        quantity->setAlignment(Qt::AlignCenter);
-        quantity->setMinimumWidth(28);
-        quantity->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        if (open) {
-            QToolButton* minus
-                = tabDetailsRoundButton(DialogIcons::Icon::Minus, QStringLiteral("orderItemMinusButton"), qtyBox);
-            QToolButton* plus
-                = tabDetailsRoundButton(DialogIcons::Icon::Plus, QStringLiteral("orderItemPlusButton"), qtyBox);
-            connect(minus, &QToolButton::clicked, this, [this, index] { changeQty(index, -1); });
-            connect(plus, &QToolButton::clicked, this, [this, index] { changeQty(index, +1); });
-            qtyLayout->addStretch(1);
-            qtyLayout->addWidget(minus);
-            qtyLayout->addWidget(quantity);
-            qtyLayout->addWidget(plus);
-            qtyLayout->addStretch(1);
-        } else {
-            qtyLayout->addWidget(quantity, 1);
-        }
-        layout->addWidget(qtyBox);
-
-        QLabel* subtotal = tabDetailsPlain(
-            Format::money(unit * double(line.quantity)), row, QStringLiteral("orderItemSubtotalLabel"));
-        subtotal->setFixedWidth(tabDetailsSubtotalWidth);
-        subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        subtotal->setStyleSheet(QStringLiteral("font-weight: 600;"));
-        layout->addWidget(subtotal);
-        if (open) {
-            auto* remove = new QToolButton(row);
-            remove->setObjectName(QStringLiteral("orderItemRemoveButton"));
-            remove->setToolTip(QStringLiteral("Remover item"));
-            remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, tabDetailsRed, 20));
-            remove->setIconSize(QSize(20, 20));
-            remove->setFixedSize(tabDetailsDeleteWidth, tabDetailsDeleteWidth);
-            remove->setAutoRaise(true);
-            remove->setCursor(Qt::PointingHandCursor);
-            connect(remove, &QToolButton::clicked, this, [this, index] { removeItem(index); });
-            layout->addWidget(remove);
-        }
-        m_itemsLayout->addWidget(row);
-    }
 }
 
 void OrderDetailsDialog::updateEnabled()
@@ -560,7 +276,7 @@ void OrderDetailsDialog::updateEnabled()
         m_customerChip->setEnabled(true);
         m_professionalChip->setEnabled(true);
     }
-    for (auto* button : m_itemsBox->findChildren<QToolButton*>())
+    for (auto* button : m_items->itemsBox()->findChildren<QToolButton*>())
         button->setEnabled(idle);
 }
 
@@ -718,169 +434,13 @@ void OrderDetailsDialog::saveNote()
     spawn(sendChange(std::move(changes), Sent::Note));
 }
 
-void OrderDetailsDialog::addItem()
-{
-    if (!tabId() || !isOpenTab() || isBusy())
-        return;
-    spawn(addItemTask());
-}
+void OrderDetailsDialog::addItem() { m_items->addItem(); }
 
-QCoro::Task<std::optional<CatalogueItem>> OrderDetailsDialog::pickItemDialog()
-{
-    auto picked = std::make_shared<std::optional<CatalogueItem>>();
-    auto picker = std::make_shared<QPointer<ItemPicker>>();
-    auto* items = new ItemPicker([picked, picker](const CatalogueItem& item) {
-        *picked = item;
-        if (*picker)
-            (*picker)->closeCard();
-    });
-    *picker = items;
-    OverlayLayer* layer = Navigator::instance().showDialog(items);
-    co_await Navigator::closedResult(layer);
-    co_return *picked;
-}
+void OrderDetailsDialog::changeQty(int line, int step) { m_items->changeQty(line, step); }
 
-QCoro::Task<void> OrderDetailsDialog::addItemTask()
-{
-    QPointer<OrderDetailsDialog> self(this);
-    const std::optional<CatalogueItem> item = co_await pickItemDialog();
-    if (!self || !item || !item->id || !m_ctrl)
-        co_return;
-    const std::optional<qint64> id = tabId();
-    if (!id)
-        co_return;
-    QPointer<OrdersController> ctrl = m_ctrl;
-    const bool added = co_await ctrl->addItemToTab(
-        *id, *item->id, item->itemType.value_or(QStringLiteral("Product")), ItemRules::price(*item));
-    if (!self || !added)
-        co_return;
-    // The controller has just reloaded the list with the last filters.
-    co_await refresh(false);
-}
+void OrderDetailsDialog::removeItem(int line) { m_items->removeItem(line); }
 
-void OrderDetailsDialog::changeQty(int line, int step)
-{
-    if (line < 0 || size_t(line) >= m_order.items.size() || !isOpenTab() || isBusy())
-        return;
-    const OrderItem& item = m_order.items[size_t(line)];
-    const qint64 quantity = item.quantity + step;
-    if (!item.id || quantity <= 0)
-        return;
-    spawn(changeQtyTask(*item.id, quantity));
-}
-
-QCoro::Task<void> OrderDetailsDialog::changeQtyTask(qint64 lineId, qint64 quantity)
-{
-    QPointer<OrderDetailsDialog> self(this);
-    QPointer<OrdersController> ctrl = m_ctrl;
-    if (!ctrl)
-        co_return;
-    const bool changed = co_await ctrl->updateItemInTab(lineId, quantity);
-    if (!self || !changed)
-        co_return;
-    co_await refresh(false);
-}
-
-void OrderDetailsDialog::removeItem(int line)
-{
-    if (line < 0 || size_t(line) >= m_order.items.size() || !isOpenTab() || isBusy())
-        return;
-    const OrderItem& item = m_order.items[size_t(line)];
-    if (!item.id)
-        return;
-    spawn(removeItemTask(*item.id));
-}
-
-QCoro::Task<void> OrderDetailsDialog::removeItemTask(qint64 lineId)
-{
-    QPointer<OrderDetailsDialog> self(this);
-    QPointer<OrdersController> ctrl = m_ctrl;
-    if (!ctrl)
-        co_return;
-    const bool removed = co_await ctrl->removeItemFromTab(lineId);
-    if (!self || !removed)
-        co_return;
-    co_await refresh(false);
-}
-
-OverlayLayer* OrderDetailsDialog::cancelTab()
-{
-    if (!isOpenTab() || isBusy())
-        return nullptr;
-    // The reason dialog opens before the task first waits.
-    spawn(cancelTask());
-    return m_reasonLayer;
-}
-
-QCoro::Task<void> OrderDetailsDialog::cancelTask()
-{
-    QPointer<OrderDetailsDialog> self(this);
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("cancelTabDialog"));
-    card->setFixedWidth(420);
-    card->setStyleSheet(QStringLiteral("#cancelTabDialog { background: white; border-radius: 16px; }"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 16);
-    layout->setSpacing(12);
-    auto* head = new QWidget(card);
-    head->setObjectName(QStringLiteral("cancelTabHeader"));
-    head->setStyleSheet(QStringLiteral(
-        "#cancelTabHeader { background: #FEE2E2; border-top-left-radius: 16px; border-top-right-radius: 16px; }"));
-    auto* headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(16, 12, 10, 12);
-    headLayout->addWidget(tabDetailsIcon(AppIcons::Icon::Cancel, tabDetailsRed, 22, head));
-    QLabel* title = tabDetailsPlain(QStringLiteral("Cancelar Comanda"), head);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(tabDetailsRed.name()));
-    headLayout->addWidget(title, 1);
-    auto* close = new QToolButton(head);
-    close->setObjectName(QStringLiteral("cancelTabCloseButton"));
-    close->setToolTip(QStringLiteral("Fechar"));
-    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, tabDetailsRed, 20));
-    close->setAutoRaise(true);
-    headLayout->addWidget(close);
-    layout->addWidget(head);
-    auto* reason = new QPlainTextEdit(card);
-    reason->setObjectName(QStringLiteral("cancelReasonEdit"));
-    reason->setPlaceholderText(QStringLiteral("Motivo (opcional)"));
-    reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #D1D5DB; border-radius: 10px;"
-                                         " padding: 4px; background: white; }"));
-    reason->setFixedHeight(3 * reason->fontMetrics().lineSpacing() + 2 * (reason->frameWidth() + 8));
-    auto* reasonBox = new QVBoxLayout;
-    reasonBox->setContentsMargins(16, 0, 16, 0);
-    reasonBox->addWidget(reason);
-    layout->addLayout(reasonBox);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(16, 0, 16, 0);
-    buttons->addStretch(1);
-    QPushButton* back = tabDetailsButton(
-        QStringLiteral("Voltar"), QStringLiteral("cancelTabBackButton"), QColor(0x4B, 0x55, 0x63), false, {}, card);
-    QPushButton* confirm = tabDetailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelTabConfirmButton"),
-        tabDetailsRed, true, AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), card);
-    buttons->addWidget(back);
-    buttons->addWidget(confirm);
-    layout->addLayout(buttons);
-    card->setFocusProxy(reason);
-    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
-    connect(back, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
-    connect(confirm, &QPushButton::clicked, card, [card, reason] {
-        // Read before the card goes: the answer carries the reason.
-        OverlayLayer::closeContaining(card, reason->toPlainText());
-    });
-    OverlayLayer* layer = Navigator::instance().showDialog(card);
-    m_reasonLayer = layer;
-    const QVariant answer = co_await Navigator::closedResult(layer);
-    // Only "Confirmar" answers with text (maybe empty); the rest answer no or nothing.
-    if (!self || answer.typeId() != QMetaType::QString)
-        co_return;
-    const QString typed = answer.toString().trimmed();
-    const std::optional<QString> why = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
-    QPointer<OrdersController> ctrl = m_ctrl;
-    if (!ctrl)
-        co_return;
-    const bool canceled = co_await ctrl->cancelTab(m_order, why);
-    if (self && canceled)
-        closeCard();
-}
+OverlayLayer* OrderDetailsDialog::cancelTab() { return m_cancel->cancelTab(); }
 
 void OrderDetailsDialog::editOrder()
 {

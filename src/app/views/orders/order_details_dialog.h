@@ -1,13 +1,11 @@
 #pragma once
 
 #include "app/controllers/orders_controller.h"
-#include "app/models/catalogue_item.h"
 #include "app/models/order.h"
 #include "app/widgets/brand_card.h"
 #include "platform/ui/overlay_host.h"
 #include "services/api_service.h"
 
-#include <QColor>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +16,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
+class TabCancel;
+class TabItemsSection;
 
 // One tab, worked on: customer, professional, items, note, edit, cancel and "Pagar". Every change goes to the
 // back-end at once; the dialog then takes the tab's fresh values from the reloaded tab list.
@@ -32,13 +31,6 @@ public:
     static OverlayLayer* show(Order order);
     // Makes the registered OrdersController open its tab details in this dialog.
     static void installPresenter();
-
-    struct Badge {
-        QString text;
-        QColor foreground;
-        QColor background;
-    };
-    static Badge statusBadge(const QString& status);
 
     const Order& order() const { return m_order; }
     bool isOpenTab() const { return m_order.isOpen(); }
@@ -63,6 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The items and the cancel are parts of this dialog, working on its tab.
+    friend class TabItemsSection;
+    friend class TabCancel;
+
     enum class Sent { Customer, Professional, Note };
 
     std::optional<qint64> tabId() const;
@@ -72,17 +68,11 @@ private:
     QCoro::Task<void> refresh(bool reload);
     void takeFromList(bool noteSaved);
     QCoro::Task<void> sendChange(TabChanges changes, Sent what);
-    QCoro::Task<void> addItemTask();
-    QCoro::Task<std::optional<CatalogueItem>> pickItemDialog();
-    QCoro::Task<void> changeQtyTask(qint64 lineId, qint64 quantity);
-    QCoro::Task<void> removeItemTask(qint64 lineId);
-    QCoro::Task<void> cancelTask();
     QCoro::Task<void> editTask();
     QCoro::Task<void> openSaleTask(qint64 saleId);
 
     void buildBody();
     void render();
-    void rebuildItems();
     void updateEnabled();
     void fitHeight();
     void showError(const QString& text) const;
@@ -100,8 +90,7 @@ private:
     QLabel* m_customerArrow = nullptr;
     QLabel* m_professionalArrow = nullptr;
     QPushButton* m_addButton = nullptr;
-    QWidget* m_itemsBox = nullptr;
-    QVBoxLayout* m_itemsLayout = nullptr;
+    TabItemsSection* m_items = nullptr;
     QLabel* m_totalLabel = nullptr;
     QPlainTextEdit* m_noteEdit = nullptr;
     QPushButton* m_saveNoteButton = nullptr;
@@ -111,5 +100,5 @@ private:
     QPushButton* m_editButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_payButton = nullptr;
-    QPointer<OverlayLayer> m_reasonLayer;
+    TabCancel* m_cancel = nullptr;
 };

@@ -1,0 +1,101 @@
+#include "app/views/orders/tab_cancel.h"
+
+#include "app/controllers/orders_controller.h"
+#include "app/views/orders/order_details_dialog.h"
+#include "app/views/orders/tab_details_look.h"
+#include "platform/async.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/overlay_host.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TabCancel::TabCancel(OrderDetailsDialog* dialog)
+    : QObject(dialog)
+    , m_dialog(dialog)
+{
+}
+
+OverlayLayer* TabCancel::cancelTab()
+{
+    if (!m_dialog->isOpenTab() || m_dialog->isBusy())
+        return nullptr;
+    // The reason dialog opens before the task first waits.
+    spawn(cancelTask());
+    return m_reasonLayer;
+}
+
+QCoro::Task<void> TabCancel::cancelTask()
+{
+    QPointer<OrderDetailsDialog> self(m_dialog);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("cancelTabDialog"));
+    card->setFixedWidth(420);
+    card->setStyleSheet(QStringLiteral("#cancelTabDialog { background: white; border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(12);
+    auto* head = new QWidget(card);
+    head->setObjectName(QStringLiteral("cancelTabHeader"));
+    head->setStyleSheet(QStringLiteral(
+        "#cancelTabHeader { background: #FEE2E2; border-top-left-radius: 16px; border-top-right-radius: 16px; }"));
+    auto* headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(16, 12, 10, 12);
+    headLayout->addWidget(tabDetailsIcon(AppIcons::Icon::Cancel, tabDetailsRed, 22, head));
+    QLabel* title = tabDetailsPlain(QStringLiteral("Cancelar Comanda"), head);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(tabDetailsRed.name()));
+    headLayout->addWidget(title, 1);
+    auto* close = new QToolButton(head);
+    close->setObjectName(QStringLiteral("cancelTabCloseButton"));
+    close->setToolTip(QStringLiteral("Fechar"));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, tabDetailsRed, 20));
+    close->setAutoRaise(true);
+    headLayout->addWidget(close);
+    layout->addWidget(head);
+    auto* reason = new QPlainTextEdit(card);
+    reason->setObjectName(QStringLiteral("cancelReasonEdit"));
+    reason->setPlaceholderText(QStringLiteral("Motivo (opcional)"));
+    reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #D1D5DB; border-radius: 10px;"
+                                         " padding: 4px; background: white; }"));
+    reason->setFixedHeight(3 * reason->fontMetrics().lineSpacing() + 2 * (reason->frameWidth() + 8));
+    auto* reasonBox = new QVBoxLayout;
+    reasonBox->setContentsMargins(16, 0, 16, 0);
+    reasonBox->addWidget(reason);
+    layout->addLayout(reasonBox);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 0, 16, 0);
+    buttons->addStretch(1);
+    QPushButton* back = tabDetailsButton(
+        QStringLiteral("Voltar"), QStringLiteral("cancelTabBackButton"), QColor(0x4B, 0x55, 0x63), false, {}, card);
+    QPushButton* confirm = tabDetailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelTabConfirmButton"),
+        tabDetailsRed, true, AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), card);
+    buttons->addWidget(back);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    card->setFocusProxy(reason);
+    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
+    connect(back, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
+    connect(confirm, &QPushButton::clicked, card, [card, reason] {
+        // Read before the card goes: the answer carries the reason.
+        OverlayLayer::closeContaining(card, reason->toPlainText());
+    });
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    m_reasonLayer = layer;
+    const QVariant answer = co_await Navigator::closedResult(layer);
+    // Only "Confirmar" answers with text (maybe empty); the rest answer no or nothing.
+    if (!self || answer.typeId() != QMetaType::QString)
+        co_return;
+    const QString typed = answer.toString().trimmed();
+    const std::optional<QString> why = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
+    QPointer<OrdersController> ctrl = m_dialog->controller();
+    if (!ctrl)
+        co_return;
+    const bool canceled = co_await ctrl->cancelTab(m_dialog->order(), why);
+    if (self && canceled)
+        self->closeCard();
+}

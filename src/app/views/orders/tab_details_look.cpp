@@ -1,0 +1,166 @@
+#include "app/views/orders/tab_details_look.h"
+
+#include "platform/ui/theme.h"
+#include "services/api_error.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QColor tabDetailsGreen = QColor::fromRgba(0xFF16A34A);
+const QColor tabDetailsRed = QColor::fromRgba(0xFFDC2626);
+const QColor tabDetailsGrey = QColor::fromRgba(0xFF6B7280);
+
+TabDetailsElidedLabel::TabDetailsElidedLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(20);
+}
+
+void TabDetailsElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    painter.drawText(
+        area, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+QLabel* tabDetailsPlain(const QString& text, QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(icon, colour, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment)
+{
+    QLabel* caption = tabDetailsPlain(text, parent);
+    caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;"));
+    caption->setAlignment(alignment | Qt::AlignVCenter);
+    if (width > 0)
+        caption->setFixedWidth(width);
+    return caption;
+}
+
+QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 2);
+    layout->setSpacing(10);
+    QLabel* caption = tabDetailsPlain(text, row);
+    caption->setStyleSheet(QStringLiteral("color: #1F2937; font-size: 14px; font-weight: bold;"));
+    layout->addWidget(caption);
+    auto* rule = new QFrame(row);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    layout->addWidget(rule, 1, Qt::AlignVCenter);
+    if (trailing)
+        layout->addWidget(trailing);
+    return row;
+}
+
+QPushButton* tabDetailsButton(
+    const QString& text, const QString& name, const QColor& colour, bool filled, const QIcon& icon, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!icon.isNull())
+        button->setIcon(icon);
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                  " border-radius: 10px; padding: 9px 18px; font-weight: bold; }"
+                                                  "QPushButton:disabled { background: #BDBDBD; }")
+                                       .arg(colour.name())
+                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                                  " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
+                                                  "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
+                                       .arg(colour.name()));
+    return button;
+}
+
+QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(DialogIcons::icon(icon, Qt::white, 14));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(26, 26);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 13px; }"
+                                         "QToolButton:disabled { background: #BDBDBD; }")
+                              .arg(Theme::primary.name()));
+    return button;
+}
+
+QPushButton* tabDetailsChip(
+    AppIcons::Icon icon, const QString& caption, const QString& name, QLabel** value, QLabel** arrow, QWidget* parent)
+{
+    auto* chip = new QPushButton(parent);
+    chip->setObjectName(name);
+    chip->setFlat(true);
+    chip->setMinimumHeight(58);
+    auto* layout = new QHBoxLayout(chip);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(10);
+    QLabel* picture = tabDetailsIcon(icon, Theme::primary, 22, chip);
+    layout->addWidget(picture);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QLabel* small = tabDetailsPlain(caption, chip);
+    small->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    texts->addWidget(small);
+    auto* shown = new TabDetailsElidedLabel(QString(), chip);
+    shown->setObjectName(name + QStringLiteral("Value"));
+    shown->setStyleSheet(QStringLiteral("color: #111827; font-size: 14px; font-weight: 600;"));
+    texts->addWidget(shown);
+    layout->addLayout(texts, 1);
+    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, tabDetailsGrey, 18, chip);
+    layout->addWidget(down);
+    for (QWidget* part : {static_cast<QWidget*>(picture), static_cast<QWidget*>(small), static_cast<QWidget*>(shown),
+             static_cast<QWidget*>(down)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    *value = shown;
+    *arrow = down;
+    return chip;
+}
+
+QString tabDetailsFailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.displayText();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Falha inesperada");
+}
+
+TabDetailsBadge tabDetailsStatusBadge(const QString& status)
+{
+    if (status == QLatin1String("OPEN"))
+        return {QStringLiteral("Aberta"), tabDetailsGreen, QColor::fromRgba(0xFFDCFCE7)};
+    if (status == QLatin1String("DONE"))
+        return {QStringLiteral("Fechada"), tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
+    if (status == QLatin1String("CANCELED"))
+        return {QStringLiteral("Cancelada"), tabDetailsRed, QColor::fromRgba(0xFFFEE2E2)};
+    return {status, tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/widgets/app_icons.h"
+#include "app/widgets/dialog_icons.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QLabel>
+#include <QString>
+
+#include <exception>
+
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+// The look of the tab details dialog and of the cards it opens.
+extern const QColor tabDetailsGreen;
+extern const QColor tabDetailsRed;
+extern const QColor tabDetailsGrey;
+
+// One line of text, cut with an ellipsis when it does not fit; text() keeps it whole.
+class TabDetailsElidedLabel : public QLabel {
+public:
+    TabDetailsElidedLabel(const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+QLabel* tabDetailsPlain(const QString& text, QWidget* parent, const QString& name = QString());
+QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent);
+// "_TH": a column caption of the items table.
+QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment);
+QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing = nullptr);
+QPushButton* tabDetailsButton(
+    const QString& text, const QString& name, const QColor& colour, bool filled, const QIcon& icon, QWidget* parent);
+QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, QWidget* parent);
+// A chip: icon, a small caption over the value, and a down-arrow while it can be changed.
+QPushButton* tabDetailsChip(
+    AppIcons::Icon icon, const QString& caption, const QString& name, QLabel** value, QLabel** arrow, QWidget* parent);
+QString tabDetailsFailureText(const std::exception_ptr& failure);
+
+// The status badge in the dialog's header.
+struct TabDetailsBadge {
+    QString text;
+    QColor foreground;
+    QColor background;
+};
+TabDetailsBadge tabDetailsStatusBadge(const QString& status);

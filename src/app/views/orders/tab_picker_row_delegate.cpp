@@ -1,0 +1,48 @@
+#include "app/views/orders/tab_picker_row_delegate.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int tabPickerRowHeight = 58;
+
+} // namespace
+
+QSize TabPickerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width(), tabPickerRowHeight);
+}
+
+void TabPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool enabled = index.flags().testFlag(Qt::ItemIsEnabled);
+    const QRect row = option.rect;
+    painter->save();
+    painter->fillRect(row, enabled ? QColor(Qt::white) : QColor(0xE5, 0xE7, 0xEB));
+    if (enabled && option.state.testFlag(QStyle::State_MouseOver))
+        painter->fillRect(row, QColor(0, 0x37, 0x4B, 14));
+    const QColor strong = enabled ? QColor(0x11, 0x18, 0x27) : QColor(0x9C, 0xA3, 0xAF);
+    const QColor soft = enabled ? QColor(0x6B, 0x72, 0x80) : QColor(0x9C, 0xA3, 0xAF);
+    const QRect text = row.adjusted(16, 8, -16, -8);
+    QFont nameFont = option.font;
+    nameFont.setBold(true);
+    nameFont.setPixelSize(14);
+    QFont smallFont = option.font;
+    smallFont.setPixelSize(12);
+
+    const QString price = index.data(TabPickerPriceRole).toString();
+    painter->setFont(nameFont);
+    const int priceWidth = QFontMetrics(nameFont).horizontalAdvance(price) + 12;
+    const QRect left(text.left(), text.top(), text.width() - priceWidth, text.height() / 2);
+    painter->setPen(strong);
+    painter->drawText(left, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont).elidedText(index.data(TabPickerNameRole).toString(), Qt::ElideRight, left.width()));
+    painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, price);
+    painter->setFont(smallFont);
+    painter->setPen(soft);
+    painter->drawText(QRect(text.left(), text.center().y(), left.width(), text.height() / 2),
+        Qt::AlignLeft | Qt::AlignVCenter, index.data(TabPickerIdRole).toString());
+    painter->setPen(QColor(0xE5, 0xE7, 0xEB));
+    painter->drawLine(row.bottomLeft(), row.bottomRight());
+    painter->restore();
+}
