@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/controllers/sales_counter.h"
-#include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_position.h"
 #include "app/models/catalogue_item.h"
 #include "app/models/order.h"
 #include "app/models/sale_row.h"
