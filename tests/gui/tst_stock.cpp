@@ -1,4 +1,5 @@
 #include "app/controllers/stock_adjustment_controller.h"
+#include "app/controllers/supply_controller.h"
 #include "app/views/stock/products_screen.h"
 #include "app/views/stock/stock_adjustment_dialog.h"
 #include "app/views/stock/stock_list_look.h"

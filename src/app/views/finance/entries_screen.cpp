@@ -1,6 +1,6 @@
 #include "app/views/finance/entries_screen.h"
 
-#include "app/controllers/cashier_controller.h"
+#include "app/controllers/cash_entries_controller.h"
 #include "app/views/finance/finance_confirm_card.h"
 #include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"

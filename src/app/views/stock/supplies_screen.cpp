@@ -1,6 +1,6 @@
 #include "app/views/stock/supplies_screen.h"
 
-#include "app/controllers/stock_adjustment_controller.h"
+#include "app/controllers/supply_controller.h"
 #include "app/views/stock/stock_adjustment_dialog.h"
 #include "app/views/stock/stock_list_look.h"
 #include "app/widgets/flat_button.h"
