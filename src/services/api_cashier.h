@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_details.h"
+#include "app/models/cashier_entry.h"
+#include "app/models/cashier_position.h"
 #include "app/models/category.h"
 #include "app/models/financial_entry.h"
 #include "app/models/item_per_professional.h"

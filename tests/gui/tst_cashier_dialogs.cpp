@@ -1,3 +1,4 @@
+#include "app/controllers/cash_entries_controller.h"
 #include "app/controllers/cashier_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/routes/route_names.h"

@@ -1,4 +1,4 @@
-#include "app/controllers/cashier_controller.h"
+#include "app/controllers/cash_entries_controller.h"
 #include "app/routes/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/entries_screen.h"

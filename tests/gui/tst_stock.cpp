@@ -1,4 +1,5 @@
 #include "app/controllers/stock_adjustment_controller.h"
+#include "app/controllers/supply_controller.h"
 #include "app/views/stock/adjust_button_delegate.h"
 #include "app/views/stock/product_name_delegate.h"
 #include "app/views/stock/product_photo_dialog.h"

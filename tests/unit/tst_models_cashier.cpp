@@ -1,4 +1,8 @@
 #include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_details.h"
+#include "app/models/cashier_entry.h"
+#include "app/models/cashier_position.h"
 #include "app/models/financial_entry.h"
 #include "support/time_zone.h"
 

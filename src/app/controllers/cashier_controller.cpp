@@ -1,14 +1,13 @@
 #include "app/controllers/cashier_controller.h"
 
+#include "app/controllers/cashier_cards.h"
 #include "app/routes/route_names.h"
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/log.h"
 #include "platform/timings.h"
-#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/overlay_host.h"
 #include "platform/ui/root_window.h"
 #include "services/api_service.h"
 
@@ -16,14 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-// The register and entry operations show their own fixed texts, never the back-end's message.
-void showCashierError(const QString& text)
-{
-    Navigator::instance().showDialog(DialogCard::message(QStringLiteral("Erro"), text, QStringLiteral("Fechar"),
-        {QStringLiteral("cashierErrorDialog"), QStringLiteral("cashierErrorMessageLabel"),
-            QStringLiteral("cashierErrorCloseButton")}));
-}
 
 // The card, then after the delay a fresh home page at the section, which also takes the card away. The timer
 // lives with the navigator, not with any screen: it fires even if the user moved on.
@@ -36,26 +27,15 @@ void succeedToHome(const QString& text, int section)
             timings().successCard, window, [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
 }
 
-void succeedAndClose(const QString& text)
-{
-    QPointer<OverlayLayer> card = SuccessCard::show(text);
-    QTimer::singleShot(timings().successCard, &Navigator::instance(), [card] {
-        if (card)
-            card->close();
-    });
-}
-
-template <typename T> T& findOrPutController()
-{
-    ControllerRegistry& registry = ControllerRegistry::instance();
-    if (auto* held = registry.find<T>())
-        return *held;
-    return registry.put(std::make_unique<T>());
-}
-
 } // namespace
 
-CashierController& CashierController::instance() { return findOrPutController<CashierController>(); }
+CashierController& CashierController::instance()
+{
+    ControllerRegistry& registry = ControllerRegistry::instance();
+    if (auto* held = registry.find<CashierController>())
+        return *held;
+    return registry.put(std::make_unique<CashierController>());
+}
 
 void CashierController::create(double startAmount) { spawn(createTask(startAmount)); }
 
@@ -82,7 +62,7 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
     if (ok)
         succeedToHome(QStringLiteral("Caixa aberto com sucesso!"), 0);
     else
-        showCashierError(QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!"));
+        CashierCards::showError(QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!"));
     if (self)
         Q_EMIT self->changed();
     co_return ok;
@@ -101,7 +81,7 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
     if (ok)
         succeedToHome(QStringLiteral("Valor de abertura alterado com sucesso!"), 0);
     else
-        showCashierError(QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!"));
+        CashierCards::showError(QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!"));
     if (self)
         Q_EMIT self->changed();
     co_return ok;
@@ -121,55 +101,7 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
     if (ok)
         succeedToHome(QStringLiteral("Caixa fechado com sucesso!"), 1);
     else
-        showCashierError(QStringLiteral("Não foi possivel fechar o caixa! Tente novamente!"));
-    if (self)
-        Q_EMIT self->changed();
-    co_return ok;
-}
-
-CashEntriesController& CashEntriesController::instance() { return findOrPutController<CashEntriesController>(); }
-
-void CashEntriesController::create(qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
-{
-    spawn(createTask(categoryId, std::move(note), cashierId, std::move(operation), amount));
-}
-
-void CashEntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(entryId)); }
-
-QCoro::Task<bool> CashEntriesController::createTask(
-    qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
-{
-    QPointer self {this};
-    Q_EMIT changed();
-    bool ok = false;
-    try {
-        ok = co_await ApiService::postEntries(categoryId, std::move(note), cashierId, std::move(operation), amount);
-    } catch (...) {
-        Log::caught("Lançar no caixa");
-    }
-    if (ok)
-        succeedAndClose(QStringLiteral("Realizado com sucesso!"));
-    else
-        showCashierError(QStringLiteral("Não foi possivel realizar! Tente novamente!"));
-    if (self)
-        Q_EMIT self->changed();
-    co_return ok;
-}
-
-QCoro::Task<bool> CashEntriesController::cancelEntryTask(qint64 entryId)
-{
-    QPointer self {this};
-    Q_EMIT changed();
-    bool ok = false;
-    try {
-        ok = co_await ApiService::cancelEntry(entryId);
-    } catch (...) {
-        Log::caught("Excluir o lançamento do caixa");
-    }
-    if (ok)
-        succeedAndClose(QStringLiteral("Deletado com sucesso!"));
-    else
-        showCashierError(QStringLiteral("Não foi possivel deletar!"));
+        CashierCards::showError(QStringLiteral("Não foi possivel fechar o caixa! Tente novamente!"));
     if (self)
         Q_EMIT self->changed();
     co_return ok;

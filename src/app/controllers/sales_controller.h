@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
 #include "app/models/sale.h"
 #include "app/models/unit.h"
 

@@ -1,5 +1,6 @@
 #include "app/controllers/sales_counter.h"
 
+#include "app/controllers/sales_counter_session.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "services/store_keys.h"

@@ -1,44 +1,11 @@
 #pragma once
 
+#include "app/controllers/sales_counter_link.h"
 #include "platform/json.h"
-
-#include <QObject>
-#include <QPointer>
 
 #include <optional>
 
-// The sales counter screen as the entry points reach it. The screen shown last registers itself with
-// SalesCounter::attach and leaves with SalesCounter::detach.
-class SalesCounterLink : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-    // Adds a sale row map ("name", "quantity", "amount", "item_id", "item_type", "discount", "subtotal", "point",
-    // "courtesy", "discount_reason", "available", "items").
-    virtual void addRow(Json row) = 0;
-    // Empties the sale; the operator and the source tab stay.
-    virtual void resetSale() = 0;
-    virtual std::optional<qint64> tabId() const = 0;
-    // Forgets the source tab and its daily number without a rebuild.
-    virtual void forgetSourceTab() = 0;
-};
-
-// What outlives every counter screen: the queued tab import, the source tab (mirrored in the store so it
-// survives a restart) and the live screen. One instance, held in the controller registry.
-class SalesCounterSession : public QObject {
-    Q_OBJECT
-
-public:
-    SalesCounterSession() = default;
-
-    std::optional<Json> pendingImport;
-    std::optional<qint64> sourceTabId;
-    QPointer<SalesCounterLink> live;
-    // The screen whose sale holds the rows of the taken import; gone with that screen.
-    QPointer<SalesCounterLink> importHolder;
-};
+class SalesCounterSession;
 
 // The counter's class-level entry points; each may be called whether or not a counter is shown.
 class SalesCounter {

@@ -1,29 +1,23 @@
 #include "app/controllers/sales_counter_state.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_counter_cashier_check.h"
+#include "app/controllers/sales_counter_import.h"
 #include "app/helpers/access_rights.h"
+#include "app/helpers/counter_rules.h"
+#include "app/helpers/sale_row_json.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/local_store.h"
-#include "platform/log.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 
-#include <QHash>
-#include <QSet>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
-
-#include <cmath>
 #include <exception>
 
 namespace {
 const QString counterProduct = QStringLiteral("Product");
-const QString counterCombo = QStringLiteral("Combo");
-const QString counterService = QStringLiteral("Service");
 constexpr qint64 counterClientCourtesyDesigns = SalesCounterState::clientCourtesyDesigns;
 
 std::optional<QString> counterStoredText(QLatin1StringView key)
@@ -43,71 +37,6 @@ std::optional<qint64> counterStoredInt(QLatin1StringView key)
 }
 
 QString counterErrorText(std::exception_ptr error) { return UncaughtErrors::messageOf(error); }
-
-// A number, or a text that reads as one; anything else counts as 0.
-double counterNumberOf(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return 0.0;
-    auto it = object.find(key);
-    if (it == object.end())
-        return 0.0;
-    if (it->is_number())
-        return it->get<double>();
-    if (it->is_string())
-        return json::parseDecimal(QString::fromStdString(it->get<std::string>())).value_or(0.0);
-    return 0.0;
-}
-
-qint64 counterWhole(const Json& value, qint64 fallback)
-{
-    if (!value.is_number())
-        return fallback;
-    const double number = value.get<double>();
-    return std::isfinite(number) && std::abs(number) < 9.0e15 ? qint64(std::trunc(number)) : fallback;
-}
-
-qint64 counterWholeOf(const Json& item, const char* key, qint64 fallback)
-{
-    auto it = item.find(key);
-    return it == item.end() ? fallback : counterWhole(*it, fallback);
-}
-
-QString counterTextOf(const Json& item, const char* key, const QString& fallback)
-{
-    auto it = item.find(key);
-    return it != item.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : fallback;
-}
-
-// An import's own values: a missing or mistyped one is none.
-std::optional<qint64> counterOptInt(const Json& object, const char* key)
-{
-    auto it = object.find(key);
-    return it == object.end() ? std::nullopt : json::int64Of(*it);
-}
-
-std::optional<QString> counterOptText(const Json& object, const char* key)
-{
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-QString counterIndexKey(const QString& type, qint64 id) { return type + QLatin1Char('-') + QString::number(id); }
-
-QHash<QString, const CatalogueItem*> counterCatalogueIndex(const std::vector<CatalogueItem>& catalogue)
-{
-    QHash<QString, const CatalogueItem*> index;
-    for (const CatalogueItem& entry : catalogue) {
-        if (!entry.id)
-            continue;
-        const QString key = counterIndexKey(entry.itemType.value_or(QString()), *entry.id);
-        if (!index.contains(key))
-            index.insert(key, &entry);
-    }
-    return index;
-}
 } // namespace
 
 SalesCounterState::SalesCounterState(QObject* parent)
@@ -119,6 +48,12 @@ SalesCounterState::SalesCounterState(QObject* parent)
     m_presenter.showError = [](const QString& message, const QString& title, const QString& details) {
         ErrorDialogService::show(message, title, details);
     };
+    m_cashierCheck = std::make_unique<SalesCounterCashierCheck>(m_presenter);
+    m_import = std::make_unique<SalesCounterImport>(*this);
+    connect(m_cashierCheck.get(), &SalesCounterCashierCheck::changed, this, &SalesCounterState::changed);
+    connect(m_cashierCheck.get(), &SalesCounterCashierCheck::importReady, m_import.get(),
+        &SalesCounterImport::takeOverImport);
+    connect(m_cashierCheck.get(), &SalesCounterCashierCheck::settled, this, &SalesCounterState::cashierCheckSettled);
 }
 
 SalesCounterState::~SalesCounterState() { SalesCounter::detach(this); }
@@ -139,7 +74,7 @@ void SalesCounterState::start()
     m_ordersController = &OrdersController::instance();
     connect(m_ordersController, &OrdersController::ordersChanged, this, &SalesCounterState::openTabsChanged);
     spawn(fetchProducts());
-    spawn(checkCashier());
+    spawn(m_cashierCheck->checkCashier());
     // Only a sale holding the tab's rows closes it, and with no import on its way none can come to this screen:
     // a tab id left from before (a restart, an import that brought no rows) is forgotten, not shown.
     if (!SalesCounter::hasPendingImport())
@@ -152,6 +87,8 @@ bool SalesCounterState::closesSourceTab() const
 {
     return m_tabId && SalesCounter::liveCounter() == this && SalesCounter::sourceTabToClose() == m_tabId;
 }
+
+const std::vector<CashierCheck>& SalesCounterState::cashierCheck() const { return m_cashierCheck->check(); }
 
 Json SalesCounterState::rowsJson() const
 {
@@ -194,13 +131,7 @@ void SalesCounterState::addSaleRow(const QString& name, qint64 quantity, qint64 
     Q_EMIT rowsChanged();
 }
 
-bool SalesCounterState::tileAvailable(const CatalogueItem& item)
-{
-    const QString type = item.itemType.value_or(QString());
-    if (type == counterCombo || type == counterService)
-        return true;
-    return item.available.value_or(0.0) > 0.0;
-}
+bool SalesCounterState::tileAvailable(const CatalogueItem& item) { return CounterRules::tileAvailable(item); }
 
 void SalesCounterState::tapItem(const CatalogueItem& item)
 {
@@ -260,7 +191,7 @@ void SalesCounterState::destroyRow(int index)
     m_rows.erase(m_rows.begin() + index);
     if (row.courtesy != 0 && row.isClientCourtesy() && m_customerDetails.is_object() && !m_customerDetails.empty())
         m_customerDetails["design_count"]
-            = counterWholeOf(m_customerDetails, "design_count", 0) + counterClientCourtesyDesigns;
+            = SaleRowJson::wholeOf(m_customerDetails, "design_count", 0) + counterClientCourtesyDesigns;
     Q_EMIT rowsChanged();
 }
 
@@ -269,7 +200,7 @@ bool SalesCounterState::canApplyPoints(int index) const
     if (!validIndex(index))
         return false;
     const SaleRow& row = m_rows[size_t(index)];
-    return counterNumberOf(m_customerDetails, "balance") >= double(SaleRow::pointsPerDiscount)
+    return SaleRowJson::numberOf(m_customerDetails, "balance") >= double(SaleRow::pointsPerDiscount)
         && m_customerDetails.contains("balance") && !row.isCourtesyRow() && row.itemId != row.courtesy
         && Format::cents(row.subtotal) > 999;
 }
@@ -304,7 +235,7 @@ void SalesCounterState::setRowDiscount(int index, double discount, const QString
 
 qint64 SalesCounterState::designCount() const
 {
-    return m_customerDetails.is_object() ? counterWholeOf(m_customerDetails, "design_count", 0) : 0;
+    return m_customerDetails.is_object() ? SaleRowJson::wholeOf(m_customerDetails, "design_count", 0) : 0;
 }
 
 bool SalesCounterState::clientCourtesyAllowed() const
@@ -332,7 +263,7 @@ void SalesCounterState::applyCourtesy(int index, bool useClientBalance, const QS
         row.clientCourtesy = true;
         if (m_customerDetails.is_object() && !m_customerDetails.empty())
             m_customerDetails["design_count"]
-                = counterWholeOf(m_customerDetails, "design_count", 0) - counterClientCourtesyDesigns;
+                = SaleRowJson::wholeOf(m_customerDetails, "design_count", 0) - counterClientCourtesyDesigns;
     }
     Q_EMIT rowsChanged();
 }
@@ -519,17 +450,7 @@ bool SalesCounterState::hasAccess(const QString& key) { return AccessRights::has
 
 int SalesCounterState::openTabsToday(const std::vector<Order>& orders, const QDate& today)
 {
-    const QDateTime from(today, QTime(0, 0));
-    const QDateTime to(today, QTime(23, 59, 59, 999));
-    int count = 0;
-    for (const Order& order : orders) {
-        if (order.status.toUpper() != QLatin1String("OPEN") || !order.updatedAt.isValid())
-            continue;
-        const QDateTime local = order.updatedAt.toLocalTime();
-        if (local >= from && local <= to)
-            ++count;
-    }
-    return count;
+    return CounterRules::openTabsToday(orders, today);
 }
 
 int SalesCounterState::openTabsToday() const
@@ -582,226 +503,17 @@ QCoro::Task<void> SalesCounterState::fetchProducts()
     Q_EMIT self->rowsChanged(); // the combo buttons follow the catalogue
 }
 
-QCoro::Task<void> SalesCounterState::checkCashier()
-{
-    QPointer self {this};
-    m_checkingCashier = true;
-    std::vector<CashierCheck> check;
-    try {
-        check = co_await ApiService::checkCashier();
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (!self)
-            co_return;
-        self->m_checkingCashier = false;
-        self->m_cashierCheck.clear();
-        self->showError(QStringLiteral("Não foi possível verificar o status do caixa."),
-            QStringLiteral("Erro ao verificar caixa"), counterErrorText(error));
-        Q_EMIT self->cashierCheckSettled();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->m_checkingCashier = false;
-    self->applyCashierCheck(std::move(check));
-    Q_EMIT self->cashierCheckSettled();
-}
+QCoro::Task<bool> SalesCounterState::ensureCashierCheck() { return m_cashierCheck->ensureCashierCheck(); }
 
-void SalesCounterState::applyCashierCheck(std::vector<CashierCheck> check)
-{
-    m_cashierCheck = std::move(check);
-    Q_EMIT changed();
-    if (m_cashierCheck.empty())
-        return;
-    const std::optional<qint64> cashier = m_cashierCheck.front().cashier;
-    if (cashier == -1 && m_presenter.openCashModal)
-        m_presenter.openCashModal();
-    LocalStore::instance().set(QString(StoreKey::cashierId), json::opt(cashier));
-    if (cashier && *cashier != -1)
-        takeOverImport();
-}
+QCoro::Task<void> SalesCounterState::cashierPosition() { return m_cashierCheck->cashierPosition(); }
 
-QCoro::Task<bool> SalesCounterState::ensureCashierCheck()
-{
-    QPointer self {this};
-    if (m_checkingCashier) {
-        // A second check would answer twice: two open-register dialogs for one missing register.
-        co_await qCoro(this, &SalesCounterState::cashierCheckSettled);
-        co_return self && !self->m_cashierCheck.empty();
-    }
-    if (!m_cashierCheck.empty())
-        co_return true;
-    co_await checkCashier();
-    co_return self && !self->m_cashierCheck.empty();
-}
+// ---- rules of the catalogue
 
-QCoro::Task<void> SalesCounterState::cashierPosition()
-{
-    QPointer self {this};
-    const bool checked = co_await ensureCashierCheck();
-    if (!self || !checked)
-        co_return;
-    std::vector<CashierCheck> fresh = co_await ApiService::checkCashier();
-    if (!self)
-        co_return;
-    const qint64 cashier = self->m_cashierCheck.front().cashier.value_or(-1);
-    std::vector<CashierPosition> position = co_await ApiService::getCashierPosition(cashier);
-    if (!self)
-        co_return;
-    if (self->m_presenter.showPosition)
-        self->m_presenter.showPosition(std::move(position), std::move(fresh));
-}
-
-// ---- tab import
-
-void SalesCounterState::takeOverImport()
-{
-    std::optional<Json> taken = SalesCounter::takeImport();
-    if (!taken)
-        return;
-    const Json import = std::move(*taken);
-    resetSale();
-    handleSelectedCustomer(counterOptInt(import, "customerId"), counterOptText(import, "customerName"));
-    handleSelectedProfessional(
-        counterOptInt(import, "professionalId"), counterOptText(import, "professionalName"), std::nullopt);
-    m_tabId = counterOptInt(import, "tabId");
-    if (auto daily = counterOptText(import, "dailyNumber"))
-        m_dailyNumber = daily;
-    Q_EMIT changed();
-    Q_EMIT importTaken();
-    // After the frame that shows the customer, the professional and the badge.
-    QTimer::singleShot(0, this, [this, import] { spawn(validateAndImportPending(import)); });
-}
-
-bool SalesCounterState::comboAvailable(const CatalogueItem* entry)
-{
-    if (!entry || !entry->items || entry->items->empty())
-        return true;
-    for (const Json& component : *entry->items) {
-        if (!(counterNumberOf(component, "available") > 0.0))
-            return false;
-    }
-    return true;
-}
+bool SalesCounterState::comboAvailable(const CatalogueItem* entry) { return CounterRules::comboAvailable(entry); }
 
 QStringList SalesCounterState::unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue)
 {
-    const QHash<QString, const CatalogueItem*> index = counterCatalogueIndex(catalogue);
-    QStringList names;
-    if (!items.is_array())
-        return names;
-    // Lines of the same product draw on one stock.
-    QHash<QString, qint64> wanted;
-    for (const Json& item : items) {
-        if (!item.is_object())
-            continue;
-        if (counterTextOf(item, "type", counterProduct) != counterProduct)
-            continue;
-        const QString key = counterIndexKey(counterProduct, counterWholeOf(item, "id", -1));
-        wanted[key] += counterWholeOf(item, "quantity", 1);
-    }
-    QSet<QString> listed;
-    for (const Json& item : items) {
-        if (!item.is_object())
-            continue;
-        const QString type = counterTextOf(item, "type", counterProduct);
-        const qint64 id = counterWholeOf(item, "id", -1);
-        const QString key = counterIndexKey(type, id);
-        bool available = true;
-        if (type == counterProduct) {
-            const CatalogueItem* entry = index.value(key);
-            const double stock = entry ? entry->available.value_or(0.0) : 0.0;
-            available = stock >= double(wanted.value(key));
-        } else if (type == counterCombo) {
-            available = comboAvailable(index.value(key));
-        }
-        if (!available && !listed.contains(key)) {
-            listed.insert(key);
-            names << counterTextOf(item, "name", QStringLiteral("Item"));
-        }
-    }
-    return names;
+    return CounterRules::unavailableNames(items, catalogue);
 }
 
-bool SalesCounterState::importItemsWellFormed(const Json& items)
-{
-    if (!items.is_array())
-        return false;
-    for (const Json& item : items) {
-        if (!item.is_object())
-            return false;
-        auto has = [&item](const char* key, auto test) {
-            auto it = item.find(key);
-            return it != item.end() && test(*it);
-        };
-        const auto isText = [](const Json& v) { return v.is_string(); };
-        const auto isWhole = [](const Json& v) { return json::int64Of(v).has_value(); };
-        const auto isNumber = [](const Json& v) { return v.is_number(); };
-        if (!has("name", isText) || !has("quantity", isWhole) || !has("id", isWhole) || !has("price", isNumber)
-            || !has("type", isText) || !has("point", isWhole) || !has("courtesy", isWhole)
-            || !has("discountReason", isText))
-            return false;
-        auto components = item.find("items");
-        if (components != item.end() && !components->is_null()) {
-            if (!components->is_array())
-                return false;
-            for (const Json& component : *components) {
-                if (!component.is_object())
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
-QCoro::Task<void> SalesCounterState::validateAndImportPending(Json import)
-{
-    QPointer self {this};
-    const Json items = import.is_object() && import.contains("items") ? import["items"] : Json::array();
-    std::vector<CatalogueItem> catalogue;
-    bool fetched = true;
-    try {
-        catalogue = co_await ApiService::getItems();
-    } catch (...) {
-        Log::caught("Catálogo da importação da comanda");
-        fetched = false;
-    }
-    if (!self) {
-        // Left before the catalogue answered: the import waits for the next counter.
-        SalesCounter::requeueImport(std::move(import));
-        co_return;
-    }
-    if (fetched) {
-        const QStringList names = unavailableNames(items, catalogue);
-        if (!names.isEmpty()) {
-            if (self->m_presenter.showUnavailable)
-                self->m_presenter.showUnavailable(names);
-            Q_EMIT self->importFinished();
-            co_return;
-        }
-    }
-    if (!fetched || !importItemsWellFormed(items)) {
-        SalesCounter::requeueImport(std::move(import));
-        self->showError(QStringLiteral("Não foi possível importar os itens da comanda."),
-            QStringLiteral("Erro ao importar comanda"), QString());
-        Q_EMIT self->importFinished();
-        co_return;
-    }
-    const QHash<QString, const CatalogueItem*> index = counterCatalogueIndex(catalogue);
-    for (const Json& item : items) {
-        const QString type = QString::fromStdString(item["type"].get<std::string>());
-        const qint64 id = item["id"].get<qint64>();
-        const CatalogueItem* entry = index.value(counterIndexKey(type, id));
-        std::optional<std::vector<Json>> components;
-        auto list = item.find("items");
-        if (list != item.end() && list->is_array())
-            components = list->get<std::vector<Json>>();
-        self->addSaleRow(QString::fromStdString(item["name"].get<std::string>()), item["quantity"].get<qint64>(), id,
-            type, item["point"].get<qint64>(), item["price"].get<double>(),
-            entry ? entry->available.value_or(0.0) : 0.0, item["courtesy"].get<qint64>(),
-            QString::fromStdString(item["discountReason"].get<std::string>()), std::move(components));
-    }
-    SalesCounter::markImportHeld(self);
-    Q_EMIT self->changed(); // the badge: the sale now closes the tab
-    Q_EMIT self->importFinished();
-}
+bool SalesCounterState::importItemsWellFormed(const Json& items) { return CounterRules::importItemsWellFormed(items); }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/controllers/sales_counter.h"
-#include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_position.h"
 #include "app/models/catalogue_item.h"
 #include "app/models/order.h"
 #include "app/models/sale_row.h"
@@ -15,10 +16,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class OrdersController;
+class SalesCounterCashierCheck;
+class SalesCounterImport;
 
 // What one counter screen holds while a sale is built: the rows, the catalogue, the open-register check, the
 // operator, professional and customer, and the source tab. No widgets: what it shows goes through Presenter.
@@ -50,7 +54,7 @@ public:
     // The rows as the payment dialog and the posting read them.
     Json rowsJson() const;
     const std::vector<CatalogueItem>& cardProducts() const { return m_cardProducts; }
-    const std::vector<CashierCheck>& cashierCheck() const { return m_cashierCheck; }
+    const std::vector<CashierCheck>& cashierCheck() const;
     const Json& customerDetails() const { return m_customerDetails; }
 
     std::optional<qint64> operatorId() const { return m_operatorId; }
@@ -148,13 +152,11 @@ Q_SIGNALS:
     void cashierCheckSettled();
 
 private:
+    // It sets the source tab and shows what the import lacks.
+    friend class SalesCounterImport;
+
     QCoro::Task<void> fetchProducts();
-    QCoro::Task<void> checkCashier();
     QCoro::Task<void> fetchCustomerDetails();
-    QCoro::Task<void> validateAndImportPending(Json import);
-    // Applies a reply of the register check; takes a queued import over once the register is open.
-    void applyCashierCheck(std::vector<CashierCheck> check);
-    void takeOverImport();
     void returnPoint(const SaleRow& row);
     void addToBalance(qint64 points);
     void stripPointDiscounts();
@@ -164,7 +166,6 @@ private:
     Presenter m_presenter;
     std::vector<SaleRow> m_rows;
     std::vector<CatalogueItem> m_cardProducts;
-    std::vector<CashierCheck> m_cashierCheck;
     Json m_customerDetails = Json::object();
     std::optional<qint64> m_operatorId;
     std::optional<QString> m_operatorName;
@@ -179,5 +180,7 @@ private:
     QPointer<OrdersController> m_ordersController;
     quint64 m_customerSerial = 0;
     bool m_started = false;
-    bool m_checkingCashier = false;
+    // After m_presenter, so they go first: the check reads it.
+    std::unique_ptr<SalesCounterCashierCheck> m_cashierCheck;
+    std::unique_ptr<SalesCounterImport> m_import;
 };

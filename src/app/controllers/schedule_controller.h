@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controllers/appointment_data_source.h"
 #include "app/controllers/schedule_opener.h"
 #include "app/helpers/schedule_items.h"
 #include "app/models/professional.h"

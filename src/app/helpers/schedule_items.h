@@ -11,14 +11,6 @@
 #include <optional>
 #include <vector>
 
-// The schedule's data source: the views read the items as they are, it adds nothing.
-class AppointmentDataSource : public ScheduleModel {
-    Q_OBJECT
-
-public:
-    using ScheduleModel::ScheduleModel;
-};
-
 namespace ScheduleItems {
 inline const QColor confirmedColor = QColor::fromRgba(0xFF4CAF50);
 inline const QColor lateColor = QColor::fromRgba(0xFFF44336);

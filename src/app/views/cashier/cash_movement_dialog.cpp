@@ -1,6 +1,6 @@
 #include "app/views/cashier/cash_movement_dialog.h"
 
-#include "app/controllers/cashier_controller.h"
+#include "app/controllers/cash_entries_controller.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/financial_entry.h"
+#include "app/models/cashier_entry.h"
 #include "app/views/cashier/cashier_dialog_frame.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_position.h"
 #include "app/views/cashier/cashier_dialog_frame.h"
 
 #include <qcoro/qcorotask.h>

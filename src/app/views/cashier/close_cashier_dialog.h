@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/cashier.h"
+#include "app/models/cashier_check.h"
 #include "app/views/cashier/cashier_dialog_frame.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,6 @@
 #include "app/views/cashier/expense_dialog.h"
 
-#include "app/controllers/cashier_controller.h"
+#include "app/controllers/cash_entries_controller.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "platform/async.h"
 #include "platform/format.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/models/cashier.h"
+#include "app/models/cashier_details.h"
 #include "platform/json.h"
 
 #include <QFrame>

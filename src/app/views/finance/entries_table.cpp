@@ -1,6 +1,6 @@
 #include "app/views/finance/entries_table.h"
 
-#include "app/controllers/cashier_controller.h"
+#include "app/controllers/cash_entries_controller.h"
 #include "app/views/finance/entries_badge_delegate.h"
 #include "app/views/finance/entries_header.h"
 #include "app/views/finance/entries_look.h"

@@ -3,6 +3,7 @@
 #include "app/controllers/application_controller.h"
 #include "app/controllers/sales_controller.h"
 #include "app/services/sale_whatsapp_share_service.h"
+#include "app/services/whatsapp_service.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"

@@ -1,6 +1,6 @@
 #include "app/views/stock/new_supply_dialog.h"
 
-#include "app/controllers/stock_adjustment_controller.h"
+#include "app/controllers/supply_controller.h"
 #include "app/widgets/labelled_field.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/overlay_host.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// The cards the stock adjustments and the new supplies share.
+namespace StockCards {
+void showError();
+// The timer lives with the navigator: the card closes even when the screen that asked is gone.
+void showSuccess(const QString& text, std::chrono::milliseconds closeAfter);
+} // namespace StockCards
