@@ -1,5 +1,6 @@
 #include "app/views/sales/paged_sales_data_source.h"
-#include "app/views/sales/sales_list_screen.h"
+#include "app/views/sales/sales_page_model.h"
+#include "app/views/sales/sales_row_delegate.h"
 #include "platform/app_settings.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"

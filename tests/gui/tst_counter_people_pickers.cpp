@@ -1,6 +1,7 @@
 #include "app/helpers/access_rights.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/customer/customer_form.h"
+#include "app/views/sales/operator_password_dialog.h"
 #include "app/views/sales/operator_picker.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "app/widgets/pickers/person_card_delegate.h"

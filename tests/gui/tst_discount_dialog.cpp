@@ -1,5 +1,6 @@
 #include "app/helpers/row_discount.h"
 #include "app/views/sales/discount_dialog.h"
+#include "app/views/sales/discount_share_bar.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"

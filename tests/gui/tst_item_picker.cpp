@@ -1,4 +1,6 @@
+#include "app/helpers/item_rules.h"
 #include "app/widgets/pickers/item_picker.h"
+#include "app/widgets/pickers/item_row_delegate.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"

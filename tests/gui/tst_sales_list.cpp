@@ -4,6 +4,7 @@
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/paged_sales_data_source.h"
 #include "app/views/sales/sales_list_screen.h"
+#include "app/views/sales/sales_table.h"
 #include "app/widgets/table_pager.h"
 #include "platform/async.h"
 #include "platform/clock.h"

@@ -1,13 +1,9 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <vector>
-
-class QTimer;
 
 // A catalogue tile: the picture with the name over a dark shade, a stock badge or chip, the price. A tap
 // calls the action with one unit.
@@ -53,52 +49,4 @@ private:
     bool m_pictureFailed = false;
     bool m_unavailable = false;
     double m_phase = -1.0; // below 0: not a placeholder
-};
-
-// The search tile at the end of the grid: "Pesquisar" / "Itens".
-class SearchTile : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit SearchTile(std::function<void()> action, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    std::function<void()> m_action;
-};
-
-// Tiles in wrapping rows, spread evenly over the width; while loading, placeholders under a moving sheen.
-class CatalogueGrid : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit CatalogueGrid(QWidget* parent = nullptr);
-
-    // Takes the tiles (and the search tile, last) over.
-    void setTiles(std::vector<QWidget*> tiles);
-    void showPlaceholders(int count);
-    bool isShowingPlaceholders() const { return m_placeholders; }
-    const std::vector<QPointer<QWidget>>& tiles() const { return m_tiles; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void place();
-    int layoutRows(int width, bool apply) const;
-    void clearTiles();
-
-    std::vector<QPointer<QWidget>> m_tiles;
-    bool m_placeholders = false;
-    double m_phase = 0.0;
-    QTimer* m_sheen;
 };

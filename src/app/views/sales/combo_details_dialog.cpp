@@ -1,22 +1,18 @@
 #include "app/views/sales/combo_details_dialog.h"
 
+#include "app/views/sales/combo_thumbnail.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 
 #include <QHeaderView>
-#include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 const QString comboDefaultPicture = QStringLiteral(":/assets/images/image_default.jpg");
-
-QPixmap comboDefaultPixmap(int side)
-{
-    return QPixmap(comboDefaultPicture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
 
 // An enlarged picture that fits the dialog.
 class ComboImageView : public QLabel {
@@ -42,42 +38,6 @@ private:
     QPixmap m_picture;
 };
 } // namespace
-
-ComboThumbnail::ComboThumbnail(std::optional<QString> address, QWidget* parent)
-    : QLabel(parent)
-    , m_address(std::move(address))
-{
-    setObjectName(QStringLiteral("comboThumbnail"));
-    setFixedSize(side, side);
-    setAlignment(Qt::AlignCenter);
-    if (!m_address) {
-        setDefault();
-    } else if (!m_address->isEmpty()) {
-        setCursor(Qt::PointingHandCursor);
-        NetworkImageLoader::instance().load(*m_address, this, [this](const QPixmap& picture) {
-            if (picture.isNull()) {
-                setDefault();
-                return;
-            }
-            m_default = false;
-            setPixmap(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        });
-    }
-}
-
-void ComboThumbnail::setDefault()
-{
-    m_default = true;
-    setCursor(Qt::PointingHandCursor);
-    setPixmap(comboDefaultPixmap(side));
-}
-
-void ComboThumbnail::mouseReleaseEvent(QMouseEvent* event)
-{
-    // An empty address shows nothing, so there is nothing to tap.
-    if (event->button() == Qt::LeftButton && !(m_address && m_address->isEmpty()))
-        ComboDetailsDialog::showImageDialog(m_address);
-}
 
 std::optional<QString> ComboDetailsDialog::photoAddress(const Json& component)
 {

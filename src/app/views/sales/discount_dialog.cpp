@@ -1,5 +1,6 @@
 #include "app/views/sales/discount_dialog.h"
 
+#include "app/views/sales/discount_share_bar.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "platform/format.h"
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -34,34 +34,6 @@ QLabel* discountFieldLabel(const QString& text, QWidget* parent)
     return label;
 }
 } // namespace
-
-DiscountShareBar::DiscountShareBar(QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("discountShareBar"));
-    setFixedHeight(8);
-}
-
-void DiscountShareBar::setShare(double fraction, bool over)
-{
-    m_share = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    m_over = over;
-    update();
-}
-
-void DiscountShareBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEC, 0xEE, 0xF0));
-    const QRectF track(rect());
-    painter.drawRoundedRect(track, 4, 4);
-    if (m_share > 0.0) {
-        painter.setBrush(m_over ? discountOverRed : Theme::primary);
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * m_share, track.height()), 4, 4);
-    }
-}
 
 DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::function<void(double)> onSubtotal,
     std::function<void(const QString&)> onReason, double discount, double maxDiscount, const QString& discountReason,

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "app/models/professional.h"
+#include "app/widgets/pickers/named_entry_model.h"
 #include "app/widgets/pickers/picker_dialog.h"
-
-#include <QFrame>
-
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -13,10 +10,7 @@
 
 class OverlayLayer;
 class PersonCardDelegate;
-class QLineEdit;
 class QListView;
-class QPushButton;
-class BusySpinner;
 
 // Every employee of the unit as cards, the current operator's marked; a tap asks that employee's password
 // and, once the back-end accepts it, makes the employee the operator and closes.
@@ -54,35 +48,4 @@ private:
     NamedEntryModel* m_model;
     QListView* m_view;
     PersonCardDelegate* m_delegate;
-};
-
-// The password of one employee; "Entrar" signs that employee in. One sign-in at a time: the field and both
-// buttons are off while it runs.
-class OperatorPasswordDialog : public QFrame {
-    Q_OBJECT
-
-public:
-    OperatorPasswordDialog(NamedEntry employee, OperatorPicker* picker, QWidget* parent = nullptr);
-
-    QLineEdit* passwordEdit() const { return m_password; }
-    QPushButton* submitButton() const { return m_submit; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    bool isSubmitting() const { return m_submitting; }
-
-    void submit();
-
-    static constexpr int maxWidth = 380;
-
-private:
-    QCoro::Task<void> submitTask();
-    void setSubmitting(bool submitting);
-
-    NamedEntry m_employee;
-    QPointer<OperatorPicker> m_picker;
-    OperatorPicker::OnSelected m_onSelected;
-    QLineEdit* m_password;
-    QPushButton* m_cancel;
-    QPushButton* m_submit;
-    BusySpinner* m_spinner;
-    bool m_submitting = false;
 };

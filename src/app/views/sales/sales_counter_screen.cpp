@@ -7,11 +7,13 @@
 #include "app/views/orders/orders_side_panel.h"
 #include "app/views/sales/catalogue_tile.h"
 #include "app/views/sales/combo_details_dialog.h"
+#include "app/views/sales/counter_selector.h"
 #include "app/views/sales/courtesy_dialog.h"
 #include "app/views/sales/discount_dialog.h"
 #include "app/views/sales/operator_picker.h"
 #include "app/views/sales/payment_dialog.h"
 #include "app/views/sales/sale_rows_table.h"
+#include "app/views/sales/search_tile.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/brand_card.h"
 #include "app/widgets/pickers/customer_picker.h"
@@ -28,17 +30,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-const QColor counterHighlight(0xE3, 0xF2, 0xFD);
-const QColor counterHighlightText(0x15, 0x65, 0xC0);
-const QColor counterNeutral(0xF5, 0xF5, 0xF5);
-const QColor counterCaption(0x75, 0x75, 0x75);
 const QColor counterRed(0xD3, 0x2F, 0x2F);
 const QColor counterOrange(0xFB, 0x8C, 0x00);
 const QString counterAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
@@ -57,21 +53,6 @@ QLabel* counterCaptionLabel(const QString& text, QWidget* parent)
     QLabel* label = counterPlain(text.toUpper(), parent);
     label->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
     return label;
-}
-
-QPixmap counterCircle(const QPixmap& source, int side)
-{
-    QPixmap out(side * 2, side * 2);
-    out.setDevicePixelRatio(2.0);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addEllipse(QRectF(0, 0, side, side));
-    p.setClipPath(clip);
-    p.drawPixmap(QRect(0, 0, side, side),
-        source.scaled(side * 2, side * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    return out;
 }
 
 // The month of a birthdate text, 0 when it does not read as a date.
@@ -120,78 +101,7 @@ DialogCard* counterAlert(const QString& title, const QString& text, const QStrin
     QObject::connect(ok, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     return card;
 }
-} // namespace
 
-// A selector row of the sale card: avatar, name (or the prompt) and the swap sign; a tap opens its picker.
-class CounterSelector : public QFrame {
-public:
-    CounterSelector(const QString& prompt, const QString& name, std::function<void()> onTap, QWidget* parent)
-        : QFrame(parent)
-        , m_prompt(prompt)
-        , m_onTap(std::move(onTap))
-    {
-        setObjectName(name);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->setSpacing(10);
-        m_avatar = new QLabel(this);
-        m_avatar->setFixedSize(30, 30);
-        m_text = counterPlain(prompt, this, name + QStringLiteral("Label"));
-        m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto* swap = new QLabel(this);
-        swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, counterCaption, 18));
-        row->addWidget(m_avatar);
-        row->addWidget(m_text, 1);
-        row->addWidget(swap);
-        set(std::nullopt, std::nullopt);
-    }
-
-    void set(const std::optional<QString>& name, const std::optional<QString>& photo)
-    {
-        const bool chosen = name.has_value();
-        m_full = name.value_or(m_prompt);
-        m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
-        setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
-                                     " QLabel { color: %3; font-weight: %4; background: transparent; }")
-                          .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
-                              chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
-                              chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
-        m_avatar->setPixmap(counterCircle(QPixmap(counterAvatarAsset), 30));
-        const QString address = photo.value_or(QString());
-        if (!address.isEmpty() && address != m_address) {
-            NetworkImageLoader::instance().load(address, this, [this](const QPixmap& picture) {
-                // A picture that cannot be had leaves the default avatar.
-                if (!picture.isNull())
-                    m_avatar->setPixmap(counterCircle(picture, 30));
-            });
-        }
-        m_address = address;
-    }
-    QString shownText() const { return m_full; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QFrame::resizeEvent(event);
-        m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
-    }
-
-private:
-    QString m_prompt;
-    QString m_full;
-    QString m_address;
-    std::function<void()> m_onTap;
-    QLabel* m_avatar;
-    QLabel* m_text;
-};
-
-namespace {
 // A frame that reports a tap.
 class CounterTapFrame : public QFrame {
 public:

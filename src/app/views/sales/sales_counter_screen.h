@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/views/sales/catalogue_grid.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
@@ -9,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class CatalogueGrid;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

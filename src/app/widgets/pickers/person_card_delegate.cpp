@@ -1,16 +1,15 @@
 #include "app/widgets/pickers/person_card_delegate.h"
 
 #include "app/widgets/app_icons.h"
-#include "app/widgets/pickers/picker_dialog.h"
+#include "app/widgets/pickers/named_entry_model.h"
+#include "app/widgets/pickers/person_card_grid.h"
 #include "platform/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const QColor personCardAvatarFill(0xE3, 0xEC, 0xF0);
@@ -125,33 +124,4 @@ void PersonCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         y += lineHeight;
     }
     painter->restore();
-}
-
-PersonCardGrid::PersonCardGrid(PersonCardLook look, QWidget* parent)
-    : QListView(parent)
-    , m_look(look)
-{
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setSpacing(0);
-    setContentsMargins(0, 0, 0, 0);
-    setViewportMargins(14, 10, 14, 10);
-}
-
-void PersonCardGrid::resizeEvent(QResizeEvent* event)
-{
-    const int width = std::max(1, viewport()->width() - 1);
-    const int columns = std::max(1, int(std::ceil(double(width) / tileMaxWidth)));
-    const int cellWidth = width / columns;
-    const int height
-        = m_look.heightPerWidth > 0 ? int(std::lround(cellWidth * m_look.heightPerWidth)) : m_look.tileHeight;
-    setGridSize(QSize(cellWidth, height));
-    QListView::resizeEvent(event);
 }

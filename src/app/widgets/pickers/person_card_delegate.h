@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QListView>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -35,20 +34,4 @@ public:
 private:
     PersonCardLook m_look;
     std::optional<qint64> m_markedId;
-};
-
-// Cards filling the width, each at most 160 wide.
-class PersonCardGrid : public QListView {
-    Q_OBJECT
-
-public:
-    explicit PersonCardGrid(PersonCardLook look, QWidget* parent = nullptr);
-
-    static constexpr int tileMaxWidth = 160;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    PersonCardLook m_look;
 };

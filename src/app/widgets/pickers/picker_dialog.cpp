@@ -1,87 +1,16 @@
 #include "app/widgets/pickers/picker_dialog.h"
 
 #include "app/widgets/dialog_icons.h"
-#include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
-
-namespace {
-const QColor shimmerShapeColor(0xEC, 0xEE, 0xF0);
-const QColor shimmerSheenColor(0xF8, 0xF9, 0xFA);
-constexpr int shimmerRowHeight = 72;
-constexpr int shimmerCardSide = 150;
-} // namespace
-
-ShimmerPlaceholder::ShimmerPlaceholder(Shape shape, int count, QWidget* parent)
-    : QWidget(parent)
-    , m_shape(shape)
-    , m_count(count)
-    , m_timer(new QTimer(this))
-{
-    setObjectName(QStringLiteral("shimmerPlaceholder"));
-    m_timer->setInterval(40);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_phase += 0.025;
-        if (m_phase > 1.0)
-            m_phase -= 1.0;
-        update();
-    });
-}
-
-void ShimmerPlaceholder::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    m_timer->start();
-}
-
-void ShimmerPlaceholder::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_timer->stop();
-}
-
-void ShimmerPlaceholder::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shapes;
-    if (m_shape == Shape::Rows) {
-        for (int i = 0; i < m_count; ++i) {
-            const qreal top = 12 + i * shimmerRowHeight;
-            shapes.addRoundedRect(QRectF(20, top, 48, 48), 8, 8);
-            shapes.addRoundedRect(QRectF(84, top + 6, width() * 0.45, 14), 4, 4);
-            shapes.addRoundedRect(QRectF(84, top + 28, width() * 0.25, 12), 4, 4);
-        }
-    } else {
-        const int columns = std::max(1, (width() - 20) / (shimmerCardSide + 12));
-        for (int i = 0; i < m_count; ++i) {
-            const qreal left = 20 + (i % columns) * (shimmerCardSide + 12);
-            const qreal top = 16 + (i / columns) * (shimmerCardSide + 12);
-            shapes.addRoundedRect(QRectF(left, top, shimmerCardSide, shimmerCardSide), 14, 14);
-        }
-    }
-    // One band of light sweeping left to right across all shapes.
-    QLinearGradient sheen(QPointF(-width() + 2.0 * width() * m_phase, 0), QPointF(2.0 * width() * m_phase, 0));
-    sheen.setColorAt(0.0, shimmerShapeColor);
-    sheen.setColorAt(0.5, shimmerSheenColor);
-    sheen.setColorAt(1.0, shimmerShapeColor);
-    painter.fillPath(shapes, shimmerShapeColor);
-    painter.setClipPath(shapes);
-    painter.fillRect(QRectF(rect()), sheen);
-}
 
 PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QString& searchHint, QWidget* parent)
     : BrandCard(icon, title, parent)
@@ -220,75 +149,5 @@ void PickerDialog::refilter()
     } else {
         m_emptyText->setText(emptyText(typed));
         m_stack->setCurrentWidget(m_emptyPage);
-    }
-}
-
-NamedEntryModel::NamedEntryModel(bool searchUsername, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_searchUsername(searchUsername)
-{
-}
-
-void NamedEntryModel::setEntries(std::vector<NamedEntry> entries)
-{
-    beginResetModel();
-    m_entries = std::move(entries);
-    m_names.clear();
-    m_usernames.clear();
-    m_shown.clear();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        m_names.push_back(PickerDialog::folded(m_entries[i].name));
-        m_usernames.push_back(PickerDialog::folded(m_entries[i].username));
-        m_shown.push_back(int(i));
-    }
-    endResetModel();
-    for (const NamedEntry& entry : m_entries) {
-        if (entry.avatarUrl.isEmpty() || m_avatars.contains(entry.avatarUrl))
-            continue;
-        const QString address = entry.avatarUrl;
-        NetworkImageLoader::instance().load(address, this, [this, address](const QPixmap& photo) {
-            m_avatars.insert(address, photo);
-            for (size_t row = 0; row < m_shown.size(); ++row) {
-                if (m_entries[size_t(m_shown[row])].avatarUrl == address)
-                    Q_EMIT dataChanged(index(int(row)), index(int(row)), {AvatarRole, AvatarStateRole});
-            }
-        });
-    }
-}
-
-int NamedEntryModel::filter(const QString& query)
-{
-    beginResetModel();
-    m_shown.clear();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_names[i].contains(query) || (m_searchUsername && m_usernames[i].contains(query)))
-            m_shown.push_back(int(i));
-    }
-    endResetModel();
-    return int(m_shown.size());
-}
-
-int NamedEntryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
-
-QVariant NamedEntryModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return QVariant();
-    const NamedEntry& entry = entryAt(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return entry.name;
-    case AvatarRole:
-        return m_avatars.value(entry.avatarUrl);
-    case IdRole:
-        return entry.id ? QVariant(*entry.id) : QVariant();
-    case AvatarStateRole:
-        if (entry.avatarUrl.isEmpty())
-            return NoAvatar;
-        if (!m_avatars.contains(entry.avatarUrl))
-            return AvatarLoading;
-        return m_avatars.value(entry.avatarUrl).isNull() ? NoAvatar : AvatarShown;
-    default:
-        return QVariant();
     }
 }

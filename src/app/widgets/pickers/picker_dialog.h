@@ -4,9 +4,6 @@
 #include "platform/async.h"
 #include "platform/log.h"
 
-#include <QAbstractListModel>
-#include <QHash>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -15,37 +12,10 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTimer;
-
-// Grey shapes under a moving sheen, standing where a list will be while it loads.
-class ShimmerPlaceholder : public QWidget {
-    Q_OBJECT
-
-public:
-    enum class Shape {
-        Rows, // a thumbnail square and two text bars per row
-        Cards, // a circle and a bar per card, in a grid
-    };
-
-    ShimmerPlaceholder(Shape shape, int count, QWidget* parent = nullptr);
-    int count() const { return m_count; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    Shape m_shape;
-    int m_count;
-    double m_phase = 0.0;
-    QTimer* m_timer;
-};
 
 // What the pickers of the counter share: one load when first shown, placeholders while it runs, a search
 // field filtering in memory on every keystroke (lower-cased contains; accents count), an empty state, and
@@ -125,45 +95,4 @@ private:
     QString m_plural;
     bool m_loading = true;
     bool m_started = false;
-};
-
-// The people and services the pickers list, reduced to what they show and search.
-struct NamedEntry {
-    std::optional<qint64> id;
-    QString name; // empty when absent
-    QString username; // searched by the professional picker
-    QString avatarUrl; // empty when absent
-};
-
-// A filtered list of named entries; the view shows `shown`, in the order of the whole list.
-class NamedEntryModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role {
-        AvatarRole = Qt::UserRole + 1, // the photo once it arrived, else a null pixmap
-        AvatarStateRole, // an AvatarState
-        IdRole, // the entry's id, invalid when it has none
-    };
-    enum AvatarState { NoAvatar, AvatarLoading, AvatarShown };
-
-    explicit NamedEntryModel(bool searchUsername, QObject* parent = nullptr);
-
-    void setEntries(std::vector<NamedEntry> entries);
-    const std::vector<NamedEntry>& entries() const { return m_entries; }
-    const NamedEntry& entryAt(int row) const { return m_entries[size_t(m_shown[size_t(row)])]; }
-    // Keeps the entries whose lower-cased name (or user name) contains the query; returns how many.
-    int filter(const QString& query);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    bool m_searchUsername;
-    std::vector<NamedEntry> m_entries;
-    std::vector<QString> m_names; // lower-cased once
-    std::vector<QString> m_usernames; // lower-cased once
-    std::vector<int> m_shown;
-    // Photos by address; a null pixmap for one that could not be had.
-    QHash<QString, QPixmap> m_avatars;
 };

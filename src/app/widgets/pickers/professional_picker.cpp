@@ -3,6 +3,8 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/person_card_delegate.h"
+#include "app/widgets/pickers/person_card_grid.h"
+#include "app/widgets/shimmer_placeholder.h"
 #include "services/api_service.h"
 
 #include <QListView>

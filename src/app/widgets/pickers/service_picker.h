@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/service.h"
+#include "app/widgets/pickers/named_entry_model.h"
 #include "app/widgets/pickers/picker_dialog.h"
 
 #include <functional>

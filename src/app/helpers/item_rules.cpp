@@ -1,0 +1,147 @@
+#include "app/helpers/item_rules.h"
+
+#include "platform/format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int itemsComboCeiling = 999;
+constexpr double itemsStockWhenAbsent = 10.0;
+
+const QString itemsProductType = QStringLiteral("Product");
+const QString itemsServiceType = QStringLiteral("Service");
+const QString itemsComboType = QStringLiteral("Combo");
+
+const QColor itemRulesTextGrey(0x75, 0x75, 0x75);
+
+// A component's stock: a number, or a text that reads as one; anything else counts as 0.
+double itemsComponentStock(const Json& component)
+{
+    if (!component.is_object())
+        return 0.0;
+    auto it = component.find("available");
+    if (it == component.end())
+        return 0.0;
+    if (it->is_number())
+        return it->get<double>();
+    if (it->is_string())
+        return json::parseDecimal(QString::fromStdString(it->get<std::string>())).value_or(0.0);
+    return 0.0;
+}
+
+QString itemsTypeOf(const CatalogueItem& item) { return item.itemType.value_or(QString()); }
+} // namespace
+
+bool ItemRules::comboAvailable(const CatalogueItem& item)
+{
+    if (!item.items)
+        return true;
+    return std::all_of(item.items->begin(), item.items->end(),
+        [](const Json& component) { return itemsComponentStock(component) > 0.0; });
+}
+
+int ItemRules::comboCap(const CatalogueItem& item)
+{
+    double cap = itemsComboCeiling;
+    if (item.items) {
+        for (const Json& component : *item.items)
+            cap = std::min(cap, std::trunc(itemsComponentStock(component)));
+    }
+    return int(cap);
+}
+
+bool ItemRules::isAvailable(const CatalogueItem& item)
+{
+    const QString type = itemsTypeOf(item);
+    if (type == itemsServiceType)
+        return true;
+    if (type == itemsProductType)
+        return item.available.value_or(0.0) > 0.0;
+    if (type == itemsComboType)
+        return comboAvailable(item);
+    return false;
+}
+
+int ItemRules::initialQuantity(const CatalogueItem& item) { return isAvailable(item) ? 1 : 0; }
+
+bool ItemRules::canDecrement(const CatalogueItem& item, int quantity)
+{
+    if (!isAvailable(item))
+        return false;
+    const QString type = itemsTypeOf(item);
+    if (type == itemsServiceType)
+        return quantity > 1;
+    return quantity > 0;
+}
+
+bool ItemRules::canIncrement(const CatalogueItem& item, int quantity)
+{
+    if (!isAvailable(item))
+        return false;
+    const QString type = itemsTypeOf(item);
+    if (type == itemsServiceType)
+        return true;
+    if (type == itemsProductType)
+        return quantity < item.available.value_or(0.0); // unrounded: a stock of 2.7 still allows 3
+    return quantity < comboCap(item);
+}
+
+double ItemRules::price(const CatalogueItem& item)
+{
+    if (!item.amount)
+        return 0.0;
+    return Format::readPrice(*item.amount).value_or(0.0);
+}
+
+ItemRules::Badge ItemRules::typeBadge(const CatalogueItem& item)
+{
+    const QString type = itemsTypeOf(item);
+    if (type == itemsProductType)
+        return {QStringLiteral("Produto"), QColor(0x15, 0x65, 0xC0), QColor(0xE3, 0xF2, 0xFD)};
+    if (type == itemsServiceType)
+        return {QStringLiteral("Serviço"), QColor(0x2E, 0x7D, 0x32), QColor(0xE8, 0xF5, 0xE9)};
+    if (type == itemsComboType)
+        return {QStringLiteral("Combo"), QColor(0xE6, 0x51, 0x00), QColor(0xFF, 0xF3, 0xE0)};
+    return {type, itemRulesTextGrey, QColor(0xF5, 0xF5, 0xF5)};
+}
+
+std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const CatalogueItem& item)
+{
+    const QColor grey = itemRulesTextGrey;
+    const QColor greyBack(0xF5, 0xF5, 0xF5);
+    const QColor red(0xC6, 0x28, 0x28);
+    const QColor redBack(0xFF, 0xEB, 0xEE);
+    const QString type = itemsTypeOf(item);
+    if (type == itemsProductType) {
+        const double stock = item.available.value_or(0.0);
+        if (stock > 0.0)
+            return Badge {QString::number(qint64(std::trunc(stock))) + QStringLiteral(" em estoque"), grey, greyBack};
+        return Badge {QStringLiteral("Sem estoque"), red, redBack};
+    }
+    if (type == itemsComboType) {
+        if (comboAvailable(item))
+            return Badge {QStringLiteral("Disponível"), grey, greyBack};
+        return Badge {QStringLiteral("Indisponível"), red, redBack};
+    }
+    return std::nullopt;
+}
+
+Json ItemRules::saleRow(const CatalogueItem& item, int quantity)
+{
+    const double amount = price(item);
+    Json row = Json::object();
+    row["name"] = json::str(item.name.value_or(QString()));
+    row["quantity"] = quantity;
+    row["amount"] = amount;
+    row["item_id"] = item.id.value_or(0);
+    row["item_type"] = json::str(itemsTypeOf(item));
+    row["discount"] = 0.0;
+    row["subtotal"] = quantity * amount;
+    row["point"] = 0;
+    row["courtesy"] = item.courtesyId.value_or(0);
+    row["discount_reason"] = "";
+    row["available"] = item.available.value_or(itemsStockWhenAbsent);
+    row["items"] = item.items ? json::array(*item.items) : Json(nullptr);
+    return row;
+}

@@ -1,0 +1,101 @@
+#include "app/views/sales/counter_selector.h"
+
+#include "app/widgets/app_icons.h"
+#include "platform/ui/network_image.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+const QColor counterHighlight(0xE3, 0xF2, 0xFD);
+const QColor counterHighlightText(0x15, 0x65, 0xC0);
+const QColor counterNeutral(0xF5, 0xF5, 0xF5);
+const QColor counterCaption(0x75, 0x75, 0x75);
+const QString selectorAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
+
+QLabel* selectorPlain(const QString& text, QWidget* parent, const QString& name = QString())
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QPixmap counterCircle(const QPixmap& source, int side)
+{
+    QPixmap out(side * 2, side * 2);
+    out.setDevicePixelRatio(2.0);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addEllipse(QRectF(0, 0, side, side));
+    p.setClipPath(clip);
+    p.drawPixmap(QRect(0, 0, side, side),
+        source.scaled(side * 2, side * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    return out;
+}
+} // namespace
+
+CounterSelector::CounterSelector(
+    const QString& prompt, const QString& name, std::function<void()> onTap, QWidget* parent)
+    : QFrame(parent)
+    , m_prompt(prompt)
+    , m_onTap(std::move(onTap))
+{
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(10);
+    m_avatar = new QLabel(this);
+    m_avatar->setFixedSize(30, 30);
+    m_text = selectorPlain(prompt, this, name + QStringLiteral("Label"));
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* swap = new QLabel(this);
+    swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, counterCaption, 18));
+    row->addWidget(m_avatar);
+    row->addWidget(m_text, 1);
+    row->addWidget(swap);
+    set(std::nullopt, std::nullopt);
+}
+
+void CounterSelector::set(const std::optional<QString>& name, const std::optional<QString>& photo)
+{
+    const bool chosen = name.has_value();
+    m_full = name.value_or(m_prompt);
+    m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
+    setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
+                                 " QLabel { color: %3; font-weight: %4; background: transparent; }")
+                      .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
+                          chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
+                          chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
+    m_avatar->setPixmap(counterCircle(QPixmap(selectorAvatarAsset), 30));
+    const QString address = photo.value_or(QString());
+    if (!address.isEmpty() && address != m_address) {
+        NetworkImageLoader::instance().load(address, this, [this](const QPixmap& picture) {
+            // A picture that cannot be had leaves the default avatar.
+            if (!picture.isNull())
+                m_avatar->setPixmap(counterCircle(picture, 30));
+        });
+    }
+    m_address = address;
+}
+
+void CounterSelector::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+void CounterSelector::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
+}

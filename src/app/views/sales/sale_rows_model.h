@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class SalesCounterState;
+
+// The sale rows as the table shows them; with no rows, three blank rows, the middle one saying so.
+class SaleRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Code, Name, Price, Quantity, Discount, Subtotal, Actions, ColumnCount };
+    enum Role {
+        PointsRole = Qt::UserRole + 1, // the row's points, 0 for none
+        ComboRole, // the row has a catalogue combo to show
+        ActionsRole, // which actions the row offers (an Action mask)
+        EmptyRole, // the "Nenhum Item Adicionado" row
+    };
+    enum Action { Courtesy = 1, DiscountAction = 2, Points = 4, Remove = 8, Permitted = 16 };
+
+    static constexpr int nameLength = 30;
+    static QString emptyText() { return QStringLiteral("Nenhum Item Adicionado"); }
+    // "R$" and the amount with no symbol of its own.
+    static QString moneyCell(double amount);
+
+    explicit SaleRowsModel(SalesCounterState* state, QObject* parent = nullptr);
+
+    // Built again from the state's rows; the right is looked up again.
+    void rebuild();
+    bool isEmptySale() const { return m_empty; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    SalesCounterState* m_state;
+    bool m_empty = true;
+    bool m_permitted = false;
+};

@@ -1,0 +1,114 @@
+#include "app/widgets/pickers/item_catalogue_model.h"
+
+#include "app/helpers/item_rules.h"
+#include "app/widgets/pickers/picker_dialog.h"
+#include "platform/format.h"
+#include "platform/ui/network_image.h"
+
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+const QString catalogueAllTypes = QStringLiteral("Todos");
+} // namespace
+
+ItemCatalogueModel::ItemCatalogueModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ItemCatalogueModel::setItems(std::vector<CatalogueItem> items)
+{
+    beginResetModel();
+    m_items.clear();
+    m_items.reserve(items.size());
+    m_shown.clear();
+    for (CatalogueItem& item : items) {
+        Entry entry;
+        entry.foldedName = PickerDialog::folded(item.name.value_or(QString()));
+        entry.idText = item.id ? QString::number(*item.id) : QString();
+        entry.priceText = Format::money(ItemRules::price(item));
+        entry.quantity = ItemRules::initialQuantity(item);
+        entry.item = std::move(item);
+        m_shown.push_back(int(m_items.size()));
+        m_items.push_back(std::move(entry));
+    }
+    endResetModel();
+}
+
+int ItemCatalogueModel::filter(const QString& query, const QString& type)
+{
+    beginResetModel();
+    m_shown.clear();
+    const bool anyType = type == catalogueAllTypes;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Entry& entry = m_items[i];
+        if (!anyType && entry.item.itemType != type)
+            continue;
+        if (entry.foldedName.contains(query) || entry.idText.contains(query))
+            m_shown.push_back(int(i));
+    }
+    endResetModel();
+    return int(m_shown.size());
+}
+
+void ItemCatalogueModel::setQuantityAt(int row, int quantity)
+{
+    m_items[entry(row)].quantity = quantity;
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+QPixmap ItemCatalogueModel::photoAt(int row) const
+{
+    const std::optional<QString>& address = m_items[entry(row)].item.photoUrl;
+    if (!address || address->isEmpty())
+        return QPixmap();
+    auto it = m_photos.constFind(*address);
+    if (it != m_photos.constEnd())
+        return *it;
+    // Asked while painting: the loader may answer at once, so the request waits for the event loop.
+    m_pending.insert(*address);
+    if (!m_requestScheduled) {
+        m_requestScheduled = true;
+        QTimer::singleShot(0, const_cast<ItemCatalogueModel*>(this), &ItemCatalogueModel::requestPending);
+    }
+    return QPixmap();
+}
+
+bool ItemCatalogueModel::photoFailedAt(int row) const
+{
+    const std::optional<QString>& address = m_items[entry(row)].item.photoUrl;
+    if (!address || address->isEmpty())
+        return true;
+    auto it = m_photos.constFind(*address);
+    return it != m_photos.constEnd() && it->isNull();
+}
+
+void ItemCatalogueModel::requestPending()
+{
+    m_requestScheduled = false;
+    const QSet<QString> pending = std::exchange(m_pending, {});
+    for (const QString& address : pending) {
+        if (m_photos.contains(address))
+            continue;
+        NetworkImageLoader::instance().load(address, this, [this, address](const QPixmap& photo) {
+            m_photos.insert(address, photo);
+            for (size_t row = 0; row < m_shown.size(); ++row) {
+                if (m_items[size_t(m_shown[row])].item.photoUrl == address)
+                    Q_EMIT dataChanged(index(int(row)), index(int(row)));
+            }
+        });
+    }
+}
+
+int ItemCatalogueModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+
+QVariant ItemCatalogueModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return itemAt(index.row()).name.value_or(QString());
+    return QVariant();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/models/catalogue_item.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The catalogue as fetched, narrowed by the search and the type chip; the quantity of every entry lives
+// here, so it survives searches until the picker closes.
+class ItemCatalogueModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit ItemCatalogueModel(QObject* parent = nullptr);
+
+    void setItems(std::vector<CatalogueItem> items);
+    // Keeps the entries whose lower-cased name or id digits contain the lower-cased query, of the chip's type
+    // ("Todos" for any), in the catalogue's order; returns how many.
+    int filter(const QString& query, const QString& type);
+    int allCount() const { return int(m_items.size()); }
+
+    const CatalogueItem& itemAt(int row) const { return m_items[entry(row)].item; }
+    int quantityAt(int row) const { return m_items[entry(row)].quantity; }
+    void setQuantityAt(int row, int quantity);
+    const QString& priceTextAt(int row) const { return m_items[entry(row)].priceText; }
+    // The photo of the row's entry once it is loaded (null until then, or when it cannot be had); asks for
+    // it the first time a row is drawn, so only rows that scroll into view load their photos.
+    QPixmap photoAt(int row) const;
+    bool photoFailedAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    struct Entry {
+        CatalogueItem item;
+        QString foldedName;
+        QString idText;
+        QString priceText;
+        int quantity = 0;
+    };
+    size_t entry(int row) const { return size_t(m_shown[size_t(row)]); }
+    void requestPending();
+
+    std::vector<Entry> m_items;
+    std::vector<int> m_shown;
+    mutable QHash<QString, QPixmap> m_photos; // null pixmap: could not be had
+    mutable QSet<QString> m_pending;
+    mutable bool m_requestScheduled = false;
+};
