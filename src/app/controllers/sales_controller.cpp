@@ -564,7 +564,26 @@ QCoro::Task<void> SalesController::runReprint(qint64 saleId, Sale sale, QString 
 
 void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
 {
-    keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::emailDialog(this, saleId, sale)));
+    // The card may outlive this controller: each call checks that it is still there.
+    QPointer<SalesController> owner {this};
+    FiscalDialogs::EmailCardLink link;
+    link.text = [owner] { return owner ? owner->emailText() : QString(); };
+    link.setText = [owner](const QString& text) {
+        if (owner)
+            owner->setEmailText(text);
+    };
+    link.addDomain = [owner](const QString& domain) {
+        if (owner)
+            owner->addEmailDomain(domain);
+    };
+    link.isSending = [owner] { return owner && owner->isSending(); };
+    link.confirm = [owner](qint64 id, const Sale& shown, OverlayLayer* layer) {
+        if (owner)
+            owner->confirmEmail(id, shown, layer);
+    };
+    const FiscalDialogs::EmailCard email = FiscalDialogs::emailDialog(std::move(link), saleId, sale);
+    connect(this, &SalesController::changed, email.card, email.sync);
+    keepWhileOpen(Navigator::instance().showDialog(email.card));
 }
 
 void SalesController::confirmEmail(qint64 saleId, Sale sale, QPointer<OverlayLayer> emailDialog)
