@@ -181,6 +181,20 @@ SalesController& SalesController::shared()
     return registry.put(std::make_unique<SalesController>());
 }
 
+SalesController::DetailsPresenter& SalesController::detailsPresenter()
+{
+    static DetailsPresenter installed;
+    return installed;
+}
+
+void SalesController::setDetailsPresenter(DetailsPresenter presenter) { detailsPresenter() = std::move(presenter); }
+
+OverlayLayer* SalesController::showSaleDetails(Sale sale)
+{
+    const DetailsPresenter& present = detailsPresenter();
+    return present ? present(std::move(sale)) : nullptr;
+}
+
 void SalesController::reloadUnit() { m_unit = salesStoredUnit(); }
 
 bool SalesController::isEnabled(const std::optional<FiscalDocConfig>& settings)

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/models/cashier.h"
 #include "platform/json.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The sales counter screen as the entry points reach it. The screen shown last registers itself with
 // SalesCounter::attach and leaves with SalesCounter::detach.
@@ -58,6 +63,19 @@ public:
     // Forgets the source tab everywhere, with any import still queued for it.
     static void clearSourceTabId();
 
+    // The register's dialogs the counter opens, installed at start-up by the cashier screens. A state whose
+    // presenter leaves one empty uses these; with neither, nothing shows.
+    struct CashierPresenter {
+        std::function<void()> openCashier;
+        std::function<void(std::vector<CashierPosition> position, std::vector<CashierCheck> check)> showPosition;
+    };
+    static void setCashierPresenter(CashierPresenter presenter);
+    static const CashierPresenter& cashierPresenter();
+    // The tabs side panel, installed at start-up by the tabs screens; the task completes when the panel closes.
+    static void setTabsPanelOpener(std::function<QCoro::Task<void>()> opener);
+    // Opens it and returns; nothing when none is installed.
+    static void openTabsPanel();
+
     // For the counter screen.
     static void attach(SalesCounterLink* counter);
     static void detach(SalesCounterLink* counter);
@@ -79,4 +97,7 @@ public:
 
 private:
     static SalesCounterSession& session();
+    // Not in the session: the links are installed once, and the registry may be emptied meanwhile.
+    static CashierPresenter& installedCashierPresenter();
+    static std::function<QCoro::Task<void>()>& installedTabsPanelOpener();
 };

@@ -4,6 +4,7 @@
 #include "app/helpers/cpf_check.h"
 #include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/pickers/customer_picker.h"
 #include "platform/async.h"
 #include "platform/log.h"
 #include "platform/timings.h"
@@ -400,6 +401,8 @@ QCoro::Task<std::optional<Json>> CustomerForm::open(std::optional<Customer> cust
     const QVariant result = co_await Navigator::closedResult(layer);
     co_return resultCustomer(result);
 }
+
+void CustomerForm::installAsPickerForm() { CustomerPicker::setFormOpener(&CustomerForm::open); }
 
 std::optional<Json> CustomerForm::resultCustomer(const QVariant& result)
 {

@@ -1,8 +1,8 @@
 #include "app/views/finance/entries_screen.h"
 
 #include "app/controllers/cashier_controller.h"
+#include "app/controllers/sales_controller.h"
 #include "app/views/finance/finance_confirm_card.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/day_filter.h"
 #include "platform/async.h"
@@ -125,7 +125,7 @@ QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
     Sale sale = co_await ApiService::saleShow(saleId);
     if (!view)
         co_return;
-    SaleDetailsDialog::show(std::move(sale));
+    SalesController::showSaleDetails(std::move(sale));
 }
 
 QTableWidgetItem* entriesItem(const QString& text, const QColor& colour = QColor())

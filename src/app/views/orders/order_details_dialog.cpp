@@ -1,8 +1,8 @@
 #include "app/views/orders/order_details_dialog.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_controller.h"
 #include "app/views/orders/edit_tab_dialog.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/customer_picker.h"
@@ -214,7 +214,7 @@ OverlayLayer* OrderDetailsDialog::show(Order order)
 
 void OrderDetailsDialog::installPresenter()
 {
-    OrdersController::instance().setDetailsPresenter([](const Order& order) { OrderDetailsDialog::show(order); });
+    OrdersController::setDefaultDetailsPresenter([](const Order& order) { OrderDetailsDialog::show(order); });
 }
 
 OrderDetailsDialog::Badge OrderDetailsDialog::statusBadge(const QString& status)
@@ -948,5 +948,5 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
         showError(tabDetailsFailureText(failure));
         co_return;
     }
-    SaleDetailsDialog::show(std::move(*sale));
+    SalesController::showSaleDetails(std::move(*sale));
 }
