@@ -3,7 +3,6 @@
 #include "app/routes/route_names.h"
 #include "app/services/api_address.h"
 #include "app/views/appointments/appointment_screens_opener.h"
-#include "app/views/orders/order_details_dialog.h"
 #include "platform/ui/brisanel_application.h"
 #ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
@@ -115,7 +114,7 @@ int main(int argc, char* argv[])
 
     ControllerRegistry::instance().put(std::make_unique<AppointmentController>());
     ScheduleOpener::setCurrent(&AppointmentScreensOpener::instance());
-    OrderDetailsDialog::installPresenter();
+    AppPages::installScreenLinks();
 
     root.setWindowTitle(QStringLiteral("Brisanel PDV"));
     Navigator::instance().setRoutes(AppPages::routes());

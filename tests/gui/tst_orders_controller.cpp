@@ -623,7 +623,7 @@ void TestOrdersController::handOverBuildsTheImport()
 void TestOrdersController::handOverClosesDialogsAndOpensTheCounter()
 {
     Navigator& nav = Navigator::instance();
-    spawn(showOrdersOffcanvas());
+    spawn(OrdersSidePanel::show());
     QCOMPARE(layersWith(QStringLiteral("section_OrdersPage")).size(), 1);
     watchPanelCards(layersWith(QStringLiteral("section_OrdersPage")).first());
     auto* details = new QLabel(QStringLiteral("detalhes"));
@@ -653,7 +653,7 @@ void TestOrdersController::ordersPanelSlidesInFromTheRight()
 {
     Navigator& nav = Navigator::instance();
     bool closed = false;
-    QCoro::connect(showOrdersOffcanvas(), this, [&closed] { closed = true; });
+    QCoro::connect(OrdersSidePanel::show(), this, [&closed] { closed = true; });
     const QList<OverlayLayer*> panels = layersWith(QStringLiteral("section_OrdersPage"));
     QCOMPARE(panels.size(), 1);
     watchPanelCards(panels.first());

@@ -38,6 +38,7 @@ RootWindow* GuiHelpers::showRoot()
     WindowControl(root).setMinimumSize();
     root->resize(WindowControl::minimumSize);
     Navigator::instance().setRoutes(AppPages::routes());
+    AppPages::installScreenLinks();
     Navigator::instance().replaceAllNamed(Routes::login);
     root->show();
     if (!QTest::qWaitForWindowExposed(root))

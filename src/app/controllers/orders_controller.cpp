@@ -99,6 +99,17 @@ OrdersController& OrdersController::instance()
     return registry.put(std::make_unique<OrdersController>());
 }
 
+OrdersController::DetailsPresenter& OrdersController::defaultDetailsPresenter()
+{
+    static DetailsPresenter installed;
+    return installed;
+}
+
+void OrdersController::setDefaultDetailsPresenter(DetailsPresenter presenter)
+{
+    defaultDetailsPresenter() = std::move(presenter);
+}
+
 OrdersController& OrdersController::to()
 {
     auto* held = ControllerRegistry::instance().find<OrdersController>();
@@ -518,8 +529,11 @@ QCoro::Task<Order> OrdersController::openTabDetails(Order order)
             shown = order; // the list's tab, without a message
         }
     }
-    if (self && m_showDetails)
-        m_showDetails(shown);
+    if (self) {
+        const DetailsPresenter& present = m_showDetails ? m_showDetails : defaultDetailsPresenter();
+        if (present)
+            present(shown);
+    }
     co_return shown;
 }
 

@@ -76,6 +76,9 @@ public:
     QCoro::Task<Order> openTabDetails(Order order);
     using DetailsPresenter = std::function<void(const Order&)>;
     void setDetailsPresenter(DetailsPresenter presenter) { m_showDetails = std::move(presenter); }
+    // The presenter of every instance that has none of its own, installed at start-up by the tab details dialog.
+    // Held by the class, so that installing it registers no instance.
+    static void setDefaultDetailsPresenter(DetailsPresenter presenter);
 
     // The tab import of an order, as the sales counter takes it.
     Json importFor(const Order& order) const;
@@ -89,6 +92,7 @@ Q_SIGNALS:
     void controlsReset(quint64 generation);
 
 private:
+    static DetailsPresenter& defaultDetailsPresenter();
     void setLoading(bool loading);
     void showFailure(const QString& text) const;
     QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);

@@ -172,6 +172,20 @@ SalesController& SalesController::shared()
     return registry.put(std::make_unique<SalesController>());
 }
 
+SalesController::DetailsPresenter& SalesController::detailsPresenter()
+{
+    static DetailsPresenter installed;
+    return installed;
+}
+
+void SalesController::setDetailsPresenter(DetailsPresenter presenter) { detailsPresenter() = std::move(presenter); }
+
+OverlayLayer* SalesController::showSaleDetails(Sale sale)
+{
+    const DetailsPresenter& present = detailsPresenter();
+    return present ? present(std::move(sale)) : nullptr;
+}
+
 void SalesController::reloadUnit() { m_unit = salesStoredUnit(); }
 
 bool SalesController::isEnabled(const std::optional<FiscalDocConfig>& settings)
@@ -555,7 +569,26 @@ QCoro::Task<void> SalesController::runReprint(qint64 saleId, Sale sale, QString 
 
 void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
 {
-    keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::emailDialog(this, saleId, sale)));
+    // The card may outlive this controller: each call checks that it is still there.
+    QPointer<SalesController> owner {this};
+    FiscalDialogs::EmailCardLink link;
+    link.text = [owner] { return owner ? owner->emailText() : QString(); };
+    link.setText = [owner](const QString& text) {
+        if (owner)
+            owner->setEmailText(text);
+    };
+    link.addDomain = [owner](const QString& domain) {
+        if (owner)
+            owner->addEmailDomain(domain);
+    };
+    link.isSending = [owner] { return owner && owner->isSending(); };
+    link.confirm = [owner](qint64 id, const Sale& shown, OverlayLayer* layer) {
+        if (owner)
+            owner->confirmEmail(id, shown, layer);
+    };
+    const FiscalDialogs::EmailCard email = FiscalDialogs::emailDialog(std::move(link), saleId, sale);
+    connect(this, &SalesController::changed, email.card, email.sync);
+    keepWhileOpen(Navigator::instance().showDialog(email.card));
 }
 
 void SalesController::confirmEmail(qint64 saleId, Sale sale, QPointer<OverlayLayer> emailDialog)

@@ -52,6 +52,13 @@ public:
     // The registered instance, registered first when there is none.
     static SalesController& shared();
 
+    // How a posted sale's details are shown; installed at start-up by the sale details dialog, so that the
+    // screens of other features open it without including it.
+    using DetailsPresenter = std::function<OverlayLayer*(Sale sale)>;
+    static void setDetailsPresenter(DetailsPresenter presenter);
+    // The layer shown; nothing (nullptr) when no presenter is installed.
+    static OverlayLayer* showSaleDetails(Sale sale);
+
     const Unit& unit() const { return m_unit; }
     // The stored unit again (it may have changed since this controller was made).
     void reloadUnit();
@@ -139,6 +146,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static DetailsPresenter& detailsPresenter();
+
     // Keeps the controller alive for as long as it lives (see deleteWhenIdle).
     class Hold;
     void hold();

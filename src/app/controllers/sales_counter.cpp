@@ -1,6 +1,7 @@
 #include "app/controllers/sales_counter.h"
 
 #include "app/controllers/sales_counter_session.h"
+#include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "services/store_keys.h"
@@ -39,6 +40,36 @@ SalesCounterSession& SalesCounter::session()
     if (auto* held = registry.find<SalesCounterSession>())
         return *held;
     return registry.put(std::make_unique<SalesCounterSession>());
+}
+
+SalesCounter::CashierPresenter& SalesCounter::installedCashierPresenter()
+{
+    static CashierPresenter installed;
+    return installed;
+}
+
+std::function<QCoro::Task<void>()>& SalesCounter::installedTabsPanelOpener()
+{
+    static std::function<QCoro::Task<void>()> installed;
+    return installed;
+}
+
+void SalesCounter::setCashierPresenter(CashierPresenter presenter)
+{
+    installedCashierPresenter() = std::move(presenter);
+}
+
+const SalesCounter::CashierPresenter& SalesCounter::cashierPresenter() { return installedCashierPresenter(); }
+
+void SalesCounter::setTabsPanelOpener(std::function<QCoro::Task<void>()> opener)
+{
+    installedTabsPanelOpener() = std::move(opener);
+}
+
+void SalesCounter::openTabsPanel()
+{
+    if (const auto& open = installedTabsPanelOpener())
+        spawn(open());
 }
 
 void SalesCounter::queueImport(Json import)

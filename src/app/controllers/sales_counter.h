@@ -1,9 +1,15 @@
 #pragma once
 
 #include "app/controllers/sales_counter_link.h"
+#include "app/models/cashier_check.h"
+#include "app/models/cashier_position.h"
 #include "platform/json.h"
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
+#include <vector>
 
 class SalesCounterSession;
 
@@ -24,6 +30,19 @@ public:
     static std::optional<qint64> peekSourceTabId();
     // Forgets the source tab everywhere, with any import still queued for it.
     static void clearSourceTabId();
+
+    // The register's dialogs the counter opens, installed at start-up by the cashier screens. A state whose
+    // presenter leaves one empty uses these; with neither, nothing shows.
+    struct CashierPresenter {
+        std::function<void()> openCashier;
+        std::function<void(std::vector<CashierPosition> position, std::vector<CashierCheck> check)> showPosition;
+    };
+    static void setCashierPresenter(CashierPresenter presenter);
+    static const CashierPresenter& cashierPresenter();
+    // The tabs side panel, installed at start-up by the tabs screens; the task completes when the panel closes.
+    static void setTabsPanelOpener(std::function<QCoro::Task<void>()> opener);
+    // Opens it and returns; nothing when none is installed.
+    static void openTabsPanel();
 
     // For the counter screen.
     static void attach(SalesCounterLink* counter);
@@ -46,4 +65,7 @@ public:
 
 private:
     static SalesCounterSession& session();
+    // Not in the session: the links are installed once, and the registry may be emptied meanwhile.
+    static CashierPresenter& installedCashierPresenter();
+    static std::function<QCoro::Task<void>()>& installedTabsPanelOpener();
 };

@@ -1,5 +1,7 @@
 #include "app/controllers/sales_counter_cashier_check.h"
 
+#include "app/controllers/sales_counter.h"
+
 #include "platform/async.h"
 #include "platform/local_store.h"
 #include "services/api_service.h"
@@ -55,8 +57,10 @@ void SalesCounterCashierCheck::applyCashierCheck(std::vector<CashierCheck> check
     if (m_cashierCheck.empty())
         return;
     const std::optional<qint64> cashier = m_cashierCheck.front().cashier;
-    if (cashier == -1 && m_presenter.openCashModal)
-        m_presenter.openCashModal();
+    const std::function<void()>& openCashier
+        = m_presenter.openCashModal ? m_presenter.openCashModal : SalesCounter::cashierPresenter().openCashier;
+    if (cashier == -1 && openCashier)
+        openCashier();
     LocalStore::instance().set(QString(StoreKey::cashierId), json::opt(cashier));
     if (cashier && *cashier != -1)
         Q_EMIT importReady();
@@ -89,6 +93,8 @@ QCoro::Task<void> SalesCounterCashierCheck::cashierPosition()
     std::vector<CashierPosition> position = co_await ApiService::getCashierPosition(cashier);
     if (!self)
         co_return;
-    if (self->m_presenter.showPosition)
-        self->m_presenter.showPosition(std::move(position), std::move(fresh));
+    const auto& showPosition = self->m_presenter.showPosition ? self->m_presenter.showPosition
+                                                              : SalesCounter::cashierPresenter().showPosition;
+    if (showPosition)
+        showPosition(std::move(position), std::move(fresh));
 }

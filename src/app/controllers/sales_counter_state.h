@@ -31,7 +31,7 @@ class SalesCounterState : public SalesCounterLink {
 
 public:
     // How the state reaches the screen; each may be left empty (nothing shows). showError defaults to the
-    // error card.
+    // error card; openCashModal and showPosition default to SalesCounter's installed cashier dialogs.
     struct Presenter {
         std::function<void(const QString& message, const QString& title, const QString& details)> showError;
         std::function<void()> openCashModal;

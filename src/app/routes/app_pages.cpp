@@ -1,9 +1,14 @@
 #include "app/routes/app_pages.h"
 
 #include "app/routes/route_names.h"
+#include "app/views/cashier/cashier_screens.h"
+#include "app/views/customer/customer_form.h"
 #include "app/views/home/home_page.h"
 #include "app/views/login/forgot_password_page.h"
 #include "app/views/login/login_page.h"
+#include "app/views/orders/order_details_dialog.h"
+#include "app/views/orders/orders_side_panel.h"
+#include "app/views/sales/sale_details_dialog.h"
 
 std::vector<Navigator::Route> AppPages::routes()
 {
@@ -15,4 +20,13 @@ std::vector<Navigator::Route> AppPages::routes()
         {Routes::forgotPassword,
             [](const QVariant&) { return new ForgotPasswordPage(Navigator::instance().pageParent()); }},
     };
+}
+
+void AppPages::installScreenLinks()
+{
+    SaleDetailsDialog::installPresenter();
+    CashierScreens::installPresenter();
+    OrdersSidePanel::installPresenter();
+    CustomerForm::installAsPickerForm();
+    OrderDetailsDialog::installPresenter();
 }

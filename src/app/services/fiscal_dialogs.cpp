@@ -1,6 +1,5 @@
 #include "app/services/fiscal_dialogs.h"
 
-#include "app/controllers/sales_controller.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/flat_button.h"
 #include "platform/ui/busy_spinner.h"
@@ -11,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -141,7 +139,7 @@ QWidget* emailResultCard(bool ok, const QString& text)
     return card;
 }
 
-QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sale)
+EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
 {
     auto* card = fiscalWhiteCard(QStringLiteral("emailDialog"));
     card->setFixedSize(600, 330);
@@ -151,15 +149,11 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
     layout->addWidget(fiscalTextLabel(QStringLiteral("Enviar cupom Fiscal"), 23, true, card));
     layout->addWidget(fiscalTextLabel(QStringLiteral("Insira o email do destinatário:"), 14, false, card));
 
-    auto* field = new QLineEdit(controller->emailText(), card);
+    auto* field = new QLineEdit(link.text(), card);
     field->setObjectName(QStringLiteral("emailLineEdit"));
     field->setFixedSize(560, 40);
     layout->addWidget(field);
-    QPointer<SalesController> owner {controller};
-    QObject::connect(field, &QLineEdit::textEdited, card, [owner](const QString& text) {
-        if (owner)
-            owner->setEmailText(text);
-    });
+    QObject::connect(field, &QLineEdit::textEdited, card, link.setText);
 
     auto* chips = new QHBoxLayout;
     int index = 0;
@@ -170,10 +164,8 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
         chip->setFlat(true);
         chip->setStyleSheet(QStringLiteral(
             "QPushButton { border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 8px; background: white; }"));
-        QObject::connect(chip, &QPushButton::clicked, card, [owner, domain] {
-            if (owner)
-                owner->addEmailDomain(domain);
-        });
+        QObject::connect(
+            chip, &QPushButton::clicked, card, [addDomain = link.addDomain, domain] { addDomain(domain); });
         chips->addWidget(chip);
     }
     layout->addLayout(chips);
@@ -210,21 +202,16 @@ QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sal
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    auto sync = [field, stack, owner] {
-        if (!owner)
-            return;
-        if (field->text() != owner->emailText())
-            field->setText(owner->emailText());
-        stack->setCurrentIndex(owner->isSending() ? 1 : 0);
+    auto sync = [field, stack, typed = link.text, sending = link.isSending] {
+        if (field->text() != typed())
+            field->setText(typed());
+        stack->setCurrentIndex(sending() ? 1 : 0);
     };
     sync();
-    QObject::connect(controller, &SalesController::changed, card, sync);
-    QObject::connect(confirm, &QPushButton::clicked, card, [owner, card, saleId, sale] {
-        if (owner)
-            owner->confirmEmail(saleId, sale, OverlayLayer::containing(card));
-    });
+    QObject::connect(confirm, &QPushButton::clicked, card,
+        [send = link.confirm, card, saleId, sale] { send(saleId, sale, OverlayLayer::containing(card)); });
     QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
-    return card;
+    return {card, sync};
 }
 
 QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class SalesController;
+class OverlayLayer;
 
 // The cards of a sale's fiscal operations, built for SalesController (which shows and closes them).
 namespace FiscalDialogs {
@@ -28,8 +28,20 @@ QWidget* doneCard(const QString& name, const QString& text, const std::vector<Ac
 QWidget* processingNfse();
 // The short card of an e-mail outcome: green check or red error over one line.
 QWidget* emailResultCard(bool ok, const QString& text);
+// What the fiscal e-mail card reads and drives; SalesController fills it.
+struct EmailCardLink {
+    std::function<QString()> text;
+    std::function<void(const QString&)> setText;
+    std::function<void(const QString& domain)> addDomain;
+    std::function<bool()> isSending;
+    std::function<void(qint64 saleId, const Sale& sale, OverlayLayer* layer)> confirm;
+};
+struct EmailCard {
+    QWidget* card;
+    std::function<void()> sync; // the owner calls it on every change
+};
 // "Enviar cupom Fiscal": address field, completion chips, "Confirmar" and "Fechar".
-QWidget* emailDialog(SalesController* controller, qint64 saleId, const Sale& sale);
+EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale);
 // "Venda concluída!" with "Venda #id" (none without an id), the fiscal buttons given and "Nova Venda".
 QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,
     const std::optional<Action>& nfse, const Action& newSale);

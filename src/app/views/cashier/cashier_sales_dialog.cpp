@@ -5,7 +5,6 @@
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
 #include "app/views/cashier/cashier_entry_fields.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -279,7 +278,7 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     details->setCursor(Qt::PointingHandCursor);
     details->setIcon(AppIcons::icon(AppIcons::Icon::Eye, Theme::primary, 20));
     details->setToolTip(QStringLiteral("Ver detalhes"));
-    connect(details, &QToolButton::clicked, this, [this, index] { SaleDetailsDialog::show(m_sales[index]); });
+    connect(details, &QToolButton::clicked, this, [this, index] { SalesController::showSaleDetails(m_sales[index]); });
     layout->addWidget(details);
 
     if (!cancelled && canCancelSales()) {

@@ -1,7 +1,7 @@
 #include "app/views/customer/customer_details.h"
 
+#include "app/controllers/sales_controller.h"
 #include "app/models/date_read.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -520,7 +520,7 @@ void CustomerDetails::openSale(Json entry)
         Sale loaded = co_await ApiService::saleShow(qint64(*id));
         if (!dialog)
             co_return;
-        SaleDetailsDialog::show(std::move(loaded));
+        SalesController::showSaleDetails(std::move(loaded));
     }(QPointer<CustomerDetails>(this), std::move(entry)));
 }
 

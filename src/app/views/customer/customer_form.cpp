@@ -10,6 +10,7 @@
 #include "app/views/customer/customer_form_shimmer.h"
 #include "app/views/customer/customer_form_values.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/pickers/customer_picker.h"
 #include "platform/async.h"
 #include "platform/timings.h"
 #include "platform/ui/masked_input.h"
@@ -124,6 +125,8 @@ QCoro::Task<std::optional<Json>> CustomerForm::open(std::optional<Customer> cust
     const QVariant result = co_await Navigator::closedResult(layer);
     co_return resultCustomer(result);
 }
+
+void CustomerForm::installAsPickerForm() { CustomerPicker::setFormOpener(&CustomerForm::open); }
 
 std::optional<Json> CustomerForm::resultCustomer(const QVariant& result)
 {

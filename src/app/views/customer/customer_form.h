@@ -44,6 +44,8 @@ public:
     static OverlayLayer* showDialog(std::optional<Customer> customer, bool cpfRequired);
     // Opens it and waits: the saved customer's map, or none when it was closed without saving.
     static QCoro::Task<std::optional<Json>> open(std::optional<Customer> customer, bool cpfRequired);
+    // Makes the customer picker complete and create its customers in this form.
+    static void installAsPickerForm();
     // The saved customer carried by a closed layer's result.
     static std::optional<Json> resultCustomer(const QVariant& result);
 

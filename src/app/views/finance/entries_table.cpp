@@ -1,12 +1,12 @@
 #include "app/views/finance/entries_table.h"
 
 #include "app/controllers/cash_entries_controller.h"
+#include "app/controllers/sales_controller.h"
 #include "app/views/finance/entries_badge_delegate.h"
 #include "app/views/finance/entries_header.h"
 #include "app/views/finance/entries_look.h"
 #include "app/views/finance/entries_operation_delegate.h"
 #include "app/views/finance/finance_confirm_card.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
@@ -37,7 +37,7 @@ QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
     Sale sale = co_await ApiService::saleShow(saleId);
     if (!view)
         co_return;
-    SaleDetailsDialog::show(std::move(sale));
+    SalesController::showSaleDetails(std::move(sale));
 }
 
 QTableWidgetItem* entriesItem(const QString& text, const QColor& colour = QColor())

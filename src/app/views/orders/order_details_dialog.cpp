@@ -1,11 +1,11 @@
 #include "app/views/orders/order_details_dialog.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_controller.h"
 #include "app/views/orders/edit_tab_dialog.h"
 #include "app/views/orders/tab_cancel.h"
 #include "app/views/orders/tab_details_look.h"
 #include "app/views/orders/tab_item_edits.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/customer_picker.h"
@@ -59,7 +59,7 @@ OverlayLayer* OrderDetailsDialog::show(Order order)
 
 void OrderDetailsDialog::installPresenter()
 {
-    OrdersController::instance().setDetailsPresenter([](const Order& order) { OrderDetailsDialog::show(order); });
+    OrdersController::setDefaultDetailsPresenter([](const Order& order) { OrderDetailsDialog::show(order); });
 }
 
 std::optional<qint64> OrderDetailsDialog::tabId() const
@@ -508,5 +508,5 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
         showError(tabDetailsFailureText(failure));
         co_return;
     }
-    SaleDetailsDialog::show(std::move(*sale));
+    SalesController::showSaleDetails(std::move(*sale));
 }

@@ -29,7 +29,7 @@ public:
 
     // Shows the dialog centred over the screen; a tap outside closes it.
     static OverlayLayer* show(Order order);
-    // Makes the registered OrdersController open its tab details in this dialog.
+    // Makes every OrdersController without a presenter of its own open its tab details in this dialog.
     static void installPresenter();
 
     const Order& order() const { return m_order; }

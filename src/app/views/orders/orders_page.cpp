@@ -1,12 +1,12 @@
 #include "app/views/orders/orders_page.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_controller.h"
 #include "app/helpers/paging.h"
 #include "app/views/orders/new_tab_dialog.h"
 #include "app/views/orders/orders_card_delegate.h"
 #include "app/views/orders/orders_card_grid.h"
 #include "app/views/orders/orders_card_model.h"
-#include "app/views/sales/sale_details_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_picker_card.h"
 #include "app/widgets/dialog_icons.h"
@@ -452,7 +452,7 @@ QCoro::Task<void> OrdersPage::openSale(qint64 saleId)
         Sale sale = co_await ApiService::getSale(saleId);
         if (!self)
             co_return;
-        SaleDetailsDialog::show(std::move(sale));
+        SalesController::showSaleDetails(std::move(sale));
     } catch (...) {
         Log::caught("Leitura da venda de uma comanda");
         failed = true;

@@ -188,6 +188,8 @@ OverlayLayer* SaleDetailsDialog::show(Sale sale)
     return Navigator::instance().showDialog(new SaleDetailsDialog(std::move(sales)));
 }
 
+void SaleDetailsDialog::installPresenter() { SalesController::setDetailsPresenter(&SaleDetailsDialog::show); }
+
 QString SaleDetailsDialog::formatFederalTaxId(const QString& text)
 {
     const QString d = infoDigits(text);

@@ -28,6 +28,8 @@ public:
 
     // Shows the dialog over the screen; a tap outside closes it.
     static OverlayLayer* show(Sale sale);
+    // Makes SalesController::showSaleDetails open this dialog.
+    static void installPresenter();
 
     const Sale& sale() const { return m_sale; }
 

@@ -1,10 +1,8 @@
 #include "app/views/sales/sales_counter_screen.h"
 
+#include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
-#include "app/views/cashier/cashier_position_dialog.h"
-#include "app/views/cashier/open_cashier_dialog.h"
-#include "app/views/orders/orders_side_panel.h"
 #include "app/views/sales/catalogue_tile.h"
 #include "app/views/sales/combo_details_dialog.h"
 #include "app/views/sales/counter_selector.h"
@@ -170,11 +168,8 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
     , m_state(new SalesCounterState(this))
 {
     setObjectName(QStringLiteral("section_SalesPage"));
+    // The register's dialogs are left to the ones SalesCounter has installed.
     SalesCounterState::Presenter presenter;
-    presenter.openCashModal = [] { OpenCashierDialog::show(); };
-    presenter.showPosition = [](std::vector<CashierPosition> position, std::vector<CashierCheck> check) {
-        CashierPositionDialog::show(std::move(position), std::move(check));
-    };
     presenter.showStockAlert = [] {
         Navigator::instance().showDialog(counterAlert(QString(), QStringLiteral("Quantidade insuficiente no estoque!"),
             QStringLiteral("OK"), AppIcons::Icon::Close, counterRed, QStringLiteral("stockAlert")));
@@ -588,7 +583,7 @@ QCoro::Task<void> SalesCounterScreen::runPayment()
 
 void SalesCounterScreen::cashierPosition() { spawn(m_state->cashierPosition()); }
 
-void SalesCounterScreen::openTabs() { spawn(showOrdersOffcanvas()); }
+void SalesCounterScreen::openTabs() { SalesCounter::openTabsPanel(); }
 
 void SalesCounterScreen::onRowPart(int part, int row)
 {

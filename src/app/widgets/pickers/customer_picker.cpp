@@ -1,6 +1,5 @@
 #include "app/widgets/pickers/customer_picker.h"
 
-#include "app/views/customer/customer_form.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/person_card_delegate.h"
 #include "app/widgets/shimmer_placeholder.h"
@@ -361,11 +360,21 @@ void CustomerPicker::createCustomer()
     spawn(editTask(std::nullopt));
 }
 
+CustomerPicker::FormOpener& CustomerPicker::formOpener()
+{
+    static FormOpener installed;
+    return installed;
+}
+
+void CustomerPicker::setFormOpener(FormOpener opener) { formOpener() = std::move(opener); }
+
 QCoro::Task<void> CustomerPicker::editTask(std::optional<Customer> customer)
 {
     QPointer<CustomerPicker> self(this);
     m_formOpen = true;
-    const std::optional<Json> saved = co_await CustomerForm::open(std::move(customer), m_requireCpf);
+    std::optional<Json> saved;
+    if (const FormOpener& open = formOpener())
+        saved = co_await open(std::move(customer), m_requireCpf);
     if (!self)
         co_return;
     self->m_formOpen = false;

@@ -33,6 +33,13 @@ public:
     // Opens the picker as a dialog over the window; nullptr without a window.
     static OverlayLayer* show(OnSelected onSelected, bool requireCpf);
 
+    // Opens the customer form for that customer (none: a new one) and waits for the saved customer's map, or
+    // none when it was closed without saving. Installed at start-up by the customer form; without one, a
+    // customer is never completed or created here.
+    using FormOpener
+        = std::function<QCoro::Task<std::optional<Json>>(std::optional<Customer> customer, bool requireCpf)>;
+    static void setFormOpener(FormOpener opener);
+
     enum class Body { Prompt, Loading, NoResult, List };
     Body shownBody() const;
     QLineEdit* searchEdit() const { return m_search; }
@@ -51,6 +58,7 @@ public:
     static constexpr int minimumQuery = 3;
 
 private:
+    static FormOpener& formOpener();
     void search(const QString& text);
     QCoro::Task<void> searchTask(QString text, quint64 sequence);
     QCoro::Task<void> editTask(std::optional<Customer> customer);
