@@ -1,6 +1,6 @@
 #include "app/controllers/appointment_controller.h"
+#include "app/helpers/route_names.h"
 #include "app/routes/app_pages.h"
-#include "app/routes/route_names.h"
 #include "app/services/api_address.h"
 #include "app/views/appointments/appointment_screens_opener.h"
 #include "platform/ui/brisanel_application.h"

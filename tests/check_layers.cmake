@@ -23,8 +23,8 @@ layer("platform/ui" "^platform/" "-"
   "the widget side of the platform knows nothing of the app or its back-end")
 layer("services" "^(platform|services|app/models)/" "^platform/ui/"
   "the back-end client is core code: platform (not ui), services and models only")
-layer("app/models" "^(platform|services|app/models)/" "^platform/ui/"
-  "records are core code: platform (not ui), services and models only")
+layer("app/models" "^(platform|app/models)/" "^platform/ui/"
+  "records are core code: platform (not ui) and models only; the back-end client reads them, not the reverse")
 layer("app/helpers" "^(platform|services|app/models|app/helpers)/" "-"
   "helpers are small pure rules: no controller, no app service, no widget")
 layer("app/widgets" "^(platform|services|app/models|app/helpers|app/widgets)/" "-"
@@ -32,10 +32,10 @@ layer("app/widgets" "^(platform|services|app/models|app/helpers|app/widgets)/" "
 layer("app/services" "^(platform|services|app/models|app/helpers|app/widgets|app/services)/" "-"
   "app services are used by controllers: they include no controller and no view")
 layer("app/controllers"
-  "^((platform|services|app/models|app/helpers|app/services|app/controllers)/|app/routes/route_names\\.h$)" "-"
+  "^(platform|services|app/models|app/helpers|app/services|app/controllers)/" "-"
   "controllers navigate by route name and never build a view or a widget")
 layer("app/views"
-  "^((platform|services|app/models|app/helpers|app/widgets|app/services|app/controllers|app/views)/|app/routes/route_names\\.h$)"
+  "^(platform|services|app/models|app/helpers|app/widgets|app/services|app/controllers|app/views)/"
   "-" "screens reach the route table by route name only")
 layer("app/routes"
   "^(platform|services|app/models|app/helpers|app/widgets|app/services|app/controllers|app/views|app/routes)/" "-"

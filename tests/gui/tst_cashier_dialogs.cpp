@@ -1,7 +1,7 @@
 #include "app/controllers/cash_entries_controller.h"
 #include "app/controllers/cashier_controller.h"
 #include "app/helpers/access_rights.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/cashier/cash_movement_dialog.h"
 #include "app/views/cashier/cashier_position_dialog.h"
 #include "app/views/cashier/close_cashier_dialog.h"

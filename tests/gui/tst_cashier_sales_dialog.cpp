@@ -1,6 +1,6 @@
 #include "app/controllers/sales_controller.h"
 #include "app/helpers/access_rights.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "app/views/cashier/cashier_position_dialog.h"
 #include "app/views/cashier/cashier_sales_dialog.h"

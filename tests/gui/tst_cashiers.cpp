@@ -1,4 +1,4 @@
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/cashier_details_dialog.h"
 #include "app/views/finance/cashiers_screen.h"

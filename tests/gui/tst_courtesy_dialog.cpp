@@ -1,6 +1,6 @@
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/courtesy_dialog.h"
 #include "app/views/sales/sale_rows_table.h"

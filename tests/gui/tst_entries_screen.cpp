@@ -1,5 +1,5 @@
 #include "app/controllers/cash_entries_controller.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/finance/entries_screen.h"
 #include "app/views/finance/entries_table.h"

@@ -1,5 +1,5 @@
 #include "app/controllers/forgot_password_controller.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/login/forgot_password_page.h"
 #include "app/widgets/labelled_field.h"
 #include "app/widgets/submit_button.h"

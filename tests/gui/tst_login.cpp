@@ -1,6 +1,6 @@
 #include "app/controllers/application_controller.h"
 #include "app/controllers/login_controller.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/login/login_page.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"

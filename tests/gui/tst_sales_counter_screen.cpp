@@ -2,7 +2,7 @@
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/catalogue_grid.h"
 #include "app/views/sales/catalogue_tile.h"

@@ -1,6 +1,6 @@
 #include "app/controllers/sales_controller.h"
 #include "app/helpers/access_rights.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
 #include "app/views/sales/paged_sales_data_source.h"
 #include "app/views/sales/sales_list_screen.h"

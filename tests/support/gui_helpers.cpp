@@ -1,7 +1,7 @@
 #include "support/gui_helpers.h"
 
+#include "app/helpers/route_names.h"
 #include "app/routes/app_pages.h"
-#include "app/routes/route_names.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"

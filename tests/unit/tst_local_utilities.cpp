@@ -1,5 +1,5 @@
 #include "app/helpers/cpf_check.h"
-#include "services/io_service.h"
+#include "platform/app_data_files.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +24,7 @@ QCoro::Task<std::pair<QString, std::exception_ptr>> settle(QCoro::Task<QString> 
 
 QString waitForWrite(const QString& name, const QString& text)
 {
-    auto [path, error] = QCoro::waitFor(settle(IoService::write(name, text)));
+    auto [path, error] = QCoro::waitFor(settle(AppDataFiles::write(name, text)));
     if (error)
         std::rethrow_exception(error);
     return path;
@@ -159,7 +159,7 @@ void TestLocalUtilities::namesThatLeaveTheFolderAreRefused_data()
 void TestLocalUtilities::namesThatLeaveTheFolderAreRefused()
 {
     QFETCH(QString, name);
-    QVERIFY(!IoService::isPlainFileName(name));
+    QVERIFY(!AppDataFiles::isPlainFileName(name));
     QVERIFY_THROWS_EXCEPTION(FileWriteError, waitForWrite(name, QStringLiteral("x")));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/brisanel-escaped.xml")));
     QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/../escaped.xml")));

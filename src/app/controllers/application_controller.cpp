@@ -1,6 +1,6 @@
 #include "app/controllers/application_controller.h"
 
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "platform/async.h"
 #include "platform/local_store.h"
 #include "platform/log.h"

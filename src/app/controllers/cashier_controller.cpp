@@ -1,7 +1,7 @@
 #include "app/controllers/cashier_controller.h"
 
 #include "app/controllers/cashier_cards.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"

@@ -1,6 +1,6 @@
 #include "app/controllers/forgot_password_controller.h"
 
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "platform/async.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"

@@ -1,7 +1,7 @@
 #include "app/controllers/login_controller.h"
 
 #include "app/controllers/application_controller.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
 #include "platform/log.h"

@@ -1,8 +1,8 @@
 #include "app/controllers/orders_controller.h"
 
 #include "app/controllers/sales_counter.h"
+#include "app/helpers/route_names.h"
 #include "app/models/date_read.h"
-#include "app/routes/route_names.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"

@@ -4,6 +4,7 @@
 #include "app/services/cfe_print_service.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/fiscal_dialogs.h"
+#include "platform/app_data_files.h"
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/overlay_host.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
-#include "services/io_service.h"
 #include "services/store_keys.h"
 
 #include <QTimer>
@@ -292,7 +292,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
             co_return;
         }
         sale.authorizationXml = xml;
-        spawn(IoService::write(QStringLiteral("sale_%1_nfce.xml").arg(saleId), xml));
+        spawn(AppDataFiles::write(QStringLiteral("sale_%1_nfce.xml").arg(saleId), xml));
         if (nfce.printBehavior() == QLatin1String("AUTO")) {
             // "impresso" only once the receipt really came out; otherwise the operator can still print.
             const bool printed = co_await printCfe(sale, nfce.printerId());

@@ -1,16 +1,16 @@
 #include "app/models/sale.h"
 
 #include "app/models/date_read.h"
+#include "platform/app_data_files.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "services/io_service.h"
 
 namespace {
 
 QCoro::Task<void> writeCancelFile(QString fileName, QString text)
 {
     try {
-        co_await IoService::write(std::move(fileName), std::move(text));
+        co_await AppDataFiles::write(std::move(fileName), std::move(text));
     } catch (...) {
         const auto error = std::current_exception();
         UncaughtErrors::report(

@@ -1,6 +1,6 @@
 #include "app/routes/app_pages.h"
 
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/cashier/cashier_screens.h"
 #include "app/views/customer/customer_form.h"
 #include "app/views/home/home_page.h"

@@ -1,8 +1,8 @@
 #include "app/views/appointments/appointment_details.h"
 
 #include "app/controllers/appointment_controller.h"
+#include "app/helpers/route_names.h"
 #include "app/models/date_read.h"
-#include "app/routes/route_names.h"
 #include "app/views/appointments/appointment_details_look.h"
 #include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/appointment_history_dialog.h"

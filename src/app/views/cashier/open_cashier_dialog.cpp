@@ -1,7 +1,7 @@
 #include "app/views/cashier/open_cashier_dialog.h"
 
 #include "app/controllers/cashier_controller.h"
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"

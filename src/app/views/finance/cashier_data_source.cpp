@@ -1,6 +1,6 @@
 #include "app/views/finance/cashier_data_source.h"
 
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/views/finance/cashier_details_dialog.h"
 #include "app/views/finance/finance_confirm_card.h"
 #include "platform/async.h"

@@ -1,9 +1,9 @@
 #include "app/views/home/home_page.h"
 
 #include "app/helpers/access_rights.h"
+#include "app/helpers/route_names.h"
 #include "app/helpers/unit_colors.h"
 #include "app/models/unit.h"
-#include "app/routes/route_names.h"
 #include "app/views/home/change_password_dialog.h"
 #include "app/views/home/home_status_bar.h"
 #include "platform/async.h"

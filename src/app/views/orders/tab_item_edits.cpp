@@ -1,6 +1,7 @@
 #include "app/views/orders/tab_item_edits.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/helpers/item_rules.h"
 #include "app/views/orders/order_details_dialog.h"
 #include "app/views/orders/tab_details_look.h"
 #include "app/widgets/pickers/item_picker.h"

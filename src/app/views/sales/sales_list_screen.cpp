@@ -1,6 +1,6 @@
 #include "app/views/sales/sales_list_screen.h"
 
-#include "app/routes/route_names.h"
+#include "app/helpers/route_names.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_picker_card.h"
 #include "platform/async.h"

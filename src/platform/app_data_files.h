@@ -13,7 +13,7 @@ public:
 };
 
 // Text files in the application's per-user data folder (copies of fiscal XML documents).
-class IoService {
+class AppDataFiles {
 public:
     // Writes the text in UTF-8 under that name, creating or replacing the file, and completes with its full path.
     // The old file stays whole until the new one is complete. The name must be a plain file name (no folders,

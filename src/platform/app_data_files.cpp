@@ -1,4 +1,4 @@
-#include "services/io_service.h"
+#include "platform/app_data_files.h"
 
 #include <QDebug>
 #include <QDir>
@@ -28,7 +28,7 @@ QString localFile(const QString& fileName)
 
 } // namespace
 
-bool IoService::isPlainFileName(const QString& fileName)
+bool AppDataFiles::isPlainFileName(const QString& fileName)
 {
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return false;
@@ -40,7 +40,7 @@ bool IoService::isPlainFileName(const QString& fileName)
     return true;
 }
 
-QCoro::Task<QString> IoService::write(QString fileName, QString text)
+QCoro::Task<QString> AppDataFiles::write(QString fileName, QString text)
 {
     if (!isPlainFileName(fileName))
         failWith(QStringLiteral("Nome de arquivo inválido: ") + fileName);
