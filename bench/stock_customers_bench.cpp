@@ -60,15 +60,15 @@ void BenchStockCustomers::initTestCase()
     m_root->resize(1400, 800);
     ApiCore::api = m_fx->backend.apiUrl();
     m_fx->signIn(QStringLiteral("tok"), 1);
-    Json materials = Json::array();
+    Json supplies = Json::array();
     Json products = Json::array();
     for (int i = 0; i < 1000; ++i) {
         const std::string name = std::string(benchWords[i % 8]) + " " + std::to_string(i);
-        materials.push_back(Json {{"id", i + 1}, {"name", name}, {"available", i % 50}, {"minimum_quantity", 5}});
+        supplies.push_back(Json {{"id", i + 1}, {"name", name}, {"available", i % 50}, {"minimum_quantity", 5}});
         products.push_back(
             Json {{"id", i + 1}, {"name", name}, {"available", double(i % 9)}, {"amount", "19.90"}, {"photo_url", ""}});
     }
-    m_fx->backend.onJson("GET", QStringLiteral("/materials"), 200, Json {{"materials", materials}});
+    m_fx->backend.onJson("GET", QStringLiteral("/materials"), 200, Json {{"materials", supplies}});
     m_fx->backend.onJson("GET", QStringLiteral("/products"), 200, Json {{"products", products}});
 }
 

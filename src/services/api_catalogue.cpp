@@ -85,7 +85,7 @@ QCoro::Task<std::vector<Supply>> CatalogueOperations::getSupplies()
     co_return ApiCore::recordsUnder(reply, "materials", suppliesFromJsonArray);
 }
 
-QCoro::Task<bool> CatalogueOperations::postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity)
+QCoro::Task<bool> CatalogueOperations::postSupply(QString name, qint64 initialQuantity, qint64 minimumQuantity)
 {
     Json material = Json::object();
     material["name"] = json::str(name);

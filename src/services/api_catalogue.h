@@ -47,7 +47,7 @@ public:
     static QCoro::Task<std::vector<Service>> getServices();
     static QCoro::Task<std::vector<Product>> getProducts();
     static QCoro::Task<std::vector<Supply>> getSupplies();
-    static QCoro::Task<bool> postMaterials(QString name, qint64 initialQuantity, qint64 minimumQuantity);
+    static QCoro::Task<bool> postSupply(QString name, qint64 initialQuantity, qint64 minimumQuantity);
     static QCoro::Task<bool> postAdjusts(
         qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
     static QCoro::Task<std::vector<Professional>> getProfessionals();

@@ -46,7 +46,7 @@ using GuiHelpers::layersWith;
 
 namespace {
 
-Json stockMaterials()
+Json stockSupplies()
 {
     return Json {{"materials",
         Json::array({Json {{"id", 1}, {"name", "Parafina"}, {"available", 10}, {"minimum_quantity", 2}},
@@ -170,7 +170,7 @@ void TestStock::init()
     ApiCore::api = m_fixture->backend.apiUrl();
     m_fixture->backend.onJson("POST", QStringLiteral("/adjusts"), 200, Json {{"result", "ok"}});
     m_fixture->backend.onJson("POST", QStringLiteral("/materials"), 200, Json {{"result", "ok"}});
-    m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, stockMaterials());
+    m_fixture->backend.onJson("GET", QStringLiteral("/materials"), 200, stockSupplies());
 }
 
 void TestStock::cleanup()

@@ -135,7 +135,7 @@ void TestApiCatalogue::writesSendTheirBodies()
 {
     m_fx->backend.onJson("POST", QStringLiteral("/materials"), 200, Json::object());
     m_fx->backend.onJson("POST", QStringLiteral("/adjusts"), 200, Json::object());
-    QVERIFY(await(ApiService::postMaterials(QStringLiteral("Luva"), 10, 2)));
+    QVERIFY(await(ApiService::postSupply(QStringLiteral("Luva"), 10, 2)));
     QVERIFY(await(ApiService::postAdjusts(
         3, QStringLiteral("Material"), QStringLiteral("Perda"), QStringLiteral("OUT"), QStringLiteral("5"))));
     const auto sent = m_fx->backend.requests();

@@ -453,7 +453,7 @@ void TestApiCore::redirectsAreFailuresNeverFollowed()
     if (operation == QLatin1String("itens"))
         error = awaitError(ApiService::getItems());
     else if (operation == QLatin1String("materials"))
-        error = awaitError(ApiService::postMaterials(QStringLiteral("Luvas"), 10, 2));
+        error = awaitError(ApiService::postSupply(QStringLiteral("Luvas"), 10, 2));
     else if (operation == QLatin1String("signin"))
         error = awaitError(ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha")));
     else

@@ -154,7 +154,7 @@ SalesCounterState* TestSalesCounterState::startState(
     presenter.showError = [this](const QString& message, const QString& title, const QString&) {
         m_shown.errors << title + QStringLiteral(" | ") + message;
     };
-    presenter.openCashModal = [this] { ++m_shown.cashModals; };
+    presenter.openCashier = [this] { ++m_shown.cashModals; };
     presenter.showUnavailable = [this](const QStringList& names) { m_shown.unavailable << names; };
     presenter.showStockAlert = [this] { ++m_shown.stockAlerts; };
     presenter.showAlert = [this](const QString& message) { m_shown.alerts << message; };

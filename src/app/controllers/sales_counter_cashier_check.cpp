@@ -58,7 +58,7 @@ void SalesCounterCashierCheck::applyCashierCheck(std::vector<CashierCheck> check
         return;
     const std::optional<qint64> cashier = m_cashierCheck.front().cashier;
     const std::function<void()>& openCashier
-        = m_presenter.openCashModal ? m_presenter.openCashModal : SalesCounter::cashierPresenter().openCashier;
+        = m_presenter.openCashier ? m_presenter.openCashier : SalesCounter::cashierPresenter().openCashier;
     if (cashier == -1 && openCashier)
         openCashier();
     LocalStore::instance().set(QString(StoreKey::cashierId), json::opt(cashier));

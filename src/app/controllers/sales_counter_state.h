@@ -31,10 +31,10 @@ class SalesCounterState : public SalesCounterLink {
 
 public:
     // How the state reaches the screen; each may be left empty (nothing shows). showError defaults to the
-    // error card; openCashModal and showPosition default to SalesCounter's installed cashier dialogs.
+    // error card; openCashier and showPosition default to SalesCounter's installed cashier dialogs.
     struct Presenter {
         std::function<void(const QString& message, const QString& title, const QString& details)> showError;
-        std::function<void()> openCashModal;
+        std::function<void()> openCashier;
         std::function<void(std::vector<CashierPosition> position, std::vector<CashierCheck> check)> showPosition;
         std::function<void(const QStringList& names)> showUnavailable; // "Itens indisponíveis"
         std::function<void()> showStockAlert; // "Quantidade insuficiente no estoque!"

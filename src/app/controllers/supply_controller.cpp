@@ -28,7 +28,7 @@ QCoro::Task<bool> SupplyController::submitTask(QString name, qint64 availableQua
     Q_EMIT changed();
     bool ok = false;
     try {
-        ok = co_await ApiService::postMaterials(std::move(name), availableQuantity, minimumQuantity);
+        ok = co_await ApiService::postSupply(std::move(name), availableQuantity, minimumQuantity);
     } catch (...) {
         ok = false;
     }

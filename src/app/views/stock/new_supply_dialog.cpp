@@ -26,9 +26,9 @@ LabelledField::Validator wholeQuantityCheck(QString emptyMessage, QString notWho
 
 } // namespace
 
-NewSupplyDialog::NewSupplyDialog(std::function<void()> onMaterialCreated, QWidget* parent)
+NewSupplyDialog::NewSupplyDialog(std::function<void()> onSupplyCreated, QWidget* parent)
     : QFrame(parent)
-    , m_onMaterialCreated(std::move(onMaterialCreated))
+    , m_onSupplyCreated(std::move(onSupplyCreated))
 {
     setObjectName(QStringLiteral("newMaterialsDialog"));
     SupplyController::instance();
@@ -92,7 +92,7 @@ void NewSupplyDialog::confirm()
     m_submitted = true;
     SupplyController::instance().submit(
         m_name->text(), m_available->text().toLongLong(), m_minimum->text().toLongLong());
-    if (m_onMaterialCreated)
-        m_onMaterialCreated();
+    if (m_onSupplyCreated)
+        m_onSupplyCreated();
     OverlayLayer::closeContaining(this);
 }

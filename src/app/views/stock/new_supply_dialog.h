@@ -11,12 +11,12 @@ class NewSupplyDialog : public QFrame {
     Q_OBJECT
 
 public:
-    explicit NewSupplyDialog(std::function<void()> onMaterialCreated, QWidget* parent = nullptr);
+    explicit NewSupplyDialog(std::function<void()> onSupplyCreated, QWidget* parent = nullptr);
 
 private:
     void confirm();
 
-    std::function<void()> m_onMaterialCreated;
+    std::function<void()> m_onSupplyCreated;
     LabelledField* m_name;
     LabelledField* m_available;
     LabelledField* m_minimum;

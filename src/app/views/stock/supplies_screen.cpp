@@ -35,7 +35,7 @@ SuppliesScreen::SuppliesScreen(QWidget* parent)
     m_search = StockUi::searchField(QStringLiteral("materialsSearchLineEdit"), this);
     header->addWidget(m_search);
     header->addSpacing(20);
-    auto* add = new FlatButton(QStringLiteral("Novo insumo"), [this] { openNewMaterial(); });
+    auto* add = new FlatButton(QStringLiteral("Novo insumo"), [this] { openNewSupply(); });
     add->setObjectName(QStringLiteral("newMaterialButton"));
     add->setFixedHeight(45);
     add->setMinimumWidth(150);
@@ -68,11 +68,11 @@ void SuppliesScreen::fetchProducts()
     QPointer<SuppliesScreen> self {this};
     // Not caught: a failed load reaches the global error dialog and the placeholder stays.
     spawn([](QPointer<SuppliesScreen> page) -> QCoro::Task<void> {
-        std::vector<Supply> materials = co_await ApiService::getSupplies();
+        std::vector<Supply> supplies = co_await ApiService::getSupplies();
         if (!page)
             co_return;
-        page->m_allMaterials = std::move(materials);
-        page->m_list->setMaterials(page->m_allMaterials);
+        page->m_allSupplies = std::move(supplies);
+        page->m_list->setSupplies(page->m_allSupplies);
         page->setLoading(false);
     }(self));
 }
@@ -80,11 +80,11 @@ void SuppliesScreen::fetchProducts()
 void SuppliesScreen::filterProducts(const QString& text)
 {
     std::vector<Supply> shown;
-    shown.reserve(m_allMaterials.size());
-    for (const Supply& material : m_allMaterials)
-        if (StockUi::nameMatches(material.name, text))
-            shown.push_back(material);
-    m_list->setMaterials(std::move(shown));
+    shown.reserve(m_allSupplies.size());
+    for (const Supply& supply : m_allSupplies)
+        if (StockUi::nameMatches(supply.name, text))
+            shown.push_back(supply);
+    m_list->setSupplies(std::move(shown));
 }
 
 void SuppliesScreen::refreshTable()
@@ -92,7 +92,7 @@ void SuppliesScreen::refreshTable()
     QTimer::singleShot(timings().suppliesReload, this, &SuppliesScreen::fetchProducts);
 }
 
-void SuppliesScreen::openNewMaterial()
+void SuppliesScreen::openNewSupply()
 {
     QPointer<SuppliesScreen> self {this};
     OverlayLayer* layer = Navigator::instance().showDialog(new NewSupplyDialog([self] {

@@ -29,9 +29,9 @@ public:
 
 private:
     void setLoading(bool loading);
-    void openNewMaterial();
+    void openNewSupply();
 
-    std::vector<Supply> m_allMaterials;
+    std::vector<Supply> m_allSupplies;
     bool m_loading = true;
     QLineEdit* m_search;
     QStackedWidget* m_body;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int materialsRowHeight = 45;
+constexpr int suppliesRowHeight = 45;
 
 } // namespace
 
@@ -26,17 +26,17 @@ SuppliesTable::SuppliesTable(std::function<void()> reload, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_table->setObjectName(QStringLiteral("materialsTable"));
     m_table->setModel(m_model);
-    StockUi::styleTable(m_table, materialsRowHeight);
+    StockUi::styleTable(m_table, suppliesRowHeight);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     auto* adjust = new AdjustButtonDelegate(30, m_table);
     m_table->setItemDelegateForColumn(SuppliesTableModel::AdjustColumn, adjust);
     connect(adjust, &AdjustButtonDelegate::adjustClicked, this, [this](const QModelIndex& index) {
-        const auto& materials = m_model->materials();
-        if (index.row() < 0 || index.row() >= int(materials.size()) || !materials[size_t(index.row())].id)
+        const auto& supplies = m_model->supplies();
+        if (index.row() < 0 || index.row() >= int(supplies.size()) || !supplies[size_t(index.row())].id)
             return;
-        StockAdjustmentDialog::show(*materials[size_t(index.row())].id, QStringLiteral("Material"), m_reload);
+        StockAdjustmentDialog::show(*supplies[size_t(index.row())].id, QStringLiteral("Material"), m_reload);
     });
     layout->addWidget(m_table);
 }
 
-void SuppliesTable::setMaterials(std::vector<Supply> materials) { m_model->setMaterials(std::move(materials)); }
+void SuppliesTable::setSupplies(std::vector<Supply> supplies) { m_model->setSupplies(std::move(supplies)); }

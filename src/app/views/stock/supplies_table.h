@@ -18,7 +18,7 @@ class SuppliesTable : public QWidget {
 public:
     explicit SuppliesTable(std::function<void()> reload, QWidget* parent = nullptr);
 
-    void setMaterials(std::vector<Supply> materials);
+    void setSupplies(std::vector<Supply> supplies);
     QTableView* table() const { return m_table; }
     SuppliesTableModel* model() const { return m_model; }
 

@@ -2,40 +2,40 @@
 
 namespace {
 
-QString materialQuantityText(const std::optional<qint64>& value)
+QString supplyQuantityText(const std::optional<qint64>& value)
 {
     return value ? QString::number(*value) : QStringLiteral("-");
 }
 
 } // namespace
 
-void SuppliesTableModel::setMaterials(std::vector<Supply> materials)
+void SuppliesTableModel::setSupplies(std::vector<Supply> supplies)
 {
     beginResetModel();
-    m_materials = std::move(materials);
+    m_supplies = std::move(supplies);
     endResetModel();
 }
 
 int SuppliesTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_materials.size());
+    return parent.isValid() ? 0 : int(m_supplies.size());
 }
 
 int SuppliesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant SuppliesTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_materials.size()))
+    if (!index.isValid() || index.row() >= int(m_supplies.size()))
         return {};
-    const Supply& material = m_materials[size_t(index.row())];
+    const Supply& supply = m_supplies[size_t(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case NameColumn:
-            return material.name.value_or(QString());
+            return supply.name.value_or(QString());
         case AvailableColumn:
-            return materialQuantityText(material.available);
+            return supplyQuantityText(supply.available);
         case MinimumColumn:
-            return materialQuantityText(material.minimumQuantity);
+            return supplyQuantityText(supply.minimumQuantity);
         default:
             return {};
         }

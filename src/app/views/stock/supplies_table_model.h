@@ -15,8 +15,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setMaterials(std::vector<Supply> materials);
-    const std::vector<Supply>& materials() const { return m_materials; }
+    void setSupplies(std::vector<Supply> supplies);
+    const std::vector<Supply>& supplies() const { return m_supplies; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,5 +24,5 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<Supply> m_materials;
+    std::vector<Supply> m_supplies;
 };
