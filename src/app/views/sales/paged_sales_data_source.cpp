@@ -14,6 +14,7 @@
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,17 +214,9 @@ bool PagedSalesDataSource::canCancel(const Sale& sale)
 {
     if (sale.status == QStringLiteral("CANCELED"))
         return false;
-    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::cashierId);
-    std::optional<qint64> open;
-    if (stored && stored->is_number_integer())
-        open = stored->get<qint64>();
-    else if (stored && stored->is_string()) {
-        bool ok = false;
-        const qint64 value = QString::fromStdString(stored->get<std::string>()).toLongLong(&ok);
-        if (ok)
-            open = value;
-    }
-    const bool sameRegister = sale.cashierId ? (open && *open == *sale.cashierId) : !stored.has_value();
+    // A sale taken without a register goes with no register open.
+    const std::optional<qint64> open = StoredSession::openRegisterId();
+    const bool sameRegister = sale.cashierId ? open == sale.cashierId : !open;
     return sameRegister && hasAccess();
 }
 
