@@ -1,6 +1,7 @@
 #include "app/views/sales/paged_sales_data_source.h"
 
 #include "app/controllers/sales_controller.h"
+#include "app/helpers/paging.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
 #include "app/views/sales/sale_details_dialog.h"
@@ -85,11 +86,7 @@ void PagedSalesDataSource::updateFilters(
 
 int PagedSalesDataSource::pageOf(int row) const { return m_rowsPerPage > 0 ? row / m_rowsPerPage + 1 : 1; }
 
-int PagedSalesDataSource::lastPage() const
-{
-    const qint64 n = m_total.value_or(0);
-    return m_rowsPerPage > 0 ? int((n - 1) / m_rowsPerPage) + 1 : 1;
-}
+int PagedSalesDataSource::lastPage() const { return Paging::pageCount(m_total.value_or(0), m_rowsPerPage); }
 
 void PagedSalesDataSource::loadFirstPage()
 {
