@@ -188,6 +188,9 @@ void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister_data()
     // Rows: of register 5, without a register id, of register 9, a sale of register 5.
     QTest::newRow("register 5 open") << std::optional<Json>(5) << QStringList {"ABERTO", "FECHADO", "FECHADO", "ABERTO"}
                                      << QList<bool> {true, false, false, false};
+    QTest::newRow("register 5 stored as text")
+        << std::optional<Json>("5") << QStringList {"ABERTO", "FECHADO", "FECHADO", "ABERTO"}
+        << QList<bool> {true, false, false, false};
     // An entry without a register id is never taken for the open one when none is stored.
     const QStringList closed {"FECHADO", "FECHADO", "FECHADO", "FECHADO"};
     const QList<bool> none {false, false, false, false};

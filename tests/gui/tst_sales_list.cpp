@@ -373,7 +373,7 @@ void TestSalesList::failedFirstPageShowsEmptyAndReports()
 
 void TestSalesList::cancelOffered_data()
 {
-    QTest::addColumn<QString>("storedCashier"); // "absent" or a number
+    QTest::addColumn<QString>("storedCashier"); // "absent" or the stored JSON
     QTest::addColumn<int>("saleCashier"); // -2: none
     QTest::addColumn<bool>("right");
     QTest::addColumn<QString>("status");
@@ -381,8 +381,14 @@ void TestSalesList::cancelOffered_data()
 
     QTest::newRow("same register") << "5" << 5 << true << "DONE" << true;
     QTest::newRow("no register open") << "-1" << 5 << true << "DONE" << false;
+    QTest::newRow("same register, stored as text") << R"("5")" << 5 << true << "DONE" << true;
+    // -1 is the check's "none open", never a register a sale was taken in.
+    QTest::newRow("sale of register -1, none open") << "-1" << -1 << true << "DONE" << false;
+    // A sale taken without a register goes with no register open, however the store says so.
     QTest::newRow("sale without register, store empty") << "absent" << -2 << true << "DONE" << true;
-    QTest::newRow("sale without register, store -1") << "-1" << -2 << true << "DONE" << false;
+    QTest::newRow("sale without register, store -1") << "-1" << -2 << true << "DONE" << true;
+    QTest::newRow("sale without register, store null") << "null" << -2 << true << "DONE" << true;
+    QTest::newRow("sale without register, register open") << "5" << -2 << true << "DONE" << false;
     QTest::newRow("right missing") << "5" << 5 << false << "DONE" << false;
     QTest::newRow("already cancelled") << "5" << 5 << true << "CANCELED" << false;
 }
@@ -396,7 +402,7 @@ void TestSalesList::cancelOffered()
     QFETCH(bool, offered);
 
     if (storedCashier != QLatin1String("absent"))
-        LocalStore::instance().set(StoreKey::cashierId, storedCashier.toLongLong());
+        LocalStore::instance().set(StoreKey::cashierId, json::parse(storedCashier));
     LocalStore::instance().set(StoreKey::accesses, right ? Json {{"cancel_sale", true}} : Json::object());
     const Json sale = listSale(
         9, status.toUtf8().constData(), saleCashier == -2 ? std::nullopt : std::optional<qint64>(saleCashier));

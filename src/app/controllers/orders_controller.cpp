@@ -356,26 +356,39 @@ QCoro::Task<void> OrdersController::reloadAfterChange()
         setLoading(false);
 }
 
-QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint64> customerId,
-    std::optional<QString> note, std::optional<qint64> professionalId, std::optional<std::vector<Json>> items)
+QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>()> request)
 {
     QPointer self {this};
     setLoading(true);
-    std::optional<Json> created;
     QString failure;
+    bool ok = false;
     try {
-        created = co_await ApiService::createTab(customerId, std::move(note), professionalId, std::move(items));
+        ok = co_await request();
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
     if (!self)
-        co_return created;
-    if (!created) {
+        co_return ok;
+    if (!ok) {
         showFailure(failure);
         setLoading(false);
-        co_return std::nullopt;
+        co_return false;
     }
     co_await reloadAfterChange();
+    co_return true;
+}
+
+// Each request is held in a named std::function: a lambda temporary kept across the wait would sit in the
+// coroutine frame and trip -Wsubobject-linkage in the unity build.
+QCoro::Task<std::optional<Json>> OrdersController::createTab(std::optional<qint64> customerId,
+    std::optional<QString> note, std::optional<qint64> professionalId, std::optional<std::vector<Json>> items)
+{
+    std::optional<Json> created;
+    const std::function<QCoro::Task<bool>()> request = [&]() -> QCoro::Task<bool> {
+        created = co_await ApiService::createTab(customerId, std::move(note), professionalId, std::move(items));
+        co_return created.has_value();
+    };
+    co_await runTabChange(request);
     co_return created;
 }
 
@@ -388,69 +401,29 @@ QCoro::Task<bool> OrdersController::addItemToTab(qint64 tabId, qint64 itemId, QS
 QCoro::Task<std::optional<Json>> OrdersController::addedTabItem(
     qint64 tabId, qint64 itemId, QString itemType, double price)
 {
-    QPointer self {this};
-    setLoading(true);
-    QString failure;
     std::optional<Json> added;
-    try {
+    const std::function<QCoro::Task<bool>()> request = [&]() -> QCoro::Task<bool> {
         added = co_await ApiService::addTabItem(tabId, itemId, std::move(itemType), price);
-    } catch (const ApiError& e) {
-        failure = e.displayText();
-    }
-    if (!self)
-        co_return added;
-    if (!added) {
-        showFailure(failure);
-        setLoading(false);
-        co_return std::nullopt;
-    }
-    co_await reloadAfterChange();
+        co_return added.has_value();
+    };
+    co_await runTabChange(request);
     co_return added;
 }
 
 QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 quantity)
 {
-    QPointer self {this};
-    setLoading(true);
-    QString failure;
-    bool ok = false;
-    try {
+    const std::function<QCoro::Task<bool>()> request = [tabItemId, quantity]() -> QCoro::Task<bool> {
         co_await ApiService::updateTabItem(tabItemId, quantity);
-        ok = true;
-    } catch (const ApiError& e) {
-        failure = e.displayText();
-    }
-    if (!self)
-        co_return ok;
-    if (!ok) {
-        showFailure(failure);
-        setLoading(false);
-        co_return false;
-    }
-    co_await reloadAfterChange();
-    co_return true;
+        co_return true;
+    };
+    co_return co_await runTabChange(request);
 }
 
 QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
 {
-    QPointer self {this};
-    setLoading(true);
-    QString failure;
-    bool ok = false;
-    try {
-        ok = co_await ApiService::removeTabItem(tabItemId);
-    } catch (const ApiError& e) {
-        failure = e.displayText();
-    }
-    if (!self)
-        co_return ok;
-    if (!ok) {
-        showFailure(failure);
-        setLoading(false);
-        co_return false;
-    }
-    co_await reloadAfterChange();
-    co_return true;
+    const std::function<QCoro::Task<bool>()> request
+        = [tabItemId]() -> QCoro::Task<bool> { co_return co_await ApiService::removeTabItem(tabItemId); };
+    co_return co_await runTabChange(request);
 }
 
 QCoro::Task<bool> OrdersController::cancelTab(Order order, std::optional<QString> reason)

@@ -98,6 +98,10 @@ private:
     QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);
     // The end of a changing operation that succeeded: the reload, then the flag.
     QCoro::Task<void> reloadAfterChange();
+    // A changing operation: the loading flag, the request (true when it took), then the reload with the last
+    // filters, or the "Erro" snackbar with the reply's message and the flag off. The request runs while this
+    // waits, so it may hold references to its caller's frame.
+    QCoro::Task<bool> runTabChange(std::function<QCoro::Task<bool>()> request);
 
     std::vector<Order> m_orders;
     bool m_loading = false;

@@ -8,7 +8,6 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
-#include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
@@ -16,7 +15,7 @@
 #include "platform/ui/overlay_host.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
-#include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QTimer>
 
@@ -73,19 +72,6 @@ void salesCloseAfter(std::chrono::milliseconds delay, QPointer<OverlayLayer> fir
     });
 }
 
-Unit salesStoredUnit()
-{
-    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::unit);
-    if (!stored || !stored->is_object())
-        return Unit();
-    try {
-        return Unit::fromJson(*stored);
-    } catch (const std::exception&) {
-        Log::caught("reading the stored unit");
-        return Unit();
-    }
-}
-
 } // namespace
 
 class SalesController::Hold {
@@ -110,7 +96,7 @@ private:
 
 SalesController::SalesController(QObject* parent)
     : QObject(parent)
-    , m_unit(salesStoredUnit())
+    , m_unit(StoredSession::unit().value_or(Unit()))
 {
 }
 
@@ -186,7 +172,7 @@ OverlayLayer* SalesController::showSaleDetails(Sale sale)
     return present ? present(std::move(sale)) : nullptr;
 }
 
-void SalesController::reloadUnit() { m_unit = salesStoredUnit(); }
+void SalesController::reloadUnit() { m_unit = StoredSession::unit().value_or(Unit()); }
 
 bool SalesController::isEnabled(const std::optional<FiscalDocConfig>& settings)
 {

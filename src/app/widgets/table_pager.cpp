@@ -1,5 +1,6 @@
 #include "app/widgets/table_pager.h"
 
+#include "app/helpers/paging.h"
 #include "app/widgets/app_icons.h"
 
 #include <QComboBox>
@@ -64,7 +65,8 @@ const std::vector<int>& TablePager::rowsPerPageChoices()
     return choices;
 }
 
-int TablePager::lastPage() const { return m_total <= 0 ? 0 : (m_total - 1) / m_rowsPerPage; }
+// Counted from 0 here.
+int TablePager::lastPage() const { return Paging::pageCount(m_total, m_rowsPerPage) - 1; }
 
 void TablePager::setTotal(int total)
 {

@@ -10,12 +10,11 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
-#include "platform/local_store.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
-#include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -130,15 +129,6 @@ void EntriesTable::setItems(std::vector<FinancialEntry> items)
     rebuild();
 }
 
-std::optional<qint64> EntriesTable::openRegisterId()
-{
-    const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::cashierId));
-    if (!stored || !stored->is_number_integer())
-        return std::nullopt;
-    const qint64 id = stored->get<qint64>();
-    return id == -1 ? std::nullopt : std::optional<qint64>(id);
-}
-
 bool EntriesTable::belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister)
 {
     return entry.cashierId && openRegister && *entry.cashierId == *openRegister;
@@ -171,7 +161,7 @@ void EntriesTable::rebuild()
         return;
     }
     // Read for every list: the register may have been opened or closed since.
-    const std::optional<qint64> openRegister = openRegisterId();
+    const std::optional<qint64> openRegister = StoredSession::openRegisterId();
     m_table->setRowCount(int(m_items.size()));
     for (int r = 0; r < int(m_items.size()); ++r) {
         const FinancialEntry& entry = m_items[size_t(r)];

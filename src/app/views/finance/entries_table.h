@@ -37,8 +37,6 @@ public:
     void setItems(std::vector<FinancialEntry> items);
     QTableWidget* table() const { return m_table; }
 
-    // The open register's id as stored; none when the store holds none (null, absent or -1).
-    static std::optional<qint64> openRegisterId();
     // An entry of the register open at this desk; an entry without a register id never is.
     static bool belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister);
     static bool isSale(const FinancialEntry& entry);

@@ -16,6 +16,7 @@
 #include "platform/ui/window_control.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -82,18 +83,6 @@ void fillWith(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-std::optional<Unit> storedUnit()
-{
-    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::unit);
-    if (!stored || !stored->is_object())
-        return std::nullopt;
-    try {
-        return Unit::fromJson(*stored);
-    } catch (const std::exception&) {
-        return std::nullopt; // a malformed record gives the defaults, as an absent one does
-    }
 }
 
 } // namespace
@@ -322,7 +311,8 @@ void HomePage::showEvent(QShowEvent* event)
 
 void HomePage::refreshAppBar()
 {
-    const std::optional<Unit> unit = storedUnit();
+    // A malformed record gives the defaults, as an absent one does.
+    const std::optional<Unit> unit = StoredSession::unit();
     const QColor bar = UnitColors::appBar(unit && unit->primaryColor ? *unit->primaryColor : QString());
     const QColor icons = UnitColors::iconColorOn(bar);
     fillWith(m_appBar, bar);

@@ -1,6 +1,7 @@
 #include "app/views/sales/paged_sales_data_source.h"
 
 #include "app/controllers/sales_controller.h"
+#include "app/helpers/paging.h"
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
 #include "app/views/sales/sale_details_dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,11 +86,7 @@ void PagedSalesDataSource::updateFilters(
 
 int PagedSalesDataSource::pageOf(int row) const { return m_rowsPerPage > 0 ? row / m_rowsPerPage + 1 : 1; }
 
-int PagedSalesDataSource::lastPage() const
-{
-    const qint64 n = m_total.value_or(0);
-    return m_rowsPerPage > 0 ? int((n - 1) / m_rowsPerPage) + 1 : 1;
-}
+int PagedSalesDataSource::lastPage() const { return Paging::pageCount(m_total.value_or(0), m_rowsPerPage); }
 
 void PagedSalesDataSource::loadFirstPage()
 {
@@ -213,17 +211,9 @@ bool PagedSalesDataSource::canCancel(const Sale& sale)
 {
     if (sale.status == QStringLiteral("CANCELED"))
         return false;
-    const std::optional<Json> stored = LocalStore::instance().get(StoreKey::cashierId);
-    std::optional<qint64> open;
-    if (stored && stored->is_number_integer())
-        open = stored->get<qint64>();
-    else if (stored && stored->is_string()) {
-        bool ok = false;
-        const qint64 value = QString::fromStdString(stored->get<std::string>()).toLongLong(&ok);
-        if (ok)
-            open = value;
-    }
-    const bool sameRegister = sale.cashierId ? (open && *open == *sale.cashierId) : !stored.has_value();
+    // A sale taken without a register goes with no register open.
+    const std::optional<qint64> open = StoredSession::openRegisterId();
+    const bool sameRegister = sale.cashierId ? open == sale.cashierId : !open;
     return sameRegister && hasAccess();
 }
 
