@@ -445,8 +445,10 @@ void TestEntriesScreen::onlyTheNewestDayIsShown()
     QCoreApplication::sendPostedEvents(); // the error dialog is shown through a queued call: deliver it now
     QCOMPARE(tableOf(page)->rowCount(), 1);
     QCOMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
-    // A failure of a day no longer shown is only logged.
-    QVERIFY(layersWith(QStringLiteral("globalErrorDialog")).isEmpty());
+    // A failure of a day no longer shown is only logged. (Only its own text counts: a request of the test before,
+    // cut off by its end, may report here.)
+    for (OverlayLayer* layer : layersWith(QStringLiteral("globalErrorDialog")))
+        QVERIFY(!child<QLabel>(layer, "errorMessageLabel")->text().contains(QStringLiteral("Falha ao listar")));
     if (olderFails)
         QVERIFY2(console.all().contains(QStringLiteral("Falha ao listar")), qPrintable(console.all()));
 }
