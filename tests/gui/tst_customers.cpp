@@ -69,6 +69,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void searchRunsFromThreeCharacters();
+    void olderReplyNeverReplacesANewerList_data();
     void olderReplyNeverReplacesANewerList();
     void resultsShowCardsOrNothingFound();
     void failedSearchKeepsTheListAndTheText_data();
@@ -182,10 +183,22 @@ void TestCustomers::searchRunsFromThreeCharacters()
                 .target.contains(QStringLiteral("search=")));
 }
 
+void TestCustomers::olderReplyNeverReplacesANewerList_data()
+{
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("older list") << false;
+    QTest::newRow("older failure") << true;
+}
+
 void TestCustomers::olderReplyNeverReplacesANewerList()
 {
+    QFETCH(bool, olderFails);
+    GlobalErrorDialog::install();
+    const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
     CustomersScreen* page = showPage();
-    FakeBackend::Reply slow(200, json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
+    FakeBackend::Reply slow(olderFails ? 500 : 200,
+        olderFails ? QByteArray(R"({"messages":"Serviço indisponível"})")
+                   : json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
     slow.hang = true; // answered once the newer search is shown
     m_fixture->backend.on("GET", QStringLiteral("/customers"), slow);
     page->searchField()->setText(QStringLiteral("ant"));
@@ -201,6 +214,11 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     QCOMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
+    // Nor is a failure of a search no longer asked for shown. (Only its own text counts: a request of the test
+    // before, cut off by its end, may report here.)
+    QCoreApplication::sendPostedEvents(); // the error dialog is shown through a queued call: deliver it now
+    for (OverlayLayer* layer : layersWith(QStringLiteral("globalErrorDialog")))
+        QVERIFY(!child<QLabel>(layer, "errorMessageLabel")->text().contains(QStringLiteral("Serviço indisponível")));
 }
 
 void TestCustomers::resultsShowCardsOrNothingFound()

@@ -101,6 +101,8 @@ private Q_SLOTS:
     void cancellingTheDeleteSendsNothing();
     void emptyDayShowsOneRow();
     void failedLoadKeepsWhatWasShown();
+    void onlyTheNewestDayIsShown_data();
+    void onlyTheNewestDayIsShown();
     void screenshots();
 
 private:
@@ -414,6 +416,44 @@ void TestEntriesScreen::failedLoadKeepsWhatWasShown()
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     QCOMPARE(tableOf(page)->rowCount(), 2);
     QCOMPARE(cellText(tableOf(page), 1, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
+}
+
+void TestEntriesScreen::onlyTheNewestDayIsShown_data()
+{
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("older reply") << false;
+    QTest::newRow("older failure") << true;
+}
+
+void TestEntriesScreen::onlyTheNewestDayIsShown()
+{
+    QFETCH(bool, olderFails);
+    FakeBackend::Reply older(olderFails ? 500 : 200,
+        olderFails ? QByteArray(R"({"messages":"Falha ao listar"})")
+                   : json::dump(entriesReply(Json::array({entryRecord(1, 5, "C"), entryRecord(2, 5, "C")}))));
+    older.hang = true; // the opening's day answers after the picked one
+    m_fixture->backend.on("GET", QStringLiteral("/entries"), older);
+    auto* page = new EntriesScreen;
+    Navigator::instance().replaceAll(page);
+    QTRY_COMPARE(entriesAsked(), 1);
+
+    m_fixture->backend.onJson(
+        "GET", QStringLiteral("/entries"), 200, entriesReply(Json::array({entryRecord(3, 5, "D")})));
+    pick(QDate(2024, 5, 2));
+    QTRY_COMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
+    ConsoleCapture console;
+    m_fixture->markHandled();
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->waitForHandled(1));
+    QCoreApplication::sendPostedEvents(); // the error dialog is shown through a queued call: deliver it now
+    QCOMPARE(tableOf(page)->rowCount(), 1);
+    QCOMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
+    // A failure of a day no longer shown is only logged. (Only its own text counts: a request of the test before,
+    // cut off by its end, may report here.)
+    for (OverlayLayer* layer : layersWith(QStringLiteral("globalErrorDialog")))
+        QVERIFY(!child<QLabel>(layer, "errorMessageLabel")->text().contains(QStringLiteral("Falha ao listar")));
+    if (olderFails)
+        QVERIFY2(console.all().contains(QStringLiteral("Falha ao listar")), qPrintable(console.all()));
 }
 
 void TestEntriesScreen::screenshots()

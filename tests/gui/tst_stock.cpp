@@ -13,6 +13,7 @@
 #include "app/views/stock/supplies_table_model.h"
 #include "app/widgets/labelled_field.h"
 #include "app/widgets/table_pager.h"
+#include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void productCellTexts();
     void productPhotos();
     void productAdjustmentReloadsAfterThreeSeconds();
+    void onlyTheNewestListIsShown_data();
+    void onlyTheNewestListIsShown();
     void screenshots();
 
 private:
@@ -678,6 +681,71 @@ void TestStock::productAdjustmentReloadsAfterThreeSeconds()
     // The adjustment's reply and the table's, both handled: the same rows come back.
     QVERIFY(m_fixture->waitForHandled(2));
     QCOMPARE(page->listView()->source()->rowCount(), 3);
+}
+
+void TestStock::onlyTheNewestListIsShown_data()
+{
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<bool>("olderFails");
+    QTest::newRow("supplies, older reply") << false << false;
+    QTest::newRow("products, older reply") << true << false;
+    QTest::newRow("supplies, older failure") << false << true;
+    QTest::newRow("products, older failure") << true << true;
+}
+
+void TestStock::onlyTheNewestListIsShown()
+{
+    QFETCH(bool, products);
+    QFETCH(bool, olderFails);
+    const QString path = products ? QStringLiteral("/products") : QStringLiteral("/materials");
+    const auto list = [products](const char* name) {
+        return products
+            ? Json {{"products",
+                Json::array(
+                    {Json {{"id", 1}, {"name", name}, {"amount", "1.00"}, {"available", "1"}, {"photo_url", ""}}})}}
+            : Json {{"materials",
+                Json::array({Json {{"id", 1}, {"name", name}, {"available", 1}, {"minimum_quantity", 0}}})}};
+    };
+    FakeBackend::Reply older(olderFails ? 500 : 200,
+        olderFails ? QByteArray(R"({"messages":"Lista indisponível"})") : json::dump(list("Antigo")));
+    older.hang = true; // the opening's list answers after the one asked for again
+    m_fixture->backend.on("GET", path, older);
+    auto* supplies = products ? nullptr : showPage<SuppliesScreen>();
+    auto* productsPage = products ? showPage<ProductsScreen>() : nullptr;
+    const auto shown = [&] {
+        const QAbstractItemModel* model = products
+            ? static_cast<QAbstractItemModel*>(productsPage->listView()->source())
+            : supplies->listView()->model();
+        return model->rowCount() == 0
+            ? QString()
+            : model->index(0, products ? int(ProductTableModel::NameColumn) : int(SuppliesTableModel::NameColumn))
+                  .data()
+                  .toString();
+    };
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", path).size(), 1);
+
+    m_fixture->backend.onJson("GET", path, 200, list("Novo"));
+    if (products)
+        productsPage->fetchProducts();
+    else
+        supplies->fetchProducts();
+    QTRY_COMPARE(shown(), QStringLiteral("Novo"));
+    QVERIFY(products || !supplies->isLoading());
+    QStringList reported;
+    UncaughtErrors::setHandler([&reported](const QString& message, const QString&) { reported << message; });
+    const auto restore = qScopeGuard([] { UncaughtErrors::setHandler({}); });
+    ConsoleCapture console;
+    m_fixture->markHandled();
+    m_fixture->backend.releaseHeld();
+    QVERIFY(m_fixture->waitForHandled(1));
+    // It used to put the older list back over the newer one, or to report a failure of a list no longer asked for.
+    QCOMPARE(shown(), QStringLiteral("Novo"));
+    QVERIFY(products || !supplies->isLoading());
+    // Only its own text counts: a request of the test before, cut off by its end, may report here.
+    QVERIFY2(!reported.join(QLatin1Char(';')).contains(QStringLiteral("Lista indisponível")),
+        qPrintable(reported.join(QLatin1Char(';'))));
+    if (olderFails)
+        QVERIFY2(console.all().contains(QStringLiteral("Lista indisponível")), qPrintable(console.all()));
 }
 
 void TestStock::screenshots()

@@ -7,6 +7,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
@@ -15,12 +16,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+QCoro::Task<std::vector<Customer>> customersFound(QString query)
+{
+    const Json list = co_await ApiService::getCustomers(query);
+    std::vector<Customer> found;
+    for (const Json& item : list)
+        found.push_back(Customer::fromJson(item));
+    co_return found;
+}
 
 QWidget* customerMessageState(DialogIcons::Icon icon, const QString& title, const QString& text, const QString& name)
 {
@@ -119,6 +128,8 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     connect(add, &QPushButton::clicked, this, &CustomersScreen::openNew);
     connect(cards, &CustomerCardDelegate::editClicked, this, &CustomersScreen::edit);
     connect(cards, &CustomerCardDelegate::viewClicked, this, &CustomersScreen::view);
+    // A failed search takes the spinner away too.
+    connect(&m_load, &LoadState::phaseChanged, this, &CustomersScreen::refresh);
     refresh();
 }
 
@@ -126,7 +137,7 @@ CustomersScreen::State CustomersScreen::state() const
 {
     if (m_query.size() < 3)
         return State::Prompt;
-    if (m_loading)
+    if (m_load.phase() == LoadState::Phase::Loading)
         return State::Loading;
     if (!m_searched || m_model->rowCount() > 0)
         return State::List;
@@ -138,46 +149,38 @@ void CustomersScreen::refresh() { m_states->setCurrentIndex(int(state())); }
 void CustomersScreen::search(const QString& text)
 {
     m_query = text;
-    const quint64 generation = ++m_generation;
+    const LoadState::Ticket ticket = m_load.begin();
     if (text.size() < 3) {
         m_model->setCustomers({});
         m_searched = false;
-        m_loading = false;
+        m_load.show(ticket);
         refresh();
         return;
     }
-    m_loading = true;
     refresh();
-    spawn([](QPointer<CustomersScreen> page, QString query, quint64 asked) -> QCoro::Task<void> {
-        std::vector<Customer> found;
-        try {
-            const Json list = co_await ApiService::getCustomers(query);
-            for (const Json& item : list)
-                found.push_back(Customer::fromJson(item));
-        } catch (...) {
-            if (page && page->m_generation == asked) {
-                page->m_loading = false;
-                page->refresh();
-            }
-            throw;
-        }
-        // A reply to an older query never replaces the newer one's list.
-        if (!page || page->m_generation != asked)
-            co_return;
-        page->m_model->setCustomers(std::move(found));
-        page->m_searched = true;
-        page->m_loading = false;
-        page->refresh();
-    }(QPointer<CustomersScreen>(this), text, generation));
+    // Not caught: a failed search reaches the global error dialog; the list stays and the spinner goes.
+    spawn(load(text, ticket));
+}
+
+QCoro::Task<void> CustomersScreen::load(QString query, LoadState::Ticket ticket)
+{
+    std::optional<std::vector<Customer>> found
+        = co_await LoadState::answer(ticket, customersFound(query), "Busca de clientes já trocada");
+    if (!found)
+        co_return;
+    m_model->setCustomers(std::move(*found));
+    m_searched = true;
+    m_load.show(ticket);
+    refresh();
 }
 
 void CustomersScreen::openNew()
 {
-    spawn([](QPointer<CustomersScreen> page) -> QCoro::Task<void> {
+    spawn([](LifetimeGuard<CustomersScreen> page) -> QCoro::Task<void> {
         co_await CustomerForm::open(std::nullopt, true);
-        if (page && page->m_query.size() >= 3)
+        if (!page.gone() && page->m_query.size() >= 3)
             page->search(page->m_query);
-    }(QPointer<CustomersScreen>(this)));
+    }(LifetimeGuard<CustomersScreen>(this)));
 }
 
 void CustomersScreen::edit(int row)

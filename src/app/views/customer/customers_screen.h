@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/load_state.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class QLineEdit;
 class QListView;
@@ -27,15 +31,15 @@ public:
 
 private:
     void refresh();
+    QCoro::Task<void> load(QString query, LoadState::Ticket ticket);
     void openNew();
     void edit(int row);
     void view(int row);
 
     QString m_query;
-    bool m_loading = false;
     bool m_searched = false;
-    // Only the newest request may fill the list or clear the spinner.
-    quint64 m_generation = 0;
+    // Only the newest search may fill the list or clear the spinner.
+    LoadState m_load {LoadState::Phase::Shown};
     QLineEdit* m_search;
     QStackedWidget* m_states;
     QListView* m_list;

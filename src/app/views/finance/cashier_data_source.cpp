@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-QCoro::Task<void> cashiersShowDetails(qint64 cashierId, QPointer<QWidget> view)
+QCoro::Task<void> cashiersShowDetails(qint64 cashierId, LifetimeGuard<QWidget> view)
 {
     std::vector<CashierDetails> detail = co_await ApiService::showCashier(cashierId);
-    if (!view)
+    if (view.gone())
         co_return;
     CashierDetailsDialog::show(std::move(detail));
 }
@@ -59,7 +60,7 @@ void CashierDataSource::openDetails(int index) const
 {
     const std::optional<Row> row = getRow(index);
     if (row && row->id)
-        spawn(cashiersShowDetails(*row->id, m_view));
+        spawn(cashiersShowDetails(*row->id, LifetimeGuard<QWidget>(m_view.data())));
 }
 
 void CashierDataSource::askReopen(int index) const

@@ -4,7 +4,6 @@
 #include "platform/async.h"
 #include "services/api_service.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,17 +25,19 @@ CashiersScreen::CashiersScreen(QWidget* parent)
     scroll->setWidget(m_holder);
     layout->addWidget(scroll);
     rebuild();
-    spawn(fetchProducts());
+    // Not caught: a failed load reaches the global error dialog and the empty table stays.
+    spawn(load(m_load.begin()));
 }
 
-QCoro::Task<void> CashiersScreen::fetchProducts()
+QCoro::Task<void> CashiersScreen::load(LoadState::Ticket ticket)
 {
-    QPointer self {this};
-    std::vector<Cashier> cashiers = co_await ApiService::getCashiers();
-    if (!self)
+    std::optional<std::vector<Cashier>> cashiers
+        = co_await LoadState::answer(ticket, ApiService::getCashiers(), "Lista de caixas de um pedido já refeito");
+    if (!cashiers)
         co_return;
-    m_allCashiers = std::move(cashiers);
+    m_allCashiers = std::move(*cashiers);
     rebuild();
+    m_load.show(ticket);
 }
 
 void CashiersScreen::rebuild()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/cashier.h"
+#include "platform/load_state.h"
 
 #include <QWidget>
 
@@ -20,11 +21,11 @@ public:
     CashiersTable* listView() const { return m_list; }
 
 private:
-    // Loads the cashiers.
-    QCoro::Task<void> fetchProducts();
+    QCoro::Task<void> load(LoadState::Ticket ticket);
     void rebuild();
 
     std::vector<Cashier> m_allCashiers;
+    LoadState m_load;
     QWidget* m_holder;
     CashiersTable* m_list = nullptr;
 };

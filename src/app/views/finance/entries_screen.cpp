@@ -40,7 +40,11 @@ EntriesScreen::EntriesScreen(QWidget* parent)
     fetchItems();
 }
 
-void EntriesScreen::fetchItems() { spawn(load(m_startDate, ++m_generation)); }
+void EntriesScreen::fetchItems()
+{
+    // Not caught: a failed load reaches the global error dialog and the table keeps what it showed.
+    spawn(load(m_startDate, m_load.begin()));
+}
 
 void EntriesScreen::filterItemsByDate(const QDateTime& start, const QDateTime&)
 {
@@ -48,12 +52,13 @@ void EntriesScreen::filterItemsByDate(const QDateTime& start, const QDateTime&)
     fetchItems();
 }
 
-QCoro::Task<void> EntriesScreen::load(QDateTime day, quint64 generation)
+QCoro::Task<void> EntriesScreen::load(QDateTime day, LoadState::Ticket ticket)
 {
-    QPointer self {this};
-    std::vector<FinancialEntry> items = co_await ApiService::getEntriesIndex(day);
-    if (!self || generation != m_generation)
+    std::optional<std::vector<FinancialEntry>> items
+        = co_await LoadState::answer(ticket, ApiService::getEntriesIndex(day), "Lançamentos de um dia já trocado");
+    if (!items)
         co_return;
-    m_filteredItems = std::move(items);
+    m_filteredItems = std::move(*items);
     m_list->setItems(m_filteredItems);
+    m_load.show(ticket);
 }

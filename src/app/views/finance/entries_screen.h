@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/financial_entry.h"
+#include "platform/load_state.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -27,12 +28,11 @@ public:
 
 private:
     void filterItemsByDate(const QDateTime& start, const QDateTime& end);
-    QCoro::Task<void> load(QDateTime day, quint64 generation);
+    QCoro::Task<void> load(QDateTime day, LoadState::Ticket ticket);
 
     std::vector<FinancialEntry> m_filteredItems;
     QDateTime m_startDate;
     DayFilter* m_filter;
     EntriesTable* m_list;
-    // Raised by each request: only the newest reply is shown.
-    quint64 m_generation = 0;
+    LoadState m_load;
 };

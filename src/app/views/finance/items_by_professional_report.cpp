@@ -7,7 +7,6 @@
 #include "app/widgets/date_range_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/log.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -164,24 +163,20 @@ void ItemsByProfessionalReport::rebuild()
 
 void ItemsByProfessionalReport::fetchItems()
 {
-    // Not caught: a failed load reaches the global error dialog and the page keeps what it showed. Only the newest
-    // range counts: an older reply that comes late would show the wrong days under the picked ones.
-    spawn([](QPointer<ItemsByProfessionalReport> page, quint64 asked, QDateTime start,
-              QDateTime end) -> QCoro::Task<void> {
-        std::vector<ItemPerProfessional> records;
-        try {
-            records = co_await ApiService::getItemsPerProfessional(start, end);
-        } catch (...) {
-            if (!page || page->m_generation == asked)
-                throw;
-            Log::caught("Relatório de itens por profissional de um período já trocado");
-            co_return;
-        }
-        if (!page || page->m_generation != asked)
-            co_return;
-        page->m_filteredItems = std::move(records);
-        page->rebuild();
-    }(QPointer<ItemsByProfessionalReport>(this), ++m_generation, m_startDate, m_endDate));
+    // Not caught: a failed load reaches the global error dialog and the page keeps what it showed.
+    spawn(load(m_startDate, m_endDate, m_load.begin()));
+}
+
+QCoro::Task<void> ItemsByProfessionalReport::load(QDateTime start, QDateTime end, LoadState::Ticket ticket)
+{
+    std::optional<std::vector<ItemPerProfessional>> records
+        = co_await LoadState::answer(ticket, ApiService::getItemsPerProfessional(start, end),
+            "Relatório de itens por profissional de um período já trocado");
+    if (!records)
+        co_return;
+    m_filteredItems = std::move(*records);
+    rebuild();
+    m_load.show(ticket);
 }
 
 void ItemsByProfessionalReport::filterItemsByDate(const QDateTime& start, const QDateTime& end)

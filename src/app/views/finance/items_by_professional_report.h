@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/models/item_per_professional.h"
+#include "platform/load_state.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <vector>
 
@@ -33,13 +36,13 @@ public:
     void filterItemsByDate(const QDateTime& start, const QDateTime& end);
 
 private:
+    QCoro::Task<void> load(QDateTime start, QDateTime end, LoadState::Ticket ticket);
     void rebuild();
 
     std::vector<ItemPerProfessional> m_filteredItems;
     QDateTime m_startDate;
     QDateTime m_endDate;
-    // Raised by each request: only the newest reply is shown.
-    quint64 m_generation = 0;
+    LoadState m_load;
     QString m_itemType;
     DateRangeFilter* m_filter;
     QButtonGroup* m_segments;

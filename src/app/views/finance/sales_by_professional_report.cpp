@@ -5,7 +5,6 @@
 #include "app/widgets/date_range_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
-#include "platform/log.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -51,23 +50,19 @@ SalesByProfessionalReport::SalesByProfessionalReport(QWidget* parent)
 
 void SalesByProfessionalReport::fetchItems()
 {
-    // Not caught: a failed load reaches the global error dialog and the table keeps what it showed. Only the newest
-    // range counts: an older reply that comes late would show the wrong days under the picked ones.
-    spawn([](QPointer<SalesByProfessionalReport> page, quint64 asked, QDateTime start,
-              QDateTime end) -> QCoro::Task<void> {
-        std::vector<SalePerProfessional> rows;
-        try {
-            rows = co_await ApiService::getSalesPerProfessional(start, end);
-        } catch (...) {
-            if (!page || page->m_generation == asked)
-                throw;
-            Log::caught("Relatório de vendas por profissional de um período já trocado");
-            co_return;
-        }
-        if (!page || page->m_generation != asked)
-            co_return;
-        page->m_list->setRows(std::move(rows));
-    }(QPointer<SalesByProfessionalReport>(this), ++m_generation, m_startDate, m_endDate));
+    // Not caught: a failed load reaches the global error dialog and the table keeps what it showed.
+    spawn(load(m_startDate, m_endDate, m_load.begin()));
+}
+
+QCoro::Task<void> SalesByProfessionalReport::load(QDateTime start, QDateTime end, LoadState::Ticket ticket)
+{
+    std::optional<std::vector<SalePerProfessional>> rows
+        = co_await LoadState::answer(ticket, ApiService::getSalesPerProfessional(start, end),
+            "Relatório de vendas por profissional de um período já trocado");
+    if (!rows)
+        co_return;
+    m_list->setRows(std::move(*rows));
+    m_load.show(ticket);
 }
 
 void SalesByProfessionalReport::filterItemsByDate(const QDateTime& start, const QDateTime& end)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/load_state.h"
+
 #include <QDateTime>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class DateRangeFilter;
 class SalesByProfessionalTable;
@@ -21,10 +25,11 @@ public:
     void filterItemsByDate(const QDateTime& start, const QDateTime& end);
 
 private:
+    QCoro::Task<void> load(QDateTime start, QDateTime end, LoadState::Ticket ticket);
+
     QDateTime m_startDate;
     QDateTime m_endDate;
-    // Raised by each request: only the newest reply is shown.
-    quint64 m_generation = 0;
+    LoadState m_load;
     DateRangeFilter* m_filter;
     SalesByProfessionalTable* m_list;
 };

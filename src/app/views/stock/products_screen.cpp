@@ -42,13 +42,18 @@ ProductsScreen::ProductsScreen(QWidget* parent)
 void ProductsScreen::fetchProducts()
 {
     // Not caught: a failed load reaches the global error dialog and the table keeps what it showed.
-    spawn([](QPointer<ProductsScreen> page) -> QCoro::Task<void> {
-        std::vector<Product> products = co_await ApiService::getProducts();
-        if (!page)
-            co_return;
-        page->m_allProducts = std::move(products);
-        page->m_list->setProducts(page->m_allProducts);
-    }(QPointer<ProductsScreen>(this)));
+    spawn(load(m_load.begin()));
+}
+
+QCoro::Task<void> ProductsScreen::load(LoadState::Ticket ticket)
+{
+    std::optional<std::vector<Product>> products
+        = co_await LoadState::answer(ticket, ApiService::getProducts(), "Lista de produtos de um pedido já refeito");
+    if (!products)
+        co_return;
+    m_allProducts = std::move(*products);
+    m_list->setProducts(m_allProducts);
+    m_load.show(ticket);
 }
 
 void ProductsScreen::filterProducts(const QString& text)

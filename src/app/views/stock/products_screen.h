@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/models/product.h"
+#include "platform/load_state.h"
 
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <vector>
 
@@ -25,7 +28,10 @@ public:
     void refreshTable();
 
 private:
+    QCoro::Task<void> load(LoadState::Ticket ticket);
+
     std::vector<Product> m_allProducts;
+    LoadState m_load;
     QLineEdit* m_search;
     ProductsTable* m_list;
 };

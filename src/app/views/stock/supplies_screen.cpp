@@ -53,28 +53,27 @@ SuppliesScreen::SuppliesScreen(QWidget* parent)
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);
     connect(m_search, &QLineEdit::textChanged, this, &SuppliesScreen::filterProducts);
+    connect(&m_load, &LoadState::phaseChanged, this, [this](LoadState::Phase phase) {
+        m_body->setCurrentWidget(phase == LoadState::Phase::Shown ? static_cast<QWidget*>(m_list) : m_shimmer);
+    });
     fetchProducts();
-}
-
-void SuppliesScreen::setLoading(bool loading)
-{
-    m_loading = loading;
-    m_body->setCurrentWidget(loading ? static_cast<QWidget*>(m_shimmer) : m_list);
 }
 
 void SuppliesScreen::fetchProducts()
 {
-    setLoading(true);
-    QPointer<SuppliesScreen> self {this};
     // Not caught: a failed load reaches the global error dialog and the placeholder stays.
-    spawn([](QPointer<SuppliesScreen> page) -> QCoro::Task<void> {
-        std::vector<Supply> supplies = co_await ApiService::getSupplies();
-        if (!page)
-            co_return;
-        page->m_allSupplies = std::move(supplies);
-        page->m_list->setSupplies(page->m_allSupplies);
-        page->setLoading(false);
-    }(self));
+    spawn(load(m_load.begin()));
+}
+
+QCoro::Task<void> SuppliesScreen::load(LoadState::Ticket ticket)
+{
+    std::optional<std::vector<Supply>> supplies
+        = co_await LoadState::answer(ticket, ApiService::getSupplies(), "Lista de insumos de um pedido já refeito");
+    if (!supplies)
+        co_return;
+    m_allSupplies = std::move(*supplies);
+    m_list->setSupplies(m_allSupplies);
+    m_load.show(ticket);
 }
 
 void SuppliesScreen::filterProducts(const QString& text)

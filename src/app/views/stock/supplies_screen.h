@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/models/supply.h"
+#include "platform/load_state.h"
 
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <vector>
 
@@ -19,7 +22,8 @@ class SuppliesScreen : public QWidget {
 public:
     explicit SuppliesScreen(QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    // The placeholder stays up until a list is shown, a failed load included.
+    bool isLoading() const { return m_load.phase() != LoadState::Phase::Shown; }
     SuppliesTable* listView() const { return m_list; }
     QLineEdit* search() const { return m_search; }
     // 1000 ms later, loads again.
@@ -28,11 +32,11 @@ public:
     void filterProducts(const QString& text);
 
 private:
-    void setLoading(bool loading);
+    QCoro::Task<void> load(LoadState::Ticket ticket);
     void openNewSupply();
 
     std::vector<Supply> m_allSupplies;
-    bool m_loading = true;
+    LoadState m_load;
     QLineEdit* m_search;
     QStackedWidget* m_body;
     SuppliesTableShimmer* m_shimmer;
