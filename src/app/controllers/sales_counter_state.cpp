@@ -418,33 +418,10 @@ void SalesCounterState::addRow(Json row)
 
 // ---- totals
 
-qint64 SalesCounterState::totalPriceCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.subtotal) + Format::cents(row.discount);
-    return sum;
-}
-
-qint64 SalesCounterState::discountCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.discount);
-    return sum;
-}
-
-qint64 SalesCounterState::totalCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.subtotal);
-    return sum;
-}
-
-double SalesCounterState::calculateTotalPrice() const { return Format::fromCents(totalPriceCents()); }
-double SalesCounterState::calculateDiscount() const { return Format::fromCents(discountCents()); }
-double SalesCounterState::calculateTotal() const { return Format::fromCents(totalCents()); }
+SaleTotals SalesCounterState::totals() const { return SaleTotals::of(m_rows); }
+qint64 SalesCounterState::totalPriceCents() const { return totals().subtotal.count(); }
+qint64 SalesCounterState::discountCents() const { return totals().discount.count(); }
+qint64 SalesCounterState::totalCents() const { return totals().total.count(); }
 
 bool SalesCounterState::hasAccess(const QString& key) { return AccessRights::hasAccess(key); }
 
