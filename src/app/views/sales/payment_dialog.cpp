@@ -113,14 +113,12 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
 {
     setObjectName(QStringLiteral("salesModal"));
     // The counter's totals, as the operator saw them; a charge that brings none is summed by the same rule.
-    if (!m_sale.totals) {
-        std::vector<SaleRow> rows;
-        if (m_sale.rows.is_array()) {
-            for (const Json& row : m_sale.rows)
-                rows.push_back(SaleRow::fromJson(row));
-        }
-        m_sale.totals = SaleTotals::of(rows);
+    if (m_sale.rows.is_array()) {
+        for (const Json& row : m_sale.rows)
+            m_rows.push_back(SaleRow::fromJson(row));
     }
+    if (!m_sale.totals)
+        m_sale.totals = SaleTotals::of(m_rows);
     m_subtotal = m_sale.totals->subtotal;
     m_discount = m_sale.totals->discount;
     m_totalFix = m_sale.totals->total;
@@ -548,14 +546,11 @@ QCoro::Task<void> PaymentDialog::finalize()
     posting.payments = m_payments;
     posting.sourceTabId = m_sale.sourceTabId;
     posting.counter = m_sale.counter;
-    if (m_sale.rows.is_array()) {
-        for (const Json& row : m_sale.rows) {
-            const auto courtesy = row.find("client_courtesy");
-            if (courtesy != row.end() && courtesy->is_boolean() && courtesy->get<bool>())
-                posting.resetDesign = true;
-            posting.items.push_back(row);
-        }
+    for (const SaleRow& row : m_rows) {
+        if (row.isClientCourtesy())
+            posting.resetDesign = true;
     }
+    posting.items = m_rows;
     const bool posted = co_await SalesController::shared().create(std::move(posting));
     if (!self)
         co_return;

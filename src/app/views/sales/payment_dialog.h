@@ -77,6 +77,7 @@ private:
     void updateFooter();
 
     Charge m_sale;
+    std::vector<SaleRow> m_rows; // m_sale's rows, read once
     std::function<void()> m_onFinished;
     QString m_chosenName;
     QString m_chosenId;
