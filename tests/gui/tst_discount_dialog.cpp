@@ -27,6 +27,8 @@ private Q_SLOTS:
     void closingOtherwiseCallsNothing_data();
     void closingOtherwiseCallsNothing();
     void typedDiscountReplacesAPointDiscount();
+    void limitIsComparedInCents_data();
+    void limitIsComparedInCents();
 
 private:
     struct Calls {
@@ -216,6 +218,30 @@ void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
     QCOMPARE(row["subtotal"].get<double>(), 25.0);
     QCOMPARE(QString::fromStdString(row["discount_reason"].get<std::string>()), QStringLiteral("promoção"));
     QCOMPARE(customer["balance"].get<qint64>(), qint64(5000));
+}
+
+void TestDiscountDialog::limitIsComparedInCents_data()
+{
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<bool>("acceptable");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("under") << 5.0 << 100.0 << true << false;
+    QTest::newRow("under half a cent over rounds to the limit") << 100.004 << 100.0 << true << false;
+    QTest::newRow("half a cent over is a cent over") << 100.005 << 100.0 << false << true;
+    QTest::newRow("nothing") << 0.0 << 100.0 << false << false;
+    // As the counter counts the row: a value whose cents do not fit is worth nothing, so no discount fits under it.
+    QTest::newRow("limit beyond countable cents") << 5.0 << 9.21e16 << false << true;
+}
+
+void TestDiscountDialog::limitIsComparedInCents()
+{
+    QFETCH(double, typed);
+    QFETCH(double, limit);
+    QFETCH(bool, acceptable);
+    QFETCH(bool, over);
+    QCOMPARE(DiscountDialog::acceptable(typed, limit), acceptable);
+    QCOMPARE(DiscountDialog::over(typed, limit), over);
 }
 
 QTEST_MAIN(TestDiscountDialog)

@@ -1,4 +1,5 @@
 #include "app/controllers/sales_controller.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/views/sales/credit_card_dialog.h"
 #include "app/views/sales/payment_dialog.h"
 #include "platform/app_info.h"
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensOnTheRoundedTotal();
+    void chargesWhatTheCounterShows_data();
+    void chargesWhatTheCounterShows();
     void cardEnabling_data();
     void cardEnabling();
     void recordsPayments_data();
@@ -190,6 +193,50 @@ void TestPayment::opensOnTheRoundedTotal()
     QCOMPARE(child<QLabel>(modal, "noPaymentsLabel")->text(), QStringLiteral("Nenhum pagamento\nadicionado"));
     QVERIFY(!modal->finalizeButton()->isEnabled());
     QVERIFY(GuiHelpers::labelsArePlain(modal));
+}
+
+void TestPayment::chargesWhatTheCounterShows_data()
+{
+    QTest::addColumn<QList<double>>("prices"); // one row of one unit each
+    QTest::addColumn<double>("discount"); // on the first row
+    QTest::addColumn<QString>("subtotal");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("two rows of half a cent over") << QList<double> {0.125, 0.125} << 0.0 << "R$ 0,26"
+                                                  << "R$ 0,26";
+    QTest::newRow("three rows of 1.15") << QList<double> {1.15, 1.15, 1.15} << 0.0 << "R$ 3,45"
+                                        << "R$ 3,45";
+    QTest::newRow("with a discount") << QList<double> {10.125, 0.105} << 0.125 << "R$ 10,24"
+                                     << "R$ 10,11";
+}
+
+void TestPayment::chargesWhatTheCounterShows()
+{
+    QFETCH(QList<double>, prices);
+    QFETCH(double, discount);
+    QFETCH(QString, subtotal);
+    QFETCH(QString, total);
+
+    SalesCounterState state;
+    for (qsizetype i = 0; i < prices.size(); ++i)
+        state.addSaleRow(QStringLiteral("Item"), 1, 100 + i, QStringLiteral("Service"), 0, prices[i], 10.0, 0,
+            QString(), std::nullopt);
+    if (discount > 0.0)
+        state.setRowDiscount(0, discount, QStringLiteral("motivo"));
+    QCOMPARE(Format::moneyCents(state.totalPriceCents()), subtotal);
+    QCOMPARE(Format::moneyCents(state.totalCents()), total);
+
+    PaymentDialog::open(state, 77);
+    QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
+    auto* modal = qobject_cast<PaymentDialog*>(layersWith(QStringLiteral("salesModal")).first()->content());
+    QVERIFY(modal);
+    QCOMPARE(child<QLabel>(modal, "summarySubtotal")->text(), subtotal);
+    QCOMPARE(child<QLabel>(modal, "summaryTotal")->text(), total);
+    QCOMPARE(modal->totalCents(), state.totalCents());
+    QCOMPARE(modal->remainingCents(), state.totalCents());
+    QCOMPARE(child<QLabel>(modal, "summaryDiscount")->text(),
+        state.discountCents() > 0 ? QStringLiteral("- ") + Format::moneyCents(state.discountCents())
+                                  : Format::moneyCents(0));
+    modal->closeCard();
 }
 
 void TestPayment::cardEnabling_data()

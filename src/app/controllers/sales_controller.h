@@ -2,6 +2,7 @@
 
 #include "app/models/cashier_check.h"
 #include "app/models/sale.h"
+#include "app/models/sale_row.h"
 #include "app/models/unit.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@
 
 class OverlayLayer;
 
-// What the payment dialog hands to posting. Amounts in cents; the items are the sale rows' maps.
+// What the payment dialog hands to posting. Amounts in cents; the items are the counter's rows.
 struct SalePosting {
     std::optional<qint64> customerId;
     bool resetDesign = false; // a row is a client courtesy
@@ -29,7 +30,7 @@ struct SalePosting {
     qint64 subtotalCents = 0;
     qint64 discountCents = 0;
     std::vector<Json> payments;
-    std::vector<Json> items;
+    std::vector<SaleRow> items;
     // The tab the sale closes once posted (the counter's sale holds that tab's rows).
     std::optional<qint64> sourceTabId;
     // The counter screen's state the sale came from: held as posted until its sale changes.

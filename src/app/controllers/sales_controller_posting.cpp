@@ -125,9 +125,12 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     Q_EMIT changed();
     std::optional<qint64> saleId;
     std::exception_ptr failure;
+    std::vector<Json> rows;
+    for (const SaleRow& row : posting.items)
+        rows.push_back(row.toJson());
     try {
         saleId = co_await ApiService::postSales(posting.customerId, posting.cashierId, posting.professionalId,
-            AppInfo::version(), posting.operatorId, posting.items, Format::fromCents(posting.totalCents),
+            AppInfo::version(), posting.operatorId, std::move(rows), Format::fromCents(posting.totalCents),
             Format::fromCents(posting.subtotalCents), Format::fromCents(posting.discountCents), posting.payments,
             posting.resetDesign);
     } catch (...) {
@@ -218,9 +221,8 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
     const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
 {
     std::vector<PostingItemKey> items;
-    for (const Json& row : posting.items)
-        items.emplace_back(postingText(row, "item_type"), postingWhole(row, "item_id").value_or(0),
-            postingWhole(row, "quantity").value_or(0));
+    for (const SaleRow& row : posting.items)
+        items.emplace_back(row.itemType, row.itemId, row.quantity);
     items = postingSorted(std::move(items));
     std::vector<PostingPaymentKey> payments;
     for (const Json& payment : posting.payments)

@@ -168,16 +168,16 @@ void SalesCounterState::decreaseQuantity(int index)
     }
     --row.quantity;
     // The discount may not pass the row's value: point discounts go back first, a manual one is cut.
-    const qint64 gross = row.grossCents();
-    qint64 discount = Format::cents(row.discount);
+    const Cents gross = row.gross();
+    Cents discount = Cents::fromReais(row.discount);
     while (discount > gross && row.point > 0) {
         const qint64 back = std::min(row.point, SaleRow::pointsPerDiscount);
         row.point -= back;
         addToBalance(back);
-        discount = std::max<qint64>(0, discount - SaleRow::pointDiscountCents);
+        discount = std::max(Cents(), discount - SaleRow::pointDiscount);
     }
     discount = std::min(discount, gross);
-    row.discount = Format::fromCents(discount);
+    row.discount = discount.reais();
     row.recomputeSubtotal();
     Q_EMIT rowsChanged();
 }
@@ -202,7 +202,7 @@ bool SalesCounterState::canApplyPoints(int index) const
     const SaleRow& row = m_rows[size_t(index)];
     return SaleRowJson::numberOf(m_customerDetails, "balance") >= double(SaleRow::pointsPerDiscount)
         && m_customerDetails.contains("balance") && !row.isCourtesyRow() && row.itemId != row.courtesy
-        && Format::cents(row.subtotal) > 999;
+        && Cents::fromReais(row.subtotal) > Cents(999);
 }
 
 void SalesCounterState::applyPoints(int index)
@@ -210,7 +210,7 @@ void SalesCounterState::applyPoints(int index)
     if (!canApplyPoints(index))
         return;
     SaleRow& row = m_rows[size_t(index)];
-    row.discount = Format::fromCents(Format::cents(row.discount) + SaleRow::pointDiscountCents);
+    row.discount = (Cents::fromReais(row.discount) + SaleRow::pointDiscount).reais();
     row.recomputeSubtotal();
     addToBalance(-SaleRow::pointsPerDiscount);
     row.point += SaleRow::pointsPerDiscount;
@@ -227,7 +227,7 @@ void SalesCounterState::setRowDiscount(int index, double discount, const QString
         returnPoint(row);
         row.point = 0;
     }
-    row.discount = Format::fromCents(std::clamp<qint64>(Format::cents(discount), 0, row.grossCents()));
+    row.discount = std::clamp(Cents::fromReais(discount), Cents(), row.gross()).reais();
     row.recomputeSubtotal();
     row.discountReason = reason;
     Q_EMIT rowsChanged();
@@ -306,8 +306,8 @@ void SalesCounterState::stripPointDiscounts()
     for (SaleRow& row : m_rows) {
         if (row.point == 0)
             continue;
-        const qint64 pointCents = row.point * SaleRow::pointDiscountCents / SaleRow::pointsPerDiscount;
-        row.discount = Format::fromCents(std::max<qint64>(0, Format::cents(row.discount) - pointCents));
+        const Cents pointValue(row.point * SaleRow::pointDiscount.count() / SaleRow::pointsPerDiscount);
+        row.discount = std::max(Cents(), Cents::fromReais(row.discount) - pointValue).reais();
         row.point = 0;
         row.recomputeSubtotal();
     }
@@ -418,33 +418,10 @@ void SalesCounterState::addRow(Json row)
 
 // ---- totals
 
-qint64 SalesCounterState::totalPriceCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.subtotal) + Format::cents(row.discount);
-    return sum;
-}
-
-qint64 SalesCounterState::discountCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.discount);
-    return sum;
-}
-
-qint64 SalesCounterState::totalCents() const
-{
-    qint64 sum = 0;
-    for (const SaleRow& row : m_rows)
-        sum += Format::cents(row.subtotal);
-    return sum;
-}
-
-double SalesCounterState::calculateTotalPrice() const { return Format::fromCents(totalPriceCents()); }
-double SalesCounterState::calculateDiscount() const { return Format::fromCents(discountCents()); }
-double SalesCounterState::calculateTotal() const { return Format::fromCents(totalCents()); }
+SaleTotals SalesCounterState::totals() const { return SaleTotals::of(m_rows); }
+qint64 SalesCounterState::totalPriceCents() const { return totals().subtotal.count(); }
+qint64 SalesCounterState::discountCents() const { return totals().discount.count(); }
+qint64 SalesCounterState::totalCents() const { return totals().total.count(); }
 
 bool SalesCounterState::hasAccess(const QString& key) { return AccessRights::hasAccess(key); }
 

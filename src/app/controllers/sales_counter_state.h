@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controllers/sales_counter.h"
+#include "app/helpers/sale_totals.h"
 #include "app/models/cashier_check.h"
 #include "app/models/cashier_position.h"
 #include "app/models/catalogue_item.h"
@@ -103,13 +104,11 @@ public:
     // The source-tab badge's "Remover": forgets the tab and empties the sale.
     void removeSourceTab();
 
-    // Totals over the rows, in cents.
+    // Totals over the rows: what the counter shows, and what the payment charges.
+    SaleTotals totals() const;
     qint64 totalPriceCents() const;
     qint64 discountCents() const;
     qint64 totalCents() const;
-    double calculateTotalPrice() const;
-    double calculateDiscount() const;
-    double calculateTotal() const;
 
     bool hasAccess(const QString& key);
     // Tabs of the tabs controller that are open and were updated today (local time).

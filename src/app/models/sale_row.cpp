@@ -1,12 +1,10 @@
 #include "app/models/sale_row.h"
 
-#include "platform/format.h"
-
 #include <cmath>
 
-qint64 SaleRow::grossCents() const { return Format::cents(double(quantity) * amount); }
+Cents SaleRow::gross() const { return Cents::fromReais(double(quantity) * amount); }
 
-void SaleRow::recomputeSubtotal() { subtotal = Format::fromCents(grossCents() - Format::cents(discount)); }
+void SaleRow::recomputeSubtotal() { subtotal = (gross() - Cents::fromReais(discount)).reais(); }
 
 Json SaleRow::toJson() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cents.h"
 #include "platform/json.h"
 
 #include <QString>
@@ -24,11 +25,11 @@ struct SaleRow {
     std::optional<bool> clientCourtesy; // set once a courtesy is paid with the customer's designs
 
     static constexpr qint64 pointsPerDiscount = 4000;
-    static constexpr qint64 pointDiscountCents = 1000;
+    static constexpr Cents pointDiscount = Cents(1000);
 
     bool isCourtesyRow() const { return courtesy != 0 && itemId == courtesy; }
     bool isClientCourtesy() const { return clientCourtesy.value_or(false); }
-    qint64 grossCents() const;
+    Cents gross() const; // quantity x amount
     void recomputeSubtotal();
 
     // The row map: the twelve keys in order, then "client_courtesy" once set.

@@ -2,6 +2,7 @@
 
 #include "app/controllers/cash_entries_controller.h"
 #include "app/views/cashier/cashier_entry_fields.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 
@@ -71,7 +72,7 @@ QColor CashMovementDialog::accentDark() const
 
 void CashMovementDialog::updateConfirm()
 {
-    m_confirm->setEnabled(!m_submitted && Format::cents(Format::readTypedMoney(m_amount->text())) > 0);
+    m_confirm->setEnabled(!m_submitted && Cents::fromTyped(m_amount->text()) > Cents());
 }
 
 void CashMovementDialog::confirm()
@@ -79,7 +80,7 @@ void CashMovementDialog::confirm()
     if (m_submitted)
         return;
     const double amount = Format::readTypedMoney(m_amount->text());
-    if (Format::cents(amount) <= 0)
+    if (Cents::fromReais(amount) <= Cents())
         return;
     if (!CashierEntryUi::isRegisterId(m_registerId)) {
         CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());

@@ -7,6 +7,7 @@
 #include "app/views/cashier/expense_dialog.h"
 #include "app/widgets/elided_label.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
@@ -112,22 +113,22 @@ OverlayLayer* CashierEntriesDialog::show(qint64 registerId)
 
 qint64 CashierEntriesDialog::totalIn() const
 {
-    qint64 sum = 0;
+    Cents sum;
     for (const CashierEntry& e : m_entries) {
         if (entryIsCredit(e))
-            sum += Format::cents(e.amount.value_or(0.0));
+            sum += Cents::fromReais(e.amount.value_or(0.0));
     }
-    return sum;
+    return sum.count();
 }
 
 qint64 CashierEntriesDialog::totalOut() const
 {
-    qint64 sum = 0;
+    Cents sum;
     for (const CashierEntry& e : m_entries) {
         if (e.operation == QStringLiteral("D") && !entryIsSale(e))
-            sum += Format::cents(e.amount.value_or(0.0));
+            sum += Cents::fromReais(e.amount.value_or(0.0));
     }
-    return sum;
+    return sum.count();
 }
 
 QCoro::Task<void> CashierEntriesDialog::load()
@@ -287,7 +288,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     layout->addLayout(texts, 1);
 
     const QString amount = (entryIsCredit(entry) ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" ")
-        + Format::moneyCents(Format::cents(entry.amount.value_or(0.0)));
+        + Cents::fromReais(entry.amount.value_or(0.0)).money();
     QLabel* amountLabel = CashierEntryUi::plainText(
         amount, QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(colour.name()), row);
     amountLabel->setObjectName(QStringLiteral("entryAmountLabel"));

@@ -7,6 +7,7 @@
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "app/widgets/elided_label.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
@@ -128,12 +129,12 @@ int CashierSalesDialog::cancelledCount() const
 
 qint64 CashierSalesDialog::totalRevenue() const
 {
-    qint64 sum = 0;
+    Cents sum;
     for (const Sale& sale : m_sales) {
         if (saleIs(sale, "DONE"))
-            sum += Format::cents(sale.total);
+            sum += Cents::fromReais(sale.total);
     }
-    return sum;
+    return sum.count();
 }
 
 bool CashierSalesDialog::canCancelSales() const { return AccessRights::hasAccess(QStringLiteral("cancel_sale")); }
@@ -259,7 +260,7 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     texts->addWidget(professional);
     layout->addLayout(texts, 1);
 
-    if (Format::cents(sale.discount) > 0) {
+    if (Cents::fromReais(sale.discount) > Cents()) {
         QLabel* discount = CashierEntryUi::plainText(QStringLiteral("- ") + Format::money(sale.discount),
             QStringLiteral("color: %1; font-size: 13px;").arg(CashierEntryUi::debit.name()), row);
         discount->setObjectName(QStringLiteral("saleDiscountLabel"));

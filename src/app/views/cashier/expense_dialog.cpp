@@ -3,6 +3,7 @@
 #include "app/controllers/cash_entries_controller.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
@@ -147,7 +148,7 @@ void ExpenseDialog::submit()
         return;
     const double amount = Format::readTypedMoney(m_amount->text());
     const int index = m_category->currentIndex();
-    const bool amountOk = Format::cents(amount) > 0;
+    const bool amountOk = Cents::fromReais(amount) > Cents();
     const bool categoryOk = index >= 0 && size_t(index) < m_categories.size();
     CashierEntryUi::showError(m_amountError, amountOk ? QString() : QStringLiteral("Informe um valor"));
     setCategoryError(categoryOk ? QString() : QStringLiteral("Selecione uma categoria"));

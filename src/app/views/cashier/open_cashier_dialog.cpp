@@ -2,6 +2,7 @@
 
 #include "app/controllers/cashier_controller.h"
 #include "app/helpers/route_names.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -57,7 +58,7 @@ void OpenCashierDialog::submit()
     const QString text = m_amount->text();
     const double amount = Format::readTypedMoney(text);
     // Checked on submit only, never while typing.
-    if (text.isEmpty() || Format::cents(amount) <= 0) {
+    if (text.isEmpty() || Cents::fromReais(amount) <= Cents()) {
         m_error->setText(QStringLiteral("Informe o valor de abertura"));
         m_error->show();
         return;

@@ -2,7 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
-#include "platform/format.h"
+#include "platform/cents.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -53,7 +53,10 @@ QPushButton* creditStepButton(const QString& text, const QString& name, QWidget*
 }
 
 // Installment share in cents, rounded as the currency format shows it.
-qint64 creditShare(qint64 cents, int count) { return count > 0 ? std::llround(double(cents) / count) : cents; }
+Cents creditShare(Cents value, int count)
+{
+    return count > 0 ? Cents(std::llround(double(value.count()) / count)) : value;
+}
 } // namespace
 
 CreditCardDialog::CreditCardDialog(
@@ -71,7 +74,7 @@ CreditCardDialog::CreditCardDialog(
     , m_confirm(new QPushButton(QStringLiteral("Confirmar"), this))
 {
     setObjectName(QStringLiteral("creditDialog"));
-    m_valueCents = Format::cents(Format::readTypedMoney(amount));
+    m_value = Cents::fromTyped(amount);
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
@@ -85,7 +88,7 @@ CreditCardDialog::CreditCardDialog(
     auto* valueLayout = new QHBoxLayout(valueCard);
     valueLayout->addWidget(creditLabel(QStringLiteral("Valor a cobrar"), 14, true, grey, valueCard));
     valueLayout->addStretch(1);
-    QLabel* valueText = creditLabel(Format::moneyCents(m_valueCents), 20, true, creditGreen, valueCard);
+    QLabel* valueText = creditLabel(m_value.money(), 20, true, creditGreen, valueCard);
     valueText->setObjectName(QStringLiteral("creditValueLabel"));
     valueLayout->addWidget(valueText);
     layout->addWidget(valueCard);
@@ -189,14 +192,14 @@ void CreditCardDialog::setInstallments(int count)
 
 QString CreditCardDialog::installmentLine() const
 {
-    return Format::moneyCents(creditShare(m_valueCents, m_installments)) + QStringLiteral(" × ")
-        + QString::number(m_installments) + QStringLiteral(" = ") + Format::moneyCents(m_valueCents);
+    return creditShare(m_value, m_installments).money() + QStringLiteral(" × ") + QString::number(m_installments)
+        + QStringLiteral(" = ") + m_value.money();
 }
 
 void CreditCardDialog::updateInstallments()
 {
     m_count->setText(QString::number(m_installments) + QStringLiteral("×"));
-    m_perInstallment->setText(Format::moneyCents(creditShare(m_valueCents, m_installments)));
+    m_perInstallment->setText(creditShare(m_value, m_installments).money());
     m_line->setText(installmentLine());
     m_minus->setEnabled(m_installments > 1);
     m_plus->setEnabled(m_installments < maxInstallments);

@@ -2,6 +2,7 @@
 
 #include "app/models/card_brand.h"
 #include "app/widgets/brand_card.h"
+#include "platform/cents.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -51,7 +52,7 @@ private:
     void updateInstallments();
 
     std::function<void(const CreditCardDetails&)> m_onConfirm;
-    qint64 m_valueCents = 0;
+    Cents m_value;
     int m_installments = 1;
     std::optional<int> m_chosen;
     std::vector<CardBrand> m_flags;

@@ -3,6 +3,7 @@
 #include "app/views/sales/discount_share_bar.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/theme.h"
 
@@ -20,8 +21,6 @@
 namespace {
 constexpr int discountMaxWidth = 420;
 const QColor discountOverRed(0xD3, 0x2F, 0x2F);
-
-qint64 discountCents(double amount) { return std::isfinite(amount) ? std::llround(amount * 100.0) : 0; }
 
 QLabel* discountFieldLabel(const QString& text, QWidget* parent)
 {
@@ -169,12 +168,13 @@ QString DiscountDialog::shareText(double typed, double maxDiscount)
 
 bool DiscountDialog::acceptable(double typed, double maxDiscount)
 {
-    return discountCents(typed) > 0 && discountCents(typed) <= discountCents(maxDiscount);
+    const Cents cents = Cents::fromReais(typed);
+    return cents > Cents() && cents <= Cents::fromReais(maxDiscount);
 }
 
 bool DiscountDialog::over(double typed, double maxDiscount)
 {
-    return discountCents(typed) > discountCents(maxDiscount);
+    return Cents::fromReais(typed) > Cents::fromReais(maxDiscount);
 }
 
 void DiscountDialog::showEvent(QShowEvent* event)

@@ -7,7 +7,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/money_input_formatter.h"
 #include "platform/async.h"
-#include "platform/format.h"
+#include "platform/cents.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -26,8 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 constexpr int paymentMaxWidth = 980;
 constexpr int paymentRightWidth = 320;
@@ -35,30 +33,15 @@ const QColor paymentGreen(0x2E, 0x7D, 0x32);
 const QColor paymentRed(0xD3, 0x2F, 0x2F);
 const QColor paymentAmber(0xF5, 0x7F, 0x17);
 
-qint64 paymentCents(double amount) { return Format::cents(amount); }
-
-double paymentNumber(const Json& row, const char* key)
-{
-    const auto found = row.find(key);
-    return found != row.end() && found->is_number() ? found->get<double>() : 0.0;
-}
-
-// "150.00": the wire text of an amount.
-QString paymentWire(qint64 cents)
-{
-    const qint64 whole = cents / 100;
-    const qint64 part = cents % 100;
-    return QStringLiteral("%1.%2").arg(whole).arg(part, 2, 10, QLatin1Char('0'));
-}
-
-qint64 paymentTextCents(const Json& payment, const char* key)
+// An amount the dialog wrote itself ("150.00"); anything else counts as 0.
+Cents paymentTextCents(const Json& payment, const char* key)
 {
     const auto found = payment.find(key);
     if (found == payment.end() || !found->is_string())
-        return 0;
+        return Cents();
     bool ok = false;
     const double value = QString::fromStdString(found->get<std::string>()).trimmed().toDouble(&ok);
-    return ok ? paymentCents(value) : 0;
+    return ok ? Cents::fromReais(value) : Cents();
 }
 
 QString paymentText(const Json& payment, const char* key)
@@ -129,14 +112,16 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     , m_finalize(new QPushButton(QStringLiteral("Finalizar Venda"), this))
 {
     setObjectName(QStringLiteral("salesModal"));
-    // Line by line in cents, as the counter sums them: the total posted is the sum of the lines posted.
+    // The counter's totals, as the operator saw them; a charge that brings none is summed by the same rule.
     if (m_sale.rows.is_array()) {
-        for (const Json& row : m_sale.rows) {
-            m_subtotal += paymentCents(paymentNumber(row, "quantity") * paymentNumber(row, "amount"));
-            m_discount += paymentCents(paymentNumber(row, "discount"));
-        }
+        for (const Json& row : m_sale.rows)
+            m_rows.push_back(SaleRow::fromJson(row));
     }
-    m_totalFix = m_subtotal - m_discount;
+    if (!m_sale.totals)
+        m_sale.totals = SaleTotals::of(m_rows);
+    m_subtotal = m_sale.totals->subtotal;
+    m_discount = m_sale.totals->discount;
+    m_totalFix = m_sale.totals->total;
     m_remaining = m_totalFix;
 
     auto* panels = new QHBoxLayout;
@@ -155,7 +140,7 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     valueFont.setPixelSize(26);
     valueFont.setBold(true);
     m_value->setFont(valueFont);
-    m_value->setText(Format::moneyFieldCents(m_remaining));
+    m_value->setText(m_remaining.field());
     m_value->installEventFilter(this);
     MoneyInputFormatter::attach(m_value);
     valueRow->addWidget(m_value, 1);
@@ -242,6 +227,7 @@ void PaymentDialog::open(SalesCounterState& state, qint64 cashierId)
     controller.reloadUnit();
     Charge sale;
     sale.rows = state.rowsJson();
+    sale.totals = state.totals();
     sale.professionalId = state.professionalId().value_or(0);
     sale.chargedId = state.operatorId().value_or(0);
     sale.cashierId = cashierId;
@@ -276,7 +262,7 @@ void PaymentDialog::selectAllLater()
     QTimer::singleShot(0, this, [this] { m_value->selectAll(); });
 }
 
-qint64 PaymentDialog::typedCents() const { return paymentCents(Format::readTypedMoney(m_value->text().trimmed())); }
+Cents PaymentDialog::typedCents() const { return Cents::fromTyped(m_value->text().trimmed()); }
 
 QCoro::Task<void> PaymentDialog::fetchPaymentMethods()
 {
@@ -304,12 +290,12 @@ void PaymentDialog::rebuildCards()
         m_cards->addWidget(spinner, 0, 0, 1, 3, Qt::AlignCenter);
         return;
     }
-    const qint64 typed = typedCents();
+    const qint64 typed = typedCents().count();
     int index = 0;
     for (const PaymentMethod& method : m_methods) {
         const QString name = method.name.value_or(QString());
         const bool cash = name == QLatin1String("Dinheiro");
-        const bool enabled = cardEnabled(name, typed, m_remaining);
+        const bool enabled = cardEnabled(name, typed, m_remaining.count());
         auto* card = new QPushButton(m_cardsBox);
         card->setObjectName(QStringLiteral("paymentMethod_%1").arg(method.id.value_or(0)));
         card->setText(name);
@@ -355,17 +341,17 @@ void PaymentDialog::handlePayment(const PaymentMethod& method, bool cash)
 void PaymentDialog::onSubmitted(const QString& valueText, const QString& parcels, const QString& flagId,
     const QString& nsu, const QString& creditType, bool allowChange)
 {
-    const qint64 value = paymentCents(Format::readTypedMoney(valueText));
-    qint64 applied = value;
-    qint64 change = 0;
+    const Cents value = Cents::fromTyped(valueText);
+    Cents applied = value;
+    Cents change;
     if (allowChange && value > m_remaining) {
         applied = m_remaining;
         change = value - m_remaining;
     }
     Json payment = Json::object();
     payment["payment_method_id"] = json::str(m_chosenId);
-    payment["amount"] = json::str(paymentWire(applied));
-    payment["change_amount"] = json::str(paymentWire(change));
+    payment["amount"] = json::str(applied.wire());
+    payment["change_amount"] = json::str(change.wire());
     payment["parcels"] = json::str(parcels);
     payment["credit_card_flag_id"] = json::str(flagId);
     payment["nsu"] = json::str(nsu);
@@ -375,7 +361,7 @@ void PaymentDialog::onSubmitted(const QString& valueText, const QString& parcels
     m_payments.push_back(std::move(payment));
     m_change += change;
     m_remaining -= applied;
-    m_value->setText(m_remaining > 1 ? Format::moneyFieldCents(m_remaining) : QStringLiteral("0,00"));
+    m_value->setText(m_remaining > Cents(1) ? m_remaining.field() : QStringLiteral("0,00"));
     m_value->setFocus();
     selectAllLater();
     rebuildPayments();
@@ -389,10 +375,10 @@ void PaymentDialog::removePayment(int index)
         return;
     const Json& payment = m_payments[size_t(index)];
     m_remaining += paymentTextCents(payment, "amount");
-    m_change = std::max<qint64>(0, m_change - paymentTextCents(payment, "change_amount"));
+    m_change = std::max(Cents(), m_change - paymentTextCents(payment, "change_amount"));
     m_names.removeAt(index);
     m_payments.erase(m_payments.begin() + index);
-    m_value->setText(m_remaining > 1 ? Format::moneyFieldCents(m_remaining) : QStringLiteral("0,00"));
+    m_value->setText(m_remaining > Cents(1) ? m_remaining.field() : QStringLiteral("0,00"));
     rebuildPayments();
     rebuildSummary();
     updateFooter();
@@ -458,8 +444,7 @@ void PaymentDialog::rebuildPayments()
         }
         nameLine->addStretch(1);
         texts->addLayout(nameLine);
-        QLabel* amount
-            = paymentLabel(Format::moneyCents(paymentTextCents(payment, "amount")), 13, true, paymentGreen, row);
+        QLabel* amount = paymentLabel(paymentTextCents(payment, "amount").money(), 13, true, paymentGreen, row);
         amount->setObjectName(QStringLiteral("paymentAmount"));
         texts->addWidget(amount);
         rowLayout->addLayout(texts, 1);
@@ -492,18 +477,17 @@ void PaymentDialog::rebuildSummary()
               m_summary->addLayout(row);
           };
     const QColor text(0x42, 0x42, 0x42);
-    addRow(QStringLiteral("Subtotal"), Format::moneyCents(m_subtotal), text, false, QStringLiteral("summarySubtotal"));
-    if (m_discount > 0)
-        addRow(QStringLiteral("Desconto"), QStringLiteral("- ") + Format::moneyCents(m_discount), paymentRed, false,
+    addRow(QStringLiteral("Subtotal"), m_subtotal.money(), text, false, QStringLiteral("summarySubtotal"));
+    if (m_discount > Cents())
+        addRow(QStringLiteral("Desconto"), QStringLiteral("- ") + m_discount.money(), paymentRed, false,
             QStringLiteral("summaryDiscount"));
     else
-        addRow(
-            QStringLiteral("Desconto"), Format::moneyCents(m_discount), text, false, QStringLiteral("summaryDiscount"));
-    addRow(QStringLiteral("Total"), Format::moneyCents(m_totalFix), text, true, QStringLiteral("summaryTotal"));
-    addRow(QStringLiteral("Pago"), Format::moneyCents(m_totalFix - m_remaining), paymentGreen, true,
-        QStringLiteral("summaryPaid"));
+        addRow(QStringLiteral("Desconto"), m_discount.money(), text, false, QStringLiteral("summaryDiscount"));
+    addRow(QStringLiteral("Total"), m_totalFix.money(), text, true, QStringLiteral("summaryTotal"));
+    addRow(
+        QStringLiteral("Pago"), (m_totalFix - m_remaining).money(), paymentGreen, true, QStringLiteral("summaryPaid"));
 
-    const auto addBox = [&](const QString& label, qint64 cents, const QColor& color, const QString& name) {
+    const auto addBox = [&](const QString& label, Cents cents, const QColor& color, const QString& name) {
         auto* box = new QFrame(owner);
         box->setObjectName(name);
         box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; background: white; }")
@@ -513,16 +497,16 @@ void PaymentDialog::rebuildSummary()
         title->setObjectName(name + QStringLiteral("Title"));
         layout->addWidget(title);
         layout->addStretch(1);
-        QLabel* value = paymentLabel(Format::moneyCents(cents), 16, true, color, box);
+        QLabel* value = paymentLabel(cents.money(), 16, true, color, box);
         value->setObjectName(name + QStringLiteral("Value"));
         layout->addWidget(value);
         m_summary->addWidget(box);
     };
-    if (m_remaining <= 1)
-        addBox(QStringLiteral("Pago completo"), 0, paymentGreen, QStringLiteral("paymentStatus"));
+    if (m_remaining <= Cents(1))
+        addBox(QStringLiteral("Pago completo"), Cents(), paymentGreen, QStringLiteral("paymentStatus"));
     else
         addBox(QStringLiteral("A pagar"), m_remaining, paymentAmber, QStringLiteral("paymentStatus"));
-    if (m_change > 1)
+    if (m_change > Cents(1))
         addBox(QStringLiteral("Troco"), m_change, Theme::primary, QStringLiteral("paymentChange"));
 }
 
@@ -536,7 +520,7 @@ void PaymentDialog::updateFooter()
     closeButton()->setEnabled(!m_finalizing);
     m_cardsBox->setEnabled(!m_finalizing);
     m_value->setReadOnly(m_finalizing);
-    m_finalize->setEnabled(m_remaining <= 1 && !m_finalizing);
+    m_finalize->setEnabled(m_remaining <= Cents(1) && !m_finalizing);
     m_finalize->setText(m_finalizing ? QStringLiteral("Finalizando...") : QStringLiteral("Finalizar Venda"));
     m_finalize->setIcon(m_finalizing ? QIcon()
                                      : AppIcons::icon(AppIcons::Icon::Check,
@@ -545,7 +529,7 @@ void PaymentDialog::updateFooter()
 
 QCoro::Task<void> PaymentDialog::finalize()
 {
-    if (m_finalizing || m_remaining > 1)
+    if (m_finalizing || m_remaining > Cents(1))
         co_return;
     m_finalizing = true;
     updateFooter();
@@ -556,20 +540,17 @@ QCoro::Task<void> PaymentDialog::finalize()
     posting.cashierId = m_sale.cashierId;
     posting.professionalId = m_sale.professionalId;
     posting.operatorId = m_sale.chargedId;
-    posting.totalCents = m_totalFix;
-    posting.subtotalCents = m_subtotal;
-    posting.discountCents = m_discount;
+    posting.totalCents = m_totalFix.count();
+    posting.subtotalCents = m_subtotal.count();
+    posting.discountCents = m_discount.count();
     posting.payments = m_payments;
     posting.sourceTabId = m_sale.sourceTabId;
     posting.counter = m_sale.counter;
-    if (m_sale.rows.is_array()) {
-        for (const Json& row : m_sale.rows) {
-            const auto courtesy = row.find("client_courtesy");
-            if (courtesy != row.end() && courtesy->is_boolean() && courtesy->get<bool>())
-                posting.resetDesign = true;
-            posting.items.push_back(row);
-        }
+    for (const SaleRow& row : m_rows) {
+        if (row.isClientCourtesy())
+            posting.resetDesign = true;
     }
+    posting.items = m_rows;
     const bool posted = co_await SalesController::shared().create(std::move(posting));
     if (!self)
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/helpers/sale_totals.h"
 #include "app/models/payment_method.h"
 #include "app/widgets/brand_card.h"
 #include "platform/json.h"
@@ -28,6 +29,7 @@ class PaymentDialog : public BrandCard {
 public:
     struct Charge {
         Json rows = Json::array(); // the counter's row maps
+        std::optional<SaleTotals> totals; // the counter's; none: summed from rows by the counter's rule
         qint64 professionalId = 0;
         qint64 chargedId = 0;
         qint64 cashierId = -1;
@@ -45,9 +47,9 @@ public:
     // A method card is enabled for the typed amount (cents) against what is left.
     static bool cardEnabled(const QString& methodName, qint64 typedCents, qint64 remainingCents);
 
-    qint64 remainingCents() const { return m_remaining; }
-    qint64 totalCents() const { return m_totalFix; }
-    qint64 changeCents() const { return m_change; }
+    qint64 remainingCents() const { return m_remaining.count(); }
+    qint64 totalCents() const { return m_totalFix.count(); }
+    qint64 changeCents() const { return m_change.count(); }
     const std::vector<Json>& payments() const { return m_payments; }
     QLineEdit* valueEdit() const { return m_value; }
     QPushButton* finalizeButton() const { return m_finalize; }
@@ -67,7 +69,7 @@ private:
     QCoro::Task<void> fetchPaymentMethods();
     QCoro::Task<void> finalize();
     void handlePayment(const PaymentMethod& method, bool cash);
-    qint64 typedCents() const;
+    Cents typedCents() const;
     void selectAllLater();
     void rebuildCards();
     void rebuildPayments();
@@ -75,14 +77,15 @@ private:
     void updateFooter();
 
     Charge m_sale;
+    std::vector<SaleRow> m_rows; // m_sale's rows, read once
     std::function<void()> m_onFinished;
     QString m_chosenName;
     QString m_chosenId;
-    qint64 m_discount = 0;
-    qint64 m_subtotal = 0;
-    qint64 m_totalFix = 0;
-    qint64 m_remaining = 0;
-    qint64 m_change = 0;
+    Cents m_discount;
+    Cents m_subtotal;
+    Cents m_totalFix;
+    Cents m_remaining;
+    Cents m_change;
     QStringList m_names;
     std::vector<Json> m_payments;
     std::vector<PaymentMethod> m_methods;

@@ -629,7 +629,7 @@ void SalesCounterScreen::openDiscount(int row)
             if (state)
                 state->setRowDiscount(row, *typed, reason);
         },
-        r.discount, Format::fromCents(r.grossCents()), r.discountReason);
+        r.discount, r.gross().reais(), r.discountReason);
     Navigator::instance().showDialog(dialog);
 }
 
