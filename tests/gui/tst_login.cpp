@@ -217,8 +217,12 @@ void TestLogin::goodSignInSendsTheSignInThenTheEmployeesAndGoesHome()
     QTRY_VERIFY(onHome());
     QCOMPARE(Navigator::instance().pageCount(), 1);
 
+    // Once home shows, the counter starts its own requests, which may already be in: only the first two are
+    // the sign-in's, and each of its calls went once.
     const auto& requests = m_fx->backend.requests();
-    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests.size() >= 2);
+    QCOMPARE(m_fx->backend.requestsTo("POST", QStringLiteral("/users/signin")).size(), 1);
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/users/employees")).size(), 1);
     QCOMPARE(requests[0].method, QByteArray("POST"));
     QCOMPARE(requests[0].path, QStringLiteral("/users/signin"));
     QCOMPARE(requests[0].body, QByteArray(R"({"email":" ana@x.com","password":"s3nha "})"));
