@@ -9,10 +9,6 @@ namespace {
 constexpr int itemsComboCeiling = 999;
 constexpr double itemsStockWhenAbsent = 10.0;
 
-const QString itemsProductType = QStringLiteral("Product");
-const QString itemsServiceType = QStringLiteral("Service");
-const QString itemsComboType = QStringLiteral("Combo");
-
 const QColor itemRulesTextGrey(0x75, 0x75, 0x75);
 
 // A component's stock: a number, or a text that reads as one; anything else counts as 0.
@@ -54,11 +50,11 @@ int ItemRules::comboCap(const CatalogueItem& item)
 bool ItemRules::isAvailable(const CatalogueItem& item)
 {
     const QString type = itemsTypeOf(item);
-    if (type == itemsServiceType)
+    if (type == ItemRules::serviceType)
         return true;
-    if (type == itemsProductType)
+    if (type == ItemRules::productType)
         return item.available.value_or(0.0) > 0.0;
-    if (type == itemsComboType)
+    if (type == ItemRules::comboType)
         return comboAvailable(item);
     return false;
 }
@@ -70,7 +66,7 @@ bool ItemRules::canDecrement(const CatalogueItem& item, int quantity)
     if (!isAvailable(item))
         return false;
     const QString type = itemsTypeOf(item);
-    if (type == itemsServiceType)
+    if (type == ItemRules::serviceType)
         return quantity > 1;
     return quantity > 0;
 }
@@ -80,9 +76,9 @@ bool ItemRules::canIncrement(const CatalogueItem& item, int quantity)
     if (!isAvailable(item))
         return false;
     const QString type = itemsTypeOf(item);
-    if (type == itemsServiceType)
+    if (type == ItemRules::serviceType)
         return true;
-    if (type == itemsProductType)
+    if (type == ItemRules::productType)
         return quantity < item.available.value_or(0.0); // unrounded: a stock of 2.7 still allows 3
     return quantity < comboCap(item);
 }
@@ -97,11 +93,11 @@ double ItemRules::price(const CatalogueItem& item)
 ItemRules::Badge ItemRules::typeBadge(const CatalogueItem& item)
 {
     const QString type = itemsTypeOf(item);
-    if (type == itemsProductType)
+    if (type == ItemRules::productType)
         return {QStringLiteral("Produto"), QColor(0x15, 0x65, 0xC0), QColor(0xE3, 0xF2, 0xFD)};
-    if (type == itemsServiceType)
+    if (type == ItemRules::serviceType)
         return {QStringLiteral("Serviço"), QColor(0x2E, 0x7D, 0x32), QColor(0xE8, 0xF5, 0xE9)};
-    if (type == itemsComboType)
+    if (type == ItemRules::comboType)
         return {QStringLiteral("Combo"), QColor(0xE6, 0x51, 0x00), QColor(0xFF, 0xF3, 0xE0)};
     return {type, itemRulesTextGrey, QColor(0xF5, 0xF5, 0xF5)};
 }
@@ -113,13 +109,13 @@ std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const CatalogueItem
     const QColor red(0xC6, 0x28, 0x28);
     const QColor redBack(0xFF, 0xEB, 0xEE);
     const QString type = itemsTypeOf(item);
-    if (type == itemsProductType) {
+    if (type == ItemRules::productType) {
         const double stock = item.available.value_or(0.0);
         if (stock > 0.0)
             return Badge {QString::number(qint64(std::trunc(stock))) + QStringLiteral(" em estoque"), grey, greyBack};
         return Badge {QStringLiteral("Sem estoque"), red, redBack};
     }
-    if (type == itemsComboType) {
+    if (type == ItemRules::comboType) {
         if (comboAvailable(item))
             return Badge {QStringLiteral("Disponível"), grey, greyBack};
         return Badge {QStringLiteral("Indisponível"), red, redBack};

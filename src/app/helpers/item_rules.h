@@ -10,6 +10,11 @@
 
 // What the item picker decides about one catalogue entry.
 namespace ItemRules {
+// The catalogue's "item_type" values.
+inline const QString productType = QStringLiteral("Product");
+inline const QString serviceType = QStringLiteral("Service");
+inline const QString comboType = QStringLiteral("Combo");
+
 // A combo is available when every component has some stock (absent counts as 0); one without components is.
 bool comboAvailable(const CatalogueItem& item);
 // The smallest of 999 and each component's stock cut to a whole number (absent counts as 0).

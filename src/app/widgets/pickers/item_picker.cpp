@@ -18,9 +18,6 @@ constexpr int itemsMaxWidth = 820;
 constexpr double itemsHeightFraction = 0.88;
 
 const QString itemsAllTypes = QStringLiteral("Todos");
-const QString itemPickerProductType = QStringLiteral("Product");
-const QString itemPickerServiceType = QStringLiteral("Service");
-const QString itemPickerComboType = QStringLiteral("Combo");
 } // namespace
 
 ItemPicker::ItemPicker(OnPick onPick, QWidget* parent)
@@ -38,8 +35,8 @@ ItemPicker::ItemPicker(OnPick onPick, QWidget* parent)
     chipsLayout->setContentsMargins(0, 0, 0, 0);
     chipsLayout->setSpacing(8);
     const std::pair<QString, QString> types[]
-        = {{itemsAllTypes, QStringLiteral("Todos")}, {itemPickerProductType, QStringLiteral("Produto")},
-            {itemPickerServiceType, QStringLiteral("Serviço")}, {itemPickerComboType, QStringLiteral("Combo")}};
+        = {{itemsAllTypes, QStringLiteral("Todos")}, {ItemRules::productType, QStringLiteral("Produto")},
+            {ItemRules::serviceType, QStringLiteral("Serviço")}, {ItemRules::comboType, QStringLiteral("Combo")}};
     for (const auto& [value, label] : types) {
         auto* chip = new QPushButton(label, chips);
         chip->setObjectName(QStringLiteral("chip") + value + QStringLiteral("Button"));

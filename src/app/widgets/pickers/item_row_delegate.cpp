@@ -17,8 +17,6 @@
 #include <algorithm>
 
 namespace {
-const QString itemRowServiceType = QStringLiteral("Service");
-const QString itemRowComboType = QStringLiteral("Combo");
 
 const QColor itemsTextDark(0x21, 0x21, 0x21);
 const QColor itemsTextGrey(0x75, 0x75, 0x75);
@@ -112,7 +110,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int row = index.row();
     const CatalogueItem& item = m_model->itemAt(row);
     const bool saleMode = !m_picker->isPickMode();
-    const bool isCombo = item.itemType == itemRowComboType;
+    const bool isCombo = item.itemType == ItemRules::comboType;
     const bool available = ItemRules::isAvailable(item);
     const int quantity = m_model->quantityAt(row);
     const Geometry g = geometry(option.rect, saleMode, isCombo);
@@ -143,7 +141,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
         if (m_model->photoFailedAt(row)) {
             const QRectF iconRect = QRectF(g.thumbnail).adjusted(12, 12, -12, -12);
-            if (item.itemType == itemRowServiceType)
+            if (item.itemType == ItemRules::serviceType)
                 DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Leaf, itemsTextGrey);
             else if (isCombo)
                 DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Layers, itemsTextGrey);
@@ -234,8 +232,8 @@ bool ItemRowDelegate::editorEvent(
         return false;
     const int row = index.row();
     const bool saleMode = !m_picker->isPickMode();
-    const Part part
-        = partAt(option.rect, saleMode, m_model->itemAt(row).itemType == itemRowComboType, mouse->position().toPoint());
+    const Part part = partAt(
+        option.rect, saleMode, m_model->itemAt(row).itemType == ItemRules::comboType, mouse->position().toPoint());
     if (part == Part::None)
         return false;
     if (type == QEvent::MouseButtonPress) {
@@ -282,7 +280,7 @@ bool ItemRowDelegate::helpEvent(
     QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid()) {
-        const bool isCombo = m_model->itemAt(index.row()).itemType == itemRowComboType;
+        const bool isCombo = m_model->itemAt(index.row()).itemType == ItemRules::comboType;
         if (partAt(option.rect, !m_picker->isPickMode(), isCombo, event->pos()) == Part::Combo) {
             QToolTip::showText(event->globalPos(), comboButtonTip(), view);
             return true;
