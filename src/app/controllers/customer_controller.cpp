@@ -122,10 +122,7 @@ OverlayLayer* CustomerController::showSuccessDialog()
     text->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #1F2937;"));
     column->addWidget(text);
 
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escDismissible = false;
-    return Navigator::instance().showDialog(card, options);
+    return Navigator::instance().showDialog(card, DialogOptions::fixed());
 }
 
 void CustomerController::showErrorDialog(std::exception_ptr error)

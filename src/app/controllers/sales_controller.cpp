@@ -26,14 +26,6 @@ namespace {
 const QColor salesGreyButton = QColor(0x9E, 0x9E, 0x9E);
 const QColor salesBrandButton = QColor::fromRgba(0xFF00374B);
 
-DialogOptions salesFixedDialog()
-{
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escDismissible = false;
-    return options;
-}
-
 void salesSnackbar(const QString& title, const QString& message)
 {
     SnackbarStyle style;
@@ -368,8 +360,7 @@ QCoro::Task<void> SalesController::runNfse(
 
 OverlayLayer* SalesController::showProcessingNfse()
 {
-    DialogOptions options = salesFixedDialog();
-    return keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::processingNfse(), options));
+    return keepWhileOpen(Navigator::instance().showDialog(FiscalDialogs::processingNfse(), DialogOptions::fixed()));
 }
 
 void SalesController::hideProcessing(OverlayLayer* overlay) { salesClose(overlay); }
@@ -419,7 +410,7 @@ void SalesController::showPrintAndEmailDialog(
     *layer = keepWhileOpen(
         Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
                                              document + QStringLiteral(" emitido com sucesso!"), actions),
-            salesFixedDialog()));
+            DialogOptions::fixed()));
 }
 
 QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next)
@@ -463,7 +454,7 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
     *layer = keepWhileOpen(
         Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("emailOptionDialog"),
                                              QStringLiteral("NFC-e emitido e impresso com sucesso!"), actions),
-            salesFixedDialog()));
+            DialogOptions::fixed()));
 }
 
 void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
@@ -485,7 +476,7 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
         salesBrandButton});
     *layer = keepWhileOpen(Navigator::instance().showDialog(
         FiscalDialogs::doneCard(QStringLiteral("printSuccessDialog"), QStringLiteral("Impresso com sucesso!"), actions),
-        salesFixedDialog()));
+        DialogOptions::fixed()));
 }
 
 void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std::optional<FiscalDocConfig> nfce,
@@ -523,7 +514,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
         },
         std::nullopt};
     *layer = keepWhileOpen(Navigator::instance().showDialog(
-        FiscalDialogs::saleCompletedCard(saleId, nfceAction, nfseAction, newSale), salesFixedDialog()));
+        FiscalDialogs::saleCompletedCard(saleId, nfceAction, nfseAction, newSale), DialogOptions::fixed()));
 }
 
 QCoro::Task<bool> SalesController::printCfe(Sale sale, QString printerId)

@@ -29,15 +29,6 @@
 // sales_controller.cpp.
 
 namespace {
-// As the fiscal dialogs: neither a barrier tap nor Esc takes the card away.
-DialogOptions postingFixedDialog()
-{
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escDismissible = false;
-    return options;
-}
-
 std::optional<qint64> postingWhole(const Json& value)
 {
     if (value.is_number_integer())
@@ -297,9 +288,8 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
         QPushButton* retry
             = card->addButton(QStringLiteral("Verificar novamente"), QStringLiteral("unconfirmedSaleRetryButton"));
         QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
-        DialogOptions options = postingFixedDialog();
-        options.staysUnderErrors = true;
-        const QVariant again = co_await Navigator::instance().execDialog(card, options);
+        const QVariant again
+            = co_await Navigator::instance().execDialog(card, DialogOptions::underErrors(DialogOptions::fixed()));
         // Taken away by a change of route: nobody is left to ask.
         if (!self || !again.toBool())
             co_return Lookup {};
@@ -387,7 +377,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
             = card->addButton(QStringLiteral("Tentar novamente"), QStringLiteral("tabNotClosedRetryButton"));
         QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
         QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
-        const QVariant again = co_await Navigator::instance().execDialog(card, postingFixedDialog());
+        const QVariant again = co_await Navigator::instance().execDialog(card, DialogOptions::fixed());
         if (!self || !again.toBool())
             co_return;
     }

@@ -32,9 +32,5 @@ OverlayLayer* SuccessCard::show(const QString& text)
     font.setPixelSize(20);
     label->setFont(font);
     layout->addWidget(label);
-
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escDismissible = false;
-    return Navigator::instance().showDialog(card, options);
+    return Navigator::instance().showDialog(card, DialogOptions::fixed());
 }

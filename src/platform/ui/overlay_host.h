@@ -23,6 +23,15 @@ struct DialogOptions {
     QColor barrierColor = QColor(0, 0, 0, 138);
     // A failure's global error dialog shows above this one instead of closing it (what it shows stays).
     bool staysUnderErrors = false;
+
+    // Neither a barrier tap nor Esc closes it: whoever opened it closes it.
+    static DialogOptions fixed() { return DialogOptions {false, false}; }
+    // These options, and a failure's error dialog shows above the layer instead of closing it.
+    static DialogOptions underErrors(DialogOptions options = DialogOptions())
+    {
+        options.staysUnderErrors = true;
+        return options;
+    }
 };
 
 // One modal thing inside the main window: a child widget covering the window (or a strip for snackbars),

@@ -118,10 +118,9 @@ AppointmentDetails::AppointmentDetails(qint64 appointmentId, Changed onChanged, 
 
 OverlayLayer* AppointmentDetails::show(qint64 appointmentId, Changed onChanged)
 {
-    DialogOptions options;
     // A failed history request reports itself above the details.
-    options.staysUnderErrors = true;
-    return Navigator::instance().showDialog(new AppointmentDetails(appointmentId, std::move(onChanged)), options);
+    return Navigator::instance().showDialog(
+        new AppointmentDetails(appointmentId, std::move(onChanged)), DialogOptions::underErrors());
 }
 
 QString AppointmentDetails::statusLabel(const Appointment& appointment, const QDateTime& end, const QDateTime& now)

@@ -110,10 +110,8 @@ OverlayLayer* AppointmentForm::show(
 {
     auto* form = new AppointmentForm(initial, std::move(record), std::move(onSaved));
     form->m_under = std::move(under);
-    DialogOptions options;
     // A failed list or block request reports itself above the form, which keeps what was typed.
-    options.staysUnderErrors = true;
-    OverlayLayer* layer = Navigator::instance().showDialog(form, options);
+    OverlayLayer* layer = Navigator::instance().showDialog(form, DialogOptions::underErrors());
     if (layer && layer->parentWidget()) {
         const QSize window = layer->parentWidget()->size();
         form->setFixedSize(std::min(maxWidth, window.width() - 48), int(window.height() * heightFraction));

@@ -111,10 +111,9 @@ ScheduleBlockDetails::ScheduleBlockDetails(qint64 blockId, Changed onChanged, QW
 
 OverlayLayer* ScheduleBlockDetails::show(qint64 blockId, Changed onChanged)
 {
-    DialogOptions options;
     // A failed removal shows the error above both dialogs.
-    options.staysUnderErrors = true;
-    return Navigator::instance().showDialog(new ScheduleBlockDetails(blockId, std::move(onChanged)), options);
+    return Navigator::instance().showDialog(
+        new ScheduleBlockDetails(blockId, std::move(onChanged)), DialogOptions::underErrors());
 }
 
 void ScheduleBlockDetails::showEvent(QShowEvent* event)
@@ -265,9 +264,7 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
     QFrame* card = built.card;
     QToolButton* close = built.close;
 
-    DialogOptions options;
-    options.staysUnderErrors = true;
-    QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, options);
+    QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, DialogOptions::underErrors());
     connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {

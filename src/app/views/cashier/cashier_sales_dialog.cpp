@@ -367,11 +367,8 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     QLabel* progressText = CashierEntryUi::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
     progressText->setObjectName(QStringLiteral("cancelSaleProgressLabel"));
     column->addWidget(progressText);
-    DialogOptions fixed;
-    fixed.barrierDismissible = false;
-    fixed.escDismissible = false;
     // Closed by its handle: another dialog may be on top by then.
-    QPointer<OverlayLayer> progress = Navigator::instance().showDialog(progressCard, fixed);
+    QPointer<OverlayLayer> progress = Navigator::instance().showDialog(progressCard, DialogOptions::fixed());
 
     const bool ok = co_await SalesController::shared().cancelSale(sale, typed.toString());
     if (progress)

@@ -80,10 +80,8 @@ void CashierDataSource::askReopen(int index) const
     const qint64 id = *row->id;
     QObject::connect(confirm, &QPushButton::clicked, card,
         [card, id] { spawn(reopenCashier(id, QPointer<FinanceConfirmCard>(card))); });
-    DialogOptions options;
     // A failed reopen leaves the question open under the error.
-    options.staysUnderErrors = true;
-    Navigator::instance().showDialog(card, options);
+    Navigator::instance().showDialog(card, DialogOptions::underErrors());
 }
 
 QCoro::Task<void> CashierDataSource::reopenCashier(qint64 cashierId, QPointer<FinanceConfirmCard> dialog)

@@ -72,10 +72,7 @@ void OperatorPicker::pick(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    DialogOptions options;
-    options.barrierDismissible = false;
-    options.escDismissible = false;
-    Navigator::instance().showDialog(new OperatorPasswordDialog(m_model->entryAt(row), this), options);
+    Navigator::instance().showDialog(new OperatorPasswordDialog(m_model->entryAt(row), this), DialogOptions::fixed());
 }
 
 void OperatorPicker::startLoading()

@@ -464,11 +464,8 @@ QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
 {
     QPointer self {this};
     const qint64 saleId = sale.id.value_or(0);
-    DialogOptions fixed;
-    fixed.barrierDismissible = false;
-    fixed.escDismissible = false;
-    const QPointer<OverlayLayer> spinner
-        = Navigator::instance().showDialog(pagedSpinnerCard(QStringLiteral("Cancelando venda...")), fixed);
+    const QPointer<OverlayLayer> spinner = Navigator::instance().showDialog(
+        pagedSpinnerCard(QStringLiteral("Cancelando venda...")), DialogOptions::fixed());
     QPointer<SalesController> controller {m_controller};
     const bool cancelled = controller ? co_await controller->cancelSale(std::move(sale), std::move(reason)) : false;
     if (spinner)

@@ -328,10 +328,7 @@ void PaymentDialog::handlePayment(const PaymentMethod& method, bool cash)
             self->onSubmitted(self->m_value->text().replace(QLatin1Char(','), QLatin1Char('.')), details.installments,
                 details.flagId, details.nsu, details.creditType, false);
         });
-        DialogOptions options;
-        options.barrierDismissible = false;
-        options.escDismissible = false;
-        Navigator::instance().showDialog(credit, options);
+        Navigator::instance().showDialog(credit, DialogOptions::fixed());
         return;
     }
     const QString blank = QStringLiteral(" ");

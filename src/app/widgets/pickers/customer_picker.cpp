@@ -179,10 +179,9 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
 
 OverlayLayer* CustomerPicker::show(OnSelected onSelected, bool requireCpf)
 {
-    DialogOptions options;
     // A failed search reports itself above the picker; the list stays.
-    options.staysUnderErrors = true;
-    return Navigator::instance().showDialog(new CustomerPicker(std::move(onSelected), requireCpf), options);
+    return Navigator::instance().showDialog(
+        new CustomerPicker(std::move(onSelected), requireCpf), DialogOptions::underErrors());
 }
 
 CustomerPicker::Body CustomerPicker::shownBody() const
