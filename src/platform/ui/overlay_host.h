@@ -26,12 +26,13 @@ struct DialogOptions {
 
     // Neither a barrier tap nor Esc closes it: whoever opened it closes it.
     static DialogOptions fixed() { return DialogOptions {false, false}; }
-    // These options, and a failure's error dialog shows above the layer instead of closing it.
-    static DialogOptions underErrors(DialogOptions options = DialogOptions())
+    // These options (or the defaults), and a failure's error dialog shows above the layer instead of closing it.
+    static DialogOptions underErrors(DialogOptions options)
     {
         options.staysUnderErrors = true;
         return options;
     }
+    static DialogOptions underErrors() { return underErrors(DialogOptions {}); }
 };
 
 // One modal thing inside the main window: a child widget covering the window (or a strip for snackbars),
