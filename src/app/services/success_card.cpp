@@ -1,36 +1,19 @@
 #include "app/services/success_card.h"
 
 #include "app/widgets/app_icons.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
-#include "platform/ui/theme.h"
-
-#include <QFrame>
-#include <QLabel>
-#include <QVBoxLayout>
 
 OverlayLayer* SuccessCard::show(const QString& text)
 {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("successCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#successCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(32, 28, 32, 28);
-    layout->setSpacing(16);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* icon = new QLabel(card);
-    icon->setObjectName(QStringLiteral("successCardIcon"));
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 64));
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(text, card);
-    label->setObjectName(QStringLiteral("successCardLabel"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(20);
-    label->setFont(font);
-    layout->addWidget(label);
-    return Navigator::instance().showDialog(card, DialogOptions::fixed());
+    DialogCardSpec spec;
+    spec.objectName = QStringLiteral("successCard");
+    spec.minWidth = 0;
+    spec.maxWidth = 0;
+    spec.fitContent = true;
+    spec.margins = QMargins(32, 28, 32, 28);
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 64);
+    spec.iconName = QStringLiteral("successCardIcon");
+    spec.title = DialogCardSpec::Text(text).named(QStringLiteral("successCardLabel")).font(20, false).unwrapped();
+    return Navigator::instance().showDialog(new DialogCard(spec), DialogOptions::fixed());
 }

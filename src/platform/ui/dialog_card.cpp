@@ -8,45 +8,131 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int cardPadding = 24;
 constexpr int cardMaxWidth = 600;
+
+DialogCardSpec defaultCardSpec(const QString& title)
+{
+    DialogCardSpec spec;
+    spec.margins = QMargins(cardPadding, 20, cardPadding, 20);
+    spec.maxWidth = cardMaxWidth;
+    spec.title = DialogCardSpec::Text(title).named(QStringLiteral("dialogTitleLabel")).font(20, true);
+    return spec;
+}
+
+QLabel* dialogCardLabel(const DialogCardSpec::Text& text, QWidget* parent)
+{
+    auto* label = new QLabel(text.text, parent);
+    label->setObjectName(text.objectName);
+    label->setTextFormat(Qt::PlainText);
+    if (text.alignment.toInt() != 0)
+        label->setAlignment(text.alignment);
+    label->setWordWrap(text.wordWrap);
+    if (!text.margins.isNull())
+        label->setContentsMargins(text.margins);
+    if (text.pixelSize > 0 || text.bold) {
+        QFont font = label->font();
+        if (text.pixelSize > 0)
+            font.setPixelSize(text.pixelSize);
+        font.setBold(text.bold);
+        label->setFont(font);
+    }
+    if (!text.styleSheet.isEmpty())
+        label->setStyleSheet(text.styleSheet);
+    return label;
+}
 } // namespace
 
 DialogCard::DialogCard(const QString& title, QWidget* parent)
+    : DialogCard(defaultCardSpec(title), parent)
+{
+}
+
+DialogCard::DialogCard(const DialogCardSpec& spec, QWidget* parent)
     : QFrame(parent)
-    , m_title(new QLabel(title, this))
     , m_body(new QVBoxLayout)
     , m_buttons(new QHBoxLayout)
+    , m_buttonRow(spec.buttonRow)
 {
-    setObjectName(QStringLiteral("dialogCard"));
+    setObjectName(spec.objectName);
     setAttribute(Qt::WA_StyledBackground);
-    setMinimumWidth(320);
-    setMaximumWidth(cardMaxWidth);
-    setStyleSheet(QStringLiteral("DialogCard { background: %1; border-radius: 12px; }").arg(Theme::surface.name()));
-
-    m_title->setObjectName(QStringLiteral("dialogTitleLabel"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(20);
-    m_title->setFont(titleFont);
+    if (spec.fixedWidth > 0) {
+        setFixedWidth(spec.fixedWidth);
+    } else {
+        if (spec.minWidth > 0)
+            setMinimumWidth(spec.minWidth);
+        if (spec.maxWidth > 0)
+            setMaximumWidth(spec.maxWidth);
+    }
+    const QColor background = spec.background.isValid() ? spec.background : Theme::surface;
+    setStyleSheet(
+        QStringLiteral("DialogCard { background: %1; border-radius: %2px; }").arg(background.name()).arg(spec.radius));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(cardPadding, 20, cardPadding, 20);
-    layout->setSpacing(16);
-    layout->addWidget(m_title);
+    layout->setContentsMargins(spec.margins);
+    if (spec.spacing >= 0)
+        layout->setSpacing(spec.spacing);
+    if (spec.fitContent)
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    if (spec.head) {
+        // A style sheet without a selector: the band's children take its background too.
+        auto* head = new QWidget(this);
+        head->setStyleSheet(
+            QStringLiteral("background: %1; border-top-left-radius: %2px; border-top-right-radius: %2px;")
+                .arg(spec.head->colour.name())
+                .arg(spec.radius));
+        auto* row = new QHBoxLayout(head);
+        auto* icon = new QLabel(head);
+        icon->setObjectName(spec.iconName);
+        icon->setPixmap(spec.head->icon);
+        row->addWidget(icon);
+        if (spec.title) {
+            m_title = dialogCardLabel(*spec.title, head);
+            row->addWidget(m_title, 1);
+        }
+        auto* close = new QToolButton(head);
+        close->setObjectName(spec.head->closeName);
+        close->setIcon(spec.head->closeIcon);
+        close->setAutoRaise(true);
+        connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+        row->addWidget(close);
+        layout->addWidget(head);
+    } else {
+        if (!spec.icon.isNull()) {
+            auto* icon = new QLabel(this);
+            icon->setObjectName(spec.iconName);
+            icon->setPixmap(spec.icon);
+            icon->setAlignment(Qt::AlignCenter);
+            layout->addWidget(icon, 0, Qt::AlignHCenter);
+        }
+        if (spec.title) {
+            m_title = dialogCardLabel(*spec.title, this);
+            layout->addWidget(m_title);
+        }
+    }
+    if (spec.text)
+        layout->addWidget(dialogCardLabel(*spec.text, this));
+
     m_body->setSpacing(0);
     m_body->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_body, 1);
-    m_buttons->setSpacing(12);
-    m_buttons->addStretch(1);
-    m_buttons->addStretch(1);
+    if (spec.buttonGap > 0)
+        layout->addSpacing(spec.buttonGap);
+    if (spec.buttonSpacing >= 0)
+        m_buttons->setSpacing(spec.buttonSpacing);
+    m_buttons->setContentsMargins(spec.buttonMargins);
+    if (m_buttonRow != DialogCardSpec::ButtonRow::Shared)
+        m_buttons->addStretch(1);
+    if (m_buttonRow == DialogCardSpec::ButtonRow::Centred)
+        m_buttons->addStretch(1);
     layout->addLayout(m_buttons);
+    for (const DialogCardSpec::Button& button : spec.buttons)
+        addButton(button);
 }
 
 DialogCard* DialogCard::message(
@@ -82,9 +168,26 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
     }
     if (role == ButtonRole::Confirm && !focusProxy())
         setFocusProxy(button);
-    // Buttons sit between the two stretches, centred.
-    m_buttons->insertWidget(m_buttons->count() - 1, button);
+    addButton({button, false});
     return button;
+}
+
+void DialogCard::addButton(const DialogCardSpec::Button& button)
+{
+    switch (m_buttonRow) {
+    case DialogCardSpec::ButtonRow::Centred:
+        // Between the two stretches.
+        m_buttons->insertWidget(m_buttons->count() - 1, button.widget);
+        break;
+    case DialogCardSpec::ButtonRow::Trailing:
+        m_buttons->addWidget(button.widget);
+        break;
+    case DialogCardSpec::ButtonRow::Shared:
+        m_buttons->addWidget(button.widget, 1);
+        break;
+    }
+    if (button.dismisses)
+        connect(button.widget, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
 }
 
 int DialogCard::bodyWidthLimit() const { return cardMaxWidth - 2 * cardPadding; }

@@ -1,15 +1,110 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
+#include <QIcon>
+#include <QList>
+#include <QMargins>
+#include <QPixmap>
 #include <QScrollArea>
+
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// The default dialog of the navigator: a white rounded card with a bold centred title, a body and a row
-// of buttons. Put it in Navigator::showDialog.
+// What a DialogCard shows and how. The default is the navigator's card: a bold centred title, a body and
+// centred buttons. Confirmations and notices set an icon above centred texts, or a coloured head holding the
+// icon, the title and a close button; parts left empty are not built.
+struct DialogCardSpec {
+    struct Text {
+        explicit Text(const QString& shown = QString())
+            : text(shown)
+        {
+        }
+        Text& named(const QString& name)
+        {
+            objectName = name;
+            return *this;
+        }
+        Text& styled(const QString& sheet)
+        {
+            styleSheet = sheet;
+            return *this;
+        }
+        Text& font(int pixels, bool isBold)
+        {
+            pixelSize = pixels;
+            bold = isBold;
+            return *this;
+        }
+        Text& unwrapped()
+        {
+            wordWrap = false;
+            return *this;
+        }
+        Text& aligned(Qt::Alignment align)
+        {
+            alignment = align;
+            return *this;
+        }
+        Text& spaced(const QMargins& around)
+        {
+            margins = around;
+            return *this;
+        }
+
+        QString text;
+        QString objectName;
+        // Colour and size as the label's own style sheet; or as its font, below.
+        QString styleSheet;
+        int pixelSize = 0; // 0 keeps the font's size
+        bool bold = false;
+        bool wordWrap = true;
+        Qt::Alignment alignment = Qt::AlignCenter; // none keeps the label's own
+        QMargins margins;
+    };
+    // A band across the top, rounded like the card, with the icon, the title and a close button.
+    struct Head {
+        QColor colour;
+        QPixmap icon;
+        QIcon closeIcon;
+        QString closeName;
+    };
+    enum class ButtonRow {
+        Centred, // between two stretches
+        Trailing, // after one stretch, at the right
+        Shared, // equal shares of the whole row
+    };
+    struct Button {
+        QPushButton* widget = nullptr;
+        bool dismisses = false; // closes the card's layer; otherwise the caller wires it
+    };
+
+    QString objectName = QStringLiteral("dialogCard");
+    QColor background; // none: the theme's surface
+    int radius = 12;
+    int fixedWidth = 0; // when set, the limits below are not used
+    int minWidth = 320;
+    int maxWidth = 600;
+    bool fitContent = false; // exactly as large as its content
+    QMargins margins {24, 20, 24, 20};
+    int spacing = 16; // -1 keeps the style's
+    std::optional<Head> head;
+    QPixmap icon; // above the title, when there is no head
+    QString iconName;
+    std::optional<Text> title;
+    std::optional<Text> text;
+    int buttonGap = 0; // more room above the buttons
+    ButtonRow buttonRow = ButtonRow::Centred;
+    int buttonSpacing = 12; // -1 keeps the style's
+    QMargins buttonMargins;
+    QList<Button> buttons;
+};
+
+// The one dialog card of the program, built from a DialogCardSpec. Put it in Navigator::showDialog.
 class DialogCard : public QFrame {
     Q_OBJECT
 
@@ -26,7 +121,9 @@ public:
         QString button;
     };
 
+    // The default card with this title.
     explicit DialogCard(const QString& title, QWidget* parent = nullptr);
+    explicit DialogCard(const DialogCardSpec& spec, QWidget* parent = nullptr);
 
     // A card of a title, a text (scrolling when it does not fit) and one button that closes its dialog.
     static DialogCard* message(
@@ -35,13 +132,16 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QVBoxLayout* body() const { return m_body; }
     QPushButton* addButton(const QString& text, const QString& objectName, ButtonRole role = ButtonRole::Confirm);
+    // A button styled by the caller, placed as the card's row places its buttons.
+    void addButton(const DialogCardSpec::Button& button);
     // Width left for the body when the card is at its widest.
     int bodyWidthLimit() const;
 
 private:
-    QLabel* m_title;
+    QLabel* m_title = nullptr;
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
+    DialogCardSpec::ButtonRow m_buttonRow;
 };
 
 // A scroll area as tall as its content would like to be (up to what the layout gives it), for a text that

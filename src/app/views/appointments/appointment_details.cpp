@@ -405,16 +405,12 @@ OverlayLayer* AppointmentDetails::confirmCancel()
         QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), QColor(0x61, 0x61, 0x61), false, nullptr);
     auto* confirm
         = detailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), detailsRed, true, nullptr);
-    const RedConfirmCard built
+    DialogCard* card
         = RedConfirmCard::build({QStringLiteral("appointmentCancelConfirm"), QStringLiteral("cancelConfirmCloseButton"),
                                     AppIcons::Icon::Close, detailsRed, QStringLiteral("Cancelar agendamento"),
                                     QStringLiteral("Deseja realmente cancelar este agendamento?")},
             back, confirm);
-    QFrame* card = built.card;
-    QToolButton* close = built.close;
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
-    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
-    connect(back, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {
         if (m_busy)
             return;

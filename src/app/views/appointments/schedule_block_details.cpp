@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
@@ -256,17 +257,12 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
     auto* confirm
         = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, nullptr);
     confirm->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 16));
-    const RedConfirmCard built
+    DialogCard* card
         = RedConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
                                     AppIcons::Icon::Lock, blockDetailsRed, QStringLiteral("Remover bloqueio"),
                                     QStringLiteral("Deseja realmente remover este bloqueio de horário?")},
             cancel, confirm);
-    QFrame* card = built.card;
-    QToolButton* close = built.close;
-
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, DialogOptions::underErrors());
-    connect(close, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
-    connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {
         if (m_removing)
             return;

@@ -4,6 +4,7 @@
 #include "app/services/error_dialog_service.h"
 #include "app/views/cashier/cash_movement_dialog.h"
 #include "app/views/cashier/cashier_entry_fields.h"
+#include "app/views/cashier/cashier_list_page.h"
 #include "app/views/cashier/expense_dialog.h"
 #include "app/widgets/elided_label.h"
 #include "platform/async.h"
@@ -13,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
@@ -66,26 +68,16 @@ std::optional<qint64> entryStoredCategory(QLatin1StringView key)
 QWidget* entryChip(
     const QString& name, const QString& label, qint64 cents, QColor colour, AppIcons::Icon icon, QWidget* parent)
 {
-    auto* chip = new QFrame(parent);
-    chip->setObjectName(name);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    QColor tint = colour;
-    tint.setAlpha(26);
-    chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                            .arg(name, tint.name(QColor::HexArgb), colour.lighter(160).name()));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(8);
-    auto* arrow = new QLabel(chip);
-    arrow->setPixmap(AppIcons::pixmap(icon, colour, 20));
-    row->addWidget(arrow);
-    row->addWidget(
-        CashierEntryUi::plainText(label, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), chip), 1);
+    const CashierListPage::Chip chip
+        = CashierListPage::summaryChip(name, colour, icon, QMargins(14, 10, 14, 10), parent);
+    chip.row->addWidget(CashierEntryUi::plainText(
+                            label, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), chip.frame),
+        1);
     QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(cents),
-        QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip);
+        QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip.frame);
     amount->setObjectName(name + QStringLiteral("AmountLabel"));
-    row->addWidget(amount);
-    return chip;
+    chip.row->addWidget(amount);
+    return chip.frame;
 }
 
 } // namespace
@@ -96,11 +88,7 @@ CashierEntriesDialog::CashierEntriesDialog(qint64 registerId, QWidget* parent)
 {
     setObjectName(QStringLiteral("entryPage"));
     CashEntriesController::instance();
-    setFixedWidth(entryPageMaxWidth);
-    setHeightFraction(entryPageHeightFraction);
-    body()->setContentsMargins(0, 0, 0, 0);
-    body()->setSpacing(0);
-    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    CashierListPage::fit(this, entryPageMaxWidth, entryPageHeightFraction);
     fillFooter();
     rebuild();
     spawn(load());
@@ -154,11 +142,7 @@ QCoro::Task<void> CashierEntriesDialog::load()
 
 void CashierEntriesDialog::rebuild()
 {
-    while (QLayoutItem* item = body()->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    CashierListPage::clearBody(body());
     const qsizetype count = qsizetype(m_entries.size());
     setSubtitle(m_loading
             ? QString()
@@ -194,43 +178,12 @@ QWidget* CashierEntriesDialog::buildBody()
         return area;
     }
     if (m_entries.empty()) {
-        auto* area = new QWidget(this);
-        area->setObjectName(QStringLiteral("entriesEmpty"));
-        auto* column = new QVBoxLayout(area);
-        column->addStretch(1);
-        auto* icon = new QLabel(area);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
-        column->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* text = CashierEntryUi::plainText(QStringLiteral("Nenhum lançamento registrado\nneste caixa"),
-            QStringLiteral("color: #6B7280; font-size: 15px;"), area);
-        text->setObjectName(QStringLiteral("entriesEmptyLabel"));
-        text->setAlignment(Qt::AlignCenter);
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        return area;
+        return CashierListPage::emptyState(QStringLiteral("entriesEmpty"),
+            QStringLiteral("Nenhum lançamento registrado\nneste caixa"), QStringLiteral("entriesEmptyLabel"), this);
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("entriesScrollArea"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("entriesList"));
-    list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("QWidget#entriesList { background: white; }"));
-    scroll->viewport()->setObjectName(QStringLiteral("entriesViewport"));
-    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#entriesViewport { background: white; }"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (i > 0)
-            column->addWidget(CashierEntryUi::divider(list));
-        column->addWidget(buildEntryRow(m_entries[i], list));
-    }
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return CashierListPage::rowList(
+        QStringLiteral("entries"), int(m_entries.size()),
+        [this](int i, QWidget* list) { return buildEntryRow(m_entries[size_t(i)], list); }, this);
 }
 
 QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget* parent)
@@ -242,12 +195,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     layout->setContentsMargins(0, 8, 16, 8);
     layout->setSpacing(12);
 
-    auto* stripe = new QFrame(row);
-    stripe->setObjectName(QStringLiteral("entryStripe"));
-    stripe->setFixedWidth(4);
-    stripe->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
-    stripe->setProperty("colour", colour);
-    layout->addWidget(stripe);
+    layout->addWidget(CashierListPage::stripe(QStringLiteral("entryStripe"), colour, row));
 
     auto* badge = new QLabel(row);
     badge->setObjectName(QStringLiteral("entryBadge"));
@@ -335,36 +283,28 @@ void CashierEntriesDialog::fillFooter()
 
 void CashierEntriesDialog::confirmDelete(qint64 entryId)
 {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("entryDeleteConfirm"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#entryDeleteConfirm { background: white; border-radius: 16px; }"));
-    card->setFixedWidth(380);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(10);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xF5, 0x9E, 0x0B), 48));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* title = CashierEntryUi::plainText(QStringLiteral("Cancelar lançamento?"),
-        QStringLiteral("font-weight: bold; font-size: 17px; color: #111827;"), card);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    QLabel* text = CashierEntryUi::plainText(
-        QStringLiteral("Esta ação não pode ser desfeita."), QStringLiteral("color: #6B7280;"), card);
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addSpacing(8);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    DialogCardSpec spec;
+    spec.objectName = QStringLiteral("entryDeleteConfirm");
+    spec.background = QColor(Qt::white);
+    spec.radius = 16;
+    spec.fixedWidth = 380;
+    spec.margins = QMargins(24, 24, 24, 20);
+    spec.spacing = 10;
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xF5, 0x9E, 0x0B), 48);
+    spec.title = DialogCardSpec::Text(QStringLiteral("Cancelar lançamento?"))
+                     .styled(QStringLiteral("font-weight: bold; font-size: 17px; color: #111827;"))
+                     .unwrapped();
+    spec.text = DialogCardSpec::Text(QStringLiteral("Esta ação não pode ser desfeita."))
+                    .styled(QStringLiteral("color: #6B7280;"))
+                    .unwrapped();
+    spec.buttonGap = 8;
+    spec.buttonRow = DialogCardSpec::ButtonRow::Shared;
     QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("entryDeleteCancelButton"), card);
+        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("entryDeleteCancelButton"), nullptr);
     QPushButton* confirm = CashierUi::filledButton(
-        QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryUi::debit, card);
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(confirm, 1);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+        QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryUi::debit, nullptr);
+    spec.buttons = {{cancel, true}, {confirm, false}};
+    auto* card = new DialogCard(spec);
     QPointer self {this};
     connect(confirm, &QPushButton::clicked, card, [card, self, entryId] {
         if (OverlayLayer::closeContainingOnce(card) && self)

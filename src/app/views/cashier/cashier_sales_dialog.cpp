@@ -5,6 +5,7 @@
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
 #include "app/views/cashier/cashier_entry_fields.h"
+#include "app/views/cashier/cashier_list_page.h"
 #include "app/widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/cents.h"
@@ -47,25 +48,13 @@ QColor saleStatusColour(const Sale& sale)
 QWidget* salesChip(
     const QString& name, int count, const QString& label, QColor colour, AppIcons::Icon icon, QWidget* parent)
 {
-    auto* chip = new QFrame(parent);
-    chip->setObjectName(name);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    QColor tint = colour;
-    tint.setAlpha(26);
-    chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                            .arg(name, tint.name(QColor::HexArgb), colour.lighter(160).name()));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(12, 8, 14, 8);
-    row->setSpacing(8);
-    auto* iconLabel = new QLabel(chip);
-    iconLabel->setPixmap(AppIcons::pixmap(icon, colour, 20));
-    row->addWidget(iconLabel);
+    const CashierListPage::Chip chip = CashierListPage::summaryChip(name, colour, icon, QMargins(12, 8, 14, 8), parent);
     QLabel* number = CashierEntryUi::plainText(QString::number(count),
-        QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip);
+        QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip.frame);
     number->setObjectName(name + QStringLiteral("CountLabel"));
-    row->addWidget(number);
-    row->addWidget(CashierEntryUi::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip));
-    return chip;
+    chip.row->addWidget(number);
+    chip.row->addWidget(CashierEntryUi::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip.frame));
+    return chip.frame;
 }
 
 // "DONE" and "CANCELED" in Portuguese; any other status as it came.
@@ -103,11 +92,7 @@ CashierSalesDialog::CashierSalesDialog(std::vector<Sale> sales, QWidget* parent)
     setObjectName(QStringLiteral("salesCashier"));
     SalesController::shared();
     std::reverse(m_sales.begin(), m_sales.end());
-    setFixedWidth(salesCashierMaxWidth);
-    setHeightFraction(salesCashierHeightFraction);
-    body()->setContentsMargins(0, 0, 0, 0);
-    body()->setSpacing(0);
-    connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
+    CashierListPage::fit(this, salesCashierMaxWidth, salesCashierHeightFraction);
     fillFooter();
     rebuild();
 }
@@ -141,11 +126,7 @@ bool CashierSalesDialog::canCancelSales() const { return AccessRights::hasAccess
 
 void CashierSalesDialog::rebuild()
 {
-    while (QLayoutItem* item = body()->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    CashierListPage::clearBody(body());
     const int count = totalCount();
     setSubtitle(QString::number(count) + QStringLiteral(" venda") + (count == 1 ? QString() : QStringLiteral("s")));
     body()->addWidget(buildSummary());
@@ -183,42 +164,12 @@ QWidget* CashierSalesDialog::buildSummary()
 QWidget* CashierSalesDialog::buildList()
 {
     if (m_sales.empty()) {
-        auto* area = new QWidget(this);
-        area->setObjectName(QStringLiteral("salesEmpty"));
-        auto* column = new QVBoxLayout(area);
-        column->addStretch(1);
-        auto* icon = new QLabel(area);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
-        column->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel* text = CashierEntryUi::plainText(
-            QStringLiteral("Nenhuma venda neste caixa"), QStringLiteral("color: #6B7280; font-size: 15px;"), area);
-        text->setObjectName(QStringLiteral("salesEmptyLabel"));
-        column->addWidget(text, 0, Qt::AlignHCenter);
-        column->addStretch(1);
-        return area;
+        return CashierListPage::emptyState(QStringLiteral("salesEmpty"), QStringLiteral("Nenhuma venda neste caixa"),
+            QStringLiteral("salesEmptyLabel"), this);
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("salesScrollArea"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setObjectName(QStringLiteral("salesViewport"));
-    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#salesViewport { background: white; }"));
-    auto* list = new QWidget(scroll);
-    list->setObjectName(QStringLiteral("salesList"));
-    list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("QWidget#salesList { background: white; }"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (size_t i = 0; i < m_sales.size(); ++i) {
-        if (i > 0)
-            column->addWidget(CashierEntryUi::divider(list));
-        column->addWidget(buildSaleRow(i, list));
-    }
-    column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return CashierListPage::rowList(
+        QStringLiteral("sales"), int(m_sales.size()),
+        [this](int i, QWidget* list) { return buildSaleRow(size_t(i), list); }, this);
 }
 
 QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
@@ -232,12 +183,7 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     layout->setContentsMargins(0, 8, 12, 8);
     layout->setSpacing(12);
 
-    auto* stripe = new QFrame(row);
-    stripe->setObjectName(QStringLiteral("saleStripe"));
-    stripe->setFixedWidth(4);
-    stripe->setStyleSheet(QStringLiteral("background: %1;").arg(saleStatusColour(sale).name()));
-    stripe->setProperty("colour", saleStatusColour(sale));
-    layout->addWidget(stripe);
+    layout->addWidget(CashierListPage::stripe(QStringLiteral("saleStripe"), saleStatusColour(sale), row));
 
     const QString when
         = sale.createdAt ? sale.createdAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();

@@ -68,23 +68,27 @@ void CashierDataSource::askReopen(int index) const
     const std::optional<Row> row = getRow(index);
     if (!row || !row->canReopen || !row->id)
         return;
-    auto* card = new FinanceConfirmCard(QStringLiteral("reopenCashierDialog"), 12);
-    card->addText(QStringLiteral("REABRIR CAIXA"), QStringLiteral("reopenCashierTitleLabel"), 24, true);
-    card->addText(
-        QStringLiteral("Deseja realmente reabrir o caixa?"), QStringLiteral("reopenCashierTextLabel"), 16, false);
-    QPushButton* cancel
-        = card->addButton(QStringLiteral("CANCELAR"), QStringLiteral("reopenCashierCancelButton"), Theme::disabled);
-    QPushButton* confirm
-        = card->addButton(QStringLiteral("Confirmar"), QStringLiteral("reopenCashierConfirmButton"), Theme::primary);
-    QObject::connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    DialogCardSpec spec = FinanceConfirmCard::spec(QStringLiteral("reopenCashierDialog"));
+    spec.title = DialogCardSpec::Text(QStringLiteral("REABRIR CAIXA"))
+                     .named(QStringLiteral("reopenCashierTitleLabel"))
+                     .font(24, true);
+    spec.text = DialogCardSpec::Text(QStringLiteral("Deseja realmente reabrir o caixa?"))
+                    .named(QStringLiteral("reopenCashierTextLabel"))
+                    .font(16, false);
+    QPushButton* cancel = FinanceConfirmCard::button(
+        QStringLiteral("CANCELAR"), QStringLiteral("reopenCashierCancelButton"), Theme::disabled);
+    QPushButton* confirm = FinanceConfirmCard::button(
+        QStringLiteral("Confirmar"), QStringLiteral("reopenCashierConfirmButton"), Theme::primary);
+    spec.buttons = {{cancel, true}, {confirm, false}};
+    auto* card = new DialogCard(spec);
     const qint64 id = *row->id;
-    QObject::connect(confirm, &QPushButton::clicked, card,
-        [card, id] { spawn(reopenCashier(id, QPointer<FinanceConfirmCard>(card))); });
+    QObject::connect(
+        confirm, &QPushButton::clicked, card, [card, id] { spawn(reopenCashier(id, QPointer<DialogCard>(card))); });
     // A failed reopen leaves the question open under the error.
     Navigator::instance().showDialog(card, DialogOptions::underErrors());
 }
 
-QCoro::Task<void> CashierDataSource::reopenCashier(qint64 cashierId, QPointer<FinanceConfirmCard> dialog)
+QCoro::Task<void> CashierDataSource::reopenCashier(qint64 cashierId, QPointer<DialogCard> dialog)
 {
     QPointer<QPushButton> confirm
         = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("reopenCashierConfirmButton")) : nullptr;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-class FinanceConfirmCard;
+class DialogCard;
 
 // The rows of the cashiers table over the whole list, and the two row actions.
 class CashierDataSource {
@@ -42,7 +42,7 @@ public:
     // The reply arrow: the confirmation, whose "Confirmar" reopens the run.
     void askReopen(int index) const;
     // Reopens, then starts over at the sales counter; a failure leaves the confirmation open.
-    static QCoro::Task<void> reopenCashier(qint64 cashierId, QPointer<FinanceConfirmCard> dialog);
+    static QCoro::Task<void> reopenCashier(qint64 cashierId, QPointer<DialogCard> dialog);
 
 private:
     std::vector<Cashier> m_cashiers;

@@ -219,13 +219,17 @@ void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPoin
 
 void EntriesTable::confirmDelete(qint64 entryId)
 {
-    auto* card = new FinanceConfirmCard(QStringLiteral("deleteEntryDialog"), 12);
-    card->addIcon(AppIcons::Icon::Help, entriesHelpBlue, 72);
-    card->addText(QStringLiteral("Deseja excluir o lançamento?"), QStringLiteral("deleteEntryTextLabel"), 24, true);
-    QPushButton* ok = card->addButton(QStringLiteral("OK"), QStringLiteral("deleteEntryOkButton"), Theme::primary);
-    QPushButton* cancel
-        = card->addButton(QStringLiteral("CANCELAR"), QStringLiteral("deleteEntryCancelButton"), Theme::disabled);
-    connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    DialogCardSpec spec = FinanceConfirmCard::spec(QStringLiteral("deleteEntryDialog"));
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::Help, entriesHelpBlue, 72);
+    spec.title = DialogCardSpec::Text(QStringLiteral("Deseja excluir o lançamento?"))
+                     .named(QStringLiteral("deleteEntryTextLabel"))
+                     .font(24, true);
+    QPushButton* ok
+        = FinanceConfirmCard::button(QStringLiteral("OK"), QStringLiteral("deleteEntryOkButton"), Theme::primary);
+    QPushButton* cancel = FinanceConfirmCard::button(
+        QStringLiteral("CANCELAR"), QStringLiteral("deleteEntryCancelButton"), Theme::disabled);
+    spec.buttons = {{ok, false}, {cancel, true}};
+    auto* card = new DialogCard(spec);
     QPointer self {this};
     connect(ok, &QPushButton::clicked, card, [card, self, entryId] {
         if (!OverlayLayer::closeContainingOnce(card))

@@ -3,62 +3,32 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 constexpr double financeConfirmWidthShare = 0.3;
 constexpr int financeConfirmMinWidth = 360;
 } // namespace
 
-FinanceConfirmCard::FinanceConfirmCard(const QString& objectName, int radius, QWidget* parent)
-    : QFrame(parent)
-    , m_column(new QVBoxLayout(this))
-    , m_buttons(new QHBoxLayout)
+DialogCardSpec FinanceConfirmCard::spec(const QString& objectName)
 {
-    setObjectName(objectName);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: %2px; }").arg(objectName).arg(radius));
+    DialogCardSpec spec;
+    spec.objectName = objectName;
+    spec.background = QColor(Qt::white);
+    spec.radius = 12;
     int width = financeConfirmMinWidth;
     if (RootWindow* window = Navigator::instance().root())
         width = qMax(width, int(window->width() * financeConfirmWidthShare));
-    setFixedWidth(width);
-    m_column->setContentsMargins(24, 24, 24, 24);
-    m_column->setSpacing(16);
-    m_buttons->setSpacing(16);
-    m_buttons->addStretch(1);
-    m_buttons->addStretch(1);
-    m_column->addLayout(m_buttons);
+    spec.fixedWidth = width;
+    spec.margins = QMargins(24, 24, 24, 24);
+    spec.spacing = 16;
+    spec.buttonSpacing = 16;
+    return spec;
 }
 
-void FinanceConfirmCard::addIcon(AppIcons::Icon icon, const QColor& colour, int size)
+QPushButton* FinanceConfirmCard::button(const QString& text, const QString& objectName, const QColor& fill)
 {
-    auto* label = new QLabel(this);
-    label->setPixmap(AppIcons::pixmap(icon, colour, size));
-    label->setAlignment(Qt::AlignCenter);
-    m_column->insertWidget(m_column->count() - 1, label);
-}
-
-QLabel* FinanceConfirmCard::addText(const QString& text, const QString& objectName, int pixelSize, bool bold)
-{
-    auto* label = new QLabel(text, this);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    m_column->insertWidget(m_column->count() - 1, label);
-    return label;
-}
-
-QPushButton* FinanceConfirmCard::addButton(const QString& text, const QString& objectName, const QColor& fill)
-{
-    auto* button = new QPushButton(text, this);
+    auto* button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
@@ -66,6 +36,5 @@ QPushButton* FinanceConfirmCard::addButton(const QString& text, const QString& o
                                          " border-radius: 6px; padding: 8px 20px; font-weight: bold; }"
                                          " QPushButton#%1:disabled { background: %3; }")
                               .arg(objectName, fill.name(), fill.lighter(140).name()));
-    m_buttons->insertWidget(m_buttons->count() - 1, button);
     return button;
 }

@@ -1,0 +1,93 @@
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "support/gui_helpers.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestDialogCard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void onlyDismissingPartsCloseTheCard_data();
+    void onlyDismissingPartsCloseTheCard();
+    void outsideTextShowsAsTypedInEveryPart_data();
+    void outsideTextShowsAsTypedInEveryPart();
+
+private:
+    static DialogCardSpec confirmation(bool withHead, const QString& title, const QString& text)
+    {
+        DialogCardSpec spec;
+        spec.objectName = QStringLiteral("confirmCard");
+        if (withHead)
+            spec.head
+                = DialogCardSpec::Head {QColor(0xFD, 0xEC, 0xEC), QPixmap(), QIcon(), QStringLiteral("headClose")};
+        spec.title = DialogCardSpec::Text(title).named(QStringLiteral("cardTitle"));
+        spec.text = DialogCardSpec::Text(text).named(QStringLiteral("cardText"));
+        auto* back = new QPushButton(QStringLiteral("Voltar"));
+        back->setObjectName(QStringLiteral("backButton"));
+        auto* confirm = new QPushButton(QStringLiteral("Confirmar"));
+        confirm->setObjectName(QStringLiteral("confirmButton"));
+        spec.buttons = {{back, true}, {confirm, false}};
+        return spec;
+    }
+
+    QPointer<RootWindow> m_root;
+};
+
+void TestDialogCard::init() { m_root = GuiHelpers::showRoot(); }
+
+void TestDialogCard::cleanup() { delete m_root; }
+
+void TestDialogCard::onlyDismissingPartsCloseTheCard_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("head close button") << QStringLiteral("headClose") << true;
+    QTest::newRow("dismissing button") << QStringLiteral("backButton") << true;
+    // The caller wires it: the card must stay while its request runs.
+    QTest::newRow("acting button") << QStringLiteral("confirmButton") << false;
+}
+
+void TestDialogCard::onlyDismissingPartsCloseTheCard()
+{
+    QFETCH(QString, clicked);
+    QFETCH(bool, closes);
+    auto* card = new DialogCard(confirmation(true, QStringLiteral("Remover"), QStringLiteral("Deseja remover?")));
+    QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
+    auto* part = card->findChild<QAbstractButton*>(clicked);
+    QVERIFY(part);
+    QTest::mouseClick(part, Qt::LeftButton);
+    if (closes)
+        QTRY_VERIFY(!layer || layer->isClosed());
+    else
+        QVERIFY(layer && !layer->isClosed());
+}
+
+void TestDialogCard::outsideTextShowsAsTypedInEveryPart_data()
+{
+    QTest::addColumn<bool>("withHead");
+    QTest::newRow("title in the head") << true;
+    QTest::newRow("title over the text") << false;
+}
+
+void TestDialogCard::outsideTextShowsAsTypedInEveryPart()
+{
+    QFETCH(bool, withHead);
+    // A customer named "<img src=...>" must never be rendered as markup.
+    const QString markup = QStringLiteral("<b>x</b>");
+    auto* card = new DialogCard(confirmation(withHead, markup, markup));
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    QCOMPARE(GuiHelpers::child<QLabel>(layer, "cardTitle")->text(), markup);
+    QCOMPARE(GuiHelpers::child<QLabel>(layer, "cardText")->text(), markup);
+    QVERIFY(GuiHelpers::labelsArePlain(layer));
+}
+
+QTEST_MAIN(TestDialogCard)
+#include "tst_dialog_card.moc"
