@@ -484,6 +484,9 @@ void TestCustomers::screenshots()
     QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QTest::qWait(50); // screenshots only: the cards are painted
     grab(QStringLiteral("customers-cards.png"));
+    QTest::mouseMove(page->list()->viewport(), page->list()->visualRect(page->model()->index(0, 0)).center());
+    QTest::qWait(50); // screenshots only: the hovered card is painted
+    grab(QStringLiteral("customers-cards-hover.png"));
     Json sales = Json::array({detailSale(1), detailSale(2)});
     CustomerDetails* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
         {"design_count", 7}, {"federal_tax_id", "12345678901"}, {"phone", "11999990000"}, {"birthdate", "1990-04-12"},

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void failedFetchLooksLikeAnEmptyCatalogue();
     void textTypedBeforeTheListArrivesFiltersIt();
     void oneFetchPerOpening();
+    void screenshots();
 
 private:
     // held: the catalogue waits for releaseHeld(); else it is in when this returns.
@@ -452,6 +453,32 @@ void TestItemPicker::oneFetchPerOpening()
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("co"));
     picker->findChild<QPushButton*>(QStringLiteral("chipProductButton"))->click();
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
+}
+
+void TestItemPicker::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    m_root->resize(1400, 800);
+    const Json items = Json::array({entry(1, "Corte masculino", "Service"),
+        entry(2, "Pomada modeladora efeito seco com fixação forte e brilho natural para todos os tipos de cabelo",
+            "Product", {{"available", 3}}),
+        entry(3, "Gel", "Product", {{"available", 0}}),
+        entry(4, "Dia da noiva", "Combo", {{"items", components({{{"available", 5}}, {{"available", 2}}})}}),
+        entry(5, "Noite", "Combo", {{"items", components({{{"available", 0}}})}}),
+        entry(6, "Hidratação", "Service", {{"amount", "1234.5"}})});
+    ItemPicker* picker = open(items);
+    click(picker, 1, Part::Plus);
+    QTRY_COMPARE(picker->model()->quantityAt(1), 2);
+    QTest::mouseMove(picker->listView()->viewport(), partRect(picker, 3, Part::Row).center());
+    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker.png")));
+    picker->closeCard();
+    QTRY_VERIFY(Navigator::instance().layers().isEmpty());
+    open(items, [](const CatalogueItem&) {});
+    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker_pick.png")));
 }
 
 QTEST_MAIN(TestItemPicker)
