@@ -5,6 +5,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void stepperClicks_data();
     void stepperClicks();
     void doubleTapOnPlusCountsTwice();
+    void stepperAndAddColoursFollowTheQuantity_data();
+    void stepperAndAddColoursFollowTheQuantity();
     void unavailableEntryIsInertButItsComboDetailsOpen();
     void search_data();
     void search();
@@ -255,6 +258,54 @@ void TestItemPicker::stepperClicks()
     for (int i = 0; i < minusClicks; ++i)
         click(picker, 0, Part::Minus);
     QCOMPARE(picker->model()->quantityAt(0), expected);
+}
+
+void TestItemPicker::stepperAndAddColoursFollowTheQuantity_data()
+{
+    QTest::addColumn<Json>("item");
+    QTest::addColumn<int>("plusClicks");
+    QTest::addColumn<int>("minusClicks");
+    QTest::addColumn<QColor>("minus");
+    QTest::addColumn<QColor>("plus");
+    QTest::addColumn<QColor>("add");
+    const QColor grey(0xE0, 0xE0, 0xE0);
+    const QColor green(0x2E, 0x7D, 0x32);
+    const QColor primary = Theme::primary;
+    // In this order the same buttons change state from row to row, as the rows painted before them stay kept.
+    QTest::newRow("service at one") << entry(1, "Corte", "Service") << 0 << 0 << grey << primary << green;
+    QTest::newRow("stock at its cap") << entry(2, "Gel", "Product", {{"available", 2}}) << 1 << 0 << primary << grey
+                                      << green;
+    QTest::newRow("down to zero") << entry(3, "Cera", "Product", {{"available", 3}}) << 0 << 1 << grey << primary
+                                  << grey;
+    QTest::newRow("back up") << entry(4, "Pomada", "Product", {{"available", 3}}) << 1 << 0 << primary << primary
+                             << green;
+}
+
+// The buttons are painted from kept pixmaps: each state must show its own colour.
+void TestItemPicker::stepperAndAddColoursFollowTheQuantity()
+{
+    QFETCH(Json, item);
+    QFETCH(int, plusClicks);
+    QFETCH(int, minusClicks);
+    QFETCH(QColor, minus);
+    QFETCH(QColor, plus);
+    QFETCH(QColor, add);
+    ItemPicker* picker = open(Json::array({item}));
+    const int start = picker->model()->quantityAt(0);
+    for (int i = 0; i < plusClicks; ++i)
+        click(picker, 0, Part::Plus);
+    for (int i = 0; i < minusClicks; ++i)
+        click(picker, 0, Part::Minus);
+    QCOMPARE(picker->model()->quantityAt(0), start + plusClicks - minusClicks);
+    const auto colourAt = [&](Part part) {
+        const QRect rect = partRect(picker, 0, part);
+        // Clear of the icon and the label, well inside the rounded edge.
+        const QPoint at(rect.left() + 5, rect.center().y());
+        return picker->listView()->viewport()->grab().toImage().pixelColor(at);
+    };
+    QTRY_COMPARE(colourAt(Part::Minus), minus);
+    QCOMPARE(colourAt(Part::Plus), plus);
+    QCOMPARE(colourAt(Part::Add), add);
 }
 
 void TestItemPicker::doubleTapOnPlusCountsTwice()
