@@ -19,10 +19,14 @@
 // again. Keys name everything that changes the pixels; the device pixel ratio is added here.
 namespace PaintedPixmaps {
 
+// A blit lands where drawing would: the painter only moves by whole pixels, at a whole pixel ratio.
+inline bool blitsOnWholePixels(const QPainter& painter);
+
 // The artwork of a logical size, drawn once by draw() from (0, 0) onto a transparent pixmap.
 inline QPixmap shape(
     const QString& key, const QSize& size, qreal devicePixelRatio, const std::function<void(QPainter&)>& draw);
-// Draws shape() at the top left of rect; rect's size is the artwork's.
+// Draws shape() at the top left of rect (rect's size is the artwork's), or draws it there directly where a blit
+// would not land on whole pixels.
 inline void drawShape(
     QPainter& painter, const QString& key, const QRect& rect, const std::function<void(QPainter&)>& draw);
 
@@ -41,13 +45,22 @@ inline qreal paintedRatio(const QPainter& painter)
     return device ? device->devicePixelRatio() : 1.0;
 }
 
-// A blit lands where the strokes would: the painter only moves by whole pixels and draws opaque. Under an
-// opacity the strokes of an icon would each be blended on their own, which one blit cannot repeat.
+} // namespace PaintedPixmapsDetail
+
+inline bool PaintedPixmaps::blitsOnWholePixels(const QPainter& painter)
+{
+    const QTransform t = painter.combinedTransform();
+    const qreal ratio = PaintedPixmapsDetail::paintedRatio(painter);
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
+        && ratio == std::floor(ratio);
+}
+
+namespace PaintedPixmapsDetail {
+
+// Under an opacity the strokes of an icon are each blended on their own, which one blit cannot repeat.
 inline bool blitLikeStrokes(const QPainter& painter)
 {
-    const QTransform& t = painter.deviceTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
-        && painter.opacity() >= 1.0;
+    return PaintedPixmaps::blitsOnWholePixels(painter) && painter.opacity() >= 1.0;
 }
 
 inline QString paintedIconKey(char set, int icon, const QColor& color, int side, qreal ratio)
@@ -85,6 +98,13 @@ inline QPixmap PaintedPixmaps::shape(
 inline void PaintedPixmaps::drawShape(
     QPainter& painter, const QString& key, const QRect& rect, const std::function<void(QPainter&)>& draw)
 {
+    if (!blitsOnWholePixels(painter)) {
+        painter.save();
+        painter.translate(rect.topLeft());
+        draw(painter);
+        painter.restore();
+        return;
+    }
     painter.drawPixmap(rect.topLeft(), shape(key, rect.size(), PaintedPixmapsDetail::paintedRatio(painter), draw));
 }
 

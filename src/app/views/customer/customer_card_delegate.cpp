@@ -94,7 +94,7 @@ void paintCustomerCardFrame(QPainter* painter, const QRect& area, bool hovered)
     constexpr int capWidth = 16; // the 12 px corner, its outline and a margin
     const int height = area.height();
     const QColor fill = hovered ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white);
-    if (area.width() < 2 * capWidth + 1) {
+    if (area.width() < 2 * capWidth + 1 || !PaintedPixmaps::blitsOnWholePixels(*painter)) {
         painter->setPen(customerCardBorder);
         painter->setBrush(fill);
         painter->drawRoundedRect(area.adjusted(1, 1, -1, -1), 12, 12);
