@@ -103,9 +103,9 @@ void BenchItemPicker::keystroke_data()
     QTest::addColumn<char>("key");
     for (int count : {5000, 50000}) {
         const QByteArray n = QByteArray::number(count);
-        QTest::newRow(n + " first letter") << count << QString() << 'c';
-        QTest::newRow(n + " narrowing a word") << count << QStringLiteral("cor") << 't';
-        QTest::newRow(n + " digits of the code") << count << QStringLiteral("12") << '3';
+        QTest::newRow(QByteArray(n + " first letter").constData()) << count << QString() << 'c';
+        QTest::newRow(QByteArray(n + " narrowing a word").constData()) << count << QStringLiteral("cor") << 't';
+        QTest::newRow(QByteArray(n + " digits of the code").constData()) << count << QStringLiteral("12") << '3';
     }
 }
 
