@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -118,11 +117,7 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    // The list fills its own white, the page's colour behind it: a transparent list made every repaint of the
-    // cards repaint the page under them first.
-    QPalette listPalette = m_list->palette();
-    listPalette.setColor(QPalette::Base, Qt::white);
-    m_list->setPalette(listPalette);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_states->addWidget(m_list);
     m_states->addWidget(
         customerMessageState(DialogIcons::Icon::PersonSearch, QStringLiteral("Nenhum cliente encontrado"),
