@@ -2,15 +2,21 @@
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "round_timings.h"
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
 #include <QtTest>
 
-// One keystroke in the item picker over a catalogue of 5,000 entries: the filter, the model update, the
-// layout and the painting of the rows in view.
+#include <map>
+
+// One keystroke in the item picker over a catalogue of 5,000 and of 50,000 entries: the key, the filter, the
+// model update, the layout and the painting of the rows in view, timed one by one. The baseline is a plain
+// QLineEdit over a QListView and a QSortFilterProxyModel of the same names, the same size, in the same run.
 class BenchItemPicker : public QObject {
     Q_OBJECT
 
@@ -21,35 +27,51 @@ private Q_SLOTS:
     void keystroke();
 
 private:
+    ItemPicker* pickerOver(int count);
+
     std::unique_ptr<BackendFixture> m_fx;
     QPointer<RootWindow> m_root;
-    QPointer<ItemPicker> m_picker;
+    std::map<int, QPointer<ItemPicker>> m_pickers;
+    std::map<int, QStringList> m_names;
 };
+
+namespace {
+Json benchCatalogue(int count, QStringList* names)
+{
+    const char* words[] = {"Corte", "Barba", "Escova", "Pomada", "Hidratação", "Coloração", "Manicure", "Kit"};
+    const char* types[] = {"Product", "Service", "Combo"};
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(QString::fromUtf8(words[i % 8]))
+                                 .arg(i)
+                                 .arg(QString::fromUtf8(words[(i / 8) % 8]));
+        names->append(name);
+        items.push_back(Json {{"id", 1000 + i}, {"name", name.toStdString()}, {"item_type", types[i % 3]},
+            {"amount", "19.90"}, {"available", double(i % 7)}});
+    }
+    return items;
+}
+
+// Every round is one keystroke: the key, or the Backspace that takes it away again.
+void benchTypeRound(QLineEdit* edit, QListView* view, char key, int round)
+{
+    if (round % 2 == 0)
+        QTest::keyClick(edit, key);
+    else
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    view->doItemsLayout();
+    view->viewport()->repaint();
+}
+} // namespace
 
 void BenchItemPicker::initTestCase()
 {
     m_fx = std::make_unique<BackendFixture>();
     AppSettings::current().apiUrl = m_fx->backend.apiUrl();
     m_root = GuiHelpers::showRoot();
+    m_root->resize(1400, 800);
     m_fx->signIn(QStringLiteral("tok"), 1);
-    const char* words[] = {"Corte", "Barba", "Escova", "Pomada", "Hidratação", "Coloração", "Manicure", "Kit"};
-    const char* types[] = {"Product", "Service", "Combo"};
-    Json items = Json::array();
-    for (int i = 0; i < 5000; ++i) {
-        Json item = {{"id", 1000 + i},
-            {"name",
-                QStringLiteral("%1 %2 %3")
-                    .arg(QString::fromUtf8(words[i % 8]))
-                    .arg(i)
-                    .arg(QString::fromUtf8(words[(i / 8) % 8]))
-                    .toStdString()},
-            {"item_type", types[i % 3]}, {"amount", "19.90"}, {"available", double(i % 7)}};
-        items.push_back(item);
-    }
-    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", items}});
-    m_picker = new ItemPicker;
-    Navigator::instance().showDialog(m_picker);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_picker->isLoading(), 20000);
 }
 
 void BenchItemPicker::cleanupTestCase()
@@ -58,36 +80,73 @@ void BenchItemPicker::cleanupTestCase()
     m_fx.reset();
 }
 
+ItemPicker* BenchItemPicker::pickerOver(int count)
+{
+    if (QPointer<ItemPicker> open = m_pickers[count])
+        return open;
+    QStringList names;
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", benchCatalogue(count, &names)}});
+    m_names[count] = names;
+    auto* picker = new ItemPicker;
+    Navigator::instance().showDialog(picker);
+    if (!QTest::qWaitFor([picker] { return !picker->isLoading(); }, 60000))
+        return nullptr;
+    QCoreApplication::processEvents();
+    m_pickers[count] = picker;
+    return picker;
+}
+
 void BenchItemPicker::keystroke_data()
 {
+    QTest::addColumn<int>("count");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<char>("key");
-    QTest::newRow("first letter") << QString() << 'c';
-    QTest::newRow("narrowing a word") << QStringLiteral("cor") << 't';
-    QTest::newRow("digits of the code") << QStringLiteral("12") << '3';
+    for (int count : {5000, 50000}) {
+        const QByteArray n = QByteArray::number(count);
+        QTest::newRow(QByteArray(n + " first letter").constData()) << count << QString() << 'c';
+        QTest::newRow(QByteArray(n + " narrowing a word").constData()) << count << QStringLiteral("cor") << 't';
+        QTest::newRow(QByteArray(n + " digits of the code").constData()) << count << QStringLiteral("12") << '3';
+    }
 }
 
 void BenchItemPicker::keystroke()
 {
+    QFETCH(int, count);
     QFETCH(QString, prefix);
     QFETCH(char, key);
-    QLineEdit* edit = m_picker->searchEdit();
-    QListView* view = m_picker->listView();
+    ItemPicker* picker = pickerOver(count);
+    QVERIFY(picker);
+    QLineEdit* edit = picker->searchEdit();
+    QListView* view = picker->listView();
+    QVERIFY(view->isVisible());
+
+    QWidget plain;
+    auto* plainEdit = new QLineEdit(&plain);
+    auto* plainView = new QListView(&plain);
+    auto* names = new QStringListModel(m_names[count], &plain);
+    auto* proxy = new QSortFilterProxyModel(&plain);
+    proxy->setSourceModel(names);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    plainView->setModel(proxy);
+    plainView->setUniformItemSizes(true);
+    connect(plainEdit, &QLineEdit::textChanged, proxy, &QSortFilterProxyModel::setFilterFixedString);
+    plainEdit->setGeometry(0, 0, view->width(), 40);
+    plainView->setGeometry(0, 40, view->width(), view->height());
+    plain.resize(view->width(), view->height() + 40);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+
+    const int rounds = RoundTimings::rounds(count > 5000 ? 200 : 400);
     edit->setText(prefix);
     edit->setCursorPosition(int(prefix.size()));
-    bool typed = false;
-    // Every round is one keystroke: the key, or the Backspace that takes it away again.
-    QBENCHMARK
-    {
-        if (typed)
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClick(edit, key);
-        typed = !typed;
-        view->doItemsLayout();
-        view->viewport()->repaint();
-    }
-    QVERIFY(m_picker->model()->rowCount() > 0);
+    plainEdit->setText(prefix);
+    plainEdit->setCursorPosition(int(prefix.size()));
+    const auto [ours, baseline] = RoundTimings::measure(
+        rounds, [&](int round) { benchTypeRound(edit, view, key, round); },
+        [&](int round) { benchTypeRound(plainEdit, plainView, key, round); });
+    RoundTimings::print(QTest::currentDataTag(), rounds, ours, baseline);
+    QVERIFY(picker->model()->rowCount() > 0);
+    QCOMPARE(edit->text(), rounds % 2 ? prefix + QLatin1Char(key) : prefix);
 }
 
 QTEST_MAIN(BenchItemPicker)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void detailShowsTheCustomer();
     void failedLoadShowsTheEmptyCustomer();
     void saleEyeOpensTheSale();
+    void cardFrameLooksTheSameAtAnyWidth_data();
+    void cardFrameLooksTheSameAtAnyWidth();
     void screenshots();
 
 private:
@@ -473,6 +476,74 @@ void TestCustomers::saleEyeOpensTheSale()
     QVERIFY(qobject_cast<SaleDetailsDialog*>(Navigator::instance().layers().last()->content()));
 }
 
+void TestCustomers::cardFrameLooksTheSameAtAnyWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("hovered");
+    QTest::newRow("narrow") << 400 << 1.0 << false;
+    QTest::newRow("full window, hovered") << 1352 << 1.0 << true;
+    QTest::newRow("ratio 2") << 900 << 2.0 << false;
+    QTest::newRow("ratio 2, hovered") << 1352 << 2.0 << true;
+}
+
+// The card's rounded frame as one drawRoundedRect paints it, compared where no text or icon lies: the top and
+// bottom bands and the two ends.
+void TestCustomers::cardFrameLooksTheSameAtAnyWidth()
+{
+    QFETCH(int, width);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, hovered);
+    CustomerListModel model;
+    Customer customer;
+    customer.name = QStringLiteral("Ana Souza");
+    customer.phone = QStringLiteral("11999990000");
+    model.setCustomers({customer});
+    CustomerCardDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, 84);
+    option.state = QStyle::State_Enabled | (hovered ? QStyle::State_MouseOver : QStyle::State_None);
+    const auto canvas = [&] {
+        QImage image(QSize(width, 84) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage painted;
+    // Twice: the second card comes from what the first one kept.
+    for (int pass = 0; pass < 2; ++pass) {
+        painted = canvas();
+        QPainter painter(&painted);
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    QImage expected = canvas();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0xE5, 0xE7, 0xEB));
+        painter.setBrush(hovered ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white));
+        painter.drawRoundedRect(CustomerCardDelegate::cardRect(option.rect).adjusted(1, 1, -1, -1), 12, 12);
+    }
+    int worst = 0;
+    QPoint where;
+    for (int y = 0; y < painted.height(); ++y) {
+        const bool band = y < 10 * ratio || y >= 66 * ratio;
+        for (int x = 0; x < painted.width(); ++x) {
+            if (!band && x >= 16 * ratio && x < (width - 16) * ratio)
+                continue;
+            const QRgb a = painted.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            const int diff
+                = std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            if (diff > worst) {
+                worst = diff;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+}
+
 void TestCustomers::screenshots()
 {
     if (qEnvironmentVariableIsEmpty("BRISANEL_SCREENSHOT_DIR"))
@@ -484,6 +555,9 @@ void TestCustomers::screenshots()
     QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QTest::qWait(50); // screenshots only: the cards are painted
     grab(QStringLiteral("customers-cards.png"));
+    QTest::mouseMove(page->list()->viewport(), page->list()->visualRect(page->model()->index(0, 0)).center());
+    QTest::qWait(50); // screenshots only: the hovered card is painted
+    grab(QStringLiteral("customers-cards-hover.png"));
     Json sales = Json::array({detailSale(1), detailSale(2)});
     CustomerDetails* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},
         {"design_count", 7}, {"federal_tax_id", "12345678901"}, {"phone", "11999990000"}, {"birthdate", "1990-04-12"},

@@ -5,6 +5,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void stepperClicks_data();
     void stepperClicks();
     void doubleTapOnPlusCountsTwice();
+    void stepperAndAddColoursFollowTheQuantity_data();
+    void stepperAndAddColoursFollowTheQuantity();
     void unavailableEntryIsInertButItsComboDetailsOpen();
     void search_data();
     void search();
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void failedFetchLooksLikeAnEmptyCatalogue();
     void textTypedBeforeTheListArrivesFiltersIt();
     void oneFetchPerOpening();
+    void screenshots();
 
 private:
     // held: the catalogue waits for releaseHeld(); else it is in when this returns.
@@ -254,6 +258,54 @@ void TestItemPicker::stepperClicks()
     for (int i = 0; i < minusClicks; ++i)
         click(picker, 0, Part::Minus);
     QCOMPARE(picker->model()->quantityAt(0), expected);
+}
+
+void TestItemPicker::stepperAndAddColoursFollowTheQuantity_data()
+{
+    QTest::addColumn<Json>("item");
+    QTest::addColumn<int>("plusClicks");
+    QTest::addColumn<int>("minusClicks");
+    QTest::addColumn<QColor>("minus");
+    QTest::addColumn<QColor>("plus");
+    QTest::addColumn<QColor>("add");
+    const QColor grey(0xE0, 0xE0, 0xE0);
+    const QColor green(0x2E, 0x7D, 0x32);
+    const QColor primary = Theme::primary;
+    // In this order the same buttons change state from row to row, as the rows painted before them stay kept.
+    QTest::newRow("service at one") << entry(1, "Corte", "Service") << 0 << 0 << grey << primary << green;
+    QTest::newRow("stock at its cap") << entry(2, "Gel", "Product", {{"available", 2}}) << 1 << 0 << primary << grey
+                                      << green;
+    QTest::newRow("down to zero") << entry(3, "Cera", "Product", {{"available", 3}}) << 0 << 1 << grey << primary
+                                  << grey;
+    QTest::newRow("back up") << entry(4, "Pomada", "Product", {{"available", 3}}) << 1 << 0 << primary << primary
+                             << green;
+}
+
+// The buttons are painted from kept pixmaps: each state must show its own colour.
+void TestItemPicker::stepperAndAddColoursFollowTheQuantity()
+{
+    QFETCH(Json, item);
+    QFETCH(int, plusClicks);
+    QFETCH(int, minusClicks);
+    QFETCH(QColor, minus);
+    QFETCH(QColor, plus);
+    QFETCH(QColor, add);
+    ItemPicker* picker = open(Json::array({item}));
+    const int start = picker->model()->quantityAt(0);
+    for (int i = 0; i < plusClicks; ++i)
+        click(picker, 0, Part::Plus);
+    for (int i = 0; i < minusClicks; ++i)
+        click(picker, 0, Part::Minus);
+    QCOMPARE(picker->model()->quantityAt(0), start + plusClicks - minusClicks);
+    const auto colourAt = [&](Part part) {
+        const QRect rect = partRect(picker, 0, part);
+        // Clear of the icon and the label, well inside the rounded edge.
+        const QPoint at(rect.left() + 5, rect.center().y());
+        return picker->listView()->viewport()->grab().toImage().pixelColor(at);
+    };
+    QTRY_COMPARE(colourAt(Part::Minus), minus);
+    QCOMPARE(colourAt(Part::Plus), plus);
+    QCOMPARE(colourAt(Part::Add), add);
 }
 
 void TestItemPicker::doubleTapOnPlusCountsTwice()
@@ -452,6 +504,32 @@ void TestItemPicker::oneFetchPerOpening()
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("co"));
     picker->findChild<QPushButton*>(QStringLiteral("chipProductButton"))->click();
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/items")).size(), 1);
+}
+
+void TestItemPicker::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    m_root->resize(1400, 800);
+    const Json items = Json::array({entry(1, "Corte masculino", "Service"),
+        entry(2, "Pomada modeladora efeito seco com fixação forte e brilho natural para todos os tipos de cabelo",
+            "Product", {{"available", 3}}),
+        entry(3, "Gel", "Product", {{"available", 0}}),
+        entry(4, "Dia da noiva", "Combo", {{"items", components({{{"available", 5}}, {{"available", 2}}})}}),
+        entry(5, "Noite", "Combo", {{"items", components({{{"available", 0}}})}}),
+        entry(6, "Hidratação", "Service", {{"amount", "1234.5"}})});
+    ItemPicker* picker = open(items);
+    click(picker, 1, Part::Plus);
+    QTRY_COMPARE(picker->model()->quantityAt(1), 2);
+    QTest::mouseMove(picker->listView()->viewport(), partRect(picker, 3, Part::Row).center());
+    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker.png")));
+    picker->closeCard();
+    QTRY_VERIFY(Navigator::instance().layers().isEmpty());
+    open(items, [](const CatalogueItem&) {});
+    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker_pick.png")));
 }
 
 QTEST_MAIN(TestItemPicker)

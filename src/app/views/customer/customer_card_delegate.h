@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -29,4 +32,25 @@ public:
 Q_SIGNALS:
     void editClicked(int row);
     void viewClicked(int row);
+
+private:
+    // The card's fonts, made once per font of the view.
+    struct Fonts {
+        QFont base;
+        QFont initial;
+        QFont name;
+        QFont detail;
+        QFont button;
+        QFontMetrics nameMetrics;
+        QFontMetrics detailMetrics;
+    };
+    const Fonts& fontsFor(const QFont& base) const;
+    // Names cut to the width they were cut for, and the details' widths: a new search mostly shows them again.
+    QString elidedName(const QString& name, int width) const;
+    int detailAdvance(const QString& text) const;
+
+    mutable std::optional<Fonts> m_fonts;
+    mutable QHash<QString, QString> m_elided;
+    mutable int m_elidedWidth = -1;
+    mutable QHash<QString, int> m_advances;
 };

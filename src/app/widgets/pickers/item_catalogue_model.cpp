@@ -29,6 +29,7 @@ void ItemCatalogueModel::setItems(std::vector<CatalogueItem> items)
         entry.foldedName = PickerDialog::folded(item.name.value_or(QString()));
         entry.idText = item.id ? QString::number(*item.id) : QString();
         entry.priceText = Format::money(ItemRules::price(item));
+        entry.codeText = QLatin1Char('#') + entry.idText;
         entry.quantity = ItemRules::initialQuantity(item);
         entry.item = std::move(item);
         m_shown.push_back(int(m_items.size()));
@@ -57,6 +58,27 @@ void ItemCatalogueModel::setQuantityAt(int row, int quantity)
 {
     m_items[entry(row)].quantity = quantity;
     Q_EMIT dataChanged(index(row), index(row));
+}
+
+const QString& ItemCatalogueModel::elidedNameAt(int row, const QFontMetrics& metrics, int width, int fontSerial) const
+{
+    const Entry& e = m_items[entry(row)];
+    if (e.elidedWidth != width || e.elidedSerial != fontSerial) {
+        e.elidedName = metrics.elidedText(e.item.name.value_or(QString()), Qt::ElideRight, width);
+        e.elidedWidth = width;
+        e.elidedSerial = fontSerial;
+    }
+    return e.elidedName;
+}
+
+int ItemCatalogueModel::codeAdvanceAt(int row, const QFontMetrics& metrics, int fontSerial) const
+{
+    const Entry& e = m_items[entry(row)];
+    if (e.codeSerial != fontSerial) {
+        e.codeAdvance = metrics.horizontalAdvance(e.codeText);
+        e.codeSerial = fontSerial;
+    }
+    return e.codeAdvance;
 }
 
 QPixmap ItemCatalogueModel::photoAt(int row) const

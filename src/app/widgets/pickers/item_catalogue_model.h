@@ -3,6 +3,7 @@
 #include "app/models/catalogue_item.h"
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
@@ -29,6 +30,12 @@ public:
     int quantityAt(int row) const { return m_items[entry(row)].quantity; }
     void setQuantityAt(int row, int quantity);
     const QString& priceTextAt(int row) const { return m_items[entry(row)].priceText; }
+    // "#" and the id.
+    const QString& codeTextAt(int row) const { return m_items[entry(row)].codeText; }
+    // Kept per entry for the font serial and width they were measured with: a keystroke shows the same
+    // entries again, and measuring them was most of a row's text cost.
+    const QString& elidedNameAt(int row, const QFontMetrics& metrics, int width, int fontSerial) const;
+    int codeAdvanceAt(int row, const QFontMetrics& metrics, int fontSerial) const;
     // The photo of the row's entry once it is loaded (null until then, or when it cannot be had); asks for
     // it the first time a row is drawn, so only rows that scroll into view load their photos.
     QPixmap photoAt(int row) const;
@@ -43,7 +50,13 @@ private:
         QString foldedName;
         QString idText;
         QString priceText;
+        QString codeText;
         int quantity = 0;
+        mutable QString elidedName;
+        mutable int elidedWidth = -1;
+        mutable int elidedSerial = -1;
+        mutable int codeAdvance = 0;
+        mutable int codeSerial = -1;
     };
     size_t entry(int row) const { return size_t(m_shown[size_t(row)]); }
     void requestPending();

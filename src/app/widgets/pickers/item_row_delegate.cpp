@@ -3,6 +3,7 @@
 #include "app/helpers/item_rules.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
+#include "app/widgets/painted_pixmaps.h"
 #include "app/widgets/pickers/item_catalogue_model.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "platform/ui/theme.h"
@@ -81,27 +82,72 @@ ItemRowDelegate::Part ItemRowDelegate::partAt(const QRect& row, bool saleMode, b
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return QSize(400, rowHeight); }
 
-namespace {
-void paintItemBadge(QPainter* painter, const QFont& font, const QPoint& at, const ItemRules::Badge& badge, int* advance)
+const ItemRowDelegate::Fonts& ItemRowDelegate::fontsFor(const QFont& base) const
 {
-    const QFontMetrics metrics(font);
-    const QRect box(at.x(), at.y(), metrics.horizontalAdvance(badge.text) + 12, metrics.height() + 4);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(badge.background);
-    painter->drawRoundedRect(box, 6, 6);
+    if (m_fonts && m_fonts->base == base)
+        return *m_fonts;
+    Fonts fonts {
+        base, base, base, base, base, QFontMetrics(base), QFontMetrics(base), m_fonts ? m_fonts->serial + 1 : 0};
+    fonts.name.setPixelSize(15);
+    fonts.name.setWeight(QFont::DemiBold);
+    fonts.small.setPixelSize(12);
+    fonts.price.setPixelSize(15);
+    fonts.price.setBold(true);
+    fonts.add.setPixelSize(14);
+    fonts.add.setWeight(QFont::DemiBold);
+    fonts.nameMetrics = QFontMetrics(fonts.name);
+    fonts.smallMetrics = QFontMetrics(fonts.small);
+    m_fonts.emplace(std::move(fonts));
+    m_advances.clear();
+    return *m_fonts;
+}
+
+int ItemRowDelegate::smallAdvance(const QString& text) const
+{
+    auto it = m_advances.constFind(text);
+    if (it != m_advances.constEnd())
+        return *it;
+    // Badge texts are few ("Produto", "3 em estoque"...): the table stays small.
+    if (m_advances.size() > 512)
+        m_advances.clear();
+    const int advance = m_fonts->smallMetrics.horizontalAdvance(text);
+    m_advances.insert(text, advance);
+    return advance;
+}
+
+namespace {
+QString itemRowColourKey(const char* what, const QColor& colour)
+{
+    return QLatin1String(what) + QString::number(colour.rgba(), 16);
+}
+
+void paintItemBadge(QPainter* painter, int textAdvance, const QFontMetrics& metrics, const QPoint& at,
+    const ItemRules::Badge& badge, int* advance)
+{
+    const QRect box(at.x(), at.y(), textAdvance + 12, metrics.height() + 4);
+    const QColor background = badge.background;
+    PaintedPixmaps::drawShape(
+        *painter, itemRowColourKey("item-badge:", background), box, [background, box](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(background);
+            p.drawRoundedRect(QRect(QPoint(0, 0), box.size()), 6, 6);
+        });
     painter->setPen(badge.foreground);
-    painter->setFont(font);
     painter->drawText(box, Qt::AlignCenter, badge.text);
     *advance = box.width() + 6;
 }
 
 void paintItemStepButton(QPainter* painter, const QRect& rect, DialogIcons::Icon icon, bool enabled)
 {
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(enabled ? Theme::primary : itemsLightGrey);
-    painter->drawEllipse(rect);
-    DialogIcons::paint(
-        *painter, QRectF(rect).adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : itemsTextGrey);
+    const QColor fill = enabled ? Theme::primary : itemsLightGrey;
+    PaintedPixmaps::drawShape(*painter, itemRowColourKey("item-step:", fill), rect, [fill, rect](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(QRect(QPoint(0, 0), rect.size()));
+    });
+    PaintedPixmaps::drawIcon(*painter, rect.adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : itemsTextGrey);
 }
 } // namespace
 
@@ -114,6 +160,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool available = ItemRules::isAvailable(item);
     const int quantity = m_model->quantityAt(row);
     const Geometry g = geometry(option.rect, saleMode, isCombo);
+    const Fonts& fonts = fontsFor(option.font);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -124,10 +171,10 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setOpacity(available ? 1.0 : 0.45);
 
     // Thumbnail: the photo, a light square while it loads, the type's icon without one.
-    QPainterPath thumb;
-    thumb.addRoundedRect(QRectF(g.thumbnail), 8, 8);
     const QPixmap photo = m_model->photoAt(row);
     if (!photo.isNull()) {
+        QPainterPath thumb;
+        thumb.addRoundedRect(QRectF(g.thumbnail), 8, 8);
         painter->save();
         painter->setClipPath(thumb);
         const QSizeF source = photo.deviceIndependentSize();
@@ -138,85 +185,94 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             QRectF(QPointF(0, 0), photo.size()));
         painter->restore();
     } else {
-        painter->fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
+        const QSize thumbSize = g.thumbnail.size();
+        PaintedPixmaps::drawShape(*painter, QStringLiteral("item-thumb"), g.thumbnail, [thumbSize](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath thumb;
+            thumb.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(thumbSize)), 8, 8);
+            p.fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
+        });
         if (m_model->photoFailedAt(row)) {
-            const QRectF iconRect = QRectF(g.thumbnail).adjusted(12, 12, -12, -12);
+            const QRect iconRect = g.thumbnail.adjusted(12, 12, -12, -12);
             if (item.itemType == ItemRules::serviceType)
-                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Leaf, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Leaf, itemsTextGrey);
             else if (isCombo)
-                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Layers, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Layers, itemsTextGrey);
             else
-                AppIcons::paint(*painter, iconRect, AppIcons::Icon::Box, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, AppIcons::Icon::Box, itemsTextGrey);
         }
     }
 
-    QFont nameFont = option.font;
-    nameFont.setPixelSize(15);
-    nameFont.setWeight(QFont::DemiBold);
-    painter->setFont(nameFont);
+    painter->setFont(fonts.name);
     painter->setPen(itemsTextDark);
-    const QFontMetrics nameMetrics(nameFont);
-    const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), nameMetrics.height());
+    const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), fonts.nameMetrics.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-        nameMetrics.elidedText(item.name.value_or(QString()), Qt::ElideRight, nameRect.width()));
+        m_model->elidedNameAt(row, fonts.nameMetrics, nameRect.width(), fonts.serial));
 
-    QFont smallFont = option.font;
-    smallFont.setPixelSize(12);
-    const QFontMetrics smallMetrics(smallFont);
+    const QFontMetrics& smallMetrics = fonts.smallMetrics;
     int x = g.text.left();
     const int y = nameRect.bottom() + 6;
-    const QString code = QLatin1Char('#') + (item.id ? QString::number(*item.id) : QString());
-    painter->setFont(smallFont);
+    const QString& code = m_model->codeTextAt(row);
+    const int codeAdvance = m_model->codeAdvanceAt(row, smallMetrics, fonts.serial);
+    painter->setFont(fonts.small);
     painter->setPen(itemsTextGrey);
-    painter->drawText(
-        QRect(x, y, smallMetrics.horizontalAdvance(code), smallMetrics.height() + 4), Qt::AlignVCenter, code);
-    x += smallMetrics.horizontalAdvance(code) + 8;
+    painter->drawText(QRect(x, y, codeAdvance, smallMetrics.height() + 4), Qt::AlignVCenter, code);
+    x += codeAdvance + 8;
     int advance = 0;
-    paintItemBadge(painter, smallFont, QPoint(x, y), ItemRules::typeBadge(item), &advance);
+    const ItemRules::Badge typeBadge = ItemRules::typeBadge(item);
+    paintItemBadge(painter, smallAdvance(typeBadge.text), smallMetrics, QPoint(x, y), typeBadge, &advance);
     x += advance;
     if (const auto badge = ItemRules::availabilityBadge(item))
-        paintItemBadge(painter, smallFont, QPoint(x, y), *badge, &advance);
+        paintItemBadge(painter, smallAdvance(badge->text), smallMetrics, QPoint(x, y), *badge, &advance);
 
-    QFont priceFont = option.font;
-    priceFont.setPixelSize(15);
-    priceFont.setBold(true);
-    painter->setFont(priceFont);
+    painter->setFont(fonts.price);
     painter->setPen(Theme::primary);
     painter->drawText(g.price, Qt::AlignRight | Qt::AlignVCenter, m_model->priceTextAt(row));
 
     if (!saleMode) {
-        AppIcons::paint(*painter, QRectF(g.chevron), AppIcons::Icon::ChevronRight,
-            available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
+        PaintedPixmaps::drawIcon(
+            *painter, g.chevron, AppIcons::Icon::ChevronRight, available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
         painter->restore();
         return;
     }
 
     paintItemStepButton(painter, g.minus, DialogIcons::Icon::Minus, ItemRules::canDecrement(item, quantity));
     paintItemStepButton(painter, g.plus, DialogIcons::Icon::Plus, ItemRules::canIncrement(item, quantity));
-    QFont quantityFont = option.font;
-    quantityFont.setPixelSize(15);
-    quantityFont.setBold(true);
-    painter->setFont(quantityFont);
+    painter->setFont(fonts.price); // the quantity is in the price's font
     painter->setPen(quantity != 0 ? itemsTextDark : itemsTextGrey);
     painter->drawText(g.quantity, Qt::AlignCenter, QString::number(quantity));
 
     const bool canAdd = available && quantity > 0;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(canAdd ? itemsAddGreen : itemsLightGrey);
-    painter->drawRoundedRect(g.add, 8, 8);
-    QFont addFont = option.font;
-    addFont.setPixelSize(14);
-    addFont.setWeight(QFont::DemiBold);
-    painter->setFont(addFont);
+    const QColor addFill = canAdd ? itemsAddGreen : itemsLightGrey;
+    const QSize addSize = g.add.size();
+    PaintedPixmaps::drawShape(*painter, itemRowColourKey("item-add:", addFill), g.add, [addFill, addSize](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(addFill);
+        p.drawRoundedRect(QRect(QPoint(0, 0), addSize), 8, 8);
+    });
+    painter->setFont(fonts.add);
     painter->setPen(canAdd ? QColor(Qt::white) : itemsTextGrey);
     painter->drawText(g.add, Qt::AlignCenter, QStringLiteral("Adicionar"));
 
     if (isCombo) {
-        painter->setPen(QPen(QColor(0xE6, 0x51, 0x00), 1.0));
-        painter->setBrush(QColor(0xFF, 0xF3, 0xE0));
-        painter->drawRoundedRect(QRectF(g.combo).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        AppIcons::paint(
-            *painter, QRectF(g.combo).adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
+        // Fill and outline apart, as a dimmed row blends each on its own.
+        const QSize comboSize = g.combo.size();
+        const QRectF outline = QRectF(QPointF(0, 0), QSizeF(comboSize)).adjusted(0.5, 0.5, -0.5, -0.5);
+        PaintedPixmaps::drawShape(*painter, QStringLiteral("item-combo-fill"), g.combo, [outline](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xFF, 0xF3, 0xE0));
+            p.drawRoundedRect(outline, 8, 8);
+        });
+        PaintedPixmaps::drawShape(*painter, QStringLiteral("item-combo-line"), g.combo, [outline](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xE6, 0x51, 0x00), 1.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(outline, 8, 8);
+        });
+        PaintedPixmaps::drawIcon(
+            *painter, g.combo.adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
     }
     painter->restore();
 }

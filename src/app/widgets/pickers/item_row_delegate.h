@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QRect>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 class ItemCatalogueModel;
 class ItemPicker;
@@ -41,8 +46,24 @@ public:
     static QString comboButtonTip() { return QStringLiteral("Ver itens do combo"); }
 
 private:
+    // The row's fonts, made once per font of the view; serial tells the model's kept texts apart.
+    struct Fonts {
+        QFont base;
+        QFont name;
+        QFont small;
+        QFont price;
+        QFont add;
+        QFontMetrics nameMetrics;
+        QFontMetrics smallMetrics;
+        int serial;
+    };
+    const Fonts& fontsFor(const QFont& base) const;
+    int smallAdvance(const QString& text) const;
+
     ItemPicker* m_picker;
     ItemCatalogueModel* m_model;
     int m_pressedRow = -1;
     Part m_pressedPart = Part::None;
+    mutable std::optional<Fonts> m_fonts;
+    mutable QHash<QString, int> m_advances; // badge texts in the small font
 };
