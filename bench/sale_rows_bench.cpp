@@ -115,8 +115,9 @@ void BenchSaleRows::oneChange()
 void BenchSaleRows::cleanupTestCase()
 {
     m_baseline.reset();
-    m_window.reset();
-    m_fixture.reset();
+    // The counter stays registered with the app's singletons until exit: it goes with the process.
+    m_window->hide();
+    (void)m_window.release();
 }
 
 QTEST_MAIN(BenchSaleRows)

@@ -692,7 +692,7 @@ void TestOrdersPage::cardShapeFollowsStatusAndSize()
     OrdersPage* page = openPage(tabs);
     OrdersCardGrid* grid = page->grid();
     QTRY_COMPARE(page->cards()->rowCount(), 3);
-    for (const int width : {1400, 1000}) {
+    for (const int width : {1400, 1800}) {
         const QSize before = grid->cardSize();
         m_root->resize(width, 800);
         QTRY_COMPARE(m_root->width(), width);

@@ -547,7 +547,7 @@ void TestSalesCounterScreen::operatorPictureStaysThroughRowChanges()
     png.headers = {{"Content-Type", "image/png"}};
     m_fixture->backend.on("GET", QStringLiteral("/operator.png"), png);
     LocalStore::instance().set(QString(StoreKey::operatorPhoto),
-        (m_fixture->backend.rootUrl() + QStringLiteral("/operator.png")).toStdString());
+        QString(m_fixture->backend.rootUrl() + QStringLiteral("/operator.png")).toStdString());
     SalesCounterScreen* view = openCounter();
     QVERIFY(view);
     QLabel* avatar = nullptr;
