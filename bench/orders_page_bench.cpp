@@ -1,6 +1,7 @@
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/orders_card_grid.h"
 #include "app/views/orders/orders_page.h"
+#include "bench_samples.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -9,11 +10,16 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
 #include <QtTest>
 
 // The orders page over 1,000 loaded tabs at page size 50: one keystroke of the local search (filter, the page's
-// cards, the labels and the painting of the cards in view), and one scroll step of the grid.
+// cards, the labels and the painting of the cards in view), and one scroll step of the grid. Each is timed one
+// step at a time next to a plain QListView over a QSortFilterProxyModel of the same 1,000 texts, the same size,
+// doing the same step in the same run.
 class BenchOrdersPage : public QObject {
     Q_OBJECT
 
@@ -25,6 +31,9 @@ private Q_SLOTS:
     void scrollStep();
 
 private:
+    std::unique_ptr<QStringListModel> m_baselineSource;
+    std::unique_ptr<QSortFilterProxyModel> m_baselineProxy;
+    std::unique_ptr<QListView> m_baseline;
     std::unique_ptr<BackendFixture> m_fx;
     QPointer<RootWindow> m_root;
     QPointer<OrdersPage> m_page;
@@ -57,10 +66,25 @@ void BenchOrdersPage::initTestCase()
     auto* sizes = m_page->findChild<QComboBox*>(QStringLiteral("ordersPageSizeComboBox"));
     sizes->setCurrentIndex(sizes->findText(QStringLiteral("50")));
     Q_EMIT sizes->activated(sizes->currentIndex());
+
+    QStringList texts;
+    for (int i = 1; i <= 1000; ++i)
+        texts << QStringLiteral("Comanda %1 Cliente: %2 Profissional: Ana").arg(i).arg(QString::fromUtf8(names[i % 8]));
+    m_baselineSource = std::make_unique<QStringListModel>(texts);
+    m_baselineProxy = std::make_unique<QSortFilterProxyModel>();
+    m_baselineProxy->setSourceModel(m_baselineSource.get());
+    m_baselineProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_baseline = std::make_unique<QListView>();
+    m_baseline->setUniformItemSizes(true);
+    m_baseline->setModel(m_baselineProxy.get());
+    m_baseline->resize(m_page->grid()->size());
+    m_baseline->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_baseline.get()));
 }
 
 void BenchOrdersPage::cleanupTestCase()
 {
+    m_baseline.reset();
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
@@ -78,24 +102,55 @@ void BenchOrdersPage::keystroke()
 {
     QFETCH(QString, text);
     auto* search = m_page->findChild<QLineEdit*>(QStringLiteral("ordersSearchLineEdit"));
-    QBENCHMARK
-    {
-        search->setText(text);
-        m_page->grid()->viewport()->repaint();
+    BenchSamples page;
+    BenchSamples baseline;
+    const int rounds = benchRounds(40);
+    for (int i = 0; i < rounds; ++i) {
+        // Only the key that filters is timed; clearing the field between rounds is not.
+        page.time([&] {
+            search->setText(text);
+            m_page->grid()->viewport()->repaint();
+        });
         search->clear();
         m_page->grid()->viewport()->repaint();
+        baseline.time([&] {
+            m_baselineProxy->setFilterFixedString(text);
+            m_baseline->viewport()->repaint();
+        });
+        m_baselineProxy->setFilterFixedString(QString());
+        m_baseline->viewport()->repaint();
     }
+    benchPrintHeader();
+    benchPrintRow(qPrintable(QStringLiteral("tabs, 1,000: filter keystroke (")
+                      + QString::fromUtf8(QTest::currentDataTag()) + QLatin1Char(')')),
+        page, baseline);
 }
 
 void BenchOrdersPage::scrollStep()
 {
     QScrollBar* bar = m_page->grid()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    QBENCHMARK
-    {
-        bar->setValue(bar->value() + bar->singleStep() > bar->maximum() ? 0 : bar->value() + bar->singleStep());
-        m_page->grid()->viewport()->repaint();
+    QScrollBar* baselineBar = m_baseline->verticalScrollBar();
+    QVERIFY(baselineBar->maximum() > 0);
+    BenchSamples page;
+    BenchSamples baseline;
+    const int rounds = benchRounds(200);
+    auto step = [](QScrollBar* scroll) {
+        scroll->setValue(
+            scroll->value() + scroll->singleStep() > scroll->maximum() ? 0 : scroll->value() + scroll->singleStep());
+    };
+    for (int i = 0; i < rounds; ++i) {
+        page.time([&] {
+            step(bar);
+            m_page->grid()->viewport()->repaint();
+        });
+        baseline.time([&] {
+            step(baselineBar);
+            m_baseline->viewport()->repaint();
+        });
     }
+    benchPrintHeader();
+    benchPrintRow("tabs, 1,000: one scroll step", page, baseline);
 }
 
 QTEST_MAIN(BenchOrdersPage)

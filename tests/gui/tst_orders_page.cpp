@@ -3,6 +3,7 @@
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
+#include "app/views/orders/order_card_look.h"
 #include "app/views/orders/orders_card_delegate.h"
 #include "app/views/orders/orders_card_grid.h"
 #include "app/views/orders/orders_card_model.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void panelTapBesideClosesIt();
     void panelPayLandsOnTheCounterWithTheTabsRows();
     void itemLinesScrollInsideACardTooSmallForThem();
+    void cardShapeFollowsStatusAndSize_data();
+    void cardShapeFollowsStatusAndSize();
     void screenshots();
 
 private:
@@ -666,6 +669,43 @@ void TestOrdersPage::itemLinesScrollInsideACardTooSmallForThem()
     // Over the rest of the card the grid itself scrolls.
     wheel(grid->visualRect(card).topLeft() + QPoint(20, 20));
     QVERIFY(grid->verticalScrollBar()->value() > 0);
+}
+
+void TestOrdersPage::cardShapeFollowsStatusAndSize_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QColor>("border");
+    QTest::newRow("open") << QStringLiteral("OPEN") << ordersGreen;
+    QTest::newRow("closed") << QStringLiteral("DONE") << ordersGrey;
+    QTest::newRow("canceled") << QStringLiteral("CANCELED") << ordersRed;
+    QTest::newRow("unknown: no border") << QStringLiteral("PENDING") << QColor(Qt::white);
+}
+
+void TestOrdersPage::cardShapeFollowsStatusAndSize()
+{
+    // The card shapes are painted once and kept: a status or a size must never show another's.
+    QFETCH(QString, status);
+    QFETCH(QColor, border);
+    Json tabs = tabsOf(3);
+    for (Json& tab : tabs)
+        tab["status"] = status.toStdString();
+    OrdersPage* page = openPage(tabs);
+    OrdersCardGrid* grid = page->grid();
+    QTRY_COMPARE(page->cards()->rowCount(), 3);
+    for (const int width : {1400, 1800}) {
+        const QSize before = grid->cardSize();
+        m_root->resize(width, 800);
+        QTRY_COMPARE(m_root->width(), width);
+        QTRY_VERIFY(width == 1400 || grid->cardSize() != before);
+        const QRect card = grid->visualRect(page->cards()->index(0));
+        const QPoint origin = grid->viewport()->mapTo(m_root, QPoint(0, 0));
+        QTRY_VERIFY([&] {
+            const QImage shot = m_root->grab(QRect(origin, grid->viewport()->size())).toImage();
+            const int y = card.center().y();
+            return shot.pixelColor(card.left() + 2, y) == border && shot.pixelColor(card.right() - 2, y) == Qt::white
+                && shot.pixelColor(card.right() + OrdersCardGrid::gap / 2, y) != Qt::white;
+        }());
+    }
 }
 
 void TestOrdersPage::screenshots()

@@ -23,12 +23,14 @@
 #include "support/test_helpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -76,6 +78,9 @@ private Q_SLOTS:
     void actionsByRightAndCourtesy();
     void tableCellsAndEmptySale();
     void comboDetails();
+    void aRowChangeKeepsTheCurrentRow_data();
+    void aRowChangeKeepsTheCurrentRow();
+    void operatorPictureStaysThroughRowChanges();
     void sourceTabBadge_data();
     void sourceTabBadge();
     void cashierPositionSendsTwoRequestsInOrder_data();
@@ -458,6 +463,110 @@ void TestSalesCounterScreen::comboDetails()
     // The default picture enlarged, over the dialog.
     QTest::mouseClick(thumb(0), Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("comboImageView")).size(), 1);
+}
+
+void TestSalesCounterScreen::aRowChangeKeepsTheCurrentRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("currentAfter"); // the operator's row keeps its line
+    QTest::newRow("quantity of the current row") << QStringLiteral("plus 2") << 2;
+    QTest::newRow("quantity of another row") << QStringLiteral("plus 0") << 2;
+    QTest::newRow("last unit of a row above") << QStringLiteral("minus 1") << 1;
+    QTest::newRow("a row removed above") << QStringLiteral("remove 0") << 1;
+    QTest::newRow("a row removed below") << QStringLiteral("remove 3") << 2;
+    QTest::newRow("a new row") << QStringLiteral("add") << 2;
+    QTest::newRow("an item already on the sale") << QStringLiteral("again") << 2;
+    QTest::newRow("discount of the current row") << QStringLiteral("discount 2") << 2;
+    QTest::newRow("courtesy of another row") << QStringLiteral("courtesy 1") << 2;
+}
+
+void TestSalesCounterScreen::aRowChangeKeepsTheCurrentRow()
+{
+    QFETCH(QString, change);
+    QFETCH(int, currentAfter);
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    SalesCounterState* state = view->state();
+    for (int i = 0; i < 4; ++i)
+        state->addSaleRow(QStringLiteral("Serviço %1").arg(i), 1, 100 + i, QStringLiteral("Service"), 0, 20.0 + i, 0,
+            i == 1 ? 900 : 0, QString(), std::nullopt);
+    SaleRowsTable* table = view->rowsTable();
+    SaleRowsModel* model = table->rowsModel();
+    table->setCurrentIndex(model->index(2, SaleRowsModel::Name));
+    const QString currentName = model->index(2, SaleRowsModel::Name).data().toString();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+
+    const QStringList words = change.split(u' ');
+    const int row = words.value(1).toInt();
+    if (words[0] == QLatin1String("plus"))
+        state->increaseQuantity(row);
+    else if (words[0] == QLatin1String("minus"))
+        state->decreaseQuantity(row);
+    else if (words[0] == QLatin1String("remove"))
+        state->destroyRow(row);
+    else if (words[0] == QLatin1String("add"))
+        state->addSaleRow(
+            QStringLiteral("Escova"), 1, 300, QStringLiteral("Service"), 0, 45.0, 0, 0, QString(), std::nullopt);
+    else if (words[0] == QLatin1String("again"))
+        state->addSaleRow(
+            QStringLiteral("Serviço 0"), 1, 100, QStringLiteral("Service"), 0, 20.0, 0, 0, QString(), std::nullopt);
+    else if (words[0] == QLatin1String("discount"))
+        state->setRowDiscount(row, 5.0, QStringLiteral("cliente antigo"));
+    else
+        state->applyCourtesy(row, false, QStringLiteral("aniversário"));
+
+    // A reset would drop the operator's current row.
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(table->currentIndex().row(), currentAfter);
+    QCOMPARE(table->currentIndex().data().toString(), currentName);
+    // What the table shows is what a model built afresh from the same sale shows.
+    SaleRowsModel fresh(state);
+    QCOMPARE(model->rowCount(), fresh.rowCount());
+    for (int r = 0; r < fresh.rowCount(); ++r) {
+        for (int c = 0; c < SaleRowsModel::ColumnCount; ++c) {
+            const QModelIndex shown = model->index(r, c);
+            const QModelIndex built = fresh.index(r, c);
+            for (int role : {int(Qt::DisplayRole), int(SaleRowsModel::PointsRole), int(SaleRowsModel::ComboRole),
+                     int(SaleRowsModel::ActionsRole)})
+                QVERIFY2(shown.data(role) == built.data(role),
+                    qPrintable(QStringLiteral("row %1 column %2 role %3").arg(r).arg(c).arg(role)));
+        }
+    }
+}
+
+void TestSalesCounterScreen::operatorPictureStaysThroughRowChanges()
+{
+    // The sale card used to put the default avatar back on every change of the rows, over the operator's picture.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    FakeBackend::Reply png(200, bytes);
+    png.headers = {{"Content-Type", "image/png"}};
+    m_fixture->backend.on("GET", QStringLiteral("/operator.png"), png);
+    LocalStore::instance().set(QString(StoreKey::operatorPhoto),
+        QString(m_fixture->backend.rootUrl() + QStringLiteral("/operator.png")).toStdString());
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    QLabel* avatar = nullptr;
+    for (QLabel* label : child<QWidget>(view, "operatorSelector")->findChildren<QLabel*>()) {
+        if (label->minimumSize() == QSize(30, 30) && label->maximumSize() == QSize(30, 30))
+            avatar = label;
+    }
+    QVERIFY(avatar);
+    auto centre = [avatar] {
+        const QImage shown = avatar->pixmap().toImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    QTRY_COMPARE(centre(), QColor(Qt::red));
+    SalesCounterState* state = view->state();
+    state->tapItem(state->cardProducts()[0]);
+    state->increaseQuantity(0);
+    state->handleSelectedProfessional(4, QStringLiteral("Bianca Souza"), std::nullopt);
+    QCOMPARE(state->rows().size(), size_t(1));
+    QCOMPARE(centre(), QColor(Qt::red));
 }
 
 void TestSalesCounterScreen::sourceTabBadge_data()

@@ -5,9 +5,12 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/theme.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QtMath>
 
 namespace {
 
@@ -34,8 +37,127 @@ QString ordersButtonText(OrdersCardDelegate::Part part)
 
 int ordersButtonWidth(OrdersCardDelegate::Part part)
 {
-    return 10 + 16 + 6 + QFontMetrics(ordersButtonFont()).horizontalAdvance(ordersButtonText(part)) + 12;
+    // Hit-testing asks on every mouse move: the widths are measured again only when the font changes.
+    static QFont measuredWith;
+    static int widths[4] = {-1, -1, -1, -1};
+    const QFont current = QApplication::font();
+    if (widths[0] < 0 || current != measuredWith) {
+        measuredWith = current;
+        const QFontMetrics metrics(ordersButtonFont());
+        for (int i = 0; i < 4; ++i)
+            widths[i] = 10 + 16 + 6 + metrics.horizontalAdvance(ordersButtonText(OrdersCardDelegate::Part(i))) + 12;
+    }
+    return widths[int(part)];
 }
+
+// A shape drawn once per key into a transparent pixmap of the painter's device pixel ratio, then blitted.
+template <typename Draw> QPixmap ordersCachedShape(const QString& key, const QSize& size, qreal ratio, Draw draw)
+{
+    const QString fullKey = key + QLatin1Char('@') + QString::number(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(fullKey, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(qMax(1, qCeil(size.width() * ratio)), qMax(1, qCeil(size.height() * ratio)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    QPixmapCache::insert(fullKey, pixmap);
+    return pixmap;
+}
+
+// The white card, its status border clipped to the rounded outline, the outline and the divider over the items.
+QPixmap ordersCardShape(const QSize& size, const QColor& border, int dividerY, qreal ratio)
+{
+    const QString key = QStringLiteral("orders-card-") + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QLatin1Char('-') + QString::number(border.rgba(), 16) + QLatin1Char('-')
+        + QString::number(dividerY);
+    return ordersCachedShape(key, size, ratio, [&](QPainter& p) {
+        const QRectF cardRect = QRectF(QRect(QPoint(0, 0), size)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath outline;
+        outline.addRoundedRect(cardRect, 12, 12);
+        p.fillPath(outline, Qt::white);
+        if (border.alpha() > 0) {
+            p.save();
+            p.setClipPath(outline);
+            p.fillRect(QRectF(cardRect.left(), cardRect.top(), ordersBorder, cardRect.height()), border);
+            p.restore();
+        }
+        p.setPen(QPen(ordersOutline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+        const QRect inner
+            = QRect(QPoint(0, 0), size)
+                  .adjusted(ordersBorder + ordersPadding - 2, ordersPadding, -ordersPadding, -ordersPadding);
+        p.setPen(QPen(QColor(0xEE, 0xEE, 0xEE), 1));
+        p.drawLine(inner.left(), dividerY, inner.right(), dividerY);
+    });
+}
+
+// The status pill's rounded fill and edge with its mark.
+QPixmap ordersPillShape(const StatusDisplay& status, int width, qreal ratio)
+{
+    const QString key = QStringLiteral("orders-pill-") + QString::number(width) + QLatin1Char('-')
+        + QString::number(status.color.rgba(), 16) + QLatin1Char('-') + QString::number(int(status.mark));
+    return ordersCachedShape(key, QSize(width, ordersPillHeight), ratio, [&](QPainter& p) {
+        const QRect pill(0, 0, width, ordersPillHeight);
+        QColor pillFill = status.color;
+        pillFill.setAlphaF(0.12f);
+        QColor pillEdge = status.color;
+        pillEdge.setAlphaF(0.30f);
+        p.setPen(QPen(pillEdge, 1));
+        p.setBrush(pillFill);
+        p.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), ordersPillHeight / 2.0, ordersPillHeight / 2.0);
+        OrderCardLook::paintStatusMark(
+            p, QRectF(pill.left() + 8, pill.center().y() - 6.5, 14, 14), status.mark, status.color);
+    });
+}
+
+// A button's rounded face and icon; its text is drawn over it.
+QPixmap ordersButtonShape(OrdersCardDelegate::Part part, const QSize& size, qreal ratio)
+{
+    const QString key = QStringLiteral("orders-button-") + QString::number(int(part)) + QLatin1Char('-')
+        + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    return ordersCachedShape(key, size, ratio, [&](QPainter& p) {
+        const QRect rect(QPoint(0, 0), size);
+        const bool pay = part == OrdersCardDelegate::Part::Pay;
+        const QColor ink = pay ? QColor(Qt::white) : Theme::primary;
+        if (pay) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ordersPayGreen);
+        } else {
+            p.setPen(QPen(ordersOutline, 1));
+            p.setBrush(Qt::white);
+        }
+        p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const AppIcons::Icon icon = part == OrdersCardDelegate::Part::Sale ? AppIcons::Icon::Receipt
+            : part == OrdersCardDelegate::Part::Details                    ? AppIcons::Icon::Eye
+                                                                           : AppIcons::Icon::Cart;
+        AppIcons::paint(p, QRectF(rect.left() + 10, rect.center().y() - 7.5, 16, 16), icon, ink);
+    });
+}
+
+// An item line's bullet, on a stripe for every second line.
+QPixmap ordersLineShape(bool striped, int width, qreal ratio)
+{
+    const QString key = QStringLiteral("orders-line-") + QString::number(width) + (striped ? u's' : u'p');
+    return ordersCachedShape(key, QSize(width, OrdersCardDelegate::summaryRowHeight), ratio, [&](QPainter& p) {
+        const QRect row(0, 0, width, OrdersCardDelegate::summaryRowHeight);
+        if (striped) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ordersStripe);
+            p.drawRoundedRect(row, 4, 4);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(ordersMuted);
+        p.drawEllipse(QPointF(row.left() + 8, row.center().y() + 0.5), 2.5, 2.5);
+    });
+}
+
+constexpr int ordersElidedLimit = 4096;
 
 } // namespace
 
@@ -67,6 +189,52 @@ OrdersCardDelegate::Layout OrdersCardDelegate::layoutFor(const QRect& card, cons
     return layout;
 }
 
+const QFont& OrdersCardDelegate::font(FontSlot slot) const
+{
+    switch (slot) {
+    case FontSlot::Title:
+        return m_titleFont;
+    case FontSlot::People:
+        return m_peopleFont;
+    case FontSlot::Total:
+        return m_totalFont;
+    case FontSlot::ItemsTitle:
+        return m_itemsTitleFont;
+    case FontSlot::Button:
+        return m_buttonFont;
+    case FontSlot::Pill:
+        break;
+    }
+    return m_pillFont;
+}
+
+QString OrdersCardDelegate::elided(const QString& text, FontSlot slot, int width) const
+{
+    const QString key
+        = QString::number(int(slot)) + QLatin1Char(':') + QString::number(width) + QLatin1Char(':') + text;
+    const auto found = m_elided.constFind(key);
+    if (found != m_elided.cend())
+        return *found;
+    if (m_elided.size() > ordersElidedLimit)
+        m_elided.clear();
+    const QString shown = QFontMetrics(font(slot)).elidedText(text, Qt::ElideRight, width);
+    m_elided.insert(key, shown);
+    return shown;
+}
+
+int OrdersCardDelegate::advance(const QString& text, FontSlot slot) const
+{
+    const QString key = QString::number(int(slot)) + QLatin1Char(':') + text;
+    const auto found = m_advances.constFind(key);
+    if (found != m_advances.cend())
+        return *found;
+    if (m_advances.size() > ordersElidedLimit)
+        m_advances.clear();
+    const int width = QFontMetrics(font(slot)).horizontalAdvance(text);
+    m_advances.insert(key, width);
+    return width;
+}
+
 void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const OrdersCardModel* model = ordersModelOf(index);
@@ -77,83 +245,62 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QPainter& p = *painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-
-    // The card, with its status border clipped to the rounded outline.
-    const QRectF cardRect = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath outline;
-    outline.addRoundedRect(cardRect, 12, 12);
-    p.fillPath(outline, Qt::white);
-    const QColor border = index.data(OrdersCardModel::BorderColorRole).value<QColor>();
-    if (border.alpha() > 0) {
-        p.save();
-        p.setClipPath(outline);
-        p.fillRect(QRectF(cardRect.left(), cardRect.top(), ordersBorder, cardRect.height()), border);
-        p.restore();
-    }
-    p.setPen(QPen(ordersOutline, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(outline);
+    const qreal ratio = p.device() ? p.device()->devicePixelRatio() : 1.0;
 
     const QRect inner
         = option.rect.adjusted(ordersBorder + ordersPadding - 2, ordersPadding, -ordersPadding, -ordersPadding);
+    const int dividerY = inner.top() + ordersHeaderHeight + 6 + 20 + 16 + 8;
+
+    // The card, its status border, outline and divider.
+    const QColor border = index.data(OrdersCardModel::BorderColorRole).value<QColor>();
+    p.drawPixmap(
+        option.rect.topLeft(), ordersCardShape(option.rect.size(), border, dividerY - option.rect.top(), ratio));
 
     // Status pill at the right of the header.
     const StatusDisplay status = OrderCardLook::statusDisplay(tab.status);
-    const QFont pillFont = ordersFont(12, QFont::DemiBold);
-    const int pillWidth = 8 + 14 + 4 + QFontMetrics(pillFont).horizontalAdvance(status.label) + 10;
+    const int pillWidth = 8 + 14 + 4 + advance(status.label, FontSlot::Pill) + 10;
     const QRect pill(inner.right() + 1 - pillWidth, inner.top(), pillWidth, ordersPillHeight);
-    QColor pillFill = status.color;
-    pillFill.setAlphaF(0.12f);
-    QColor pillEdge = status.color;
-    pillEdge.setAlphaF(0.30f);
-    p.setPen(QPen(pillEdge, 1));
-    p.setBrush(pillFill);
-    p.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), ordersPillHeight / 2.0, ordersPillHeight / 2.0);
-    OrderCardLook::paintStatusMark(
-        p, QRectF(pill.left() + 8, pill.center().y() - 6.5, 14, 14), status.mark, status.color);
-    p.setFont(pillFont);
+    p.drawPixmap(pill.topLeft(), ordersPillShape(status, pillWidth, ratio));
+    p.setFont(m_pillFont);
     p.setPen(status.color);
     p.drawText(QRect(pill.left() + 26, pill.top(), pillWidth - 26 - 8, pill.height()), Qt::AlignVCenter | Qt::AlignLeft,
         status.label);
 
     // Title and the people.
     const int titleWidth = qMax(0, pill.left() - 8 - inner.left());
-    p.setFont(ordersFont(15, QFont::Bold));
+    p.setFont(m_titleFont);
     p.setPen(ordersText);
     const QString title = index.data(OrdersCardModel::TitleRole).toString();
     p.drawText(QRect(inner.left(), inner.top(), titleWidth, 22), Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(title, Qt::ElideRight, titleWidth));
+        elided(title, FontSlot::Title, titleWidth));
     const QString customer = index.data(OrdersCardModel::CustomerRole).toString();
     const QString professional = index.data(OrdersCardModel::ProfessionalRole).toString();
-    p.setFont(ordersFont(12));
+    p.setFont(m_peopleFont);
     p.setPen(ordersMuted);
     const QRect people(inner.left(), inner.top() + 24, inner.width(), 16);
     if (!customer.isEmpty() && !professional.isEmpty()) {
         const int half = (people.width() - 12) / 2;
         p.drawText(QRect(people.left(), people.top(), half, people.height()), Qt::AlignVCenter | Qt::AlignLeft,
-            p.fontMetrics().elidedText(customer, Qt::ElideRight, half));
+            elided(customer, FontSlot::People, half));
         p.drawText(QRect(people.left() + half + 12, people.top(), half, people.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(professional, Qt::ElideRight, half));
+            Qt::AlignVCenter | Qt::AlignLeft, elided(professional, FontSlot::People, half));
     } else if (!customer.isEmpty() || !professional.isEmpty()) {
         p.drawText(people, Qt::AlignVCenter | Qt::AlignLeft,
-            p.fontMetrics().elidedText(customer + professional, Qt::ElideRight, people.width()));
+            elided(customer + professional, FontSlot::People, people.width()));
     }
 
     int y = inner.top() + ordersHeaderHeight + 6;
-    p.setFont(ordersFont(14, QFont::DemiBold));
+    p.setFont(m_totalFont);
     p.setPen(ordersText);
     p.drawText(QRect(inner.left(), y, inner.width(), 18), Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(index.data(OrdersCardModel::TotalRole).toString(), Qt::ElideRight, inner.width()));
+        elided(index.data(OrdersCardModel::TotalRole).toString(), FontSlot::Total, inner.width()));
     y += 20;
-    p.setFont(ordersFont(12));
+    p.setFont(m_peopleFont);
     p.setPen(ordersMuted);
     p.drawText(QRect(inner.left(), y, inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(index.data(OrdersCardModel::UpdatedRole).toString(), Qt::ElideRight, inner.width()));
-    y += 16 + 8;
-    p.setPen(QPen(QColor(0xEE, 0xEE, 0xEE), 1));
-    p.drawLine(inner.left(), y, inner.right(), y);
-    y += 9;
-    p.setFont(ordersFont(12, QFont::DemiBold));
+        elided(index.data(OrdersCardModel::UpdatedRole).toString(), FontSlot::People, inner.width()));
+    y = dividerY + 9;
+    p.setFont(m_itemsTitleFont);
     p.setPen(ordersText);
     p.drawText(QRect(inner.left(), y, inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
         index.data(OrdersCardModel::ItemsTitleRole).toString());
@@ -167,30 +314,22 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         = grid && needed > area.height() ? qMin(grid->summaryOffset(index.row()), needed - area.height()) : 0;
     p.save();
     p.setClipRect(area);
-    QFont lineFont = ordersFont(12);
-    p.setFont(lineFont);
+    p.setFont(m_peopleFont);
     int rowTop = area.top() - offset;
     for (size_t i = 0; i < summary.lines.size(); ++i, rowTop += summaryRowHeight) {
         const QRect row(area.left(), rowTop, area.width(), summaryRowHeight);
-        if (i % 2 == 1) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(ordersStripe);
-            p.drawRoundedRect(row, 4, 4);
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(ordersMuted);
-        p.drawEllipse(QPointF(row.left() + 8, row.center().y() + 0.5), 2.5, 2.5);
+        p.drawPixmap(row.topLeft(), ordersLineShape(i % 2 == 1, row.width(), ratio));
         const QString quantity = QStringLiteral("x") + QString::number(summary.lines[i].second);
-        const int quantityWidth = p.fontMetrics().horizontalAdvance(quantity);
+        const int quantityWidth = advance(quantity, FontSlot::People);
         const QRect nameRect(row.left() + 18, row.top(), qMax(0, row.width() - 18 - quantityWidth - 16), row.height());
         p.setPen(ordersText);
         p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-            p.fontMetrics().elidedText(summary.lines[i].first, Qt::ElideRight, nameRect.width()));
+            elided(summary.lines[i].first, FontSlot::People, nameRect.width()));
         p.setPen(ordersMuted);
         p.drawText(row.adjusted(0, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight, quantity);
     }
     if (summary.leftOut > 0) {
-        QFont more = lineFont;
+        QFont more = m_peopleFont;
         more.setItalic(true);
         p.setFont(more);
         p.setPen(ordersMuted);
@@ -209,23 +348,10 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
 
     // The buttons.
-    p.setFont(ordersButtonFont());
+    p.setFont(m_buttonFont);
     for (const auto& [part, rect] : layout.buttons) {
-        const bool pay = part == Part::Pay;
-        const QColor ink = pay ? QColor(Qt::white) : Theme::primary;
-        if (pay) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(ordersPayGreen);
-        } else {
-            p.setPen(QPen(ordersOutline, 1));
-            p.setBrush(Qt::white);
-        }
-        p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        const AppIcons::Icon icon = part == Part::Sale ? AppIcons::Icon::Receipt
-            : part == Part::Details                    ? AppIcons::Icon::Eye
-                                                       : AppIcons::Icon::Cart;
-        AppIcons::paint(p, QRectF(rect.left() + 10, rect.center().y() - 7.5, 16, 16), icon, ink);
-        p.setPen(ink);
+        p.drawPixmap(rect.topLeft(), ordersButtonShape(part, rect.size(), ratio));
+        p.setPen(part == Part::Pay ? QColor(Qt::white) : Theme::primary);
         p.drawText(rect.adjusted(10 + 16 + 6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, ordersButtonText(part));
     }
     p.restore();

@@ -2,13 +2,17 @@
 
 #include "app/views/orders/order_card_look.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 #include <utility>
 #include <vector>
 
-// Paints a tab card; its buttons are hit-tested from the same rects it paints them in.
+// Paints a tab card; its buttons are hit-tested from the same rects it paints them in. The shapes (card, pill,
+// buttons, item-line stripes) come from QPixmapCache and the elided texts from a cache per width, so a keystroke
+// or a scroll step paints mostly from memory.
 class OrdersCardDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -40,6 +44,20 @@ Q_SIGNALS:
     void payClicked(int row);
 
 private:
+    enum class FontSlot { Title, People, Total, ItemsTitle, Button, Pill };
+    const QFont& font(FontSlot slot) const;
+    QString elided(const QString& text, FontSlot slot, int width) const;
+    int advance(const QString& text, FontSlot slot) const;
+
+    const QFont m_titleFont = ordersFont(15, QFont::Bold);
+    const QFont m_peopleFont = ordersFont(12);
+    const QFont m_totalFont = ordersFont(14, QFont::DemiBold);
+    const QFont m_itemsTitleFont = ordersFont(12, QFont::DemiBold);
+    const QFont m_buttonFont = ordersButtonFont();
+    const QFont m_pillFont = ordersFont(12, QFont::DemiBold);
+    // Keyed by font, width and text; dropped whole when it grows past a few pages of cards.
+    mutable QHash<QString, QString> m_elided;
+    mutable QHash<QString, int> m_advances;
     QPersistentModelIndex m_pressed;
     Part m_pressedPart = Part::None;
 };

@@ -68,24 +68,35 @@ CounterSelector::CounterSelector(
 
 void CounterSelector::set(const std::optional<QString>& name, const std::optional<QString>& photo)
 {
+    // The card refreshes on every change of the sale: the same person leaves the row (and a loaded picture) alone.
+    if (m_set && name == m_name && photo == m_photo)
+        return;
     const bool chosen = name.has_value();
+    const bool restyle = !m_set || m_name.has_value() != chosen;
+    const bool firstSet = !m_set;
+    m_set = true;
+    m_name = name;
+    m_photo = photo;
     m_full = name.value_or(m_prompt);
     m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
-    setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
-                                 " QLabel { color: %3; font-weight: %4; background: transparent; }")
-                      .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
-                          chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
-                          chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
-    m_avatar->setPixmap(counterCircle(QPixmap(selectorAvatarAsset), 30));
+    if (restyle)
+        setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
+                                     " QLabel { color: %3; font-weight: %4; background: transparent; }")
+                          .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
+                              chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
+                              chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
     const QString address = photo.value_or(QString());
-    if (!address.isEmpty() && address != m_address) {
-        NetworkImageLoader::instance().load(address, this, [this](const QPixmap& picture) {
-            // A picture that cannot be had leaves the default avatar.
-            if (!picture.isNull())
+    if (!firstSet && address == m_address)
+        return;
+    m_address = address;
+    m_avatar->setPixmap(counterCircle(QPixmap(selectorAvatarAsset), 30));
+    if (!address.isEmpty()) {
+        NetworkImageLoader::instance().load(address, this, [this, address](const QPixmap& picture) {
+            // A picture that cannot be had leaves the default avatar; one of a person no longer shown is dropped.
+            if (!picture.isNull() && address == m_address)
                 m_avatar->setPixmap(counterCircle(picture, 30));
         });
     }
-    m_address = address;
 }
 
 void CounterSelector::mouseReleaseEvent(QMouseEvent* event)

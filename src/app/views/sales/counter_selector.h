@@ -24,6 +24,9 @@ private:
     QString m_prompt;
     QString m_full;
     QString m_address;
+    std::optional<QString> m_name;
+    std::optional<QString> m_photo;
+    bool m_set = false;
     std::function<void()> m_onTap;
     QLabel* m_avatar;
     QLabel* m_text;

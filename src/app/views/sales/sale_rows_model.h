@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
 
 class SalesCounterState;
 
@@ -25,7 +28,9 @@ public:
 
     explicit SaleRowsModel(SalesCounterState* state, QObject* parent = nullptr);
 
-    // Built again from the state's rows; the right is looked up again.
+    // Follows the state's rows; the right is looked up again. Only what differs from the rows shown is announced
+    // (rows changed, inserted or removed), so the view keeps its current row; a sale that becomes or stops being
+    // empty resets the model.
     void rebuild();
     bool isEmptySale() const { return m_empty; }
 
@@ -35,7 +40,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // A row's cells and flags as last announced.
+    struct Shown {
+        QString cells[Actions];
+        qint64 points = 0;
+        bool combo = false;
+        int actions = 0;
+        bool operator==(const Shown& other) const;
+    };
+    Shown shownOf(int row) const;
+
     SalesCounterState* m_state;
+    std::vector<Shown> m_shown;
     bool m_empty = true;
     bool m_permitted = false;
 };

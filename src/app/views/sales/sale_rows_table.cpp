@@ -44,10 +44,14 @@ SaleRowsTable::SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler
 
 void SaleRowsTable::rebuild()
 {
-    clearSpans();
     m_model->rebuild();
-    if (m_model->isEmptySale())
-        setSpan(1, 0, 1, SaleRowsModel::ColumnCount);
+    // The empty sale's message spans the table; the spans change only when the sale becomes or stops being empty.
+    const bool spanned = columnSpan(1, 0) > 1;
+    if (m_model->isEmptySale() != spanned) {
+        clearSpans();
+        if (m_model->isEmptySale())
+            setSpan(1, 0, 1, SaleRowsModel::ColumnCount);
+    }
 }
 
 QRect SaleRowsTable::partRect(int row, SaleRowsDelegate::Part part) const

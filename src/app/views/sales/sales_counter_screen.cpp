@@ -46,6 +46,13 @@ QLabel* counterPlain(const QString& text, QWidget* parent, const QString& name =
     return label;
 }
 
+// Only a text that differs is set: an equal one would still lay the card out again.
+void counterSetText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
 QLabel* counterCaptionLabel(const QString& text, QWidget* parent)
 {
     QLabel* label = counterPlain(text.toUpper(), parent);
@@ -459,17 +466,21 @@ void SalesCounterScreen::rebuildGrid()
 
 void SalesCounterScreen::refreshCard()
 {
+    // Called on every change of the rows: each part of the card is touched only when what it shows changed.
     m_operator->set(m_state->operatorName(), m_state->operatorPhoto());
     m_professional->set(m_state->professionalName(), m_state->professionalPhoto());
 
     const bool chosen = m_state->customerId().has_value();
     const Json& details = m_state->customerDetails();
-    m_customerName->setText(m_state->customerName().value_or(QStringLiteral("VENDA BALCÃO")));
-    if (chosen)
-        m_customerIcon->setPixmap(
-            QPixmap(counterAvatarAsset).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_customerIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Computer, Theme::primary, 28));
+    counterSetText(m_customerName, m_state->customerName().value_or(QStringLiteral("VENDA BALCÃO")));
+    if (m_shownChosen != chosen) {
+        m_shownChosen = chosen;
+        if (chosen)
+            m_customerIcon->setPixmap(
+                QPixmap(counterAvatarAsset).scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            m_customerIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Computer, Theme::primary, 28));
+    }
     const bool birthday = counterBirthMonth(details) == QDate::currentDate().month();
     m_cake->setVisible(birthday);
     m_birthdayBadge->setVisible(birthday);
@@ -477,37 +488,41 @@ void SalesCounterScreen::refreshCard()
     m_chips->setVisible(chosen && details.is_object() && !details.empty());
     if (m_chips->isVisibleTo(m_customerBlock)) {
         auto balance = details.find("balance");
-        m_pointsChip->setText(
+        counterSetText(m_pointsChip,
             (balance != details.end() ? counterNumberText(*balance) : QStringLiteral("0")) + QStringLiteral(" pontos"));
         auto designs = details.find("design_count");
         const qint64 n
             = designs != details.end() && designs->is_number() ? qint64(std::trunc(designs->get<double>())) : 0;
-        m_designChip->setText(n < 10 ? QStringLiteral("Faltam %1 designs para a cortesia  ").arg(10 - n)
-                                     : QStringLiteral("Design cortesia disponível (%1 acumulado) ").arg(n));
+        counterSetText(m_designChip,
+            n < 10 ? QStringLiteral("Faltam %1 designs para a cortesia  ").arg(10 - n)
+                   : QStringLiteral("Design cortesia disponível (%1 acumulado) ").arg(n));
     }
 
     const std::optional<qint64> tab = m_state->tabId();
     m_sourceBadge->setVisible(m_state->closesSourceTab() && AccessRights::hasAccess(QStringLiteral("tab_permission")));
     if (tab) {
         const QString daily = m_state->dailyNumber().value_or(QString());
-        m_sourceText->setText(
-            QStringLiteral("Comanda de origem: #") + (daily.isEmpty() ? QString::number(*tab) : daily));
+        counterSetText(
+            m_sourceText, QStringLiteral("Comanda de origem: #") + (daily.isEmpty() ? QString::number(*tab) : daily));
     }
 
-    m_subtotal->setText(Format::moneyCents(m_state->totalPriceCents()));
+    counterSetText(m_subtotal, Format::moneyCents(m_state->totalPriceCents()));
     const qint64 discount = m_state->discountCents();
-    m_discount->setText(
-        discount > 0 ? QStringLiteral("- ") + Format::moneyCents(discount) : Format::moneyCents(discount));
-    m_discount->setStyleSheet(discount > 0 ? QStringLiteral("color: %1; font-size: 14px;").arg(counterRed.name())
-                                           : QStringLiteral("font-size: 14px;"));
-    m_total->setText(Format::moneyCents(m_state->totalCents()));
+    counterSetText(
+        m_discount, discount > 0 ? QStringLiteral("- ") + Format::moneyCents(discount) : Format::moneyCents(discount));
+    if (m_shownDiscounted != (discount > 0)) {
+        m_shownDiscounted = discount > 0;
+        m_discount->setStyleSheet(discount > 0 ? QStringLiteral("color: %1; font-size: 14px;").arg(counterRed.name())
+                                               : QStringLiteral("font-size: 14px;"));
+    }
+    counterSetText(m_total, Format::moneyCents(m_state->totalCents()));
     refreshTabsPill();
 }
 
 void SalesCounterScreen::refreshTabsPill()
 {
     m_tabsGroup->setVisible(m_state->hasAccess(QStringLiteral("tab_permission")));
-    m_tabsPill->setText(QString::number(m_state->openTabsToday()));
+    counterSetText(m_tabsPill, QString::number(m_state->openTabsToday()));
 }
 
 void SalesCounterScreen::openItemPicker()

@@ -89,5 +89,8 @@ private:
     QLabel* m_total = nullptr;
     QWidget* m_tabsGroup = nullptr;
     QLabel* m_tabsPill = nullptr;
+    // What the card last showed, so a change of the rows leaves the rest of it alone.
+    std::optional<bool> m_shownChosen;
+    std::optional<bool> m_shownDiscounted;
     bool m_started = false;
 };
