@@ -1,6 +1,6 @@
-// Idle resident memory of the signed-in home page (every right, fake back-end) against a bare Qt window,
-// measured alternately in the same run. Usage: memory-driver APP BARE [runs] [settle-ms]
-// BRISANEL_MEMORY_DETAIL=1 also prints the login screen's figure and the anonymous/file-backed split.
+// Idle resident memory of the login screen and of the signed-in home page (every right, fake back-end) against a
+// bare Qt window, measured alternately in the same run. Usage: memory-driver APP BARE [runs] [settle-ms]
+// BRISANEL_MEMORY_DETAIL=1 also prints the anonymous/file-backed split of each.
 #include "platform/json.h"
 #include "support/automation_client.h"
 #include "support/fake_backend.h"
@@ -68,38 +68,44 @@ void idle(int ms)
     }
 }
 
-long measureApp(const QString& program, int settleMs)
+struct AppFigures {
+    long loginKiB = 0;
+    long homeKiB = 0;
+};
+
+AppFigures measureApp(const QString& program, int settleMs)
 {
     FakeBackend backend;
     if (!backend.start())
-        return 0;
+        return {};
     backend.onJson("POST", QStringLiteral("/users/signin"), 200, signInReply());
     backend.onJson("GET", QStringLiteral("/users/employees"), 200, json::parse(QByteArray(R"({"users": []})")));
 
     AutomationClient app;
     if (!app.start(program, {QStringLiteral("--api-url"), backend.apiUrl()})) {
         std::fprintf(stderr, "%s\n", qPrintable(app.error()));
-        return 0;
+        return {};
     }
     if (!app.ok(QStringLiteral("wait loginPage")))
-        return 0;
-    if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL")) {
-        idle(settleMs);
+        return {};
+    AppFigures figures;
+    idle(settleMs);
+    figures.loginKiB = residentKiB(app.pid());
+    if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL"))
         std::printf("  login screen: %s\n", qPrintable(residentSplit(app.pid())));
-    }
     const bool signedIn = app.ok(QStringLiteral("type loginUserLineEdit ana@x.com"))
         && app.ok(QStringLiteral("type loginPasswordLineEdit s3nha"))
         && app.ok(QStringLiteral("click loginSubmitButton")) && app.ok(QStringLiteral("wait homePage"));
     if (!signedIn) {
         std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(app.output()));
-        return 0;
+        return {};
     }
     idle(settleMs);
-    const long kib = residentKiB(app.pid());
+    figures.homeKiB = residentKiB(app.pid());
     if (qEnvironmentVariableIsSet("BRISANEL_MEMORY_DETAIL"))
         std::printf("  home page:    %s\n", qPrintable(residentSplit(app.pid())));
     app.stop();
-    return kib;
+    return figures;
 }
 
 long measureBare(const QString& program, int settleMs)
@@ -150,24 +156,30 @@ int main(int argc, char* argv[])
     const int runs = args.value(3, QStringLiteral("5")).toInt();
     const int settleMs = args.value(4, QStringLiteral("3000")).toInt();
 
-    std::vector<long> appKiB;
+    std::vector<long> loginKiB;
+    std::vector<long> homeKiB;
     std::vector<long> bareKiB;
     for (int i = 0; i < runs; ++i) {
-        const long a = measureApp(args.at(1), settleMs);
+        const AppFigures a = measureApp(args.at(1), settleMs);
         const long b = measureBare(args.at(2), settleMs);
-        if (a == 0 || b == 0) {
+        if (a.loginKiB == 0 || a.homeKiB == 0 || b == 0) {
             std::fprintf(stderr, "run %d failed\n", i + 1);
             return 1;
         }
-        appKiB.push_back(a);
+        loginKiB.push_back(a.loginKiB);
+        homeKiB.push_back(a.homeKiB);
         bareKiB.push_back(b);
-        std::printf("run %d: home page %ld KiB, bare window %ld KiB\n", i + 1, a, b);
+        std::printf(
+            "run %d: login screen %ld KiB, home page %ld KiB, bare window %ld KiB\n", i + 1, a.loginKiB, a.homeKiB, b);
         std::fflush(stdout);
     }
-    const double a = median(appKiB);
+    const double login = median(loginKiB);
+    const double home = median(homeKiB);
     const double b = median(bareKiB);
-    std::printf("median idle VmRSS, signed-in home page: %.0f KiB (%.1f MiB)\n", a, a / 1024);
+    std::printf("median idle VmRSS, login screen:        %.0f KiB (%.1f MiB)\n", login, login / 1024);
+    std::printf("median idle VmRSS, signed-in home page: %.0f KiB (%.1f MiB)\n", home, home / 1024);
     std::printf("median idle VmRSS, bare window:         %.0f KiB (%.1f MiB)\n", b, b / 1024);
-    std::printf("ratio:                                  %.2fx\n", a / b);
+    std::printf("ratio, login screen:                    %.2fx\n", login / b);
+    std::printf("ratio, signed-in home page:             %.2fx\n", home / b);
     return 0;
 }

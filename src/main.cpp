@@ -13,6 +13,7 @@
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
+#include "platform/ui/first_frame.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
@@ -125,8 +126,8 @@ int main(int argc, char* argv[])
     Automation::startIfAsked();
 #endif
 
-    // Only once the first window is up: nothing slow may delay it.
-    QTimer::singleShot(0, &root, [recovered] {
+    // Only once the first frame is on the screen: nothing slow may delay it.
+    FirstFrame::whenPainted(&root, [recovered] {
         if (qEnvironmentVariableIsSet("BRISANEL_QUIT_AFTER_SHOW")) {
             std::printf("first-window-shown\n");
             std::fflush(stdout);

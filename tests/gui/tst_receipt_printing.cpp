@@ -1,5 +1,8 @@
 #include "app/services/cfe_print_service.h"
 #include "app/widgets/printer_selection_dialog.h"
+#ifndef Q_OS_WIN
+#include "platform/printing/cups_spooler_api.h"
+#endif
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "support/fake_spooler_api.h"
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void printCfe_data();
     void printCfe();
     void choiceDialogAsksForAPrinter();
+    void missingPrintingLibraryIsShownOnTheCard_data();
+    void missingPrintingLibraryIsShownOnTheCard();
 
 private:
     QPointer<RootWindow> m_root;
@@ -272,6 +277,37 @@ void TestReceiptPrinting::choiceDialogAsksForAPrinter()
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_VERIFY(chosen.has_value());
     QCOMPARE(*chosen, std::optional<QString>(QStringLiteral("Balcão & Caixa")));
+}
+
+void TestReceiptPrinting::missingPrintingLibraryIsShownOnTheCard_data()
+{
+    QTest::addColumn<QString>("wanted");
+    QTest::newRow("printer named by the unit") << QStringLiteral("caixa_01");
+    QTest::newRow("printer to be chosen") << QString();
+}
+
+void TestReceiptPrinting::missingPrintingLibraryIsShownOnTheCard()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the spooler is part of Windows");
+#else
+    QFETCH(QString, wanted);
+    CupsSpoolerApi absent(QStringLiteral("libcups-absent.so.2"));
+    SpoolerApi::setCurrentForTests(&absent);
+    std::optional<bool> printed;
+    QCoro::Task<void> running = keep(CfePrintService::printCfe(saleWith(Document::Nfce), wanted), &printed);
+    QTRY_VERIFY(printed.has_value());
+    QVERIFY(!*printed);
+    QVERIFY(layersWith(QStringLiteral("printerSelectionDialog")).isEmpty());
+    QVERIFY(layersWith(QStringLiteral("snackbar")).isEmpty());
+    const QList<OverlayLayer*> cards = layersWith(QStringLiteral("errorCard"));
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(labelText(cards.first()->content(), "errorCardTitleLabel"), QStringLiteral("Erro na impressão"));
+    QCOMPARE(labelText(cards.first()->content(), "errorCardDetailsLabel"),
+        QStringLiteral("Exception: Não foi possível carregar a biblioteca de impressão do sistema "
+                       "(libcups-absent.so.2). Verifique se o CUPS está instalado neste computador."));
+    SpoolerApi::setCurrentForTests(m_spooler.get());
+#endif
 }
 
 QTEST_MAIN(TestReceiptPrinting)

@@ -1,3 +1,5 @@
+#include "support/automation_client.h"
+
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void firstWindowShowsAndTheStoreIsNeverLost();
     void secondInstanceSaysSoAndLeavesTheStoreAlone();
     void lockThatCannotBeWrittenRefusesTheStart();
+    void loginScreenLoadsNoPrintingLibrary();
 
 private:
     // The real program in a throw-away home, asked to quit once its first window or message is up;
@@ -162,6 +165,25 @@ void TestStartup::lockThatCannotBeWrittenRefusesTheStart()
     QFile file(storeDir + QStringLiteral("/store.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), storeFile);
+#endif
+}
+
+void TestStartup::loginScreenLoadsNoPrintingLibrary()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the program's mappings from /proc");
+#else
+    if (qEnvironmentVariable("BRISANEL_TEST_BIN_DIR").isEmpty())
+        QSKIP("BRISANEL_TEST_BIN_DIR is set by CTest");
+    AutomationClient app;
+    QVERIFY2(app.start(AutomationClient::programPath(), {}), qPrintable(app.error()));
+    QVERIFY2(app.ok(QStringLiteral("wait loginPage")), qPrintable(app.output()));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(app.pid()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    // libcups brought two dozen libraries to every start; it is loaded by the first print.
+    QVERIFY2(!mapped.contains("/libcups.so"), "the printing library is loaded at start-up");
 #endif
 }
 

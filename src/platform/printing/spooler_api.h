@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A raw print spooler, one call per call of the Windows spooler, so that the printing code is the same on
-// every platform and a test can stand in for the spooler. Calls block; they run on the UI thread.
+// every platform and a test can stand in for the spooler. Calls block; they run on the UI thread. A spooler
+// whose system library cannot be loaded throws PrintFailure, with the operator's message, from any call.
 class SpoolerApi {
 public:
     using Handle = quintptr;
