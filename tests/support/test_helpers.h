@@ -200,7 +200,13 @@ public:
     // Replies the client has finished handling since the fixture began or since the last markHandled(); the test's
     // own round trips count too. Unlike the back-end's count of replies sent, this cannot run ahead of the client.
     int handled() const { return ApiCore::repliesHandled() - m_handledMark; }
-    void markHandled() { m_handledMark = ApiCore::repliesHandled(); }
+    // A reply whose code has already run is counted by a call posted to the application; deliver those first, or
+    // a reply handled before the mark would count after it (and a wait for the next reply would end too soon).
+    void markHandled()
+    {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        m_handledMark = ApiCore::repliesHandled();
+    }
     // Runs the event loop until handled() reaches `count`; false when the deadline passes first.
     bool waitForHandled(int count, int timeoutMs = TestWaits::limitMs)
     {
