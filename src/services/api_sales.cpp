@@ -168,7 +168,7 @@ QCoro::Task<Sale> SaleOperations::saleShow(qint64 saleId)
 
 QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint64> customerId,
     std::optional<qint64> cashierId, qint64 professionalId, QString version, qint64 operatorId, std::vector<Json> items,
-    double total, double subtotal, double discount, std::vector<Json> payments, bool resetDesign)
+    Cents total, Cents subtotal, Cents discount, std::vector<Json> payments, bool resetDesign)
 {
     Json saleItems = Json::array();
     for (const Json& row : items)
@@ -179,9 +179,9 @@ QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint6
 
     Json sale = Json::object();
     sale["customer_id"] = requestValues::optionalId(customerId);
-    sale["total"] = total;
-    sale["subtotal"] = subtotal;
-    sale["discount"] = discount;
+    sale["total"] = total.reais();
+    sale["subtotal"] = subtotal.reais();
+    sale["discount"] = discount.reais();
     sale["cashier_id"] = requestValues::optionalId(cashierId);
     sale["version"] = json::str(version);
     sale["professional_id"] = professionalId;

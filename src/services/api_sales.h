@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/sale.h"
+#include "platform/cents.h"
 #include "platform/json.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ public:
     // refusal or a transport failure raises.
     static QCoro::Task<std::optional<qint64>> postSales(std::optional<qint64> customerId,
         std::optional<qint64> cashierId, qint64 professionalId, QString version, qint64 operatorId,
-        std::vector<Json> items, double total, double subtotal, double discount, std::vector<Json> payments,
+        std::vector<Json> items, Cents total, Cents subtotal, Cents discount, std::vector<Json> payments,
         bool resetDesign);
 
     // Sends the sale's reason, cancellation time and XML as they are held; a refusal raises ApiError::Kind::False.

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void searchFiltersTheLoadedTabs();
     void changingOperationsReloadOrShowTheError_data();
     void changingOperationsReloadOrShowTheError();
+    void changeEndingBehindANewerLoadKeepsTheFlag();
     void cancelShowsTheConfirmationAtTheTop();
     void detailsReadTheTabAgainOrKeepTheList();
     void handOverBuildsTheImport_data();
@@ -505,6 +506,40 @@ void TestOrdersController::changingOperationsReloadOrShowTheError()
     QVERIFY(!c.isLoading());
 }
 
+void TestOrdersController::changeEndingBehindANewerLoadKeepsTheFlag()
+{
+    OrdersController& c = OrdersController::instance();
+    await(c.ensureItemsIndex());
+    await(c.ensureProfessionalsIndex());
+    m_fixture->backend.on("PATCH", QStringLiteral("/tab_items/44"), FakeBackend::Reply(200, R"({"tab": {"id": 5}})"));
+    FakeBackend::Reply reloadReply(200, R"({"tabs": [{"id": 1}]})");
+    reloadReply.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), reloadReply);
+    bool changeDone = false;
+    QCoro::connect(c.updateItemInTab(44, 2), this, [&changeDone](bool) { changeDone = true; });
+    QTRY_COMPARE(tabLoads().size(), 1);
+
+    FakeBackend::Reply newerReply(200, R"({"tabs": [{"id": 3}]})");
+    newerReply.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/tabs"), newerReply);
+    bool newerDone = false;
+    QCoro::connect(
+        c.fetchTabs(TabsFilter {QStringLiteral("DONE"), {}, {}, {}}), this, [&newerDone] { newerDone = true; });
+    // The back-end reads the newer request only once events run: this answers the change's reload alone.
+    m_fixture->backend.releaseHeld();
+    QTRY_VERIFY(changeDone);
+    // It used to clear the flag here, so the list showed while the newer load was still out.
+    QVERIFY2(c.isLoading(), "the newer load is still on its way");
+    QVERIFY(c.orders().empty());
+
+    QTRY_COMPARE(tabLoads().size(), 2);
+    m_fixture->backend.releaseHeld();
+    QTRY_VERIFY(newerDone);
+    QCOMPARE(c.orders().size(), size_t(1));
+    QCOMPARE(c.orders().front().id, QStringLiteral("3"));
+    QVERIFY(!c.isLoading());
+}
+
 void TestOrdersController::cancelShowsTheConfirmationAtTheTop()
 {
     serveTabs(R"({"tabs": []})");
@@ -611,7 +646,7 @@ void TestOrdersController::handOverBuildsTheImport()
     QCOMPARE(home->selectedIndex(), 0);
     QCOMPARE(Navigator::instance().pageCount(), 1);
     QCOMPARE(LocalStore::instance().get(QString(StoreKey::salesSourceTabId)), std::optional<Json>(Json(5)));
-    const Json import = c.importFor(orderWith({line}));
+    const Json import = c.importFor(orderWith({line})).toJson();
     QCOMPARE(keysOf(import),
         QStringList(
             {"customerId", "customerName", "professionalId", "professionalName", "tabId", "dailyNumber", "items"}));

@@ -598,8 +598,8 @@ void TestPayment::postingChain()
     SalesController& controller = SalesController::shared();
     controller.reloadUnit();
     SalePosting posting;
-    posting.totalCents = 30; // 3 x 0.10 goes out as 0.3
-    posting.subtotalCents = 30;
+    posting.total = Cents(30); // 3 x 0.10 goes out as 0.3
+    posting.subtotal = Cents(30);
     QVERIFY(await(controller.create(posting)));
     QTRY_COMPARE(requestLines(m_fx->backend), requests);
     QCOMPARE(json::dump((*m_fx->backend.requests().first().json)["sale"]["total"]), QByteArray("0.3"));
@@ -629,7 +629,7 @@ void TestPayment::tabCloseFailureOffersRetry()
     m_fx->backend.onJson("GET", QStringLiteral("/sales/456"), 200,
         Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
     SalePosting posting;
-    posting.totalCents = 100;
+    posting.total = Cents(100);
     posting.sourceTabId = 12;
     QVERIFY(await(SalesController::shared().create(posting)));
     QTRY_VERIFY(!layersWith(QStringLiteral("tabNotClosedDialog")).isEmpty());

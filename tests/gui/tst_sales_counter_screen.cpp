@@ -596,8 +596,8 @@ void TestSalesCounterScreen::sourceTabBadge()
     if (stored)
         LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
     if (!items.is_null())
-        SalesCounter::queueImport(Json {
-            {"professionalId", 4}, {"professionalName", "Bia"}, {"tabId", 12}, {"dailyNumber", "7"}, {"items", items}});
+        SalesCounter::queueImport(TabImport::fromJson(Json {{"professionalId", 4}, {"professionalName", "Bia"},
+            {"tabId", 12}, {"dailyNumber", "7"}, {"items", items}}));
     SalesCounterScreen* view = openCounter();
     QVERIFY(view);
     auto* shown = child<QWidget>(view, "sourceTabBadge");
@@ -798,11 +798,12 @@ void TestSalesCounterScreen::paidSaleIsNotPaidTwice()
     readBack.hang = true;
     backend.on("GET", QStringLiteral("/sales/456"), readBack);
     if (fromTab) {
-        SalesCounter::queueImport(Json {{"professionalId", 4}, {"professionalName", "Bia"}, {"tabId", 12},
-            {"items",
-                Json::array({{{"name", "Corte masculino"}, {"quantity", 1}, {"price", 50.0}, {"id", 1},
-                    {"type", "Service"}, {"point", 0}, {"courtesy", 9}, {"discountReason", ""}, {"available", 0},
-                    {"items", nullptr}}})}});
+        SalesCounter::queueImport(
+            TabImport::fromJson(Json {{"professionalId", 4}, {"professionalName", "Bia"}, {"tabId", 12},
+                {"items",
+                    Json::array({{{"name", "Corte masculino"}, {"quantity", 1}, {"price", 50.0}, {"id", 1},
+                        {"type", "Service"}, {"point", 0}, {"courtesy", 9}, {"discountReason", ""}, {"available", 0},
+                        {"items", nullptr}}})}}));
     } else {
         LocalStore::instance().set(QString(StoreKey::salesSourceTabId), 12);
     }
@@ -1020,7 +1021,7 @@ void TestSalesCounterScreen::screenshots()
                 {{"name", "Pomada modeladora"}, {"quantity", 2}, {"price", 35.9}, {"id", 2}, {"type", "Product"},
                     {"point", 0}, {"courtesy", 0}, {"discountReason", ""}, {"available", 4}, {"items", nullptr}}})}};
     m_fixture->backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, counterCatalogue));
-    SalesCounter::queueImport(import);
+    SalesCounter::queueImport(TabImport::fromJson(import));
     Navigator::instance().replaceAllNamed(Routes::home, 0);
     SalesCounterScreen* imported = nullptr;
     QTRY_VERIFY((imported = [&]() -> SalesCounterScreen* {

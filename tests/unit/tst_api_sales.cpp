@@ -210,8 +210,8 @@ void TestApiSales::postSalesBodyAndStoredId()
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 200, {{"id", 321}, {"status", "DONE"}});
     ConsoleCapture console;
     std::vector<Json> rows {row("Product", 5, 10.0, 2, 0.0, "", 0), row("Service", 8, 35.5, 1, 5.0, "cliente", 3)};
-    const std::optional<qint64> id = await(ApiService::postSales(
-        std::nullopt, 77, 12, QStringLiteral("1.4.0"), 7, rows, 50.5, 55.5, 5.0, {payment()}, false));
+    const std::optional<qint64> id = await(ApiService::postSales(std::nullopt, 77, 12, QStringLiteral("1.4.0"), 7, rows,
+        Cents(5050), Cents(5550), Cents(500), {payment()}, false));
     QCOMPARE(id, std::optional<qint64>(321));
 
     const QByteArray expected
@@ -233,7 +233,7 @@ void TestApiSales::postSalesBodyAndStoredId()
 
     // A client courtesy among the rows and a customer.
     m_fx->backend.clearRequests();
-    QVERIFY(await(ApiService::postSales(41, 77, 12, QString(), 7, rows, 1.0, 1.0, 0.0, {}, true)));
+    QVERIFY(await(ApiService::postSales(41, 77, 12, QString(), 7, rows, Cents(100), Cents(100), Cents(), {}, true)));
     const Json second = *m_fx->backend.requests().first().json;
     QCOMPARE(second["sale"]["customer_id"], Json(41));
     QCOMPARE(second["sale"]["version"], Json(""));
@@ -257,16 +257,17 @@ void TestApiSales::acceptedPostWithoutReadableId()
     QFETCH(QByteArray, body);
     QFETCH(std::optional<qint64>, id);
     m_fx->backend.onText("POST", QStringLiteral("/sales"), 200, body, "application/json");
-    QCOMPARE(
-        await(ApiService::postSales(std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, 1.0, 1.0, 0.0, {}, false)), id);
+    QCOMPARE(await(ApiService::postSales(
+                 std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, Cents(100), Cents(100), Cents(), {}, false)),
+        id);
 }
 
 void TestApiSales::refusedPostKeepsStoredId()
 {
     LocalStore::instance().set(QStringLiteral("idXML"), 100);
     m_fx->backend.onJson("POST", QStringLiteral("/sales"), 422, {{"messages", {"Caixa fechado"}}});
-    const auto error
-        = awaitError(ApiService::postSales(std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, 1.0, 1.0, 0.0, {}, false));
+    const auto error = awaitError(ApiService::postSales(
+        std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, Cents(100), Cents(100), Cents(), {}, false));
     QVERIFY(error);
     QCOMPARE(error->kind(), ApiError::Kind::BackendValue);
     QCOMPARE(error->value(), Json({"Caixa fechado"}));

@@ -28,7 +28,7 @@ public:
     std::optional<qint64> tab;
 };
 
-Json importWithTab(std::optional<qint64> tabId)
+TabImport importWithTab(std::optional<qint64> tabId)
 {
     Json import = Json::object();
     import["customerId"] = 3;
@@ -38,7 +38,7 @@ Json importWithTab(std::optional<qint64> tabId)
     import["tabId"] = json::opt(tabId);
     import["dailyNumber"] = "7";
     import["items"] = Json::array();
-    return import;
+    return TabImport::fromJson(import);
 }
 
 std::optional<Json> stored() { return LocalStore::instance().get(QString(StoreKey::salesSourceTabId)); }
@@ -188,9 +188,9 @@ void TestSalesCounter::importWaitsForACounterWithAnOpenRegister()
     // The next counter, with its register open, takes it; only its sale closes the tab.
     auto counter = std::make_unique<FakeCounter>();
     SalesCounter::attach(counter.get());
-    const std::optional<Json> taken = SalesCounter::takeImport();
+    const std::optional<TabImport> taken = SalesCounter::takeImport();
     QVERIFY(taken);
-    QCOMPARE((*taken)["tabId"], Json(5));
+    QCOMPARE(taken->tabId, std::optional<qint64>(5));
     QVERIFY(!SalesCounter::hasPendingImport());
     QVERIFY(SalesCounter::saleHoldsImport());
     QCOMPARE(SalesCounter::sourceTabToClose(), std::optional<qint64>(5));

@@ -41,10 +41,10 @@ Json importLine(const char* name, qint64 quantity, qint64 id, const char* type, 
         {"courtesy", 0}, {"discountReason", ""}, {"available", 0}, {"items", nullptr}};
 }
 
-Json importOf(Json items, std::optional<qint64> tabId = 12)
+TabImport importOf(Json items, std::optional<qint64> tabId = 12)
 {
-    return Json {{"customerId", nullptr}, {"customerName", nullptr}, {"professionalId", 4}, {"professionalName", "Bia"},
-        {"tabId", json::opt(tabId)}, {"dailyNumber", "3"}, {"items", std::move(items)}};
+    return TabImport::fromJson(Json {{"customerId", nullptr}, {"customerName", nullptr}, {"professionalId", 4},
+        {"professionalName", "Bia"}, {"tabId", json::opt(tabId)}, {"dailyNumber", "3"}, {"items", std::move(items)}});
 }
 
 QString money(qint64 cents) { return Format::moneyCents(cents); }
@@ -90,6 +90,7 @@ private Q_SLOTS:
     void import_data();
     void import();
     void importWaitsForAnOpenRegister();
+    void emptiedSaleTakesNoLateImportRows();
     void restartForgetsAStoredTabWithoutItsRows();
 
 private:
@@ -715,6 +716,30 @@ void TestSalesCounterState::importWaitsForAnOpenRegister()
     QVERIFY(next->rows().empty());
     QVERIFY(m_shown.errors.contains(
         QStringLiteral("Erro ao importar comanda | Não foi possível importar os itens da comanda.")));
+}
+
+void TestSalesCounterState::emptiedSaleTakesNoLateImportRows()
+{
+    SalesCounter::queueImport(importOf(Json::array({importLine("Corte", 1, 8, "Service")})));
+    SalesCounterState* state = startState();
+    FakeBackend::Reply held(200, catalogue({}));
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/items"), held);
+    QSignalSpy taken(state, &SalesCounterState::importTaken);
+    QSignalSpy finished(state, &SalesCounterState::importFinished);
+    QTRY_COMPARE(taken.size(), 1);
+    // The counter's own catalogue and the import's.
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/items")).size(), 2);
+
+    // "Nova Venda" while the import's rows are on their way: they used to land in the new sale, which then closed
+    // the tab.
+    SalesCounter::startNewSale();
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(state->rows().empty());
+    QVERIFY(!SalesCounter::saleHoldsImport());
+    QVERIFY(!state->closesSourceTab());
+    QVERIFY(m_shown.errors.isEmpty());
 }
 
 void TestSalesCounterState::restartForgetsAStoredTabWithoutItsRows()

@@ -11,8 +11,6 @@
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
 
-#include <QPointer>
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -118,8 +116,29 @@ OrdersController& OrdersController::to()
     return *held;
 }
 
-void OrdersController::setLoading(bool loading)
+OrdersController::OrdersController()
 {
+    connect(&m_load, &LoadState::phaseChanged, this, &OrdersController::refreshLoading);
+}
+
+OrdersController::ChangeInFlight::ChangeInFlight(OrdersController* owner)
+    : m_owner(owner)
+{
+    ++owner->m_changes;
+    owner->refreshLoading();
+}
+
+OrdersController::ChangeInFlight::~ChangeInFlight()
+{
+    if (m_owner.gone())
+        return;
+    --m_owner->m_changes;
+    m_owner->refreshLoading();
+}
+
+void OrdersController::refreshLoading()
+{
+    const bool loading = m_load.phase() == LoadState::Phase::Loading || m_changes > 0;
     if (m_loading == loading)
         return;
     m_loading = loading;
@@ -154,9 +173,8 @@ std::vector<Order> OrdersController::filteredOrders() const
 
 QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastIfNull)
 {
-    QPointer self {this};
-    const quint64 call = ++m_fetchSerial;
-    setLoading(true);
+    const LoadState::Ticket ticket = m_load.begin();
+    LifetimeGuard self {this};
     if (reuseLastIfNull) {
         if (!filter.status)
             filter.status = m_lastFilters.status;
@@ -173,45 +191,52 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
     std::optional<QString> failure;
     std::vector<Order> mapped;
     try {
-        const Json tabs = co_await ApiService::getTabs(std::move(filter));
-        if (!self)
+        const std::optional<Json> tabs = co_await LoadState::answer(
+            ticket, tabsWithLookups(std::move(filter)), "Comandas de um filtro já trocado");
+        if (!tabs)
             co_return;
-        co_await ensureItemsIndex();
-        if (!self)
-            co_return;
-        co_await ensureProfessionalsIndex();
-        if (!self)
-            co_return;
-        // A newer load started meanwhile: its reply is the one that counts.
-        if (call != m_fetchSerial)
-            co_return;
-        mapped.reserve(json::requireArray(tabs, "comandas").size());
-        for (const Json& element : tabs)
+        mapped.reserve(json::requireArray(*tabs, "comandas").size());
+        for (const Json& element : *tabs)
             mapped.push_back(mapListTab(element));
     } catch (const ApiError& e) {
         failure = e.displayText();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || call != m_fetchSerial)
+    if (self.gone())
         co_return;
     if (failure) {
+        // A reply that could not be read fails here; one that never came is failed already.
+        m_load.fail(ticket);
         showFailure(*failure);
-    } else {
-        m_orders = std::move(mapped);
-        Q_EMIT ordersChanged();
+        co_return;
     }
-    setLoading(false);
+    m_orders = std::move(mapped);
+    Q_EMIT ordersChanged();
+    m_load.show(ticket);
+}
+
+QCoro::Task<Json> OrdersController::tabsWithLookups(TabsFilter filter)
+{
+    LifetimeGuard self {this};
+    Json tabs = co_await ApiService::getTabs(std::move(filter));
+    if (self.gone())
+        co_return tabs;
+    co_await ensureItemsIndex();
+    if (self.gone())
+        co_return tabs;
+    co_await ensureProfessionalsIndex();
+    co_return tabs;
 }
 
 QCoro::Task<void> OrdersController::ensureItemsIndex()
 {
     if (!m_items.isEmpty())
         co_return;
-    QPointer self {this};
+    LifetimeGuard self {this};
     try {
         const std::vector<CatalogueItem> items = co_await ApiService::getItems();
-        if (!self)
+        if (self.gone())
             co_return;
         for (const CatalogueItem& item : items) {
             if (item.id)
@@ -227,10 +252,10 @@ QCoro::Task<void> OrdersController::ensureProfessionalsIndex()
 {
     if (!m_professionals.isEmpty())
         co_return;
-    QPointer self {this};
+    LifetimeGuard self {this};
     try {
         const std::vector<Professional> people = co_await ApiService::getProfessionals();
-        if (!self)
+        if (self.gone())
             co_return;
         for (const Professional& person : people) {
             if (person.id)
@@ -329,7 +354,7 @@ QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
 {
     if (m_customers.contains(customerId))
         co_return;
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::optional<QString> name;
     try {
         const Json customer = co_await ApiService::getCustomerById(customerId);
@@ -338,7 +363,7 @@ QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
         Log::caught("Leitura do nome do cliente da comanda");
         co_return; // asked again at the next load
     }
-    if (!self || !tabNonEmpty(name))
+    if (self.gone() || !tabNonEmpty(name))
         co_return;
     m_customers.insert(customerId, *name);
     for (Order& order : m_orders) {
@@ -348,18 +373,10 @@ QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
     Q_EMIT ordersChanged();
 }
 
-QCoro::Task<void> OrdersController::reloadAfterChange()
-{
-    QPointer self {this};
-    co_await fetchTabs({}, true);
-    if (self)
-        setLoading(false);
-}
-
 QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>()> request)
 {
-    QPointer self {this};
-    setLoading(true);
+    LifetimeGuard self {this};
+    const ChangeInFlight change(this);
     QString failure;
     bool ok = false;
     try {
@@ -367,14 +384,13 @@ QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
-    if (!self)
+    if (self.gone())
         co_return ok;
     if (!ok) {
         showFailure(failure);
-        setLoading(false);
         co_return false;
     }
-    co_await reloadAfterChange();
+    co_await fetchTabs({}, true);
     co_return true;
 }
 
@@ -428,13 +444,11 @@ QCoro::Task<bool> OrdersController::removeItemFromTab(qint64 tabItemId)
 
 QCoro::Task<bool> OrdersController::cancelTab(Order order, std::optional<QString> reason)
 {
-    QPointer self {this};
-    setLoading(true);
+    LifetimeGuard self {this};
+    const ChangeInFlight change(this);
     const std::optional<qint64> tabId = tabIntegerOfText(order.id);
-    if (!tabId) {
-        setLoading(false);
+    if (!tabId)
         co_return false;
-    }
     QString failure;
     bool ok = false;
     try {
@@ -442,22 +456,20 @@ QCoro::Task<bool> OrdersController::cancelTab(Order order, std::optional<QString
     } catch (const ApiError& e) {
         failure = e.displayText();
     }
-    if (!self)
+    if (self.gone())
         co_return ok;
     if (!ok) {
         showFailure(failure);
-        setLoading(false);
         co_return false;
     }
     co_await fetchTabs({}, true);
-    if (!self)
+    if (self.gone())
         co_return true;
     SnackbarStyle style;
     style.position = SnackbarStyle::Position::Top;
     style.color = QColor(0xEE, 0xEE, 0xEE);
     style.textColor = Qt::black;
     Navigator::instance().showSnackbar(QStringLiteral("Cancelado com sucesso!"), QString(), style);
-    setLoading(false);
     co_return true;
 }
 
@@ -482,18 +494,18 @@ QCoro::Task<void> OrdersController::showOpenTabsOfToday()
 
 QCoro::Task<Order> OrdersController::openTabDetails(Order order)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Order shown = order;
     if (const std::optional<qint64> tabId = tabIntegerOfText(order.id)) {
         try {
             co_await ensureItemsIndex();
-            if (!self)
+            if (self.gone())
                 co_return shown;
             co_await ensureProfessionalsIndex();
-            if (!self)
+            if (self.gone())
                 co_return shown;
             const Json reply = co_await ApiService::getTab(*tabId);
-            if (!self)
+            if (self.gone())
                 co_return shown;
             const Json* inner = reply.is_object() ? json::find(reply, "tab") : nullptr;
             shown = mapDetailTab(inner && inner->is_object() ? *inner : reply);
@@ -502,7 +514,7 @@ QCoro::Task<Order> OrdersController::openTabDetails(Order order)
             shown = order; // the list's tab, without a message
         }
     }
-    if (self) {
+    if (!self.gone()) {
         const DetailsPresenter& present = m_showDetails ? m_showDetails : defaultDetailsPresenter();
         if (present)
             present(shown);
@@ -510,62 +522,54 @@ QCoro::Task<Order> OrdersController::openTabDetails(Order order)
     co_return shown;
 }
 
-Json OrdersController::importFor(const Order& order) const
+TabImport OrdersController::importFor(const Order& order) const
 {
-    Json items = Json::array();
-    for (const OrderItem& line : order.items) {
+    TabImport import;
+    for (const OrderItem& orderLine : order.items) {
         const CatalogueItem* catalog = nullptr;
-        if (line.itemId) {
-            auto it = m_items.constFind(*line.itemId);
+        if (orderLine.itemId) {
+            auto it = m_items.constFind(*orderLine.itemId);
             if (it != m_items.constEnd())
                 catalog = &*it;
         }
-        std::optional<double> price = line.price;
+        std::optional<double> price = orderLine.price;
         if (!price && catalog)
             price = tabCatalogPrice(*catalog);
-        Json item = Json::object();
-        item["name"] = json::str(line.name);
-        item["quantity"] = line.quantity;
-        item["price"] = price.value_or(0.0);
-        item["id"] = line.itemId.value_or(line.id.value_or(0));
-        QString type = line.itemType.value_or(QString());
-        if (!line.itemType)
+        TabImport::Line line;
+        line.name = orderLine.name;
+        line.quantity = orderLine.quantity;
+        line.price = price.value_or(0.0);
+        line.id = orderLine.itemId.value_or(orderLine.id.value_or(0));
+        QString type = orderLine.itemType.value_or(QString());
+        if (!orderLine.itemType)
             type = catalog && catalog->itemType ? *catalog->itemType : QStringLiteral("Product");
-        item["type"] = json::str(type);
-        item["point"] = 0;
-        item["courtesy"] = catalog && catalog->courtesyId ? *catalog->courtesyId : 0;
-        item["discountReason"] = "";
-        item["available"] = catalog && catalog->available ? *catalog->available : 0.0;
-        if (catalog && catalog->items) {
-            Json components = Json::array();
-            for (const Json& component : *catalog->items)
-                components.push_back(component);
-            item["items"] = std::move(components);
-        } else {
-            item["items"] = nullptr;
-        }
-        items.push_back(std::move(item));
+        line.type = type;
+        line.point = 0;
+        line.courtesy = catalog && catalog->courtesyId ? *catalog->courtesyId : 0;
+        line.discountReason = QString();
+        line.available = catalog && catalog->available ? *catalog->available : 0.0;
+        if (catalog && catalog->items)
+            line.items = *catalog->items;
+        import.lines.push_back(std::move(line));
     }
-    Json import = Json::object();
-    import["customerId"] = json::opt(order.customerId);
-    import["customerName"] = json::optStr(order.customerName);
-    import["professionalId"] = json::opt(order.professionalId);
-    import["professionalName"] = json::optStr(order.professionalName);
-    import["tabId"] = json::opt(tabIntegerOfText(order.id));
-    import["dailyNumber"] = json::str(order.dailyNumber);
-    import["items"] = std::move(items);
+    import.customerId = order.customerId;
+    import.customerName = order.customerName;
+    import.professionalId = order.professionalId;
+    import.professionalName = order.professionalName;
+    import.tabId = tabIntegerOfText(order.id);
+    import.dailyNumber = order.dailyNumber;
     return import;
 }
 
 QCoro::Task<void> OrdersController::sendToCounter(Order order)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Navigator& navigator = Navigator::instance();
     // Dialogs shown without a view (the tab details); the side panel goes with the routes below.
     for (qsizetype left = navigator.layers().size(); navigator.isDialogOpen() && left > 0; --left)
         navigator.closeDialog();
     co_await ensureItemsIndex();
-    if (!self)
+    if (self.gone())
         co_return;
     SalesCounter::queueImport(importFor(order));
     navigator.replaceAllNamed(Routes::home, 0);

@@ -2,7 +2,9 @@
 
 #include "app/models/catalogue_item.h"
 #include "app/models/order.h"
+#include "app/models/tab_import.h"
 #include "platform/json.h"
+#include "platform/load_state.h"
 #include "services/api_service.h"
 
 #include <QHash>
@@ -27,14 +29,16 @@ public:
     // The registered instance; throws std::logic_error when none is held.
     static OrdersController& to();
 
-    OrdersController() = default;
+    OrdersController();
 
     const std::vector<Order>& orders() const { return m_orders; }
+    // While the newest load of the list, or any changing operation, is on its way.
     bool isLoading() const { return m_loading; }
+    const LoadState& listLoad() const { return m_load; }
 
     // Loads the tabs. With reuseLastIfNull a filter left out repeats the last one; without, it clears it.
     // Never fails to the caller: a failure shows the "Erro" snackbar and keeps the list. Of overlapping loads
-    // only the one started last decides the list and clears the loading flag.
+    // only the one started last decides the list and its failure message.
     QCoro::Task<void> fetchTabs(TabsFilter filter = {}, bool reuseLastIfNull = false);
     const TabsFilter& lastFilters() const { return m_lastFilters; }
 
@@ -81,7 +85,7 @@ public:
     static void setDefaultDetailsPresenter(DetailsPresenter presenter);
 
     // The tab import of an order, as the sales counter takes it.
-    Json importFor(const Order& order) const;
+    TabImport importFor(const Order& order) const;
     // Closes the open dialogs, queues the tab's import for the counter and replaces all routes by it.
     QCoro::Task<void> sendToCounter(Order order);
 
@@ -92,25 +96,38 @@ Q_SIGNALS:
     void controlsReset(quint64 generation);
 
 private:
+    // A changing operation on its way holds the loading flag, whichever way it ends.
+    class ChangeInFlight {
+    public:
+        explicit ChangeInFlight(OrdersController* owner);
+        ~ChangeInFlight();
+        ChangeInFlight(const ChangeInFlight&) = delete;
+        ChangeInFlight& operator=(const ChangeInFlight&) = delete;
+
+    private:
+        LifetimeGuard<OrdersController> m_owner;
+    };
+
     static DetailsPresenter& defaultDetailsPresenter();
-    void setLoading(bool loading);
+    void refreshLoading();
     void showFailure(const QString& text) const;
     QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);
-    // The end of a changing operation that succeeded: the reload, then the flag.
-    QCoro::Task<void> reloadAfterChange();
+    // The list reply, once the lookups that name its ids are filled.
+    QCoro::Task<Json> tabsWithLookups(TabsFilter filter);
     // A changing operation: the loading flag, the request (true when it took), then the reload with the last
     // filters, or the "Erro" snackbar with the reply's message and the flag off. The request runs while this
     // waits, so it may hold references to its caller's frame.
     QCoro::Task<bool> runTabChange(std::function<QCoro::Task<bool>()> request);
 
     std::vector<Order> m_orders;
+    LoadState m_load {LoadState::Phase::Shown};
+    int m_changes = 0;
     bool m_loading = false;
     QString m_search;
     QHash<qint64, CatalogueItem> m_items;
     QHash<qint64, QString> m_professionals;
     QHash<qint64, QString> m_customers;
     TabsFilter m_lastFilters;
-    quint64 m_fetchSerial = 0;
     quint64 m_controlGeneration = 0;
     DetailsPresenter m_showDetails;
 };

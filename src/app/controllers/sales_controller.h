@@ -26,9 +26,9 @@ struct SalePosting {
     qint64 cashierId = -1;
     qint64 professionalId = 0;
     qint64 operatorId = 0;
-    qint64 totalCents = 0;
-    qint64 subtotalCents = 0;
-    qint64 discountCents = 0;
+    Cents total;
+    Cents subtotal;
+    Cents discount;
     std::vector<Json> payments;
     std::vector<SaleRow> items;
     // The tab the sale closes once posted (the counter's sale holds that tab's rows).

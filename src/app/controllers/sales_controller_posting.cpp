@@ -3,11 +3,11 @@
 #include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
+#include "app/helpers/sale_row_json.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/app_info.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
-#include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
@@ -21,7 +21,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -29,27 +28,12 @@
 // sales_controller.cpp.
 
 namespace {
-std::optional<qint64> postingWhole(const Json& value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number() && std::isfinite(value.get<double>()))
-        return std::llround(value.get<double>());
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 read = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok)
-            return read;
-    }
-    return std::nullopt;
-}
-
 std::optional<qint64> postingWhole(const Json& object, const char* key)
 {
     if (!object.is_object())
         return std::nullopt;
     const auto found = object.find(key);
-    return found == object.end() ? std::nullopt : postingWhole(*found);
+    return found == object.end() ? std::nullopt : SaleRowJson::roundedWhole(*found);
 }
 
 QString postingText(const Json& object, const char* key)
@@ -61,16 +45,16 @@ QString postingText(const Json& object, const char* key)
                                                        : QString();
 }
 
-qint64 postingTextCents(const Json& object, const char* key)
+Cents postingTextCents(const Json& object, const char* key)
 {
     bool ok = false;
     const double read = postingText(object, key).toDouble(&ok);
-    return ok ? Format::cents(read) : 0;
+    return ok ? Cents::fromReais(read) : Cents();
 }
 
 // Item lines and payments as the back-end may list them in another order.
 using PostingItemKey = std::tuple<QString, qint64, qint64>; // type, item id, quantity
-using PostingPaymentKey = std::pair<QString, qint64>; // method id, amount in cents
+using PostingPaymentKey = std::pair<QString, Cents>; // method id, amount
 
 template <typename T> std::vector<T> postingSorted(std::vector<T> keys)
 {
@@ -96,14 +80,14 @@ std::vector<qint64> postingEarlierIds(const QObject* counter)
 std::optional<qint64> postingLastStoredId()
 {
     const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::lastSaleId));
-    return stored ? postingWhole(*stored) : std::nullopt;
+    return stored ? SaleRowJson::roundedWhole(*stored) : std::nullopt;
 }
 } // namespace
 
 QCoro::Task<bool> SalesController::create(SalePosting posting)
 {
     // No row of the counter comes to less than nothing, so such a total is a misread: it is never posted.
-    if (posting.totalCents < 0) {
+    if (posting.total < Cents()) {
         ErrorDialogService::show(
             QStringLiteral("O total da venda não pode ser negativo."), QStringLiteral("Erro na venda"));
         co_return false;
@@ -121,9 +105,8 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
         rows.push_back(row.toJson());
     try {
         saleId = co_await ApiService::postSales(posting.customerId, posting.cashierId, posting.professionalId,
-            AppInfo::version(), posting.operatorId, std::move(rows), Format::fromCents(posting.totalCents),
-            Format::fromCents(posting.subtotalCents), Format::fromCents(posting.discountCents), posting.payments,
-            posting.resetDesign);
+            AppInfo::version(), posting.operatorId, std::move(rows), posting.total, posting.subtotal, posting.discount,
+            posting.payments, posting.resetDesign);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -236,7 +219,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
             if (sale.cashierId.value_or(register_.cashier.value_or(-1)) != posting.cashierId)
                 continue;
             if (sale.status == QLatin1String("CANCELED") || sale.customerId != posting.customerId
-                || Format::cents(sale.total) != posting.totalCents)
+                || Cents::fromReais(sale.total) != posting.total)
                 continue;
             std::vector<PostingItemKey> saleItems;
             for (const SaleItem& item : sale.saleItems)
@@ -245,7 +228,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
             std::vector<PostingPaymentKey> salePayments;
             for (const SalePayment& payment : sale.salePayments)
                 salePayments.emplace_back(
-                    payment.paymentMethodId.value_or(QString()).trimmed(), Format::cents(payment.amount));
+                    payment.paymentMethodId.value_or(QString()).trimmed(), Cents::fromReais(payment.amount));
             if (postingSorted(std::move(saleItems)) != items || postingSorted(std::move(salePayments)) != payments)
                 continue;
             if (!newest || *sale.id > *newest)

@@ -24,14 +24,6 @@ std::optional<qint64> storedTabId()
     return std::nullopt;
 }
 
-std::optional<qint64> tabIdOf(const Json& import)
-{
-    auto it = import.find("tabId");
-    if (it == import.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
-}
-
 } // namespace
 
 SalesCounterSession& SalesCounter::session()
@@ -72,12 +64,10 @@ void SalesCounter::openTabsPanel()
         spawn(open());
 }
 
-void SalesCounter::queueImport(Json import)
+void SalesCounter::queueImport(TabImport import)
 {
     SalesCounterSession& s = session();
-    if (!import.is_object())
-        import = Json::object();
-    const std::optional<qint64> tabId = tabIdOf(import);
+    const std::optional<qint64> tabId = import.tabId;
     s.pendingImport = std::move(import);
     s.sourceTabId = tabId;
     // A new import is not in any sale yet.
@@ -140,17 +130,17 @@ SalesCounterLink* SalesCounter::liveCounter() { return session().live.data(); }
 
 bool SalesCounter::hasPendingImport() { return session().pendingImport.has_value(); }
 
-std::optional<Json> SalesCounter::takeImport()
+std::optional<TabImport> SalesCounter::takeImport()
 {
     SalesCounterSession& s = session();
     if (!s.pendingImport || !s.live)
         return std::nullopt;
-    std::optional<Json> taken = std::exchange(s.pendingImport, std::nullopt);
+    std::optional<TabImport> taken = std::exchange(s.pendingImport, std::nullopt);
     s.importHolder = s.live;
     return taken;
 }
 
-void SalesCounter::requeueImport(Json import)
+void SalesCounter::requeueImport(TabImport import)
 {
     SalesCounterSession& s = session();
     if (s.pendingImport)

@@ -3,6 +3,7 @@
 #include "app/controllers/sales_counter_link.h"
 #include "app/models/cashier_check.h"
 #include "app/models/cashier_position.h"
+#include "app/models/tab_import.h"
 #include "platform/json.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,10 +19,9 @@ class SalesCounter {
 public:
     SalesCounter() = delete;
 
-    // Queues a tab import {"customerId", "customerName", "professionalId", "professionalName", "tabId",
-    // "dailyNumber", "items"} for the next counter, replacing an earlier one. The source tab becomes its
-    // "tabId": stored when present, removed from the store when not, so an older tab is never closed by it.
-    static void queueImport(Json import);
+    // Queues a tab import for the next counter, replacing an earlier one. The source tab becomes its tab:
+    // stored when present, removed from the store when not, so an older tab is never closed by it.
+    static void queueImport(TabImport import);
     // Adds a row to the shown counter's sale; nothing without one.
     static void addRow(Json row);
     // Empties the shown counter's sale and forgets the source tab; nothing without a counter.
@@ -51,10 +51,10 @@ public:
     static bool hasPendingImport();
     // Hands the queued import to the shown counter. Call only once its register is known to be open: until
     // then the import and its source tab stay queued.
-    static std::optional<Json> takeImport();
+    static std::optional<TabImport> takeImport();
     // Puts a taken import back for the next counter (its items could not be read or checked), unless a newer
     // one is queued meanwhile.
-    static void requeueImport(Json import);
+    static void requeueImport(TabImport import);
     // The counter's sale now holds the rows of the import it took; any reset releases them.
     static void markImportHeld(SalesCounterLink* counter);
     static void releaseImport(SalesCounterLink* counter);

@@ -3,11 +3,10 @@
 #include "app/controllers/sales_counter.h"
 
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
-
-#include <QPointer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -27,14 +26,14 @@ void SalesCounterCashierCheck::showError(const QString& message, const QString& 
 
 QCoro::Task<void> SalesCounterCashierCheck::checkCashier()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     m_checkingCashier = true;
     std::vector<CashierCheck> check;
     try {
         check = co_await ApiService::checkCashier();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (!self)
+        if (self.gone())
             co_return;
         self->m_checkingCashier = false;
         self->m_cashierCheck.clear();
@@ -43,7 +42,7 @@ QCoro::Task<void> SalesCounterCashierCheck::checkCashier()
         Q_EMIT self->settled();
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     self->m_checkingCashier = false;
     self->applyCashierCheck(std::move(check));
@@ -68,30 +67,30 @@ void SalesCounterCashierCheck::applyCashierCheck(std::vector<CashierCheck> check
 
 QCoro::Task<bool> SalesCounterCashierCheck::ensureCashierCheck()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     if (m_checkingCashier) {
         // A second check would answer twice: two open-register dialogs for one missing register.
         co_await qCoro(this, &SalesCounterCashierCheck::settled);
-        co_return self && !self->m_cashierCheck.empty();
+        co_return !self.gone() && !self->m_cashierCheck.empty();
     }
     if (!m_cashierCheck.empty())
         co_return true;
     co_await checkCashier();
-    co_return self && !self->m_cashierCheck.empty();
+    co_return !self.gone() && !self->m_cashierCheck.empty();
 }
 
 QCoro::Task<void> SalesCounterCashierCheck::cashierPosition()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const bool checked = co_await ensureCashierCheck();
-    if (!self || !checked)
+    if (self.gone() || !checked)
         co_return;
     std::vector<CashierCheck> fresh = co_await ApiService::checkCashier();
-    if (!self)
+    if (self.gone())
         co_return;
     const qint64 cashier = self->m_cashierCheck.front().cashier.value_or(-1);
     std::vector<CashierPosition> position = co_await ApiService::getCashierPosition(cashier);
-    if (!self)
+    if (self.gone())
         co_return;
     const auto& showPosition = self->m_presenter.showPosition ? self->m_presenter.showPosition
                                                               : SalesCounter::cashierPresenter().showPosition;

@@ -5,11 +5,11 @@
 #include "app/helpers/counter_rules.h"
 #include "app/helpers/sale_row_json.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "services/api_service.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QTimer>
 
 SalesCounterImport::SalesCounterImport(SalesCounterState& state, QObject* parent)
@@ -20,44 +20,51 @@ SalesCounterImport::SalesCounterImport(SalesCounterState& state, QObject* parent
 
 void SalesCounterImport::takeOverImport()
 {
-    std::optional<Json> taken = SalesCounter::takeImport();
+    std::optional<TabImport> taken = SalesCounter::takeImport();
     if (!taken)
         return;
-    const Json import = std::move(*taken);
+    TabImport import = std::move(*taken);
     m_state.resetSale();
-    m_state.handleSelectedCustomer(
-        SaleRowJson::optInt(import, "customerId"), SaleRowJson::optText(import, "customerName"));
-    m_state.handleSelectedProfessional(
-        SaleRowJson::optInt(import, "professionalId"), SaleRowJson::optText(import, "professionalName"), std::nullopt);
-    m_state.m_tabId = SaleRowJson::optInt(import, "tabId");
-    if (auto daily = SaleRowJson::optText(import, "dailyNumber"))
-        m_state.m_dailyNumber = daily;
+    m_state.handleSelectedCustomer(import.customerId, import.customerName);
+    m_state.handleSelectedProfessional(import.professionalId, import.professionalName, std::nullopt);
+    m_state.m_tabId = import.tabId;
+    if (import.dailyNumber)
+        m_state.m_dailyNumber = import.dailyNumber;
     Q_EMIT m_state.changed();
     Q_EMIT m_state.importTaken();
+    const LoadState::Ticket ticket = m_rowsLoad.begin();
     // After the frame that shows the customer, the professional and the badge.
-    QTimer::singleShot(0, this, [this, import] { spawn(validateAndImportPending(import)); });
+    QTimer::singleShot(
+        0, this, [this, import = std::move(import), ticket] { spawn(validateAndImportPending(import, ticket)); });
 }
 
-QCoro::Task<void> SalesCounterImport::validateAndImportPending(Json import)
+void SalesCounterImport::dropRowsOnTheirWay() { m_rowsLoad.show(m_rowsLoad.begin()); }
+
+QCoro::Task<void> SalesCounterImport::validateAndImportPending(TabImport import, LoadState::Ticket ticket)
 {
-    QPointer self {this};
-    const Json items = import.is_object() && import.contains("items") ? import["items"] : Json::array();
-    std::vector<CatalogueItem> catalogue;
+    LifetimeGuard self {this};
+    std::optional<std::vector<CatalogueItem>> catalogue;
     bool fetched = true;
     try {
-        catalogue = co_await ApiService::getItems();
+        catalogue = co_await LoadState::answer(ticket, ApiService::getItems(), "Catálogo de uma importação desfeita");
     } catch (...) {
         Log::caught("Catálogo da importação da comanda");
         fetched = false;
     }
-    if (!self) {
+    if (self.gone()) {
         // Left before the catalogue answered: the import waits for the next counter.
         SalesCounter::requeueImport(std::move(import));
         co_return;
     }
-    SalesCounterState& state = self->m_state;
+    SalesCounterState& state = m_state;
+    if (fetched && !catalogue) {
+        // The sale was emptied meanwhile: its rows stay out.
+        Q_EMIT state.importFinished();
+        co_return;
+    }
+    m_rowsLoad.show(ticket);
     if (fetched) {
-        const QStringList names = CounterRules::unavailableNames(items, catalogue);
+        const QStringList names = CounterRules::unavailableNames(import.lines, *catalogue);
         if (!names.isEmpty()) {
             if (state.m_presenter.showUnavailable)
                 state.m_presenter.showUnavailable(names);
@@ -65,26 +72,18 @@ QCoro::Task<void> SalesCounterImport::validateAndImportPending(Json import)
             co_return;
         }
     }
-    if (!fetched || !CounterRules::importItemsWellFormed(items)) {
+    if (!fetched || !import.linesComplete()) {
         SalesCounter::requeueImport(std::move(import));
         state.showError(QStringLiteral("Não foi possível importar os itens da comanda."),
             QStringLiteral("Erro ao importar comanda"), QString());
         Q_EMIT state.importFinished();
         co_return;
     }
-    const QHash<QString, const CatalogueItem*> index = SaleRowJson::catalogueIndex(catalogue);
-    for (const Json& item : items) {
-        const QString type = QString::fromStdString(item["type"].get<std::string>());
-        const qint64 id = item["id"].get<qint64>();
-        const CatalogueItem* entry = index.value(SaleRowJson::indexKey(type, id));
-        std::optional<std::vector<Json>> components;
-        auto list = item.find("items");
-        if (list != item.end() && list->is_array())
-            components = list->get<std::vector<Json>>();
-        state.addSaleRow(QString::fromStdString(item["name"].get<std::string>()), item["quantity"].get<qint64>(), id,
-            type, item["point"].get<qint64>(), item["price"].get<double>(),
-            entry ? entry->available.value_or(0.0) : 0.0, item["courtesy"].get<qint64>(),
-            QString::fromStdString(item["discountReason"].get<std::string>()), std::move(components));
+    const QHash<QString, const CatalogueItem*> index = SaleRowJson::catalogueIndex(*catalogue);
+    for (TabImport::Line& line : import.lines) {
+        const CatalogueItem* entry = index.value(SaleRowJson::indexKey(*line.type, *line.id));
+        state.addSaleRow(*line.name, *line.quantity, *line.id, *line.type, *line.point, *line.price,
+            entry ? entry->available.value_or(0.0) : 0.0, *line.courtesy, *line.discountReason, std::move(line.items));
     }
     SalesCounter::markImportHeld(&state);
     Q_EMIT state.changed(); // the badge: the sale now closes the tab

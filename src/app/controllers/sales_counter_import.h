@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/json.h"
+#include "app/models/tab_import.h"
+#include "platform/load_state.h"
 
 #include <QObject>
 
@@ -17,9 +18,12 @@ public:
     explicit SalesCounterImport(SalesCounterState& state, QObject* parent = nullptr);
 
     void takeOverImport();
+    // The sale was emptied: rows of a taken import still on their way no longer belong to it.
+    void dropRowsOnTheirWay();
 
 private:
-    QCoro::Task<void> validateAndImportPending(Json import);
+    QCoro::Task<void> validateAndImportPending(TabImport import, LoadState::Ticket ticket);
 
     SalesCounterState& m_state;
+    LoadState m_rowsLoad {LoadState::Phase::Shown};
 };

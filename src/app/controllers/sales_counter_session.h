@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controllers/sales_counter_link.h"
-#include "platform/json.h"
+#include "app/models/tab_import.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +16,7 @@ class SalesCounterSession : public QObject {
 public:
     SalesCounterSession() = default;
 
-    std::optional<Json> pendingImport;
+    std::optional<TabImport> pendingImport;
     std::optional<qint64> sourceTabId;
     QPointer<SalesCounterLink> live;
     // The screen whose sale holds the rows of the taken import; gone with that screen.

@@ -73,7 +73,7 @@ void SalesCounterState::start()
     SalesCounter::attach(this);
     m_ordersController = &OrdersController::instance();
     connect(m_ordersController, &OrdersController::ordersChanged, this, &SalesCounterState::openTabsChanged);
-    spawn(fetchProducts());
+    spawn(fetchProducts(m_catalogueLoad.begin()));
     spawn(m_cashierCheck->checkCashier());
     // Only a sale holding the tab's rows closes it, and with no import on its way none can come to this screen:
     // a tab id left from before (a restart, an import that brought no rows) is forgotten, not shown.
@@ -346,37 +346,39 @@ bool SalesCounterState::handleSelectedCustomer(std::optional<qint64> id, std::op
     m_customerId = id;
     m_customerName = std::move(name);
     m_customerDetails = Json::object();
-    ++m_customerSerial;
     Q_EMIT rowsChanged();
     Q_EMIT changed();
     if (m_customerId)
-        spawn(fetchCustomerDetails());
+        spawn(fetchCustomerDetails(*m_customerId, m_customerLoad.begin()));
+    else
+        dropCustomerDetails();
     return true;
 }
 
-QCoro::Task<void> SalesCounterState::fetchCustomerDetails()
+QCoro::Task<void> SalesCounterState::fetchCustomerDetails(qint64 id, LoadState::Ticket ticket)
 {
-    QPointer self {this};
-    const quint64 serial = m_customerSerial;
-    const qint64 id = m_customerId.value_or(0);
-    Json details;
+    LifetimeGuard self {this};
+    std::optional<Json> details;
     try {
-        details = co_await ApiService::getCustomerById(id);
+        // A reply for a customer no longer chosen is dropped.
+        details = co_await LoadState::answer(ticket, ApiService::getCustomerById(id), "Dados de um cliente já trocado");
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (!self || self->m_customerSerial != serial)
+        if (self.gone())
             co_return;
-        self->showError(QStringLiteral("Não foi possível carregar os dados do cliente."),
+        showError(QStringLiteral("Não foi possível carregar os dados do cliente."),
             QStringLiteral("Erro ao carregar cliente"), counterErrorText(error));
         co_return;
     }
-    // A reply for a customer no longer chosen is dropped.
-    if (!self || self->m_customerSerial != serial)
+    if (!details)
         co_return;
-    self->m_customerDetails = details.is_object() ? std::move(details) : Json::object();
-    Q_EMIT self->changed();
-    Q_EMIT self->rowsChanged();
+    m_customerDetails = details->is_object() ? std::move(*details) : Json::object();
+    m_customerLoad.show(ticket);
+    Q_EMIT changed();
+    Q_EMIT rowsChanged();
 }
+
+void SalesCounterState::dropCustomerDetails() { m_customerLoad.show(m_customerLoad.begin()); }
 
 void SalesCounterState::removeSourceTab()
 {
@@ -389,11 +391,12 @@ void SalesCounterState::removeSourceTab()
 void SalesCounterState::resetSale()
 {
     SalesCounter::releaseImport(this);
+    m_import->dropRowsOnTheirWay();
     m_rows.clear();
     m_customerDetails = Json::object();
     m_customerName.reset();
     m_customerId.reset();
-    ++m_customerSerial;
+    dropCustomerDetails();
     m_professionalName.reset();
     m_professionalId.reset();
     m_professionalPhoto.reset();
@@ -459,25 +462,27 @@ void SalesCounterState::showError(const QString& message, const QString& title, 
         m_presenter.showError(message, title, details);
 }
 
-QCoro::Task<void> SalesCounterState::fetchProducts()
+QCoro::Task<void> SalesCounterState::fetchProducts(LoadState::Ticket ticket)
 {
-    QPointer self {this};
-    std::vector<CatalogueItem> items;
+    LifetimeGuard self {this};
+    std::optional<std::vector<CatalogueItem>> items;
     try {
-        items = co_await ApiService::getItems();
+        items = co_await LoadState::answer(ticket, ApiService::getItems(), "Catálogo de um pedido já refeito");
     } catch (...) {
+        // The placeholders stay.
         const std::exception_ptr error = std::current_exception();
-        if (!self)
+        if (self.gone())
             co_return;
-        self->showError(QStringLiteral("Não foi possível carregar produtos e serviços."),
+        showError(QStringLiteral("Não foi possível carregar produtos e serviços."),
             QStringLiteral("Erro ao carregar itens"), counterErrorText(error));
         co_return;
     }
-    if (!self)
+    if (!items)
         co_return;
-    self->m_cardProducts = std::move(items);
-    Q_EMIT self->catalogueChanged();
-    Q_EMIT self->rowsChanged(); // the combo buttons follow the catalogue
+    m_cardProducts = std::move(*items);
+    m_catalogueLoad.show(ticket);
+    Q_EMIT catalogueChanged();
+    Q_EMIT rowsChanged(); // the combo buttons follow the catalogue
 }
 
 QCoro::Task<bool> SalesCounterState::ensureCashierCheck() { return m_cashierCheck->ensureCashierCheck(); }
@@ -488,9 +493,8 @@ QCoro::Task<void> SalesCounterState::cashierPosition() { return m_cashierCheck->
 
 bool SalesCounterState::comboAvailable(const CatalogueItem* entry) { return CounterRules::comboAvailable(entry); }
 
-QStringList SalesCounterState::unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue)
+QStringList SalesCounterState::unavailableNames(
+    const std::vector<TabImport::Line>& lines, const std::vector<CatalogueItem>& catalogue)
 {
-    return CounterRules::unavailableNames(items, catalogue);
+    return CounterRules::unavailableNames(lines, catalogue);
 }
-
-bool SalesCounterState::importItemsWellFormed(const Json& items) { return CounterRules::importItemsWellFormed(items); }

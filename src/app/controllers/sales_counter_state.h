@@ -7,7 +7,9 @@
 #include "app/models/catalogue_item.h"
 #include "app/models/order.h"
 #include "app/models/sale_row.h"
+#include "app/models/tab_import.h"
 #include "platform/json.h"
+#include "platform/load_state.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -55,6 +57,8 @@ public:
     // The rows as the payment dialog and the posting read them.
     Json rowsJson() const;
     const std::vector<CatalogueItem>& cardProducts() const { return m_cardProducts; }
+    // The catalogue's load: the tiles wait under placeholders until it is shown; a failure shows its card.
+    const LoadState& catalogueLoad() const { return m_catalogueLoad; }
     const std::vector<CashierCheck>& cashierCheck() const;
     const Json& customerDetails() const { return m_customerDetails; }
 
@@ -123,10 +127,9 @@ public:
     // "POSIÇÃO DO CAIXA": a fresh check, then the position of the start-up check's register. Throws on failure.
     QCoro::Task<void> cashierPosition();
 
-    // What an import's items lack: the names of the lines the fresh catalogue cannot serve (empty when all
-    // can), and whether every line holds its keys with their kinds.
-    static QStringList unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue);
-    static bool importItemsWellFormed(const Json& items);
+    // What an import's lines lack: the names of the lines the fresh catalogue cannot serve (empty when all can).
+    static QStringList unavailableNames(
+        const std::vector<TabImport::Line>& lines, const std::vector<CatalogueItem>& catalogue);
     static bool comboAvailable(const CatalogueItem* entry);
 
     // SalesCounterLink
@@ -154,8 +157,10 @@ private:
     // It sets the source tab and shows what the import lacks.
     friend class SalesCounterImport;
 
-    QCoro::Task<void> fetchProducts();
-    QCoro::Task<void> fetchCustomerDetails();
+    QCoro::Task<void> fetchProducts(LoadState::Ticket ticket);
+    QCoro::Task<void> fetchCustomerDetails(qint64 id, LoadState::Ticket ticket);
+    // Any details on their way are for a customer no longer chosen.
+    void dropCustomerDetails();
     void returnPoint(const SaleRow& row);
     void addToBalance(qint64 points);
     void stripPointDiscounts();
@@ -177,7 +182,8 @@ private:
     std::optional<qint64> m_tabId;
     std::optional<QString> m_dailyNumber;
     QPointer<OrdersController> m_ordersController;
-    quint64 m_customerSerial = 0;
+    LoadState m_catalogueLoad;
+    LoadState m_customerLoad {LoadState::Phase::Shown};
     bool m_started = false;
     // After m_presenter, so they go first: the check reads it.
     std::unique_ptr<SalesCounterCashierCheck> m_cashierCheck;

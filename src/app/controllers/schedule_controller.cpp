@@ -98,7 +98,7 @@ void ScheduleController::selectProfessional(int row)
 
 void ScheduleController::refreshAll()
 {
-    if (m_loadingItems)
+    if (isLoadingItems())
         return;
     m_selectedRow = -1;
     Q_EMIT professionalsChanged();
@@ -132,14 +132,6 @@ void ScheduleController::reloadWithSelected() { spawn(loadCalendarAppointments(s
 
 void ScheduleController::reloadAll() { spawn(loadCalendarAppointments(std::nullopt)); }
 
-void ScheduleController::setLoadingItems(bool loading)
-{
-    if (loading == m_loadingItems)
-        return;
-    m_loadingItems = loading;
-    Q_EMIT loadingChanged();
-}
-
 void ScheduleController::setLoadingProfessionals(bool loading)
 {
     if (loading == m_loadingProfessionals)
@@ -150,32 +142,25 @@ void ScheduleController::setLoadingProfessionals(bool loading)
 
 QCoro::Task<void> ScheduleController::loadCalendarAppointments(std::optional<qint64> selectedProfessionalId)
 {
-    const int generation = ++m_generation;
-    setLoadingItems(true);
-    QPointer self {this};
+    const LoadState::Ticket ticket = m_itemsLoad.begin();
+    LifetimeGuard self {this};
     std::optional<std::vector<CalendarItem>> built;
-    std::exception_ptr error;
     try {
-        built = co_await getCalendarAppointments(selectedProfessionalId);
+        built = co_await LoadState::answer(
+            ticket, getCalendarAppointments(selectedProfessionalId), "Agenda de uma atualização já refeita");
     } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (error) {
-        const QString text = failureText(error);
+        // Only the newest reload's failure gets here, and the items stay.
+        if (self.gone())
+            co_return;
+        const QString text = failureText(std::current_exception());
         qWarning().noquote() << QStringLiteral("Error fetching calendar data: ") + text;
-        if (generation == m_generation) {
-            setLoadingItems(false);
-            Q_EMIT reloadFailed(text);
-        }
+        Q_EMIT reloadFailed(text);
         co_return;
     }
-    // An older reply that ends after a newer request would show stale items.
-    if (generation != m_generation)
+    if (!built)
         co_return;
     m_dataSource->setItems(std::move(*built));
-    setLoadingItems(false);
+    m_itemsLoad.show(ticket);
 }
 
 QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
@@ -183,11 +168,11 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     // Copies: the task's promise moves from what it is handed.
     if (m_professionals)
         co_return std::vector<Professional>(*m_professionals);
-    QPointer self {this};
+    LifetimeGuard self {this};
     if (m_fetchingProfessionals) {
         // One request for the employees, however many reloads wait for it.
         co_await qCoro(this, &ScheduleController::professionalsSettled);
-        if (!self)
+        if (self.gone())
             co_return std::vector<Professional> {};
         if (m_professionals)
             co_return std::vector<Professional>(*m_professionals);
@@ -202,7 +187,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self)
+    if (self.gone())
         co_return std::vector<Professional> {};
     m_fetchingProfessionals = false;
     if (error) {
@@ -232,15 +217,15 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
 
 QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(std::optional<qint64> professionalId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::vector<Appointment> appointments = co_await ApiService::getAppointments();
-    if (!self)
+    if (self.gone())
         co_return std::vector<CalendarItem> {};
     const std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
-    if (!self)
+    if (self.gone())
         co_return std::vector<CalendarItem> {};
     const std::vector<Professional> professionals = co_await fetchProfessionals();
-    if (!self)
+    if (self.gone())
         co_return std::vector<CalendarItem> {};
     co_return ScheduleItems::build(appointments, blocks, professionals, professionalId, Clock::now());
 }

@@ -4,6 +4,7 @@
 #include "app/controllers/schedule_opener.h"
 #include "app/helpers/schedule_items.h"
 #include "app/models/professional.h"
+#include "platform/load_state.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -47,7 +48,9 @@ public:
 
     AppointmentDataSource* dataSource() const { return m_dataSource; }
     const std::vector<CalendarItem>& items() const { return m_dataSource->items(); }
-    bool isLoadingItems() const { return m_loadingItems; }
+    // The items' load: loading until the newest reload answers; a failure keeps the items shown.
+    const LoadState& itemsLoad() const { return m_itemsLoad; }
+    bool isLoadingItems() const { return m_itemsLoad.phase() == LoadState::Phase::Loading; }
     bool isLoadingProfessionals() const { return m_loadingProfessionals; }
 
     // Absent until loaded once; then "Todos os Profissionais" and the unit's professionals.
@@ -83,7 +86,6 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
-    void loadingChanged();
     void professionalsChanged();
     void selectedDateChanged();
     void dayAgendaChanged();
@@ -92,20 +94,17 @@ Q_SIGNALS:
     void professionalsSettled();
 
 private:
-    void setLoadingItems(bool loading);
     void setLoadingProfessionals(bool loading);
     ScheduleOpener::Changed reloadCallback(bool withSelected);
 
     QDateTime m_selectedDate;
     AppointmentDataSource* m_dataSource;
     int m_selectedRow = -1;
-    bool m_loadingItems = true;
     bool m_loadingProfessionals = true;
     bool m_dayAgenda = false;
     int m_refreshIndex = 0;
     QTimer* m_timer;
     std::optional<std::vector<Professional>> m_professionals;
     bool m_fetchingProfessionals = false;
-    // Only the newest reload's reply replaces the items and clears the loading flag.
-    int m_generation = 0;
+    LoadState m_itemsLoad;
 };

@@ -31,29 +31,22 @@ bool CounterRules::comboAvailable(const CatalogueItem* entry)
     return true;
 }
 
-QStringList CounterRules::unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue)
+QStringList CounterRules::unavailableNames(
+    const std::vector<TabImport::Line>& lines, const std::vector<CatalogueItem>& catalogue)
 {
     const QHash<QString, const CatalogueItem*> index = SaleRowJson::catalogueIndex(catalogue);
     QStringList names;
-    if (!items.is_array())
-        return names;
     // Lines of the same product draw on one stock.
     QHash<QString, qint64> wanted;
-    for (const Json& item : items) {
-        if (!item.is_object())
+    for (const TabImport::Line& line : lines) {
+        if (line.type.value_or(counterRulesProduct) != counterRulesProduct)
             continue;
-        if (SaleRowJson::textOf(item, "type", counterRulesProduct) != counterRulesProduct)
-            continue;
-        const QString key = SaleRowJson::indexKey(counterRulesProduct, SaleRowJson::wholeOf(item, "id", -1));
-        wanted[key] += SaleRowJson::wholeOf(item, "quantity", 1);
+        wanted[SaleRowJson::indexKey(counterRulesProduct, line.id.value_or(-1))] += line.quantity.value_or(1);
     }
     QSet<QString> listed;
-    for (const Json& item : items) {
-        if (!item.is_object())
-            continue;
-        const QString type = SaleRowJson::textOf(item, "type", counterRulesProduct);
-        const qint64 id = SaleRowJson::wholeOf(item, "id", -1);
-        const QString key = SaleRowJson::indexKey(type, id);
+    for (const TabImport::Line& line : lines) {
+        const QString type = line.type.value_or(counterRulesProduct);
+        const QString key = SaleRowJson::indexKey(type, line.id.value_or(-1));
         bool available = true;
         if (type == counterRulesProduct) {
             const CatalogueItem* entry = index.value(key);
@@ -64,41 +57,10 @@ QStringList CounterRules::unavailableNames(const Json& items, const std::vector<
         }
         if (!available && !listed.contains(key)) {
             listed.insert(key);
-            names << SaleRowJson::textOf(item, "name", QStringLiteral("Item"));
+            names << line.name.value_or(QStringLiteral("Item"));
         }
     }
     return names;
-}
-
-bool CounterRules::importItemsWellFormed(const Json& items)
-{
-    if (!items.is_array())
-        return false;
-    for (const Json& item : items) {
-        if (!item.is_object())
-            return false;
-        auto has = [&item](const char* key, auto test) {
-            auto it = item.find(key);
-            return it != item.end() && test(*it);
-        };
-        const auto isText = [](const Json& v) { return v.is_string(); };
-        const auto isWhole = [](const Json& v) { return json::int64Of(v).has_value(); };
-        const auto isNumber = [](const Json& v) { return v.is_number(); };
-        if (!has("name", isText) || !has("quantity", isWhole) || !has("id", isWhole) || !has("price", isNumber)
-            || !has("type", isText) || !has("point", isWhole) || !has("courtesy", isWhole)
-            || !has("discountReason", isText))
-            return false;
-        auto components = item.find("items");
-        if (components != item.end() && !components->is_null()) {
-            if (!components->is_array())
-                return false;
-            for (const Json& component : *components) {
-                if (!component.is_object())
-                    return false;
-            }
-        }
-    }
-    return true;
 }
 
 int CounterRules::openTabsToday(const std::vector<Order>& orders, const QDate& today)

@@ -2,6 +2,7 @@
 
 #include "app/models/catalogue_item.h"
 #include "app/models/order.h"
+#include "app/models/tab_import.h"
 #include "platform/json.h"
 
 #include <QDate>
@@ -15,10 +16,9 @@ namespace CounterRules {
 bool tileAvailable(const CatalogueItem& item);
 // A combo while every component has stock; no entry, or one without components, counts as available.
 bool comboAvailable(const CatalogueItem* entry);
-// What an import's items lack: the names of the lines the fresh catalogue cannot serve (empty when all
-// can), and whether every line holds its keys with their kinds.
-QStringList unavailableNames(const Json& items, const std::vector<CatalogueItem>& catalogue);
-bool importItemsWellFormed(const Json& items);
+// What an import's lines lack: the names of the lines the fresh catalogue cannot serve (empty when all can). A
+// line without a type counts as a product, without an id as none, without a quantity as one.
+QStringList unavailableNames(const std::vector<TabImport::Line>& lines, const std::vector<CatalogueItem>& catalogue);
 // Tabs that are open and were updated on that day (local time).
 int openTabsToday(const std::vector<Order>& orders, const QDate& today);
 } // namespace CounterRules

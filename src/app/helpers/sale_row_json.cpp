@@ -30,6 +30,26 @@ qint64 SaleRowJson::wholeOf(const Json& item, const char* key, qint64 fallback)
     return it == item.end() ? fallback : whole(*it, fallback);
 }
 
+std::optional<qint64> SaleRowJson::roundedWhole(const Json& value)
+{
+    if (value.is_number_integer())
+        return json::int64Of(value);
+    if (value.is_number()) {
+        const double rounded = std::round(value.get<double>());
+        // 2^63 is the first whole real past qint64; NaN fails both sides.
+        if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+            return std::nullopt;
+        return qint64(rounded);
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 read = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return read;
+    }
+    return std::nullopt;
+}
+
 QString SaleRowJson::textOf(const Json& item, const char* key, const QString& fallback)
 {
     auto it = item.find(key);

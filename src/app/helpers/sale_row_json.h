@@ -16,6 +16,9 @@ double numberOf(const Json& object, const char* key);
 qint64 whole(const Json& value, qint64 fallback);
 qint64 wholeOf(const Json& item, const char* key, qint64 fallback);
 QString textOf(const Json& item, const char* key, const QString& fallback);
+// An id or count as the back-end or the store may write it: an integer, a real rounded to the nearest, or a
+// decimal integer text. Anything else, and a value beyond what a qint64 holds, is none, never wrapped.
+std::optional<qint64> roundedWhole(const Json& value);
 // An import's own values: a missing or mistyped one is none.
 std::optional<qint64> optInt(const Json& object, const char* key);
 std::optional<QString> optText(const Json& object, const char* key);

@@ -165,7 +165,7 @@ ScheduleScreen::ScheduleScreen(QWidget* parent)
     layout->addWidget(buildCalendar(), 4);
 
     connect(m_controller, &ScheduleController::itemsChanged, this, &ScheduleScreen::showItems);
-    connect(m_controller, &ScheduleController::loadingChanged, this, &ScheduleScreen::showLoading);
+    connect(&m_controller->itemsLoad(), &LoadState::phaseChanged, this, &ScheduleScreen::showLoading);
     connect(m_controller, &ScheduleController::professionalsChanged, this, &ScheduleScreen::showProfessionals);
     connect(m_controller, &ScheduleController::refreshOptionChanged, this, &ScheduleScreen::showRefreshOption);
     connect(m_controller, &ScheduleController::dayAgendaChanged, this, &ScheduleScreen::showDayAgenda);

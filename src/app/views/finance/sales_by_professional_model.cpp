@@ -1,6 +1,7 @@
 #include "app/views/finance/sales_by_professional_model.h"
 
 #include "app/views/finance/report_look.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -60,7 +61,7 @@ void SalesByProfessionalModel::setRows(std::vector<SalePerProfessional> rows)
 QString SalesByProfessionalModel::money(double amount)
 {
     // Rounded to the cent before it is written out.
-    return QStringLiteral("R$") + Format::moneyWithoutSymbol(Format::fromCents(Format::cents(amount)));
+    return QStringLiteral("R$") + Format::moneyWithoutSymbol(Cents::fromReais(amount).reais());
 }
 
 double SalesByProfessionalModel::ticket(const SalePerProfessional& row)

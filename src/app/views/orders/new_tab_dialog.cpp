@@ -7,6 +7,7 @@
 #include "app/widgets/pickers/item_picker.h"
 #include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
@@ -482,11 +483,11 @@ void NewTabDialog::refreshLine(size_t index)
 
 void NewTabDialog::refreshTotals()
 {
-    qint64 cents = 0;
+    Cents total;
     for (const Line& line : m_lines)
-        cents += Format::cents(line.price);
+        total += Cents::fromReais(line.price);
     m_totalBox->setVisible(!m_lines.empty());
-    m_totalValue->setText(Format::moneyCents(cents));
+    m_totalValue->setText(total.money());
 }
 
 void NewTabDialog::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
@@ -398,10 +399,10 @@ void OrdersPage::fillProfessionals()
 
 QCoro::Task<void> OrdersPage::fetchProfessionals()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     try {
         std::vector<Professional> employees = co_await ApiService::getProfessionals();
-        if (!self)
+        if (self.gone())
             co_return;
         m_employees = std::move(employees);
         fillProfessionals();
@@ -413,15 +414,15 @@ QCoro::Task<void> OrdersPage::fetchProfessionals()
 
 void OrdersPage::pickDay()
 {
-    spawn([](QPointer<OrdersPage> self, QDate initial) -> QCoro::Task<void> {
+    spawn([](LifetimeGuard<OrdersPage> self, QDate initial) -> QCoro::Task<void> {
         const std::optional<QDate> picked = co_await DatePickerCard::pick(initial, Clock::now().date());
-        if (!self || !picked)
+        if (self.gone() || !picked)
             co_return;
         self->m_dayStart = QDateTime(*picked, QTime(0, 0));
         self->m_dayEnd = self->m_dayStart;
         self->syncControls();
         self->load();
-    }(QPointer<OrdersPage>(this), m_dayStart.date()));
+    }(LifetimeGuard<OrdersPage>(this), m_dayStart.date()));
 }
 
 void OrdersPage::takeControllerFilters()
@@ -446,18 +447,18 @@ void OrdersPage::openNewTabDialog() { NewTabDialog::show(); }
 
 QCoro::Task<void> OrdersPage::openSale(qint64 saleId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     bool failed = false;
     try {
         Sale sale = co_await ApiService::getSale(saleId);
-        if (!self)
+        if (self.gone())
             co_return;
         SalesController::showSaleDetails(std::move(sale));
     } catch (...) {
         Log::caught("Leitura da venda de uma comanda");
         failed = true;
     }
-    if (failed && self)
+    if (failed && !self.gone())
         Navigator::instance().showSnackbar(
             QStringLiteral("Erro"), QStringLiteral("Não foi possível abrir a venda #") + QString::number(saleId));
 }

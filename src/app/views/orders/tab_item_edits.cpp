@@ -6,6 +6,7 @@
 #include "app/views/orders/tab_details_look.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -130,8 +131,8 @@ void TabItemsSection::rebuildItems()
         }
         layout->addWidget(qtyBox);
 
-        QLabel* subtotal = tabDetailsPlain(
-            Format::money(unit * double(line.quantity)), row, QStringLiteral("orderItemSubtotalLabel"));
+        QLabel* subtotal = tabDetailsPlain(Cents(Cents::fromReais(unit).count() * line.quantity).money(), row,
+            QStringLiteral("orderItemSubtotalLabel"));
         subtotal->setFixedWidth(tabDetailsSubtotalWidth);
         subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         subtotal->setStyleSheet(QStringLiteral("font-weight: 600;"));

@@ -537,9 +537,9 @@ QCoro::Task<void> PaymentDialog::finalize()
     posting.cashierId = m_sale.cashierId;
     posting.professionalId = m_sale.professionalId;
     posting.operatorId = m_sale.chargedId;
-    posting.totalCents = m_totalFix.count();
-    posting.subtotalCents = m_subtotal.count();
-    posting.discountCents = m_discount.count();
+    posting.total = m_totalFix;
+    posting.subtotal = m_subtotal;
+    posting.discount = m_discount;
     posting.payments = m_payments;
     posting.sourceTabId = m_sale.sourceTabId;
     posting.counter = m_sale.counter;

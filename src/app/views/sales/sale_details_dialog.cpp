@@ -6,6 +6,7 @@
 #include "app/services/whatsapp_service.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/open_url.h"
@@ -417,9 +418,10 @@ QWidget* SaleDetailsDialog::buildItemsTable()
     for (const SaleItem& item : m_sale.saleItems) {
         const qint64 quantity = item.quantity.value_or(0);
         // In cents, so 3 x 0,10 is 0,30 and not a real a hair short of it.
-        const qint64 subtotal = quantity * Format::cents(item.amount) - Format::cents(item.discount);
+        const Cents subtotal
+            = Cents(quantity * Cents::fromReais(item.amount).count()) - Cents::fromReais(item.discount);
         table.addRow({infoOr(item.itemName), Format::money(item.amount), QString::number(quantity),
-                         Format::money(item.discount), Format::moneyCents(subtotal)},
+                         Format::money(item.discount), subtotal.money()},
             false, {false, false, false, false, true}, QStringLiteral("itemRow%1_").arg(index++));
     }
     table.addRow(

@@ -19,6 +19,7 @@
 #include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -588,9 +589,9 @@ void SalesCounterScreen::openPayment()
 
 QCoro::Task<void> SalesCounterScreen::runPayment()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const bool checked = co_await m_state->ensureCashierCheck();
-    if (!self || !checked)
+    if (self.gone() || !checked)
         co_return;
     if (openers().payment)
         openers().payment(*self->m_state, self->m_state->cashierCheck().front().cashier.value_or(-1));
