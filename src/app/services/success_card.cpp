@@ -21,7 +21,7 @@ OverlayLayer* SuccessCard::show(const QString& text)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* icon = new QLabel(card);
     icon->setObjectName(QStringLiteral("successCardIcon"));
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 64));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, Theme::green500, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(text, card);

@@ -1,5 +1,7 @@
 #include "app/views/appointments/red_confirm_card.h"
 
+#include "platform/ui/theme.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +20,8 @@ RedConfirmCard RedConfirmCard::build(const Look& look, QPushButton* dismiss, QPu
     layout->setContentsMargins(0, 0, 0, 16);
 
     auto* head = new QWidget(built.card);
-    head->setStyleSheet(
-        QStringLiteral("background: #FDECEC; border-top-left-radius: 16px; border-top-right-radius: 16px;"));
+    head->setStyleSheet(QStringLiteral("background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px;")
+                            .arg(Theme::css(Theme::confirmRedTint)));
     auto* headLayout = new QHBoxLayout(head);
     auto* icon = new QLabel(head);
     icon->setPixmap(AppIcons::icon(look.icon, look.red, 22).pixmap(22, 22));

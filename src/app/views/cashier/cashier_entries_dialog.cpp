@@ -34,8 +34,6 @@ namespace {
 constexpr int entryPageMaxWidth = 860;
 constexpr double entryPageHeightFraction = 0.88;
 constexpr int entryBinSize = 32;
-const QColor entrySaleBlue = QColor(0x25, 0x63, 0xEB);
-const QColor entryGrey = QColor(0x6B, 0x72, 0x80);
 
 bool entryIsSale(const CashierEntry& e) { return e.isSale.value_or(false); }
 bool entryIsCredit(const CashierEntry& e) { return e.operation == QStringLiteral("C"); }
@@ -43,7 +41,7 @@ bool entryIsCredit(const CashierEntry& e) { return e.operation == QStringLiteral
 QColor entryColour(const CashierEntry& e)
 {
     if (entryIsSale(e))
-        return entrySaleBlue;
+        return Theme::saleBlue;
     return entryIsCredit(e) ? CashierEntryUi::credit : CashierEntryUi::debit;
 }
 
@@ -199,10 +197,10 @@ QWidget* CashierEntriesDialog::buildBody()
         auto* column = new QVBoxLayout(area);
         column->addStretch(1);
         auto* icon = new QLabel(area);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::slate300, 56));
         column->addWidget(icon, 0, Qt::AlignHCenter);
         QLabel* text = CashierEntryUi::plainText(QStringLiteral("Nenhum lançamento registrado\nneste caixa"),
-            QStringLiteral("color: #6B7280; font-size: 15px;"), area);
+            QStringLiteral("color: %1; font-size: 15px;").arg(Theme::css(Theme::textMuted)), area);
         text->setObjectName(QStringLiteral("entriesEmptyLabel"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text, 0, Qt::AlignHCenter);
@@ -267,7 +265,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
         : (entryIsSale(entry) ? QStringLiteral("Venda") : QStringLiteral("Lançamento"));
     auto* titleLabel = new ElidedLabel(title, row);
     titleLabel->setObjectName(QStringLiteral("entryTitleLabel"));
-    titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
+    titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::css(Theme::text)));
     texts->addWidget(titleLabel);
     QString meta = entry.createdAt.toLocalTime().toString(QStringLiteral("HH:mm")) + QStringLiteral(" · ");
     const QString method = entry.paymentMethod.value_or(QString());
@@ -276,13 +274,13 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     meta += entry.charged.value_or(QString());
     auto* metaLabel = new ElidedLabel(meta, row);
     metaLabel->setObjectName(QStringLiteral("entryMetaLabel"));
-    metaLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    metaLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
     texts->addWidget(metaLabel);
     const QString note = entry.note.value_or(QString());
     if (!note.isEmpty()) {
         auto* noteLabel = new ElidedLabel(note, row);
         noteLabel->setObjectName(QStringLiteral("entryNoteLabel"));
-        noteLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+        noteLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
         texts->addWidget(noteLabel);
     }
     layout->addLayout(texts, 1);
@@ -300,7 +298,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
         bin->setFixedSize(entryBinSize, entryBinSize);
         bin->setAutoRaise(true);
         bin->setCursor(Qt::PointingHandCursor);
-        bin->setIcon(AppIcons::icon(AppIcons::Icon::Trash, entryGrey, 20));
+        bin->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::textMuted, 20));
         bin->setToolTip(QStringLiteral("Cancelar lançamento"));
         const qint64 id = *entry.id;
         connect(bin, &QToolButton::clicked, this, [this, id] { confirmDelete(id); });
@@ -344,14 +342,14 @@ void CashierEntriesDialog::confirmDelete(qint64 entryId)
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xF5, 0x9E, 0x0B), 48));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, Theme::warning, 48));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* title = CashierEntryUi::plainText(QStringLiteral("Cancelar lançamento?"),
-        QStringLiteral("font-weight: bold; font-size: 17px; color: #111827;"), card);
+        QStringLiteral("font-weight: bold; font-size: 17px; color: %1;").arg(Theme::css(Theme::text)), card);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    QLabel* text = CashierEntryUi::plainText(
-        QStringLiteral("Esta ação não pode ser desfeita."), QStringLiteral("color: #6B7280;"), card);
+    QLabel* text = CashierEntryUi::plainText(QStringLiteral("Esta ação não pode ser desfeita."),
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)), card);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addSpacing(8);

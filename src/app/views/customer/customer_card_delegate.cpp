@@ -11,7 +11,6 @@ namespace {
 
 constexpr int customerCardHeight = 76;
 constexpr int customerCardGap = 8;
-const QColor customerCardBorder = QColor(0xE5, 0xE7, 0xEB);
 
 bool customerHas(const std::optional<QString>& value) { return value && !value->isEmpty(); }
 
@@ -50,13 +49,13 @@ void CustomerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardRect(option.rect).adjusted(1, 1, -1, -1);
-    painter->setPen(customerCardBorder);
-    painter->setBrush(option.state & QStyle::State_MouseOver ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white));
+    painter->setPen(Theme::border);
+    painter->setBrush(option.state & QStyle::State_MouseOver ? Theme::coolGrey50 : QColor(Qt::white));
     painter->drawRoundedRect(card, 12, 12);
 
     const QRect circle(card.left() + 16, card.center().y() - 22, 44, 44);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0x00, 0x37, 0x4B, 30));
+    painter->setBrush(Theme::primaryAlpha30);
     painter->drawEllipse(circle);
     QFont font = option.font;
     font.setPixelSize(18);
@@ -69,7 +68,7 @@ void CustomerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int right = editRect(option.rect).left() - 16;
     font.setPixelSize(15);
     painter->setFont(font);
-    painter->setPen(QColor(0x11, 0x18, 0x27));
+    painter->setPen(Theme::text);
     const QRect nameRect(left, card.top() + 14, right - left, 22);
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
         painter->fontMetrics().elidedText(customer.name.value_or(QString()), Qt::ElideRight, nameRect.width()));

@@ -27,8 +27,6 @@
 
 namespace {
 
-const QColor entriesGrey = QColor(0x6B, 0x72, 0x80);
-const QColor entriesHelpBlue = QColor(0x21, 0x96, 0xF3);
 constexpr int entriesActionWidth = 56;
 
 QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
@@ -114,11 +112,12 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     header->resizeSection(RegisterColumn, 110);
     header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
     header->resizeSection(ActionColumn, entriesActionWidth);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid #E5E7EB;"
+    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; }"
-                                          " QTableWidget::item { border-bottom: 1px solid #E5E7EB; padding-left: 8px; }"
+                                          " QTableWidget::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                           " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid #E5E7EB; padding: 10px 8px; color: #374151; }"));
+                                          " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
+                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
     layout->addWidget(m_table);
     rebuild();
 }
@@ -174,13 +173,13 @@ void EntriesTable::rebuild()
         operation->setData(Qt::UserRole, in);
         operation->setToolTip(in ? QStringLiteral("Entrada") : QStringLiteral("Saída"));
         m_table->setItem(r, OperationColumn, operation);
-        m_table->setItem(r, AmountColumn,
-            entriesItem(amountText(entry), in ? EntriesLook::green : (out ? EntriesLook::red : QColor())));
+        m_table->setItem(
+            r, AmountColumn, entriesItem(amountText(entry), in ? Theme::success : (out ? Theme::formError : QColor())));
         m_table->setItem(r, PaymentColumn, entriesItem(entry.paymentMethodName.value_or(QStringLiteral("-"))));
         QTableWidgetItem* related = entriesItem(relatedText(entry));
         m_table->setItem(r, RelatedColumn, related);
         QTableWidgetItem* badge = entriesItem(ofOpenRegister ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO"));
-        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? EntriesLook::green : EntriesLook::red);
+        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? Theme::success : Theme::formError);
         m_table->setItem(r, RegisterColumn, badge);
         m_table->setItem(r, AuthorColumn, entriesItem(entry.createdByName.value_or(QStringLiteral("-"))));
         const QString note = entry.note.value_or(QString());
@@ -201,13 +200,13 @@ void EntriesTable::rebuild()
             related->setText(QString());
             related->setData(Qt::UserRole, relatedText(entry));
             m_table->setCellWidget(r, RelatedColumn, entriesCell(link));
-            QToolButton* search = entriesActionButton(
-                AppIcons::Icon::Search, entriesGrey, QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
+            QToolButton* search = entriesActionButton(AppIcons::Icon::Search, Theme::textMuted,
+                QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
             connect(search, &QToolButton::clicked, this, [this, saleId] { openSale(saleId); });
             m_table->setCellWidget(r, ActionColumn, entriesCell(search));
         } else if (!sale && ofOpenRegister && entry.id) {
             const qint64 entryId = *entry.id;
-            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, EntriesLook::red,
+            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, Theme::formError,
                 QStringLiteral("entryDeleteButton"), QStringLiteral("Excluir lançamento"));
             connect(remove, &QToolButton::clicked, this, [this, entryId] { confirmDelete(entryId); });
             m_table->setCellWidget(r, ActionColumn, entriesCell(remove));
@@ -220,7 +219,7 @@ void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPoin
 void EntriesTable::confirmDelete(qint64 entryId)
 {
     auto* card = new FinanceConfirmCard(QStringLiteral("deleteEntryDialog"), 12);
-    card->addIcon(AppIcons::Icon::Help, entriesHelpBlue, 72);
+    card->addIcon(AppIcons::Icon::Help, Theme::blue500, 72);
     card->addText(QStringLiteral("Deseja excluir o lançamento?"), QStringLiteral("deleteEntryTextLabel"), 24, true);
     QPushButton* ok = card->addButton(QStringLiteral("OK"), QStringLiteral("deleteEntryOkButton"), Theme::primary);
     QPushButton* cancel

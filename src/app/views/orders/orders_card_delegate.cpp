@@ -150,7 +150,7 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.drawText(QRect(inner.left(), y, inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
         p.fontMetrics().elidedText(index.data(OrdersCardModel::UpdatedRole).toString(), Qt::ElideRight, inner.width()));
     y += 16 + 8;
-    p.setPen(QPen(QColor(0xEE, 0xEE, 0xEE), 1));
+    p.setPen(QPen(Theme::grey200, 1));
     p.drawLine(inner.left(), y, inner.right(), y);
     y += 9;
     p.setFont(ordersFont(12, QFont::DemiBold));
@@ -203,7 +203,7 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const double shown = double(area.height()) / needed;
         const double at = double(offset) / needed;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 60));
+        p.setBrush(Theme::blackAlpha60);
         p.drawRoundedRect(
             QRectF(area.right() - 2, area.top() + at * area.height(), 3, qMax(8.0, shown * area.height())), 1.5, 1.5);
     }

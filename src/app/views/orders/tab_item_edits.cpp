@@ -9,6 +9,8 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,11 +57,10 @@ void TabItemsSection::rebuildItems()
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 18, 0, 18);
         layout->setSpacing(6);
-        layout->addWidget(
-            tabDetailsIcon(AppIcons::Icon::Receipt, QColor(0x9C, 0xA3, 0xAF), 36, empty), 0, Qt::AlignHCenter);
-        QLabel* text
-            = tabDetailsPlain(QStringLiteral("Nenhum item na comanda"), empty, QStringLiteral("orderNoItemsLabel"));
-        text->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        layout->addWidget(tabDetailsIcon(AppIcons::Icon::Receipt, Theme::coolGrey400, 36, empty), 0, Qt::AlignHCenter);
+        QLabel* text = TextStyle::label(
+            QStringLiteral("Nenhum item na comanda"), {}, empty, QStringLiteral("orderNoItemsLabel"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
         layout->addWidget(text, 0, Qt::AlignHCenter);
         m_itemsLayout->addWidget(empty);
         return;
@@ -87,7 +88,7 @@ void TabItemsSection::rebuildItems()
         const int index = int(i);
         auto* rule = new QFrame(m_itemsBox);
         rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: #EEF0F2;"));
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::ruleFill)));
         m_itemsLayout->addWidget(rule);
 
         auto* row = new QWidget(m_itemsBox);
@@ -96,10 +97,10 @@ void TabItemsSection::rebuildItems()
         columns(layout);
         auto* name = new TabDetailsElidedLabel(line.name, row);
         name->setObjectName(QStringLiteral("orderItemNameLabel"));
-        name->setStyleSheet(QStringLiteral("color: #111827; font-weight: 600;"));
+        name->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::css(Theme::text)));
         layout->addWidget(name, 1);
         const double unit = line.price.value_or(0.0);
-        QLabel* price = tabDetailsPlain(Format::money(unit), row, QStringLiteral("orderItemPriceLabel"));
+        QLabel* price = TextStyle::label(Format::money(unit), {}, row, QStringLiteral("orderItemPriceLabel"));
         price->setFixedWidth(tabDetailsPriceWidth);
         price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(price);
@@ -109,7 +110,8 @@ void TabItemsSection::rebuildItems()
         auto* qtyLayout = new QHBoxLayout(qtyBox);
         qtyLayout->setContentsMargins(0, 0, 0, 0);
         qtyLayout->setSpacing(6);
-        QLabel* quantity = tabDetailsPlain(QString::number(line.quantity), qtyBox, QStringLiteral("orderItemQtyLabel"));
+        QLabel* quantity
+            = TextStyle::label(QString::number(line.quantity), {}, qtyBox, QStringLiteral("orderItemQtyLabel"));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setMinimumWidth(28);
         quantity->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -130,8 +132,8 @@ void TabItemsSection::rebuildItems()
         }
         layout->addWidget(qtyBox);
 
-        QLabel* subtotal = tabDetailsPlain(
-            Format::money(unit * double(line.quantity)), row, QStringLiteral("orderItemSubtotalLabel"));
+        QLabel* subtotal = TextStyle::label(
+            Format::money(unit * double(line.quantity)), {}, row, QStringLiteral("orderItemSubtotalLabel"));
         subtotal->setFixedWidth(tabDetailsSubtotalWidth);
         subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         subtotal->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -140,7 +142,7 @@ void TabItemsSection::rebuildItems()
             auto* remove = new QToolButton(row);
             remove->setObjectName(QStringLiteral("orderItemRemoveButton"));
             remove->setToolTip(QStringLiteral("Remover item"));
-            remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, tabDetailsRed, 20));
+            remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::formError, 20));
             remove->setIconSize(QSize(20, 20));
             remove->setFixedSize(tabDetailsDeleteWidth, tabDetailsDeleteWidth);
             remove->setAutoRaise(true);

@@ -16,14 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QColor itemsTextDark(0x21, 0x21, 0x21);
-const QColor itemsTextGrey(0x75, 0x75, 0x75);
-const QColor itemsLightGrey(0xE0, 0xE0, 0xE0);
-const QColor itemsAddGreen(0x2E, 0x7D, 0x32);
-} // namespace
-
 ItemRowDelegate::ItemRowDelegate(ItemPicker* picker, ItemCatalogueModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_picker(picker)
@@ -98,10 +90,10 @@ void paintItemBadge(QPainter* painter, const QFont& font, const QPoint& at, cons
 void paintItemStepButton(QPainter* painter, const QRect& rect, DialogIcons::Icon icon, bool enabled)
 {
     painter->setPen(Qt::NoPen);
-    painter->setBrush(enabled ? Theme::primary : itemsLightGrey);
+    painter->setBrush(enabled ? Theme::primary : Theme::grey300);
     painter->drawEllipse(rect);
     DialogIcons::paint(
-        *painter, QRectF(rect).adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : itemsTextGrey);
+        *painter, QRectF(rect).adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : Theme::grey600);
 }
 } // namespace
 
@@ -118,8 +110,8 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (available && (option.state & QStyle::State_MouseOver))
-        painter->fillRect(option.rect, QColor(0xF7, 0xF9, 0xFA));
-    painter->setPen(QColor(0xEE, 0xEE, 0xEE));
+        painter->fillRect(option.rect, Theme::rowSelected);
+    painter->setPen(Theme::grey200);
     painter->drawLine(option.rect.left() + 20, option.rect.bottom(), option.rect.right() - 20, option.rect.bottom());
     painter->setOpacity(available ? 1.0 : 0.45);
 
@@ -138,15 +130,15 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             QRectF(QPointF(0, 0), photo.size()));
         painter->restore();
     } else {
-        painter->fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
+        painter->fillPath(thumb, Theme::thumbnailFill);
         if (m_model->photoFailedAt(row)) {
             const QRectF iconRect = QRectF(g.thumbnail).adjusted(12, 12, -12, -12);
             if (item.itemType == ItemRules::serviceType)
-                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Leaf, itemsTextGrey);
+                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Leaf, Theme::grey600);
             else if (isCombo)
-                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Layers, itemsTextGrey);
+                DialogIcons::paint(*painter, iconRect, DialogIcons::Icon::Layers, Theme::grey600);
             else
-                AppIcons::paint(*painter, iconRect, AppIcons::Icon::Box, itemsTextGrey);
+                AppIcons::paint(*painter, iconRect, AppIcons::Icon::Box, Theme::grey600);
         }
     }
 
@@ -154,7 +146,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     nameFont.setPixelSize(15);
     nameFont.setWeight(QFont::DemiBold);
     painter->setFont(nameFont);
-    painter->setPen(itemsTextDark);
+    painter->setPen(Theme::grey900);
     const QFontMetrics nameMetrics(nameFont);
     const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), nameMetrics.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -167,7 +159,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int y = nameRect.bottom() + 6;
     const QString code = QLatin1Char('#') + (item.id ? QString::number(*item.id) : QString());
     painter->setFont(smallFont);
-    painter->setPen(itemsTextGrey);
+    painter->setPen(Theme::grey600);
     painter->drawText(
         QRect(x, y, smallMetrics.horizontalAdvance(code), smallMetrics.height() + 4), Qt::AlignVCenter, code);
     x += smallMetrics.horizontalAdvance(code) + 8;
@@ -185,8 +177,8 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(g.price, Qt::AlignRight | Qt::AlignVCenter, m_model->priceTextAt(row));
 
     if (!saleMode) {
-        AppIcons::paint(*painter, QRectF(g.chevron), AppIcons::Icon::ChevronRight,
-            available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
+        AppIcons::paint(
+            *painter, QRectF(g.chevron), AppIcons::Icon::ChevronRight, available ? Theme::grey600 : Theme::grey400);
         painter->restore();
         return;
     }
@@ -197,26 +189,25 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     quantityFont.setPixelSize(15);
     quantityFont.setBold(true);
     painter->setFont(quantityFont);
-    painter->setPen(quantity != 0 ? itemsTextDark : itemsTextGrey);
+    painter->setPen(quantity != 0 ? Theme::grey900 : Theme::grey600);
     painter->drawText(g.quantity, Qt::AlignCenter, QString::number(quantity));
 
     const bool canAdd = available && quantity > 0;
     painter->setPen(Qt::NoPen);
-    painter->setBrush(canAdd ? itemsAddGreen : itemsLightGrey);
+    painter->setBrush(canAdd ? Theme::green800 : Theme::grey300);
     painter->drawRoundedRect(g.add, 8, 8);
     QFont addFont = option.font;
     addFont.setPixelSize(14);
     addFont.setWeight(QFont::DemiBold);
     painter->setFont(addFont);
-    painter->setPen(canAdd ? QColor(Qt::white) : itemsTextGrey);
+    painter->setPen(canAdd ? QColor(Qt::white) : Theme::grey600);
     painter->drawText(g.add, Qt::AlignCenter, QStringLiteral("Adicionar"));
 
     if (isCombo) {
-        painter->setPen(QPen(QColor(0xE6, 0x51, 0x00), 1.0));
-        painter->setBrush(QColor(0xFF, 0xF3, 0xE0));
+        painter->setPen(QPen(Theme::orange900, 1.0));
+        painter->setBrush(Theme::orange50);
         painter->drawRoundedRect(QRectF(g.combo).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        AppIcons::paint(
-            *painter, QRectF(g.combo).adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
+        AppIcons::paint(*painter, QRectF(g.combo).adjusted(6, 6, -6, -6), AppIcons::Icon::List, Theme::orange900);
     }
     painter->restore();
 }
