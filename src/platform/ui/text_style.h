@@ -14,12 +14,14 @@ class QWidget;
 // How a label's text looks, as data: the screens describe their texts with it and make every label through
 // TextStyle::label, so each shows its text as plain text (names and notes come from the back-end and users).
 namespace TextStyle {
+// Each member has an initializer: a style names only what it changes ({.pixelSize = 13}), and GCC does not
+// warn about the members it leaves out.
 struct Style {
     int pixelSize = 0; // 0 keeps the inherited size
-    std::optional<QFont::Weight> weight; // unset keeps the inherited weight
-    QString family; // empty keeps the inherited family
-    QColor colour; // invalid keeps the palette's text colour
-    QString css; // more style-sheet declarations, after the colour
+    std::optional<QFont::Weight> weight {}; // unset keeps the inherited weight
+    QString family {}; // empty keeps the inherited family
+    QColor colour {}; // invalid keeps the palette's text colour
+    QString css {}; // more style-sheet declarations, after the colour
     bool wrap = false;
     Qt::Alignment alignment = {}; // none keeps QLabel's
 };

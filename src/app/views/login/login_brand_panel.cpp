@@ -1,5 +1,6 @@
 #include "app/views/login/login_brand_panel.h"
 
+#include "app/views/login/login_look.h"
 #include "platform/app_info.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/text_style.h"
@@ -28,33 +29,21 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
 
-    QLabel* title = TextStyle::label(QStringLiteral("Brisanel PDV"),
-        {.pixelSize = 38,
-            .weight = QFont::Bold,
-            .colour = Theme::white,
-            .css = QStringLiteral("background: transparent;")},
-        this, QStringLiteral("loginBrandTitleLabel"));
+    QLabel* title = TextStyle::label(QStringLiteral("Brisanel PDV"), loginTextStyle(38, true, Theme::white), this,
+        QStringLiteral("loginBrandTitleLabel"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(14);
 
     QLabel* tagline = TextStyle::label(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
-        {.pixelSize = 17,
-            .weight = QFont::Normal,
-            .colour = Theme::whiteAlpha180,
-            .css = QStringLiteral("background: transparent;")},
-        this, QStringLiteral("loginTaglineLabel"));
+        loginTextStyle(17, false, Theme::whiteAlpha180), this, QStringLiteral("loginTaglineLabel"));
     tagline->setAlignment(Qt::AlignCenter);
     layout->addWidget(tagline);
     layout->addStretch(1);
 
     const QString version = AppInfo::version();
     QLabel* versionLabel = TextStyle::label(QStringLiteral("v") + version,
-        {.pixelSize = 12,
-            .weight = QFont::Normal,
-            .colour = Theme::whiteAlpha130,
-            .css = QStringLiteral("background: transparent;")},
-        this, QStringLiteral("loginVersionLabel"));
+        loginTextStyle(12, false, Theme::whiteAlpha130), this, QStringLiteral("loginVersionLabel"));
     versionLabel->setAlignment(Qt::AlignCenter);
     versionLabel->setVisible(!version.isEmpty());
     layout->addWidget(versionLabel);

@@ -3,6 +3,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/services/api_address.h"
 #include "app/views/login/login_brand_panel.h"
+#include "app/views/login/login_look.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/password_field.h"
@@ -129,26 +130,14 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->setSpacing(0);
 
     layout->addWidget(TextStyle::label(QStringLiteral("Bem-vindo de volta"),
-        {.pixelSize = 30,
-            .weight = QFont::Bold,
-            .colour = Theme::loginHeading,
-            .css = QStringLiteral("background: transparent;")},
-        form, QStringLiteral("loginHeadingLabel")));
+        loginTextStyle(30, true, Theme::loginHeading), form, QStringLiteral("loginHeadingLabel")));
     layout->addSpacing(8);
     layout->addWidget(TextStyle::label(QStringLiteral("Entre com suas credenciais para continuar"),
-        {.pixelSize = 15,
-            .weight = QFont::Normal,
-            .colour = Theme::loginSubtitle,
-            .css = QStringLiteral("background: transparent;")},
-        form, QStringLiteral("loginSubtitleLabel")));
+        loginTextStyle(15, false, Theme::loginSubtitle), form, QStringLiteral("loginSubtitleLabel")));
     layout->addSpacing(36);
 
-    layout->addWidget(TextStyle::label(QStringLiteral("Usuário"),
-        {.pixelSize = 13,
-            .weight = QFont::Bold,
-            .colour = Theme::loginCaption,
-            .css = QStringLiteral("background: transparent;")},
-        form, QStringLiteral("loginUserCaptionLabel")));
+    layout->addWidget(TextStyle::label(QStringLiteral("Usuário"), loginTextStyle(13, true, Theme::loginCaption), form,
+        QStringLiteral("loginUserCaptionLabel")));
     layout->addSpacing(8);
     m_user = buildField(
         QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"), AppIcons::Icon::Person, form);
@@ -157,12 +146,8 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(m_userError);
     layout->addSpacing(20);
 
-    layout->addWidget(TextStyle::label(QStringLiteral("Senha"),
-        {.pixelSize = 13,
-            .weight = QFont::Bold,
-            .colour = Theme::loginCaption,
-            .css = QStringLiteral("background: transparent;")},
-        form, QStringLiteral("loginPasswordCaptionLabel")));
+    layout->addWidget(TextStyle::label(QStringLiteral("Senha"), loginTextStyle(13, true, Theme::loginCaption), form,
+        QStringLiteral("loginPasswordCaptionLabel")));
     layout->addSpacing(8);
     m_password = new PasswordField(QStringLiteral("actionTogglePassword"), Theme::loginIcon, 20, form);
     styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
@@ -231,12 +216,7 @@ void LoginPage::styleField(QLineEdit* field, const QString& objectName, const QS
 
 QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
 {
-    QLabel* label = TextStyle::label(QString(),
-        {.pixelSize = 12,
-            .weight = QFont::Normal,
-            .colour = Theme::error,
-            .css = QStringLiteral("background: transparent;")},
-        parent, objectName);
+    QLabel* label = TextStyle::label(QString(), loginTextStyle(12, false, Theme::error), parent, objectName);
     label->setContentsMargins(12, 6, 0, 0);
     label->hide();
     return label;
