@@ -5,12 +5,12 @@
 #include "app/models/date_read.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <cmath>
 
 namespace {
-const QColor appointmentSnackbarRed(0xF4, 0x43, 0x36);
 
 // Outside the coroutine: a logging macro's local type may not sit in a coroutine frame.
 void appointmentConflictLine(const QString& line) { qCInfo(lcApp).noquote() << line; }
@@ -115,7 +115,7 @@ QCoro::Task<AppointmentSave::Outcome> AppointmentSave::save(Draft draft)
         if (!conflict->consoleLine.isEmpty())
             appointmentConflictLine(conflict->consoleLine);
         SnackbarStyle red;
-        red.color = appointmentSnackbarRed;
+        red.color = Theme::error;
         Navigator::instance().showSnackbar(QString(),
             draft.blockMode ? QStringLiteral("Este profissional já possui um agendamento ou bloqueio neste horário.")
                             : QStringLiteral("Este profissional já possui um agendamento ou bloqueio neste horário"),

@@ -43,7 +43,6 @@ QPixmap successMark(const QColor& color, int size)
 }
 
 const QString defaultSaveError = QStringLiteral("Não foi possível realizar o cadastro!");
-const QColor customerSuccessGreen = QColor::fromRgba(0xFF16A34A);
 
 QString itemText(const Json& item) { return json::textForm(item); }
 
@@ -113,13 +112,14 @@ OverlayLayer* CustomerController::showSuccessDialog()
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(16);
     auto* icon = new QLabel(card);
-    icon->setPixmap(successMark(customerSuccessGreen, 72));
+    icon->setPixmap(successMark(Theme::success, 72));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* text = new QLabel(QStringLiteral("Cadastro concluído com sucesso!"), card);
     text->setObjectName(QStringLiteral("customerSuccessLabel"));
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: #1F2937;"));
+    text->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey800)));
     column->addWidget(text);
 
     return Navigator::instance().showDialog(card, DialogOptions::fixed());

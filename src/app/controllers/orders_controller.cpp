@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <cmath>
@@ -467,7 +468,7 @@ QCoro::Task<bool> OrdersController::cancelTab(Order order, std::optional<QString
         co_return true;
     SnackbarStyle style;
     style.position = SnackbarStyle::Position::Top;
-    style.color = QColor(0xEE, 0xEE, 0xEE);
+    style.color = Theme::grey200;
     style.textColor = Qt::black;
     Navigator::instance().showSnackbar(QStringLiteral("Cancelado com sucesso!"), QString(), style);
     co_return true;

@@ -13,6 +13,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
 #include "services/stored_session.h"
@@ -22,9 +23,6 @@
 #include <utility>
 
 namespace {
-
-const QColor salesGreyButton = QColor(0x9E, 0x9E, 0x9E);
-const QColor salesBrandButton = QColor::fromRgba(0xFF00374B);
 
 void salesSnackbar(const QString& title, const QString& message)
 {
@@ -376,7 +374,7 @@ void SalesController::showPrintAndEmailDialog(
             if (salesCloseOnce(*layer))
                 salesLater(next);
         },
-        salesGreyButton});
+        Theme::grey500});
     const bool nfce = document == QLatin1String("NFC-e");
     if (nfce) {
         actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printEmailSendButton"),
@@ -384,13 +382,13 @@ void SalesController::showPrintAndEmailDialog(
                 if (self)
                     self->sendNfeEmail(saleId, sale);
             },
-            salesBrandButton});
+            Theme::primary});
         actions.push_back({QStringLiteral("Imprimir"), QStringLiteral("printEmailPrintButton"),
             [self, layer, saleId, sale, settings, next] {
                 if (salesCloseOnce(*layer) && self)
                     spawn(self->printFromDialog(saleId, sale, settings, next));
             },
-            salesBrandButton});
+            Theme::primary});
         if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
             actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("printEmailEmitNfseButton"),
                 [self, layer, saleId, next] {
@@ -405,7 +403,7 @@ void SalesController::showPrintAndEmailDialog(
                 if (salesCloseOnce(*layer) && self && self->m_unit.nfce)
                     self->emitNfceManual(saleId, *self->m_unit.nfce, next);
             },
-            salesBrandButton});
+            Theme::primary});
     }
     *layer = keepWhileOpen(
         Navigator::instance().showDialog(FiscalDialogs::doneCard(QStringLiteral("printEmailDialog"),
@@ -436,13 +434,13 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
             if (salesCloseOnce(*layer))
                 salesLater(&SalesCounter::startNewSale);
         },
-        salesGreyButton});
+        Theme::grey500});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("emailOptionSendButton"),
         [self, saleId, sale] {
             if (self)
                 self->sendNfeEmail(saleId, sale);
         },
-        salesBrandButton});
+        Theme::primary});
     if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
         actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("emailOptionEmitNfseButton"),
             [self, layer, saleId] {
@@ -467,13 +465,13 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
             if (salesCloseOnce(*layer))
                 salesLater(&SalesCounter::startNewSale);
         },
-        salesGreyButton});
+        Theme::grey500});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printSuccessSendButton"),
         [self, saleId, sale] {
             if (self)
                 self->sendNfeEmail(saleId, sale);
         },
-        salesBrandButton});
+        Theme::primary});
     *layer = keepWhileOpen(Navigator::instance().showDialog(
         FiscalDialogs::doneCard(QStringLiteral("printSuccessDialog"), QStringLiteral("Impresso com sucesso!"), actions),
         DialogOptions::fixed()));
@@ -497,7 +495,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
                 if (salesCloseOnce(*layer) && self)
                     self->emitNfceManual(saleId, settings, &SalesCounter::startNewSale);
             },
-            salesBrandButton};
+            Theme::primary};
     }
     if (hasService && isEnabled(nfse)) {
         nfseAction = FiscalDialogs::Action {QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
@@ -505,7 +503,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
                 if (salesCloseOnce(*layer) && self)
                     self->emitNfseManual(saleId, settings, true, &SalesCounter::startNewSale);
             },
-            salesBrandButton};
+            Theme::primary};
     }
     const FiscalDialogs::Action newSale {QStringLiteral("Nova Venda"), QStringLiteral("saleCompletedNewSaleButton"),
         [layer] {

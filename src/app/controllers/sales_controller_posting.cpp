@@ -1,4 +1,5 @@
 #include "app/controllers/sales_controller.h"
+#include "platform/ui/theme.h"
 
 #include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter.h"
@@ -266,7 +267,7 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
         card->body()->addWidget(text);
         QLabel* details = selectableText(UncaughtErrors::messageOf(failure), card);
         details->setObjectName(QStringLiteral("unconfirmedSaleDetails"));
-        details->setStyleSheet(QStringLiteral("color: #757575;"));
+        details->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
         card->body()->addWidget(details);
         QPushButton* retry
             = card->addButton(QStringLiteral("Verificar novamente"), QStringLiteral("unconfirmedSaleRetryButton"));

@@ -1,6 +1,7 @@
 #include "app/helpers/item_rules.h"
 
 #include "platform/format.h"
+#include "platform/ui/theme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +9,6 @@
 namespace {
 constexpr int itemsComboCeiling = 999;
 constexpr double itemsStockWhenAbsent = 10.0;
-
-const QColor itemRulesTextGrey(0x75, 0x75, 0x75);
 
 // A component's stock: a number, or a text that reads as one; anything else counts as 0.
 double itemsComponentStock(const Json& component)
@@ -94,20 +93,20 @@ ItemRules::Badge ItemRules::typeBadge(const CatalogueItem& item)
 {
     const QString type = itemsTypeOf(item);
     if (type == ItemRules::productType)
-        return {QStringLiteral("Produto"), QColor(0x15, 0x65, 0xC0), QColor(0xE3, 0xF2, 0xFD)};
+        return {QStringLiteral("Produto"), Theme::blue800, Theme::blue50};
     if (type == ItemRules::serviceType)
-        return {QStringLiteral("Serviço"), QColor(0x2E, 0x7D, 0x32), QColor(0xE8, 0xF5, 0xE9)};
+        return {QStringLiteral("Serviço"), Theme::green800, Theme::green50};
     if (type == ItemRules::comboType)
-        return {QStringLiteral("Combo"), QColor(0xE6, 0x51, 0x00), QColor(0xFF, 0xF3, 0xE0)};
-    return {type, itemRulesTextGrey, QColor(0xF5, 0xF5, 0xF5)};
+        return {QStringLiteral("Combo"), Theme::orange900, Theme::orange50};
+    return {type, Theme::grey600, Theme::grey100};
 }
 
 std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const CatalogueItem& item)
 {
-    const QColor grey = itemRulesTextGrey;
-    const QColor greyBack(0xF5, 0xF5, 0xF5);
-    const QColor red(0xC6, 0x28, 0x28);
-    const QColor redBack(0xFF, 0xEB, 0xEE);
+    const QColor grey = Theme::grey600;
+    const QColor greyBack = Theme::grey100;
+    const QColor red = Theme::red800;
+    const QColor redBack = Theme::red50;
     const QString type = itemsTypeOf(item);
     if (type == ItemRules::productType) {
         const double stock = item.available.value_or(0.0);

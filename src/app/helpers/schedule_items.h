@@ -4,6 +4,7 @@
 #include "app/models/professional.h"
 #include "app/models/schedule_block.h"
 #include "platform/ui/calendar_item.h"
+#include "platform/ui/theme.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -12,10 +13,10 @@
 #include <vector>
 
 namespace ScheduleItems {
-inline const QColor confirmedColor = QColor::fromRgba(0xFF4CAF50);
-inline const QColor lateColor = QColor::fromRgba(0xFFF44336);
-inline const QColor scheduledColor = QColor::fromRgba(0xFF448AFF); // blue accent
-inline const QColor blockColor = QColor::fromRgba(0xFF616161);
+inline const QColor confirmedColor = Theme::green500;
+inline const QColor lateColor = Theme::error;
+inline const QColor scheduledColor = Theme::blueA200; // blue accent
+inline const QColor blockColor = Theme::grey700;
 
 inline const QString blockPrefix = QStringLiteral("BLOCK_");
 

@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-const QColor appBarFallback(66, 118, 160);
 
 double linear(double channel)
 {
@@ -21,7 +20,7 @@ QColor UnitColors::appBar(const QString& primaryColor)
     t.replace(QLatin1Char('#'), QStringLiteral("0xff"));
     t = t.trimmed();
     if (t.isEmpty())
-        return appBarFallback;
+        return Theme::unitFallback;
     bool negative = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         negative = t.startsWith(QLatin1Char('-'));
@@ -32,13 +31,13 @@ QColor UnitColors::appBar(const QString& primaryColor)
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         const QString digits = t.mid(2);
         if (digits.isEmpty() || digits.size() > 16)
-            return appBarFallback;
+            return Theme::unitFallback;
         value = digits.toULongLong(&ok, 16);
     } else {
         value = t.toULongLong(&ok, 10);
     }
     if (!ok)
-        return appBarFallback;
+        return Theme::unitFallback;
     if (negative)
         value = ~value + 1; // two's complement, like the low bits of a negative integer
     return QColor::fromRgba(QRgb(quint32(value & 0xFFFFFFFFu)));

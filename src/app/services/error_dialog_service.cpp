@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -24,7 +25,9 @@ QWidget* detailsBox(const ErrorDialogService::Card& wanted, int bodyWidth, QWidg
     auto* box = new QFrame(parent);
     box->setObjectName(prefix + QStringLiteral("DetailsBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F1F1F1; border-radius: 6px; }").arg(box->objectName()));
+    box->setStyleSheet(QStringLiteral("QFrame#%2 { background: %1; border-radius: 6px; }")
+                           .arg(Theme::css(Theme::greyF1))
+                           .arg(box->objectName()));
     box->setMaximumHeight(detailsBoxMaxHeight);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
@@ -33,7 +36,7 @@ QWidget* detailsBox(const ErrorDialogService::Card& wanted, int bodyWidth, QWidg
     QFont small = detailsLabel->font();
     small.setPixelSize(12);
     detailsLabel->setFont(small);
-    detailsLabel->setStyleSheet(QStringLiteral("color: #424242; background: transparent;"));
+    detailsLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::grey800)));
     auto* scroll = new FittedScrollArea(detailsLabel, bodyWidth - 16);
     scroll->setObjectName(prefix + QStringLiteral("DetailsScrollArea"));
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
@@ -66,9 +69,9 @@ QWidget* expandableDetails(const ErrorDialogService::Card& wanted, int bodyWidth
     auto* body = new QFrame(section);
     body->setObjectName(prefix + QStringLiteral("DetailsBody"));
     body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: #F5F5F5; border: 1px solid #9E9E9E; border-radius: 6px; }")
-            .arg(body->objectName()));
+    body->setStyleSheet(QStringLiteral("QFrame#%3 { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                            .arg(Theme::css(Theme::grey100), Theme::css(Theme::grey500))
+                            .arg(body->objectName()));
     body->setMaximumHeight(expandableDetailsMaxHeight);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(8, 8, 8, 8);
@@ -77,7 +80,7 @@ QWidget* expandableDetails(const ErrorDialogService::Card& wanted, int bodyWidth
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     text->setFont(mono);
-    text->setStyleSheet(QStringLiteral("color: #424242; background: transparent;"));
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::grey800)));
     auto* scroll = new FittedScrollArea(text, bodyWidth - 2 * 8 - 2);
     scroll->setObjectName(prefix + QStringLiteral("DetailsScrollArea"));
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
@@ -140,8 +143,7 @@ QWidget* ErrorDialogService::build(const Card& wanted)
     QFont messageFont = messageLabel->font();
     messageFont.setPixelSize(14);
     messageLabel->setFont(messageFont);
-    messageLabel->setStyleSheet(
-        QStringLiteral("color: rgba(0,0,0,%1); background: transparent;").arg(Theme::text87.alpha()));
+    messageLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::text87)));
     auto* messageScroll = new FittedScrollArea(messageLabel, bodyWidth);
     messageScroll->setObjectName(prefix + QStringLiteral("MessageScrollArea"));
     layout->addWidget(messageScroll, 1);

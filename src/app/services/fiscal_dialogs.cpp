@@ -4,6 +4,7 @@
 #include "app/widgets/flat_button.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QFrame>
@@ -30,18 +31,6 @@ QLabel* fiscalIconLabel(AppIcons::Icon icon, const QColor& color, int size, QWid
     auto* label = new QLabel(parent);
     label->setPixmap(AppIcons::pixmap(icon, color, size));
     label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QLabel* fiscalTextLabel(const QString& text, int pixelSize, bool bold, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
     return label;
 }
 
@@ -72,8 +61,6 @@ QPushButton* fiscalIconButton(
     return button;
 }
 
-const QColor fiscalSuccessGreen = QColor(0x4C, 0xAF, 0x50);
-
 } // namespace
 
 namespace FiscalDialogs {
@@ -93,8 +80,8 @@ QWidget* doneCard(const QString& name, const QString& text, const std::vector<Ac
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(16);
-    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, fiscalSuccessGreen, 64, card), 0, Qt::AlignHCenter);
-    auto* label = fiscalTextLabel(text, 20, false, card);
+    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, Theme::green500, 64, card), 0, Qt::AlignHCenter);
+    auto* label = TextStyle::label(text, {.pixelSize = 20, .weight = QFont::Normal, .wrap = true}, card);
     label->setObjectName(name + QStringLiteral("Label"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
@@ -115,7 +102,8 @@ QWidget* processingNfse()
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(16);
     layout->addWidget(new BusySpinner(Qt::white, 40, box), 0, Qt::AlignHCenter);
-    auto* label = fiscalTextLabel(QStringLiteral("Emitindo NFS-e...\nIsso pode levar alguns segundos"), 16, false, box);
+    auto* label = TextStyle::label(QStringLiteral("Emitindo NFS-e...\nIsso pode levar alguns segundos"),
+        {.pixelSize = 16, .weight = QFont::Normal, .wrap = true}, box);
     label->setObjectName(QStringLiteral("processingNfseLabel"));
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: white;"));
@@ -130,9 +118,9 @@ QWidget* emailResultCard(bool ok, const QString& text)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(fiscalIconLabel(ok ? AppIcons::Icon::CheckCircle : AppIcons::Icon::Error,
-                          ok ? fiscalSuccessGreen : Theme::error, 64, card),
+                          ok ? Theme::green500 : Theme::error, 64, card),
         0, Qt::AlignHCenter);
-    auto* label = fiscalTextLabel(text, 20, false, card);
+    auto* label = TextStyle::label(text, {.pixelSize = 20, .weight = QFont::Normal, .wrap = true}, card);
     label->setObjectName(QStringLiteral("emailResultLabel"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
@@ -146,8 +134,10 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    layout->addWidget(fiscalTextLabel(QStringLiteral("Enviar cupom Fiscal"), 23, true, card));
-    layout->addWidget(fiscalTextLabel(QStringLiteral("Insira o email do destinatário:"), 14, false, card));
+    layout->addWidget(TextStyle::label(
+        QStringLiteral("Enviar cupom Fiscal"), {.pixelSize = 23, .weight = QFont::Bold, .wrap = true}, card));
+    layout->addWidget(TextStyle::label(QStringLiteral("Insira o email do destinatário:"),
+        {.pixelSize = 14, .weight = QFont::Normal, .wrap = true}, card));
 
     auto* field = new QLineEdit(link.text(), card);
     field->setObjectName(QStringLiteral("emailLineEdit"));
@@ -163,7 +153,8 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFlat(true);
         chip->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 8px; background: white; }"));
+            "QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 8px; background: white; }")
+                                .arg(Theme::css(Theme::grey400)));
         QObject::connect(
             chip, &QPushButton::clicked, card, [addDomain = link.addDomain, domain] { addDomain(domain); });
         chips->addWidget(chip);
@@ -177,8 +168,9 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
     confirm->setObjectName(QStringLiteral("emailConfirmButton"));
     confirm->setFixedSize(120, 40);
     confirm->setCursor(Qt::PointingHandCursor);
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: rgb(50, 76, 98); color: white; border: none;"
-                                          " border-radius: 6px; font-weight: 600; }"));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                          " border-radius: 6px; font-weight: 600; }")
+                               .arg(Theme::css(Theme::fiscalConfirm)));
     auto* stack = new QStackedLayout(confirm);
     stack->setStackingMode(QStackedLayout::StackOne);
     auto* confirmText = new QLabel(QStringLiteral("Confirmar"), confirm);
@@ -224,20 +216,24 @@ QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Act
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(14);
     layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, Theme::success, 56, card), 0, Qt::AlignHCenter);
-    auto* title = fiscalTextLabel(QStringLiteral("Venda concluída!"), 20, true, card);
+    auto* title = TextStyle::label(
+        QStringLiteral("Venda concluída!"), {.pixelSize = 20, .weight = QFont::Bold, .wrap = true}, card);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     if (saleId) {
-        auto* badge = fiscalTextLabel(QStringLiteral("Venda #%1").arg(*saleId), 13, true, card);
+        auto* badge = TextStyle::label(
+            QStringLiteral("Venda #%1").arg(*saleId), {.pixelSize = 13, .weight = QFont::Bold, .wrap = true}, card);
         badge->setObjectName(QStringLiteral("saleCompletedBadge"));
         badge->setWordWrap(false);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: #E3ECEF; color: %1; border-radius: 11px; padding: 3px 12px;")
+        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 11px; padding: 3px 12px;")
+                                 .arg(Theme::css(Theme::chipTint))
                                  .arg(Theme::primary.name()));
         layout->addWidget(badge, 0, Qt::AlignHCenter);
     }
     if (nfce || nfse) {
-        layout->addWidget(fiscalTextLabel(QStringLiteral("Documentos Fiscais"), 12, true, card));
+        layout->addWidget(TextStyle::label(
+            QStringLiteral("Documentos Fiscais"), {.pixelSize = 12, .weight = QFont::Bold, .wrap = true}, card));
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         const std::pair<const std::optional<Action>*, AppIcons::Icon> documents[]
@@ -256,9 +252,10 @@ QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Act
         layout->addLayout(row);
     }
     QPushButton* again = fiscalIconButton(newSale, AppIcons::Icon::Add, card, Theme::primary);
-    again->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+    again->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
                                         " border-radius: 8px; font-size: 13px; font-weight: 600; }"
-                                        "QPushButton:hover { background: #F1F5F7; }")
+                                        "QPushButton:hover { background: %1; }")
+                             .arg(Theme::css(Theme::hoverTint))
                              .arg(Theme::primary.name()));
     layout->addWidget(again);
     return card;

@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 
 OverlayLayer* SuccessCard::show(const QString& text)
 {
@@ -12,7 +13,7 @@ OverlayLayer* SuccessCard::show(const QString& text)
     spec.maxWidth = 0;
     spec.fitContent = true;
     spec.margins = QMargins(32, 28, 32, 28);
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::CheckCircle, QColor(0x4C, 0xAF, 0x50), 64);
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::CheckCircle, Theme::green500, 64);
     spec.iconName = QStringLiteral("successCardIcon");
     spec.title = DialogCardSpec::Text(text).named(QStringLiteral("successCardLabel")).font(20, false).unwrapped();
     return Navigator::instance().showDialog(new DialogCard(spec), DialogOptions::fixed());

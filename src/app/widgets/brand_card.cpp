@@ -56,7 +56,7 @@ BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
     QFont subtitleFont = m_subtitle->font();
     subtitleFont.setPixelSize(13);
     m_subtitle->setFont(subtitleFont);
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,190);"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::whiteAlpha190)));
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
     header->addLayout(texts, 1);
@@ -68,7 +68,8 @@ BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 16px; }"
-                                          "QToolButton:hover { background: rgba(255,255,255,40); }"));
+                                          "QToolButton:hover { background: %1; }")
+                               .arg(Theme::css(Theme::whiteAlpha40)));
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_close, &QToolButton::clicked, this, [this] { closeCard(); });
     layout->addWidget(m_header);

@@ -31,18 +31,19 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent, std::optional<QDa
     setFixedWidth(360);
     setStyleSheet(QStringLiteral(
         "QFrame#datePicker { background: white; border-radius: 16px; }"
-        "QWidget#datePickerHeader { background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px; }"
+        "QWidget#datePickerHeader { background: %2; border-top-left-radius: 16px; border-top-right-radius: 16px; }"
         "QWidget#datePickerHeader QLabel { color: white; }"
-        "QPushButton#datePickerCancelButton, QPushButton#datePickerOkButton { color: %1; background: transparent;"
+        "QPushButton#datePickerCancelButton, QPushButton#datePickerOkButton { color: %2; background: transparent;"
         " border: none; font-weight: 600; padding: 8px 14px; border-radius: 6px; }"
-        "QPushButton#datePickerCancelButton:hover, QPushButton#datePickerOkButton:hover { background: #E8EEF1; }"
+        "QPushButton#datePickerCancelButton:hover, QPushButton#datePickerOkButton:hover { background: %1; }"
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: white; }"
-        "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; font-weight: 600;"
+        "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; font-weight: 600;"
         " padding: 4px 8px; }"
-        "QCalendarWidget QToolButton:hover { background: #E8EEF1; border-radius: 6px; }"
+        "QCalendarWidget QToolButton:hover { background: %1; border-radius: 6px; }"
         "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-        "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
+        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: white;"
         " outline: none; }")
+                      .arg(Theme::css(Theme::pickerHover))
                       .arg(Theme::primary.name()));
 
     auto* layout = new QVBoxLayout(this);
@@ -83,7 +84,7 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent, std::optional<QDa
     m_calendar->setWeekdayTextFormat(Qt::Saturday, weekday);
     m_calendar->setWeekdayTextFormat(Qt::Sunday, weekday);
     QTextCharFormat dayNames;
-    dayNames.setForeground(QColor(0x60, 0x60, 0x60));
+    dayNames.setForeground(Theme::grey60);
     dayNames.setFontWeight(QFont::DemiBold);
     m_calendar->setHeaderTextFormat(dayNames);
     if (auto* prev = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {

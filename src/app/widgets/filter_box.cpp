@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_picker_card.h"
+#include "platform/ui/theme.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -13,11 +14,12 @@ QHBoxLayout* FilterBox::setUp(QFrame* box, const QString& label)
 {
     box->setAttribute(Qt::WA_StyledBackground);
     box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
-                       "QFrame#%1 QLabel { border: none; }"
-                       "QFrame#%1 QPushButton { border: none; background: transparent; color: #1F1F1F; font-size: 14px;"
+        QStringLiteral("QFrame#%3 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
+                       "QFrame#%3 QLabel { border: none; }"
+                       "QFrame#%3 QPushButton { border: none; background: transparent; color: %1; font-size: 14px;"
                        " padding: 6px 8px; border-radius: 4px; }"
-                       "QFrame#%1 QPushButton:hover { background: #ECEFF1; }")
+                       "QFrame#%3 QPushButton:hover { background: %2; }")
+            .arg(Theme::css(Theme::grey1F), Theme::css(Theme::blueGrey50))
             .arg(box->objectName()));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
@@ -51,7 +53,7 @@ void FilterBox::addOrnament(QFrame* box, QHBoxLayout* row)
 {
     auto* icon = new QLabel(box);
     icon->setObjectName(QStringLiteral("filterCalendarIcon"));
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, QColor(0x1F, 0x1F, 0x1F), 20));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, Theme::grey1F, 20));
     row->addSpacing(4);
     row->addWidget(icon);
 }

@@ -48,7 +48,7 @@ void FlatButton::paintEvent(QPaintEvent*)
             overlayAlpha = 20; // 8 %
     }
     if (overlayAlpha > 0)
-        p.fillPath(shape, QColor(255, 255, 255, overlayAlpha));
+        p.fillPath(shape, Theme::withAlpha(Theme::white, overlayAlpha));
 
     p.setPen(Qt::white);
     p.setFont(font());

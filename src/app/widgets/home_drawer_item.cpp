@@ -8,8 +8,6 @@
 namespace {
 using Icon = AppIcons::Icon;
 
-const QColor selectedColor(17, 88, 113);
-const QColor iconGrey(0x44, 0x47, 0x4E);
 } // namespace
 
 HomeDrawerItem::HomeDrawerItem(Kind kind, AppIcons::Icon icon, const QString& text, QWidget* parent)
@@ -60,7 +58,7 @@ QColor HomeDrawerItem::textColor() const
     if (!isEnabled())
         return Theme::disabled;
     if (m_selected)
-        return selectedColor;
+        return Theme::drawerSelected;
     if (m_dimmed && m_greyWhenDimmed)
         return QColor(Qt::gray);
     return Theme::text87;
@@ -78,21 +76,21 @@ void HomeDrawerItem::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(8, 2, -8, -2);
     if (m_selected) {
-        QColor tint = selectedColor;
+        QColor tint = Theme::drawerSelected;
         tint.setAlpha(28);
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
         p.drawRoundedRect(area, 8, 8);
     } else if (m_hovered && isEnabled() && !m_dimmed) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 12));
+        p.setBrush(Theme::blackAlpha12);
         p.drawRoundedRect(area, 8, 8);
     }
 
     const int indent = m_kind == Kind::Child ? 40 : 20;
     const qreal iconSize = 22;
     const QRectF iconRect(indent, (height() - iconSize) / 2.0, iconSize, iconSize);
-    QColor iconColor = !isEnabled() ? Theme::disabled : (m_selected ? selectedColor : iconGrey);
+    QColor iconColor = !isEnabled() ? Theme::disabled : (m_selected ? Theme::drawerSelected : Theme::drawerIcon);
     p.setOpacity(iconOpacity());
     AppIcons::paint(p, iconRect, m_icon, iconColor);
 

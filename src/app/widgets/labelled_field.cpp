@@ -1,5 +1,7 @@
 #include "app/widgets/labelled_field.h"
 
+#include "platform/ui/theme.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +20,6 @@ constexpr int contentPadding = 12;
 constexpr int gapPadding = 4;
 constexpr int restingLabelPx = 14;
 constexpr int floatingLabelPx = 12;
-const QColor labelGrey(0, 0, 0, 153);
 } // namespace
 
 // Paints the fill, the outline and the label around the line edit, which is transparent over it.
@@ -83,7 +84,7 @@ protected:
 
         if (label.isEmpty())
             return;
-        QColor labelColour = labelGrey;
+        QColor labelColour = Theme::blackAlpha153;
         if (!enabled)
             labelColour = Theme::disabled;
         else if (hasError)

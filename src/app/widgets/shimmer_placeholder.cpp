@@ -1,5 +1,7 @@
 #include "app/widgets/shimmer_placeholder.h"
 
+#include "platform/ui/theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -7,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-const QColor shimmerShapeColor(0xEC, 0xEE, 0xF0);
-const QColor shimmerSheenColor(0xF8, 0xF9, 0xFA);
 constexpr int shimmerRowHeight = 72;
 constexpr int shimmerCardSide = 150;
 } // namespace
@@ -63,10 +63,10 @@ void ShimmerPlaceholder::paintEvent(QPaintEvent*)
     }
     // One band of light sweeping left to right across all shapes.
     QLinearGradient sheen(QPointF(-width() + 2.0 * width() * m_phase, 0), QPointF(2.0 * width() * m_phase, 0));
-    sheen.setColorAt(0.0, shimmerShapeColor);
-    sheen.setColorAt(0.5, shimmerSheenColor);
-    sheen.setColorAt(1.0, shimmerShapeColor);
-    painter.fillPath(shapes, shimmerShapeColor);
+    sheen.setColorAt(0.0, Theme::shareTrack);
+    sheen.setColorAt(0.5, Theme::sectionSurface);
+    sheen.setColorAt(1.0, Theme::shareTrack);
+    painter.fillPath(shapes, Theme::shareTrack);
     painter.setClipPath(shapes);
     painter.fillRect(QRectF(rect()), sheen);
 }

@@ -1,5 +1,7 @@
 #include "app/widgets/submit_button.h"
 
+#include "platform/ui/theme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -50,7 +52,7 @@ void SubmitButton::paintEvent(QPaintEvent*)
         for (int i = shadowDepth; i >= 1; --i) {
             QPainterPath shadow;
             shadow.addRoundedRect(face.translated(0, i), radius, radius);
-            p.fillPath(shadow, QColor(0, 0, 0, 30 + 15 * (shadowDepth - i)));
+            p.fillPath(shadow, Theme::withAlpha(Theme::black, 30 + 15 * (shadowDepth - i)));
         }
     }
 
@@ -58,9 +60,9 @@ void SubmitButton::paintEvent(QPaintEvent*)
     shape.addRoundedRect(face, radius, radius);
     p.fillPath(shape, enabled ? m_fill : m_disabledFill);
     if (enabled && isDown())
-        p.fillPath(shape, QColor(0, 0, 0, 31));
+        p.fillPath(shape, Theme::blackAlpha31);
     else if (enabled && (underMouse() || hasFocus()))
-        p.fillPath(shape, QColor(0, 0, 0, 15));
+        p.fillPath(shape, Theme::blackAlpha15);
 
     // Black stays black while disabled: the label never greys out.
     p.setPen(m_textColor);

@@ -2,6 +2,7 @@
 
 #include "app/helpers/paging.h"
 #include "app/widgets/app_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,11 +36,11 @@ TablePager::TablePager(int rowsPerPage, QWidget* parent)
     m_range->setObjectName(QStringLiteral("pageRangeLabel"));
     row->addWidget(m_range);
     m_previous->setObjectName(QStringLiteral("previousPageButton"));
-    m_previous->setIcon(AppIcons::icon(AppIcons::Icon::ChevronLeft, QColor(0x37, 0x41, 0x51), 20));
+    m_previous->setIcon(AppIcons::icon(AppIcons::Icon::ChevronLeft, Theme::coolGrey700, 20));
     m_previous->setAutoRaise(true);
     m_previous->setToolTip(QStringLiteral("Página anterior"));
     m_next->setObjectName(QStringLiteral("nextPageButton"));
-    m_next->setIcon(AppIcons::icon(AppIcons::Icon::ChevronRight, QColor(0x37, 0x41, 0x51), 20));
+    m_next->setIcon(AppIcons::icon(AppIcons::Icon::ChevronRight, Theme::coolGrey700, 20));
     m_next->setAutoRaise(true);
     m_next->setToolTip(QStringLiteral("Próxima página"));
     row->addWidget(m_previous);

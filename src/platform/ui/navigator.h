@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,7 +18,7 @@ class RootWindow;
 
 struct SnackbarStyle {
     enum class Position { Top, Bottom };
-    QColor color = QColor(0x32, 0x32, 0x32);
+    QColor color = Theme::snackbar;
     QColor textColor = Qt::white;
     Position position = Position::Bottom;
     int durationMs = 3000;

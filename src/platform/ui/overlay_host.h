@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -20,7 +22,7 @@ enum class LayerKind {
 struct DialogOptions {
     bool barrierDismissible = true; // a tap on the barrier closes the layer
     bool escDismissible = true; // Esc closes the layer while it is the topmost modal one
-    QColor barrierColor = QColor(0, 0, 0, 138);
+    QColor barrierColor = Theme::barrier;
     // A failure's global error dialog shows above this one instead of closing it (what it shows stays).
     bool staysUnderErrors = false;
 

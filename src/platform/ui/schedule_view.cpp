@@ -1,6 +1,7 @@
 #include "platform/ui/schedule_view.h"
 
 #include "platform/clock.h"
+#include "platform/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,11 +12,6 @@
 #include <array>
 
 namespace {
-
-const QColor viewAccent = QColor::fromRgba(0xFF448AFF);
-const QColor viewLineColor = QColor::fromRgba(0xFFE0E0E0);
-const QColor viewLabelColor = QColor::fromRgba(0xFF757575);
-const QColor viewNonWorkingColor = QColor::fromRgba(0xFFF5F5F5);
 
 QFont viewFont(const QFont& base, int size, QFont::Weight weight = QFont::Normal)
 {
@@ -29,7 +25,7 @@ void paintChevron(QPainter& p, const QRectF& rect, bool left)
 {
     const QPointF c = rect.center();
     const qreal d = left ? 4 : -4;
-    p.setPen(QPen(QColor::fromRgba(0xFF424242), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(Theme::grey800, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(
         std::array<QPointF, 3> {QPointF(c.x() + d, c.y() - 7), QPointF(c.x() - d, c.y()), QPointF(c.x() + d, c.y() + 7)}
             .data(),
@@ -45,10 +41,10 @@ void defaultItemPainter(QPainter& p, const QRectF& rect, const CalendarItem& ite
 
 void defaultDayCellPainter(QPainter& p, const QRectF& rect, const QDate& day, bool inShownMonth)
 {
-    p.setPen(viewLineColor);
+    p.setPen(Theme::grey300);
     p.setBrush(Qt::white);
     p.drawRect(rect);
-    p.setPen(inShownMonth ? Qt::black : viewLabelColor);
+    p.setPen(inShownMonth ? Qt::black : Theme::grey600);
     p.drawText(rect.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, QString::number(day.day()));
 }
 
@@ -422,20 +418,20 @@ void ScheduleView::paintTimed(QPainter& p, const QRect& exposed) const
     for (int d = 0; d < g.days; ++d) {
         const int weekday = first.addDays(d).dayOfWeek();
         if (weekday == Qt::Saturday || weekday == Qt::Sunday)
-            p.fillRect(QRectF(g.area.left() + d * dayWidth, g.area.top(), dayWidth, g.height()), viewNonWorkingColor);
+            p.fillRect(QRectF(g.area.left() + d * dayWidth, g.area.top(), dayWidth, g.height()), Theme::grey100);
     }
     p.setFont(viewFont(font(), 11));
     for (int slot = 0; slot < g.slotCount(); ++slot) {
         const QRectF r = ScheduleLayout::slotRect(g, 0, slot);
         if (r.bottom() < top || r.top() > viewport()->height())
             continue;
-        p.setPen(viewLineColor);
+        p.setPen(Theme::grey300);
         p.drawLine(QPointF(timeGutter - 6, r.top()), QPointF(viewport()->width(), r.top()));
-        p.setPen(viewLabelColor);
+        p.setPen(Theme::grey600);
         p.drawText(QRectF(0, r.top() + 2, timeGutter - 10, 14), Qt::AlignRight | Qt::AlignTop,
             QTime(slot * g.slotMinutes / 60, 0).toString(QStringLiteral("HH:mm")));
     }
-    p.setPen(viewLineColor);
+    p.setPen(Theme::grey300);
     for (int d = 0; d <= g.days; ++d)
         p.drawLine(QPointF(g.area.left() + d * dayWidth, top), QPointF(g.area.left() + d * dayWidth, g.area.bottom()));
 
@@ -458,20 +454,20 @@ void ScheduleView::paintTimed(QPainter& p, const QRect& exposed) const
         const QRectF number(column.center().x() - 15, column.top() + 2, 30, 30);
         if (day == today) {
             p.setPen(Qt::NoPen);
-            p.setBrush(viewAccent);
+            p.setBrush(Theme::blueA200);
             p.drawEllipse(number);
         }
         p.setPen(day == today ? Qt::white : Qt::black);
         p.setFont(viewFont(font(), 18, QFont::Medium));
         p.drawText(number, Qt::AlignCenter, day.toString(QStringLiteral("d")));
-        p.setPen(day == today ? viewAccent : viewLabelColor);
+        p.setPen(day == today ? Theme::blueA200 : Theme::grey600);
         p.setFont(viewFont(font(), 12));
         p.drawText(QRectF(column.left(), column.top() + 33, column.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
             locale().dayName(day.dayOfWeek(), QLocale::ShortFormat));
     }
     for (const Box& box : m_allDayBoxes)
         m_itemPainter(p, box.rect, all[size_t(box.item)]);
-    p.setPen(viewLineColor);
+    p.setPen(Theme::grey300);
     p.drawLine(QPointF(0, top - 0.5), QPointF(viewport()->width(), top - 0.5));
 }
 
@@ -481,7 +477,7 @@ void ScheduleView::paintMonth(QPainter& p) const
     const QDate first = firstShownDay();
     const qreal width = viewport()->width();
     p.setFont(viewFont(font(), 12, QFont::Medium));
-    p.setPen(viewLabelColor);
+    p.setPen(Theme::grey600);
     for (int c = 0; c < 7; ++c) {
         p.drawText(QRectF(c * width / 7, monthHeaderHeight, width / 7, weekdayRowHeight), Qt::AlignCenter,
             locale().dayName(first.addDays(c).dayOfWeek(), QLocale::ShortFormat));
@@ -505,7 +501,7 @@ void ScheduleView::paintMonth(QPainter& p) const
             p.restore();
         }
         if (monthCell.more > 0) {
-            p.setPen(viewLabelColor);
+            p.setPen(Theme::grey600);
             p.setFont(viewFont(font(), 11, QFont::DemiBold));
             p.drawText(ScheduleLayout::monthMoreRect(cell, maxMonthBars).adjusted(4, 0, -4, 0),
                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("+%1").arg(monthCell.more));

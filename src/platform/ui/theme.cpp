@@ -5,13 +5,20 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-namespace {
-QString css(const QColor& c)
+QString Theme::css(const QColor& c)
 {
     return c.alpha() == 255
         ? c.name(QColor::HexRgb)
         : QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
+
+QColor Theme::withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+namespace {
 
 QPalette lightPalette()
 {
@@ -19,7 +26,7 @@ QPalette lightPalette()
     p.setColor(QPalette::Window, Theme::background);
     p.setColor(QPalette::WindowText, Theme::onSurface);
     p.setColor(QPalette::Base, Theme::surface);
-    p.setColor(QPalette::AlternateBase, QColor(0xF5, 0xF5, 0xF5));
+    p.setColor(QPalette::AlternateBase, Theme::grey100);
     p.setColor(QPalette::Text, Theme::onSurface);
     p.setColor(QPalette::Button, Theme::surface);
     p.setColor(QPalette::ButtonText, Theme::onSurface);
@@ -70,12 +77,13 @@ QString Theme::scrollBarStyleSheet()
     return QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; border: none; }"
         "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0 2px 2px 2px; border: none; }"
-        "QScrollBar::handle { background: #C4C9CF; border-radius: 4px; }"
-        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #9CA3AF; }"
+        "QScrollBar::handle { background: %1; border-radius: 4px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
         "QScrollBar::handle:vertical { min-height: 32px; }"
         "QScrollBar::handle:horizontal { min-width: 32px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(css(scrollHandle), css(coolGrey400));
 }
 
 void Theme::apply(QApplication& app)

@@ -28,9 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor detailsGreen = QColor::fromRgba(0xFF16A34A);
-const QColor detailsRed = QColor::fromRgba(0xFFDC2626);
-const QColor detailsBlue = QColor(0x44, 0x8A, 0xFF);
 
 QDateTime detailsLocal(const std::optional<QString>& text)
 {
@@ -81,13 +78,14 @@ QWidget* detailsRow(
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
     auto* small = new QLabel(caption, row);
-    small->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 12px;"));
+    small->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey500)));
     lines->addWidget(small);
     auto* text = new QLabel(value, row);
     text->setObjectName(name);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #212121; font-size: 14px; font-weight: 600;"));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(Theme::css(Theme::grey900)));
     lines->addWidget(text);
     layout->addLayout(lines, 1);
     return row;
@@ -136,10 +134,10 @@ QColor AppointmentDetails::statusColor(const Appointment& appointment, const QDa
 {
     const QString label = statusLabel(appointment, end, now);
     if (label == QLatin1String("Confirmado"))
-        return detailsGreen;
+        return Theme::success;
     if (label == QLatin1String("Atrasado"))
-        return detailsRed;
-    return detailsBlue;
+        return Theme::formError;
+    return Theme::blueA200;
 }
 
 QStringList AppointmentDetails::actionNames() const { return m_actions; }
@@ -238,8 +236,9 @@ void AppointmentDetails::fill()
     bandLayout->addWidget(title);
     auto* pill = new QLabel(statusLabel(appointment, end, now), band);
     pill->setObjectName(QStringLiteral("appointmentStatusPill"));
-    pill->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60); color: white; border-radius: 10px;"
-                                       " padding: 3px 10px; font-size: 12px; font-weight: bold;"));
+    pill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;"
+                                       " padding: 3px 10px; font-size: 12px; font-weight: bold;")
+                            .arg(Theme::css(Theme::whiteAlpha60)));
     bandLayout->addWidget(pill);
     bandLayout->addStretch(1);
     auto* close = new QToolButton(band);
@@ -301,8 +300,8 @@ void AppointmentDetails::fill()
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 10, 20, 16);
     footer->setSpacing(8);
-    auto* closeButton = detailsButton(
-        QStringLiteral("Fechar"), QStringLiteral("detailsFecharButton"), QColor(0x61, 0x61, 0x61), false, m_card);
+    auto* closeButton
+        = detailsButton(QStringLiteral("Fechar"), QStringLiteral("detailsFecharButton"), Theme::grey700, false, m_card);
     connect(closeButton, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     footer->addWidget(closeButton);
     footer->addStretch(1);
@@ -319,12 +318,12 @@ void AppointmentDetails::fill()
     if (status == QLatin1String("CONFIRMED")) {
         add(QStringLiteral("Reabrir"), QStringLiteral("detailsReopenButton"), Theme::primary, false,
             [this] { setStatus(QStringLiteral("SCHEDULED")); });
-        add(QStringLiteral("Nova Venda"), QStringLiteral("detailsNewSaleButton"), detailsGreen, true,
+        add(QStringLiteral("Nova Venda"), QStringLiteral("detailsNewSaleButton"), Theme::success, true,
             [this] { newSale(); });
     } else if (status == QLatin1String("SCHEDULED")) {
-        add(QStringLiteral("Cancelar"), QStringLiteral("detailsCancelButton"), detailsRed, false,
+        add(QStringLiteral("Cancelar"), QStringLiteral("detailsCancelButton"), Theme::formError, false,
             [this] { confirmCancel(); });
-        add(QStringLiteral("Confirmar"), QStringLiteral("detailsConfirmButton"), detailsGreen, true,
+        add(QStringLiteral("Confirmar"), QStringLiteral("detailsConfirmButton"), Theme::success, true,
             [this] { setStatus(QStringLiteral("CONFIRMED")); });
         add(QStringLiteral("Editar"), QStringLiteral("detailsEditButton"), Theme::primary, true, [this] { edit(); });
     }
@@ -402,12 +401,12 @@ OverlayLayer* AppointmentDetails::confirmCancel()
     if (!m_appointment)
         return nullptr;
     auto* back = detailsButton(
-        QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), QColor(0x61, 0x61, 0x61), false, nullptr);
-    auto* confirm
-        = detailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), detailsRed, true, nullptr);
+        QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), Theme::grey700, false, nullptr);
+    auto* confirm = detailsButton(
+        QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), Theme::formError, true, nullptr);
     DialogCard* card
         = RedConfirmCard::build({QStringLiteral("appointmentCancelConfirm"), QStringLiteral("cancelConfirmCloseButton"),
-                                    AppIcons::Icon::Close, detailsRed, QStringLiteral("Cancelar agendamento"),
+                                    AppIcons::Icon::Close, Theme::formError, QStringLiteral("Cancelar agendamento"),
                                     QStringLiteral("Deseja realmente cancelar este agendamento?")},
             back, confirm);
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -29,8 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor appointmentBlockRed(0x99, 0x1B, 0x1B);
-const QColor appointmentBlockDarkRed(0x6B, 0x12, 0x12);
 
 // The header band: the brand gradient for appointments, dark red for blocks.
 class AppointmentHeaderBand : public QWidget {
@@ -51,8 +50,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, m_block ? appointmentBlockDarkRed : QColor(0x00, 0x25, 0x35));
-        gradient.setColorAt(1, m_block ? appointmentBlockRed : Theme::primary);
+        gradient.setColorAt(0, m_block ? Theme::blockRedDeep : Theme::gradientStart);
+        gradient.setColorAt(1, m_block ? Theme::blockRed : Theme::primary);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
         p.setClipRect(rect());
@@ -63,12 +62,7 @@ private:
     bool m_block = false;
 };
 
-QLabel* appointmentCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #757575; font-weight: bold; font-size: 12px;"));
-    return label;
-}
+const TextStyle::Style appointmentCaption {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::grey600};
 } // namespace
 
 AppointmentForm::AppointmentForm(
@@ -187,9 +181,8 @@ QPushButton* AppointmentForm::pickerBox(const QString& name)
 
 QLabel* AppointmentForm::checkLabel(const QString& name)
 {
-    auto* label = new QLabel(this);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::error.name()));
+    QLabel* label
+        = TextStyle::label(QString(), {.colour = Theme::error, .css = QStringLiteral("font-size: 12px;")}, this, name);
     label->hide();
     return label;
 }
@@ -207,7 +200,7 @@ QWidget* AppointmentForm::buildForm()
         auto* rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(0, 6, 0, 6);
         rowLayout->setSpacing(6);
-        rowLayout->addWidget(appointmentCaption(caption, row));
+        rowLayout->addWidget(TextStyle::label(caption, appointmentCaption, row));
         box = pickerBox(boxName);
         rowLayout->addWidget(box);
         check = checkLabel(checkName);
@@ -242,7 +235,7 @@ QWidget* AppointmentForm::buildForm()
     everyoneLayout->addWidget(m_everyoneButton);
     auto* orLabel = new QLabel(QStringLiteral("ou"), m_everyoneRow);
     orLabel->setAlignment(Qt::AlignCenter);
-    orLabel->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    orLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
     everyoneLayout->addWidget(orLabel);
     static_cast<QVBoxLayout*>(professionalRow->layout())->insertWidget(1, m_everyoneRow);
     connect(m_everyoneButton, &QPushButton::clicked, this,
@@ -265,9 +258,10 @@ QWidget* AppointmentForm::buildForm()
         }));
     });
 
-    const QString fieldStyle = QStringLiteral("border: 1px solid #D0D4D9; border-radius: 10px; padding: 8px 10px;"
-                                              " background: white; color: #212121;");
-    layout->addWidget(appointmentCaption(QStringLiteral("Data e Horário"), form));
+    const QString fieldStyle = QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 8px 10px;"
+                                              " background: white; color: %2;")
+                                   .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey900));
+    layout->addWidget(TextStyle::label(QStringLiteral("Data e Horário"), appointmentCaption, form));
     auto* when = new QHBoxLayout;
     m_dateButton = new QPushButton(form);
     m_dateButton->setObjectName(QStringLiteral("appointmentDateButton"));
@@ -294,13 +288,14 @@ QWidget* AppointmentForm::buildForm()
     layout->addLayout(when);
 
     layout->addSpacing(6);
-    layout->addWidget(appointmentCaption(QStringLiteral("Duração"), form));
+    layout->addWidget(TextStyle::label(QStringLiteral("Duração"), appointmentCaption, form));
     auto* length = new QHBoxLayout;
     m_durationBox = new QComboBox(form);
     m_durationBox->setObjectName(QStringLiteral("appointmentDurationBox"));
     m_durationBox->setFixedWidth(200);
-    m_durationBox->setStyleSheet(
-        QStringLiteral("QComboBox { %1 } QComboBox:disabled { background: #F5F6F7; color: #9E9E9E; }").arg(fieldStyle));
+    m_durationBox->setStyleSheet(QStringLiteral("QComboBox { %3 } QComboBox:disabled { background: %1; color: %2; }")
+                                     .arg(Theme::css(Theme::fieldDisabledFill), Theme::css(Theme::grey500))
+                                     .arg(fieldStyle));
     for (int minutes : AppointmentSave::durations())
         m_durationBox->addItem(AppointmentSave::durationLabel(minutes), minutes);
     connect(m_durationBox, &QComboBox::activated, this,
@@ -312,7 +307,8 @@ QWidget* AppointmentForm::buildForm()
     m_endField->setFocusPolicy(Qt::NoFocus);
     m_endField->setFixedWidth(200);
     m_endField->addAction(AppIcons::icon(AppIcons::Icon::Clock, Theme::disabled, 18), QLineEdit::LeadingPosition);
-    m_endField->setStyleSheet(QStringLiteral("QLineEdit { %1 background: #F5F6F7; }").arg(fieldStyle));
+    m_endField->setStyleSheet(
+        QStringLiteral("QLineEdit { %2 background: %1; }").arg(Theme::css(Theme::fieldDisabledFill)).arg(fieldStyle));
     length->addWidget(m_endField);
     length->addStretch(1);
     layout->addLayout(length);
@@ -331,7 +327,7 @@ QWidget* AppointmentForm::buildForm()
     layout->addWidget(m_allDayRow);
 
     layout->addSpacing(6);
-    m_noteCaption = appointmentCaption(QString(), form);
+    m_noteCaption = TextStyle::label(QString(), appointmentCaption, form);
     layout->addWidget(m_noteCaption);
     m_note = new QPlainTextEdit(form);
     m_note->setObjectName(QStringLiteral("appointmentNoteEdit"));
@@ -350,8 +346,9 @@ QWidget* AppointmentForm::buildFooter()
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), footer);
     cancel->setObjectName(QStringLiteral("appointmentCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #BDBDBD; border-radius: 8px; color: #424242;"
-                                         " padding: 9px 20px; background: white; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %2;"
+                                         " padding: 9px 20px; background: white; }")
+                              .arg(Theme::css(Theme::grey400), Theme::css(Theme::grey800)));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     layout->addStretch(1);
     layout->addWidget(cancel);
@@ -438,10 +435,10 @@ void AppointmentForm::refresh()
     if (m_appointmentTab) {
         const QString chosen = QStringLiteral("QPushButton { background: white; color: %1; border: none;"
                                               " border-radius: 8px; padding: 8px; font-weight: bold; }")
-                                   .arg(block ? appointmentBlockRed.name() : Theme::primary.name());
-        const QString other
-            = QStringLiteral("QPushButton { background: rgba(255,255,255,40); color: white; border: none;"
-                             " border-radius: 8px; padding: 8px; }");
+                                   .arg(block ? Theme::blockRed.name() : Theme::primary.name());
+        const QString other = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                             " border-radius: 8px; padding: 8px; }")
+                                  .arg(Theme::css(Theme::whiteAlpha40));
         m_appointmentTab->setStyleSheet(block ? other : chosen);
         m_blockTab->setStyleSheet(block ? chosen : other);
     }
@@ -452,13 +449,13 @@ void AppointmentForm::refresh()
 
     auto boxLook = [](QPushButton* box, const QString& text, const QString& placeholder, bool set, bool failed) {
         box->setText(text.isEmpty() ? placeholder : text);
-        box->setStyleSheet(
-            QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border-radius: 10px;"
-                           " border: %1; background: %2; color: %3; font-weight: %4; }")
-                .arg(failed ? QStringLiteral("2px solid ") + Theme::error.name() : QStringLiteral("1px solid #D0D4D9"),
-                    set ? QStringLiteral("#E8F1FB") : QStringLiteral("white"),
-                    set ? QStringLiteral("#0D47A1") : QStringLiteral("#757575"),
-                    set ? QStringLiteral("bold") : QStringLiteral("normal")));
+        box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border-radius: 10px;"
+                                          " border: %1; background: %2; color: %3; font-weight: %4; }")
+                               .arg(failed ? QStringLiteral("2px solid ") + Theme::error.name()
+                                           : QStringLiteral("1px solid %1").arg(Theme::css(Theme::fieldBorder)),
+                                   set ? Theme::css(Theme::choiceTint) : QStringLiteral("white"),
+                                   set ? Theme::css(Theme::blue900) : Theme::css(Theme::grey600),
+                                   set ? QStringLiteral("bold") : QStringLiteral("normal")));
     };
     boxLook(m_customerBox, m_customerName, QStringLiteral("Buscar cliente"), m_customerId.has_value(),
         !m_checks.customer.isEmpty());
@@ -471,10 +468,11 @@ void AppointmentForm::refresh()
     m_everyoneButton->setText(
         everyone ? QStringLiteral("Todos os profissionais  ✓") : QStringLiteral("Todos os profissionais"));
     m_everyoneButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px;"
-                                                   " border-radius: 10px; border: 1px solid %1; background: %2;"
-                                                   " color: #0D47A1; }")
-                                        .arg(everyone ? QStringLiteral("#0D47A1") : QStringLiteral("#D0D4D9"),
-                                            everyone ? QStringLiteral("#E8F1FB") : QStringLiteral("white")));
+                                                   " border-radius: 10px; border: 1px solid %2; background: %3;"
+                                                   " color: %1; }")
+                                        .arg(Theme::css(Theme::blue900))
+                                        .arg(everyone ? Theme::css(Theme::blue900) : Theme::css(Theme::fieldBorder),
+                                            everyone ? Theme::css(Theme::choiceTint) : QStringLiteral("white")));
     for (auto [label, text] : {std::pair {m_customerCheck, m_checks.customer},
              std::pair {m_professionalCheck, m_checks.professional}, std::pair {m_serviceCheck, m_checks.service}}) {
         label->setText(text);
@@ -501,10 +499,11 @@ void AppointmentForm::refresh()
             ? (block ? QStringLiteral("Salvar Bloqueio") : QStringLiteral("Salvar Agendamento"))
             : (block ? QStringLiteral("Criar Bloqueio") : QStringLiteral("Criar Agendamento")));
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: %2; color: white; border: none;"
                                                " border-radius: 8px; padding: 9px 20px; font-weight: bold; }"
-                                               "QPushButton:disabled { background: #9E9E9E; }")
-                                    .arg(block ? appointmentBlockRed.name() : Theme::primary.name()));
+                                               "QPushButton:disabled { background: %1; }")
+                                    .arg(Theme::css(Theme::grey500))
+                                    .arg(block ? Theme::blockRed.name() : Theme::primary.name()));
 }
 
 AppointmentSave::Draft AppointmentForm::draft() const

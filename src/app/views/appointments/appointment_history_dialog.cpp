@@ -35,7 +35,7 @@ AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> reco
         auto* empty = new QLabel(QStringLiteral("Nenhum histórico encontrado"), list);
         empty->setObjectName(QStringLiteral("historyEmptyLabel"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+        empty->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Theme::css(Theme::grey600)));
         layout->addStretch(1);
         layout->addWidget(empty);
     }
@@ -60,7 +60,7 @@ AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> reco
                 card);
         meta->setObjectName(QStringLiteral("historyMetaLabel"));
         meta->setTextFormat(Qt::PlainText);
-        meta->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        meta->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey600)));
         card->layout()->addWidget(meta);
         layout->addWidget(card);
     }

@@ -1,5 +1,7 @@
 #include "app/views/appointments/day_agenda_list.h"
 
+#include "platform/ui/theme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,7 +48,7 @@ void DayAgendaList::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < int(m_items.size()); ++i) {
         const QRectF card = QRectF(cardRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(QColor::fromRgba(0xFFE5E7EB), 1));
+        p.setPen(QPen(Theme::border, 1));
         p.setBrush(Qt::white);
         p.drawRoundedRect(card, 8, 8);
         m_painter(p, card.adjusted(4, 4, -4, -4), m_items[size_t(i)]);

@@ -39,12 +39,12 @@ void ProfessionalRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -2.5);
     if (m_selected) {
-        p.setPen(QPen(QColor::fromRgba(0xFFBAE6FD), 1));
-        p.setBrush(QColor::fromRgba(0xFFF0F9FF));
+        p.setPen(QPen(Theme::sky200, 1));
+        p.setBrush(Theme::sky50);
         p.drawRoundedRect(box, 8, 8);
     } else if (underMouse()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xFFF5F5F5));
+        p.setBrush(Theme::grey100);
         p.drawRoundedRect(box, 8, 8);
     }
     const QRectF circle(box.left() + 8, box.center().y() - 16, 32, 32);
@@ -64,10 +64,10 @@ void ProfessionalRow::paintEvent(QPaintEvent*)
     const QRectF textRect(circle.right() + 10, box.top(), right - circle.right() - 10, box.height());
     const QFont f = ScheduleLook::pixelFont(14, m_selected ? QFont::Bold : QFont::Normal);
     p.setFont(f);
-    p.setPen(m_selected ? QColor::fromRgba(0xFF0369A1) : QColor(Qt::black));
+    p.setPen(m_selected ? Theme::sky700 : QColor(Qt::black));
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(f).elidedText(m_name, Qt::ElideRight, int(textRect.width())));
     if (m_selected)
-        AppIcons::paint(p, QRectF(box.right() - 26, box.center().y() - 9, 18, 18), AppIcons::Icon::CheckCircle,
-            QColor::fromRgba(0xFF0369A1));
+        AppIcons::paint(
+            p, QRectF(box.right() - 26, box.center().y() - 9, 18, 18), AppIcons::Icon::CheckCircle, Theme::sky700);
 }

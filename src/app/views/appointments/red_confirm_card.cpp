@@ -1,6 +1,7 @@
 #include "app/views/appointments/red_confirm_card.h"
 
 #include "platform/ui/dialog_card.h"
+#include "platform/ui/theme.h"
 
 DialogCard* RedConfirmCard::build(const Look& look, QPushButton* dismiss, QPushButton* confirm)
 {
@@ -12,7 +13,7 @@ DialogCard* RedConfirmCard::build(const Look& look, QPushButton* dismiss, QPushB
     spec.fixedWidth = 380;
     spec.margins = QMargins(0, 0, 0, 16);
     spec.spacing = -1;
-    spec.head = DialogCardSpec::Head {QColor(0xFD, 0xEC, 0xEC), AppIcons::icon(look.icon, look.red, 22).pixmap(22, 22),
+    spec.head = DialogCardSpec::Head {Theme::confirmRedTint, AppIcons::icon(look.icon, look.red, 22).pixmap(22, 22),
         AppIcons::icon(AppIcons::Icon::Close, look.red, 20), look.closeName};
     spec.title = DialogCardSpec::Text(look.title)
                      .styled(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(look.red.name()))

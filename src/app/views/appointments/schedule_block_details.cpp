@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor blockDetailsRed(0xDC, 0x26, 0x26);
 
 class BlockDetailsBand : public QWidget {
 public:
@@ -35,8 +34,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor(0x7F, 0x1D, 0x1D));
-        gradient.setColorAt(1, QColor(0xB9, 0x1C, 0x1C));
+        gradient.setColorAt(0, Theme::dangerDeep);
+        gradient.setColorAt(1, Theme::dangerDark);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
         p.setClipRect(rect());
@@ -61,18 +60,19 @@ QWidget* blockDetailsRow(
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
     auto* picture = new QLabel(row);
-    picture->setPixmap(AppIcons::icon(icon, blockDetailsRed, 22).pixmap(22, 22));
+    picture->setPixmap(AppIcons::icon(icon, Theme::formError, 22).pixmap(22, 22));
     layout->addWidget(picture, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     auto* small = new QLabel(caption, row);
-    small->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 12px;"));
+    small->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey500)));
     lines->addWidget(small);
     auto* text = new QLabel(value, row);
     text->setObjectName(name);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #212121; font-size: 15px; font-weight: 600;"));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 15px; font-weight: 600;").arg(Theme::css(Theme::grey900)));
     lines->addWidget(text);
     layout->addLayout(lines, 1);
     return row;
@@ -83,12 +83,14 @@ QPushButton* blockDetailsButton(const QString& text, const QString& name, bool r
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(red ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    button->setStyleSheet(red ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
                                                " border-radius: 8px; padding: 9px 18px; font-weight: bold; }"
-                                               "QPushButton:disabled { background: #E57373; }")
-                                    .arg(blockDetailsRed.name())
-                              : QStringLiteral("QPushButton { background: white; color: #424242; border: 1px solid"
-                                               " #BDBDBD; border-radius: 8px; padding: 8px 18px; }"));
+                                               "QPushButton:disabled { background: %1; }")
+                                    .arg(Theme::css(Theme::red300))
+                                    .arg(Theme::formError.name())
+                              : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid"
+                                               " %2; border-radius: 8px; padding: 8px 18px; }")
+                                    .arg(Theme::css(Theme::grey800), Theme::css(Theme::grey400)));
     return button;
 }
 } // namespace
@@ -98,7 +100,7 @@ ScheduleBlockDetails::ScheduleBlockDetails(qint64 blockId, Changed onChanged, QW
     , m_blockId(blockId)
     , m_onChanged(std::move(onChanged))
     , m_pages(new QStackedLayout(this))
-    , m_spinner(new BusySpinner(blockDetailsRed, 40, this))
+    , m_spinner(new BusySpinner(Theme::formError, 40, this))
     , m_card(new QWidget(this))
 {
     setObjectName(QStringLiteral("scheduleBlockDetails"));
@@ -185,8 +187,9 @@ void ScheduleBlockDetails::fill()
     bandLayout->addWidget(title);
     auto* chip = new QLabel(block.allDay ? QStringLiteral("Dia inteiro") : QStringLiteral("Parcial"), band);
     chip->setObjectName(QStringLiteral("blockDetailsChip"));
-    chip->setStyleSheet(QStringLiteral("background: rgba(255,255,255,50); color: white; border-radius: 10px;"
-                                       " padding: 3px 10px; font-size: 12px;"));
+    chip->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;"
+                                       " padding: 3px 10px; font-size: 12px;")
+                            .arg(Theme::css(Theme::whiteAlpha50)));
     bandLayout->addWidget(chip);
     bandLayout->addStretch(1);
     auto* close = new QToolButton(band);
@@ -259,7 +262,7 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
     confirm->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 16));
     DialogCard* card
         = RedConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
-                                    AppIcons::Icon::Lock, blockDetailsRed, QStringLiteral("Remover bloqueio"),
+                                    AppIcons::Icon::Lock, Theme::formError, QStringLiteral("Remover bloqueio"),
                                     QStringLiteral("Deseja realmente remover este bloqueio de horário?")},
             cancel, confirm);
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, DialogOptions::underErrors());

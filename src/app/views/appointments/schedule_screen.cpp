@@ -26,10 +26,6 @@
 
 namespace {
 
-const QColor accent = QColor::fromRgba(0xFF448AFF);
-const QColor grey200 = QColor::fromRgba(0xFFEEEEEE);
-const QColor grey500 = QColor::fromRgba(0xFF9E9E9E);
-const QColor grey600 = QColor::fromRgba(0xFF757575);
 const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -92,9 +88,9 @@ DayCellLook dayCellLook(const QDate& day, const std::vector<CalendarItem>& items
     look.shaded = std::any_of(items.begin(), items.end(),
         [&](const CalendarItem& item) { return ScheduleItems::isWholeDayBlockOn(item, day); });
     const bool today = isToday(QDateTime(day, QTime(12, 0)));
-    look.border = today ? accent : grey200;
+    look.border = today ? Theme::blueA200 : Theme::grey200;
     look.borderWidth = today ? 2 : 1;
-    look.dayColor = today ? accent : QColor(Qt::black);
+    look.dayColor = today ? Theme::blueA200 : QColor(Qt::black);
     look.dayWeight = today ? QFont::ExtraBold : QFont::DemiBold;
     return look;
 }
@@ -108,7 +104,7 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
         const qreal margin = rect.height() >= 20 ? 2 : 0;
         const QRectF bar = rect.adjusted(margin, margin, -margin, -margin);
         p.setPen(Qt::NoPen);
-        p.setBrush(grey500);
+        p.setBrush(Theme::grey500);
         p.drawRoundedRect(bar, 6, 6);
         QFont f;
         f.setPixelSize(int(std::clamp<qreal>(bar.height() - 1, 8, 11)));
@@ -123,7 +119,7 @@ void paintCalendarItem(QPainter& p, const QRectF& rect, const CalendarItem& item
         p.restore();
         return;
     }
-    p.setPen(QPen(QColor::fromRgba(0xFFE0E0E0), 1));
+    p.setPen(QPen(Theme::grey300, 1));
     p.setBrush(Qt::white);
     p.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
     p.fillRect(QRectF(rect.left(), rect.top(), std::min<qreal>(4, rect.width()), rect.height()), item.color);
@@ -155,7 +151,7 @@ ScheduleScreen::ScheduleScreen(QWidget* parent)
     setLocale(ptBr);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFFF8FAFC));
+    pal.setColor(QPalette::Window, Theme::slate50);
     setPalette(pal);
 
     auto* layout = new QHBoxLayout(this);
@@ -185,7 +181,8 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("scheduleSidePanel"));
     panel->setMinimumWidth(250);
-    panel->setStyleSheet(QStringLiteral("#scheduleSidePanel { background: white; border-right: 1px solid #E5E7EB; }"));
+    panel->setStyleSheet(QStringLiteral("#scheduleSidePanel { background: white; border-right: 1px solid %1; }")
+                             .arg(Theme::css(Theme::border)));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -193,7 +190,8 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* band = new QFrame(panel);
     band->setObjectName(QStringLiteral("professionalsHeader"));
     band->setStyleSheet(QStringLiteral("#professionalsHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                       "stop:0 #00374B, stop:1 #001E2A); }"));
+                                       "stop:0 %1, stop:1 %2); }")
+                            .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryDeep)));
     auto* bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(14, 14, 14, 12);
     bandLayout->setSpacing(10);
@@ -213,9 +211,10 @@ QWidget* ScheduleScreen::buildSidePanel()
     m_refreshButton->setIcon(AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
     m_refreshButton->setCursor(Qt::PointingHandCursor);
     m_refreshButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid rgba(255,255,255,0.6);"
+        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid %1;"
                        " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
-                       "QPushButton:disabled { color: rgba(255,255,255,0.6); border-color: rgba(255,255,255,0.3); }"));
+                       "QPushButton:disabled { color: %1; border-color: %2; }")
+            .arg(Theme::css(Theme::whiteAlpha153), Theme::css(Theme::whiteAlpha76)));
     m_refreshSpinner = new BusySpinner(Qt::white, 14, m_refreshButton);
     m_refreshSpinner->move(10, 8);
     connect(m_refreshButton, &QPushButton::clicked, m_controller, &ScheduleController::refreshAll);
@@ -227,9 +226,9 @@ QWidget* ScheduleScreen::buildSidePanel()
     m_intervalButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_intervalButton->setIcon(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 16));
     m_intervalButton->setCursor(Qt::PointingHandCursor);
-    m_intervalButton->setStyleSheet(QStringLiteral(
-        "QToolButton { color: white; background: rgba(255,255,255,0.12); border: 1px solid rgba(255,255,255,0.35);"
-        " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"));
+    m_intervalButton->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border: 1px solid %2;"
+                                                   " border-radius: 8px; padding: 6px 10px; font-weight: 600; }")
+                                        .arg(Theme::css(Theme::whiteAlpha30), Theme::css(Theme::whiteAlpha89)));
     m_intervalMenu = new QMenu(m_intervalButton);
     m_intervalMenu->setObjectName(QStringLiteral("refreshIntervalMenu"));
     for (int i = 0; i < int(ScheduleController::refreshOptions.size()); ++i) {
@@ -256,11 +255,11 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addStretch(1);
     auto* emptyIcon = new QLabel(emptyPage);
-    emptyIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, grey500, 40));
+    emptyIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, Theme::grey500, 40));
     emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto* emptyText = plainLabel(QStringLiteral("Nenhum profissional encontrado"), emptyPage);
     emptyText->setObjectName(QStringLiteral("noProfessionalsLabel"));
-    emptyText->setStyleSheet(QStringLiteral("color: #757575;"));
+    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
     emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     m_professionalsBody->addWidget(emptyPage);
@@ -286,10 +285,11 @@ QWidget* ScheduleScreen::buildSidePanel()
     legendLayout->setContentsMargins(14, 10, 14, 14);
     legendLayout->setSpacing(6);
     auto* caption = plainLabel(QStringLiteral("LEGENDA"), legend);
-    caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: 700; letter-spacing: 1px;"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
+                               .arg(Theme::css(Theme::grey600)));
     legendLayout->addWidget(caption, 0, 0, 1, 2);
-    const std::array<std::pair<const char*, QColor>, 4> chips {{{"Atrasado", QColor::fromRgba(0xFFDC2626)},
-        {"Agendado", accent}, {"Confirmado", QColor::fromRgba(0xFF16A34A)}, {"Bloqueado", grey600}}};
+    const std::array<std::pair<const char*, QColor>, 4> chips {{{"Atrasado", Theme::formError},
+        {"Agendado", Theme::blueA200}, {"Confirmado", Theme::success}, {"Bloqueado", Theme::grey600}}};
     for (int i = 0; i < int(chips.size()); ++i) {
         legendLayout->addWidget(
             new LegendChip(QString::fromUtf8(chips[size_t(i)].first), chips[size_t(i)].second, legend), 1 + i / 2,
@@ -315,9 +315,10 @@ QWidget* ScheduleScreen::buildCalendar()
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
     m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar { background: white; } QTabBar::tab { height: 40px; color: #616161; background: white;"
-                       " border: none; border-bottom: 2px solid #EEEEEE; font-weight: 600; }"
-                       "QTabBar::tab:selected { color: #00374B; border-bottom: 3px solid #00374B; }"));
+        QStringLiteral("QTabBar { background: white; } QTabBar::tab { height: 40px; color: %1; background: white;"
+                       " border: none; border-bottom: 2px solid %2; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: %3; border-bottom: 3px solid %3; }")
+            .arg(Theme::css(Theme::grey700), Theme::css(Theme::grey200), Theme::css(Theme::primary)));
     column->addWidget(m_tabs);
 
     const auto painter = [this](QPainter& p, const QRectF& r, const CalendarItem& item) { paintItem(p, r, item); };
@@ -344,7 +345,7 @@ QWidget* ScheduleScreen::buildCalendar()
                 const qreal inset = look.borderWidth / 2.0;
                 p.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), 6, 6);
                 if (look.shaded) {
-                    QColor shade = QColor::fromRgba(0xFF9E9E9E);
+                    QColor shade = Theme::grey500;
                     shade.setAlphaF(0.35f);
                     p.setPen(Qt::NoPen);
                     p.setBrush(shade);
@@ -385,13 +386,14 @@ QWidget* ScheduleScreen::buildCalendar()
     m_loading = new QWidget(m_calendar);
     m_loading->setObjectName(QStringLiteral("scheduleLoading"));
     m_loading->setAttribute(Qt::WA_StyledBackground);
-    m_loading->setStyleSheet(QStringLiteral("#scheduleLoading { background: rgba(255,255,255,0.72); }"));
+    m_loading->setStyleSheet(
+        QStringLiteral("#scheduleLoading { background: %1; }").arg(Theme::css(Theme::whiteAlpha183)));
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(new BusySpinner(Theme::primary, 32, m_loading), 0, Qt::AlignHCenter);
     auto* loadingText = plainLabel(QStringLiteral("Carregando agendamentos..."), m_loading);
     loadingText->setObjectName(QStringLiteral("scheduleLoadingLabel"));
-    loadingText->setStyleSheet(QStringLiteral("color: #424242; font-size: 14px;"));
+    loadingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::grey800)));
     loadingLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
 
@@ -400,9 +402,10 @@ QWidget* ScheduleScreen::buildCalendar()
     m_newButton->setIcon(AppIcons::icon(AppIcons::Icon::Add, Qt::white, 20));
     m_newButton->setCursor(Qt::PointingHandCursor);
     m_newButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: #00374B; border: none;"
+        QStringLiteral("QPushButton { color: white; background: %1; border: none;"
                        " border-radius: 24px; padding: 0 22px; font-size: 14px; font-weight: 600; }"
-                       "QPushButton:hover { background: #0A4A62; }"));
+                       "QPushButton:hover { background: %2; }")
+            .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryHover)));
     m_newButton->setFixedHeight(48);
     m_newButton->adjustSize();
     connect(m_newButton, &QPushButton::clicked, m_controller, &ScheduleController::newAppointment);
@@ -415,7 +418,8 @@ QWidget* ScheduleScreen::buildDayAgenda()
 {
     m_agenda = new QFrame;
     m_agenda->setObjectName(QStringLiteral("dayAgenda"));
-    m_agenda->setStyleSheet(QStringLiteral("#dayAgenda { background: white; border-top: 1px solid #E0E0E0; }"));
+    m_agenda->setStyleSheet(
+        QStringLiteral("#dayAgenda { background: white; border-top: 1px solid %1; }").arg(Theme::css(Theme::grey300)));
     auto* row = new QHBoxLayout(m_agenda);
     row->setContentsMargins(12, 8, 8, 4);
     row->setSpacing(10);
@@ -434,7 +438,7 @@ QWidget* ScheduleScreen::buildDayAgenda()
     row->addLayout(header);
     auto* divider = new QFrame(m_agenda);
     divider->setFrameShape(QFrame::VLine);
-    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey300)));
     row->addWidget(divider);
 
     m_agendaBody = new QStackedWidget(m_agenda);
@@ -451,7 +455,7 @@ QWidget* ScheduleScreen::buildDayAgenda()
     auto* empty = plainLabel(QStringLiteral("Nenhum compromisso neste dia"), m_agendaBody);
     empty->setObjectName(QStringLiteral("agendaEmptyLabel"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
     m_agendaBody->addWidget(empty);
     row->addWidget(m_agendaBody, 1);
     return m_agenda;
@@ -538,7 +542,7 @@ void ScheduleScreen::showRefreshOption()
         f.setBold(i == current);
         actions[i]->setFont(f);
         actions[i]->setIcon(i == current ? AppIcons::icon(AppIcons::Icon::CheckCircle, Theme::primary, 18)
-                                         : AppIcons::icon(AppIcons::Icon::Circle, grey500, 18));
+                                         : AppIcons::icon(AppIcons::Icon::Circle, Theme::grey500, 18));
     }
 }
 
@@ -549,11 +553,11 @@ void ScheduleScreen::showDayAgenda()
     const QDateTime selected = m_controller->selectedDate();
     const bool today = isToday(selected);
     m_agendaWeekday->setText(ptBr.dayName(selected.date().dayOfWeek(), QLocale::ShortFormat).toUpper());
-    m_agendaWeekday->setStyleSheet(
-        QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg((today ? accent : grey600).name()));
+    m_agendaWeekday->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: %1;")
+                                       .arg((today ? Theme::blueA200 : Theme::grey600).name()));
     m_agendaDay->setText(selected.date().toString(QStringLiteral("d")));
     m_agendaDay->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;")
-                                   .arg(today ? accent.name() : QStringLiteral("black")));
+                                   .arg(today ? Theme::blueA200.name() : QStringLiteral("black")));
     std::vector<CalendarItem> ofDay;
     for (const CalendarItem& item : m_controller->items()) {
         if (item.start.date() == selected.date())

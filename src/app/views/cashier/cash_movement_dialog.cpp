@@ -5,6 +5,7 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,8 @@ CashMovementDialog::CashMovementDialog(
         = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("sangriaCancelButton"), this);
     m_confirm = CashierUi::filledButton(QStringLiteral("Realizar ") + label, QStringLiteral("sangriaConfirmButton"),
         accentColor(), this, isCredit() ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown);
-    m_confirm->setStyleSheet(m_confirm->styleSheet() + QStringLiteral("QPushButton:disabled { background: #E5E7EB; }"));
+    m_confirm->setStyleSheet(m_confirm->styleSheet()
+        + QStringLiteral("QPushButton:disabled { background: %1; }").arg(Theme::css(Theme::border)));
     footer()->addWidget(cancel);
     footer()->addStretch(1);
     footer()->addWidget(m_confirm);

@@ -93,7 +93,7 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     m_subtitle = new QLabel(header);
     m_subtitle->setObjectName(QStringLiteral("cashierDialogSubtitleLabel"));
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("color: rgba(255,255,255,200); font-size: 13px;"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::whiteAlpha200)));
     m_subtitle->hide();
     titles->addWidget(m_subtitle);
     headerRow->addLayout(titles, 1);
@@ -103,9 +103,9 @@ CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(QStringLiteral("Fechar"));
-    m_close->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
-                       "QToolButton:hover, QToolButton:focus { background: rgba(255,255,255,40); }"));
+    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
+                                          "QToolButton:hover, QToolButton:focus { background: %1; }")
+                               .arg(Theme::css(Theme::whiteAlpha40)));
     headerRow->addWidget(m_close);
     layout->addWidget(header);
 
@@ -140,7 +140,8 @@ void CashierDialogFrame::setHeaderColors(const QColor& from, const QColor& to)
 QLabel* CashierUi::caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(Theme::css(Theme::textMuted)));
     return label;
 }
 
@@ -149,19 +150,22 @@ QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("moneyBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#moneyBox { background: #F3F6F8; border: 1px solid #E2E8F0;"
-                                      " border-radius: 10px; }"));
+    box->setStyleSheet(QStringLiteral("QFrame#moneyBox { background: %1; border: 1px solid %2;"
+                                      " border-radius: 10px; }")
+                           .arg(Theme::css(Theme::fieldFill), Theme::css(Theme::slate200)));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 6, 14, 6);
     auto* prefix = new QLabel(QStringLiteral("R$"), box);
-    prefix->setStyleSheet(QStringLiteral("color: #475569; font-size: 20px; font-weight: bold;"));
+    prefix->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(Theme::css(Theme::slate600)));
     row->addWidget(prefix);
     edit->setParent(box);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setPlaceholderText(QStringLiteral("0,00"));
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 28px;"
-                                       " font-weight: bold; color: #0F172A; min-height: 44px; }"));
+                                       " font-weight: bold; color: %1; min-height: 44px; }")
+                            .arg(Theme::css(Theme::slate900)));
     MoneyInputFormatter::attach(edit);
     row->addWidget(edit, 1);
     return box;

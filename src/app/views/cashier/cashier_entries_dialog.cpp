@@ -36,8 +36,6 @@ namespace {
 constexpr int entryPageMaxWidth = 860;
 constexpr double entryPageHeightFraction = 0.88;
 constexpr int entryBinSize = 32;
-const QColor entrySaleBlue = QColor(0x25, 0x63, 0xEB);
-const QColor entryGrey = QColor(0x6B, 0x72, 0x80);
 
 bool entryIsSale(const CashierEntry& e) { return e.isSale.value_or(false); }
 bool entryIsCredit(const CashierEntry& e) { return e.operation == QStringLiteral("C"); }
@@ -45,7 +43,7 @@ bool entryIsCredit(const CashierEntry& e) { return e.operation == QStringLiteral
 QColor entryColour(const CashierEntry& e)
 {
     if (entryIsSale(e))
-        return entrySaleBlue;
+        return Theme::saleBlue;
     return entryIsCredit(e) ? CashierEntryUi::credit : CashierEntryUi::debit;
 }
 
@@ -215,7 +213,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
         : (entryIsSale(entry) ? QStringLiteral("Venda") : QStringLiteral("Lançamento"));
     auto* titleLabel = new ElidedLabel(title, row);
     titleLabel->setObjectName(QStringLiteral("entryTitleLabel"));
-    titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
+    titleLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::css(Theme::text)));
     texts->addWidget(titleLabel);
     QString meta = entry.createdAt.toLocalTime().toString(QStringLiteral("HH:mm")) + QStringLiteral(" · ");
     const QString method = entry.paymentMethod.value_or(QString());
@@ -224,13 +222,13 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     meta += entry.charged.value_or(QString());
     auto* metaLabel = new ElidedLabel(meta, row);
     metaLabel->setObjectName(QStringLiteral("entryMetaLabel"));
-    metaLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    metaLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
     texts->addWidget(metaLabel);
     const QString note = entry.note.value_or(QString());
     if (!note.isEmpty()) {
         auto* noteLabel = new ElidedLabel(note, row);
         noteLabel->setObjectName(QStringLiteral("entryNoteLabel"));
-        noteLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+        noteLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
         texts->addWidget(noteLabel);
     }
     layout->addLayout(texts, 1);
@@ -248,7 +246,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
         bin->setFixedSize(entryBinSize, entryBinSize);
         bin->setAutoRaise(true);
         bin->setCursor(Qt::PointingHandCursor);
-        bin->setIcon(AppIcons::icon(AppIcons::Icon::Trash, entryGrey, 20));
+        bin->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::textMuted, 20));
         bin->setToolTip(QStringLiteral("Cancelar lançamento"));
         const qint64 id = *entry.id;
         connect(bin, &QToolButton::clicked, this, [this, id] { confirmDelete(id); });
@@ -290,12 +288,13 @@ void CashierEntriesDialog::confirmDelete(qint64 entryId)
     spec.fixedWidth = 380;
     spec.margins = QMargins(24, 24, 24, 20);
     spec.spacing = 10;
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xF5, 0x9E, 0x0B), 48);
-    spec.title = DialogCardSpec::Text(QStringLiteral("Cancelar lançamento?"))
-                     .styled(QStringLiteral("font-weight: bold; font-size: 17px; color: #111827;"))
-                     .unwrapped();
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::Warning, Theme::warning, 48);
+    spec.title
+        = DialogCardSpec::Text(QStringLiteral("Cancelar lançamento?"))
+              .styled(QStringLiteral("font-weight: bold; font-size: 17px; color: %1;").arg(Theme::css(Theme::text)))
+              .unwrapped();
     spec.text = DialogCardSpec::Text(QStringLiteral("Esta ação não pode ser desfeita."))
-                    .styled(QStringLiteral("color: #6B7280;"))
+                    .styled(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)))
                     .unwrapped();
     spec.buttonGap = 8;
     spec.buttonRow = DialogCardSpec::ButtonRow::Shared;

@@ -1,5 +1,6 @@
 #include "app/views/cashier/cashier_entry_fields.h"
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QFontMetrics>
@@ -14,9 +15,10 @@ QPlainTextEdit* CashierEntryUi::noteField(
     edit->setObjectName(objectName);
     edit->setPlaceholderText(placeholder);
     edit->setTabChangesFocus(true);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px;"
+    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
                                        " padding: 6px 8px; background: white; }"
-                                       "QPlainTextEdit:focus { border: 2px solid %1; }")
+                                       "QPlainTextEdit:focus { border: 2px solid %2; }")
+                            .arg(Theme::css(Theme::slate200))
                             .arg(focus.name()));
     // Two lines show; more scroll.
     const int line = QFontMetrics(edit->font()).lineSpacing();
@@ -26,11 +28,8 @@ QPlainTextEdit* CashierEntryUi::noteField(
 
 QLabel* CashierEntryUi::errorLabel(const QString& objectName, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
+    QLabel* label = TextStyle::label(QString(),
+        {.colour = Theme::formError, .css = QStringLiteral("font-size: 12px;"), .wrap = true}, parent, objectName);
     label->hide();
     return label;
 }
@@ -43,16 +42,13 @@ void CashierEntryUi::showError(QLabel* label, const QString& text)
 
 QLabel* CashierEntryUi::plainText(const QString& text, const QString& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
+    return TextStyle::label(text, {.css = style}, parent);
 }
 
 QFrame* CashierEntryUi::divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     return line;
 }

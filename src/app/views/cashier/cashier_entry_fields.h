@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -10,10 +12,10 @@ class QWidget;
 
 // Shared by the withdrawal, top-up and expense dialogs.
 namespace CashierEntryUi {
-inline const QColor credit = QColor(0x16, 0xA3, 0x4A);
-inline const QColor creditDark = QColor(0x14, 0x53, 0x2D);
-inline const QColor debit = QColor(0xDC, 0x26, 0x26);
-inline const QColor debitDark = QColor(0x7F, 0x1D, 0x1D);
+inline const QColor credit = Theme::success;
+inline const QColor creditDark = Theme::successDeep;
+inline const QColor debit = Theme::formError;
+inline const QColor debitDark = Theme::dangerDeep;
 // A note field about two lines high, its focused border in the accent colour.
 QPlainTextEdit* noteField(const QString& placeholder, const QString& objectName, QColor focus, QWidget* parent);
 // Only a register run the back-end gave (an id above 0) takes entries.

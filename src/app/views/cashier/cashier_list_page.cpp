@@ -2,6 +2,7 @@
 
 #include "app/views/cashier/cashier_dialog_frame.h"
 #include "app/views/cashier/cashier_entry_fields.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,9 +56,10 @@ QWidget* CashierListPage::emptyState(
     auto* column = new QVBoxLayout(area);
     column->addStretch(1);
     auto* icon = new QLabel(area);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xCB, 0xD5, 0xE1), 56));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::slate300, 56));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* label = CashierEntryUi::plainText(text, QStringLiteral("color: #6B7280; font-size: 15px;"), area);
+    QLabel* label = CashierEntryUi::plainText(
+        text, QStringLiteral("color: %1; font-size: 15px;").arg(Theme::css(Theme::textMuted)), area);
     label->setObjectName(labelName);
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label, 0, Qt::AlignHCenter);

@@ -12,6 +12,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -31,15 +32,6 @@ constexpr int positionMaxHeight = 700;
 
 QString positionMoney(std::optional<double> amount) { return Format::money(amount.value_or(0.0)); }
 
-QLabel* positionText(const QString& text, QWidget* parent, const QString& style = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
-
 // A white box with a grey border, an icon and a small grey title over a divider and its rows.
 QFrame* positionCard(
     AppIcons::Icon icon, const QString& title, const QString& objectName, QWidget* parent, QVBoxLayout** rows)
@@ -47,18 +39,21 @@ QFrame* positionCard(
     auto* card = new QFrame(parent);
     card->setObjectName(objectName);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }")
-            .arg(objectName));
+    card->setStyleSheet(QStringLiteral("QFrame#%2 { background: white; border: 1px solid %1; border-radius: 10px; }")
+                            .arg(Theme::css(Theme::border))
+                            .arg(objectName));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
     auto* heading = new QHBoxLayout;
     auto* iconLabel = new QLabel(card);
-    iconLabel->setPixmap(AppIcons::pixmap(icon, QColor(0x6B, 0x72, 0x80), 18));
+    iconLabel->setPixmap(AppIcons::pixmap(icon, Theme::textMuted, 18));
     heading->addWidget(iconLabel);
     heading->addWidget(
-        positionText(title, card, QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;")), 1);
+        TextStyle::label(title,
+            {.css = QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(Theme::css(Theme::textMuted))},
+            card),
+        1);
     layout->addLayout(heading);
     layout->addWidget(CashierEntryUi::divider(card));
     *rows = new QVBoxLayout;
@@ -154,18 +149,20 @@ QWidget* CashierPositionDialog::buildOpeningRow(QWidget* parent)
     auto* row = new PositionClickableRow([this] { editOpeningAmount(); }, parent);
     row->setObjectName(QStringLiteral("openingAmountRow"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("QFrame#openingAmountRow { background: #E8F1F8; border-radius: 10px; }"));
+    row->setStyleSheet(QStringLiteral("QFrame#openingAmountRow { background: %1; border-radius: 10px; }")
+                           .arg(Theme::css(Theme::primaryTint)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 12, 14, 12);
     auto* icon = new QLabel(row);
     icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::LockOpen, Theme::primary, 20));
     layout->addWidget(icon);
     layout->addWidget(
-        positionText(QStringLiteral("Valor de Abertura"), row, QStringLiteral("color: #00374B; font-weight: bold;")),
+        TextStyle::label(QStringLiteral("Valor de Abertura"),
+            {.css = QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::primary))}, row),
         1);
     const std::optional<double> start = m_positionCheck.empty() ? std::nullopt : m_positionCheck.front().startAmount;
-    QLabel* amount = positionText(
-        positionMoney(start), row, QStringLiteral("color: #00374B; font-weight: bold; font-size: 16px;"));
+    QLabel* amount = TextStyle::label(positionMoney(start),
+        {.css = QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(Theme::css(Theme::primary))}, row);
     amount->setObjectName(QStringLiteral("openingAmountLabel"));
     layout->addWidget(amount);
     if (mayEdit) {
@@ -197,10 +194,10 @@ QWidget* CashierPositionDialog::buildPaymentsSection(QWidget* parent)
         if (i > 0)
             rows->addWidget(CashierEntryUi::divider(card));
         auto* row = new QHBoxLayout;
-        QLabel* nameLabel = positionText(name.value_or(QString()), card);
+        QLabel* nameLabel = TextStyle::label(name.value_or(QString()), {}, card);
         nameLabel->setObjectName(QStringLiteral("paymentNameLabel"));
         row->addWidget(nameLabel, 1);
-        QLabel* amount = positionText(positionMoney(total), card, QStringLiteral("font-weight: bold;"));
+        QLabel* amount = TextStyle::label(positionMoney(total), {.css = QStringLiteral("font-weight: bold;")}, card);
         amount->setObjectName(QStringLiteral("paymentAmountLabel"));
         row->addWidget(amount);
         rows->addLayout(row);
@@ -236,10 +233,10 @@ QWidget* CashierPositionDialog::buildAdjustmentsSection(QWidget* parent)
         auto* arrow = new QLabel(card);
         arrow->setPixmap(AppIcons::pixmap(adjust.in ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown, colour, 16));
         row->addWidget(arrow);
-        row->addWidget(positionText(QString::fromUtf8(adjust.label), card, style), 1);
+        row->addWidget(TextStyle::label(QString::fromUtf8(adjust.label), {.css = style}, card), 1);
         QLabel* amount
-            = positionText((adjust.in ? QStringLiteral("+ ") : QStringLiteral("- ")) + positionMoney(adjust.amount),
-                card, style + QStringLiteral(" font-weight: bold;"));
+            = TextStyle::label((adjust.in ? QStringLiteral("+ ") : QStringLiteral("- ")) + positionMoney(adjust.amount),
+                {.css = style + QStringLiteral(" font-weight: bold;")}, card);
         amount->setObjectName(QString::fromLatin1(adjust.name) + QStringLiteral("AmountLabel"));
         row->addWidget(amount);
         rows->addLayout(row);
@@ -256,8 +253,10 @@ QWidget* CashierPositionDialog::buildTotalsSection(QWidget* parent)
     layout->setSpacing(10);
     auto* sales = new QHBoxLayout;
     sales->setContentsMargins(14, 0, 14, 0);
-    sales->addWidget(positionText(QStringLiteral("Total de Vendas"), totals, QStringLiteral("font-weight: bold;")), 1);
-    QLabel* salesAmount = positionText(positionMoney(position.total), totals, QStringLiteral("font-weight: bold;"));
+    sales->addWidget(
+        TextStyle::label(QStringLiteral("Total de Vendas"), {.css = QStringLiteral("font-weight: bold;")}, totals), 1);
+    QLabel* salesAmount
+        = TextStyle::label(positionMoney(position.total), {.css = QStringLiteral("font-weight: bold;")}, totals);
     salesAmount->setObjectName(QStringLiteral("salesTotalLabel"));
     sales->addWidget(salesAmount);
     layout->addLayout(sales);
@@ -269,11 +268,11 @@ QWidget* CashierPositionDialog::buildTotalsSection(QWidget* parent)
         QStringLiteral("QFrame#closingBox { background: %1; border-radius: 10px; }").arg(Theme::primary.name()));
     auto* closingRow = new QHBoxLayout(closing);
     closingRow->setContentsMargins(14, 12, 14, 12);
-    closingRow->addWidget(positionText(QStringLiteral("Valor de Fechamento"), closing,
-                              QStringLiteral("color: white; font-weight: bold;")),
+    closingRow->addWidget(TextStyle::label(QStringLiteral("Valor de Fechamento"),
+                              {.css = QStringLiteral("color: white; font-weight: bold;")}, closing),
         1);
-    QLabel* closingAmount = positionText(
-        positionMoney(position.closing), closing, QStringLiteral("color: white; font-weight: bold; font-size: 20px;"));
+    QLabel* closingAmount = TextStyle::label(positionMoney(position.closing),
+        {.css = QStringLiteral("color: white; font-weight: bold; font-size: 20px;")}, closing);
     closingAmount->setObjectName(QStringLiteral("closingAmountLabel"));
     closingRow->addWidget(closingAmount);
     layout->addWidget(closing);
@@ -283,8 +282,8 @@ QWidget* CashierPositionDialog::buildTotalsSection(QWidget* parent)
 void CashierPositionDialog::fillFooter()
 {
     std::vector<QPushButton*> buttons;
-    QPushButton* close = CashierUi::filledButton(QStringLiteral("Fechar"), QStringLiteral("positionCloseButton"),
-        QColor(0x9E, 0x9E, 0x9E), this, AppIcons::Icon::Close);
+    QPushButton* close = CashierUi::filledButton(
+        QStringLiteral("Fechar"), QStringLiteral("positionCloseButton"), Theme::grey500, this, AppIcons::Icon::Close);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     buttons.push_back(close);
     if (AccessRights::hasAccess(QStringLiteral("entries"))) {

@@ -32,7 +32,6 @@ namespace {
 constexpr int salesCashierMaxWidth = 900;
 constexpr double salesCashierHeightFraction = 0.88;
 constexpr int salesButtonSize = 32;
-const QColor salesGrey = QColor(0x6B, 0x72, 0x80);
 
 bool saleIs(const Sale& sale, const char* status) { return sale.status == QLatin1String(status); }
 
@@ -42,7 +41,7 @@ QColor saleStatusColour(const Sale& sale)
         return CashierEntryUi::debit;
     if (saleIs(sale, "DONE"))
         return CashierEntryUi::credit;
-    return salesGrey;
+    return Theme::textMuted;
 }
 
 QWidget* salesChip(
@@ -61,16 +60,16 @@ QWidget* salesChip(
 QLabel* salesStatusBadge(const Sale& sale, QWidget* parent)
 {
     QString text = sale.status.value_or(QString());
-    QColor fg = salesGrey;
-    QColor bg(0xF3, 0xF4, 0xF6);
+    QColor fg = Theme::textMuted;
+    QColor bg = Theme::coolGrey100;
     if (saleIs(sale, "DONE")) {
         text = QStringLiteral("Realizada");
         fg = CashierEntryUi::credit;
-        bg = QColor(0xDC, 0xFC, 0xE7);
+        bg = Theme::successTintStrong;
     } else if (saleIs(sale, "CANCELED")) {
         text = QStringLiteral("Cancelada");
         fg = CashierEntryUi::debit;
-        bg = QColor(0xFE, 0xE2, 0xE2);
+        bg = Theme::dangerTintStrong;
     }
     QLabel* badge = CashierEntryUi::plainText(text,
         QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px;"
@@ -148,12 +147,12 @@ QWidget* CashierSalesDialog::buildSummary()
     row->addStretch(1);
     auto* total = new QVBoxLayout;
     total->setSpacing(0);
-    QLabel* caption = CashierEntryUi::plainText(
-        QStringLiteral("Total Realizado"), QStringLiteral("color: #6B7280; font-size: 12px;"), summary);
+    QLabel* caption = CashierEntryUi::plainText(QStringLiteral("Total Realizado"),
+        QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)), summary);
     caption->setAlignment(Qt::AlignRight);
     total->addWidget(caption);
     QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(totalRevenue()),
-        QStringLiteral("color: #111827; font-weight: bold; font-size: 22px;"), summary);
+        QStringLiteral("color: %1; font-weight: bold; font-size: 22px;").arg(Theme::css(Theme::text)), summary);
     amount->setObjectName(QStringLiteral("salesRevenueLabel"));
     amount->setAlignment(Qt::AlignRight);
     total->addWidget(amount);
@@ -187,7 +186,8 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
 
     const QString when
         = sale.createdAt ? sale.createdAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    QLabel* time = CashierEntryUi::plainText(when, QStringLiteral("color: #374151; font-size: 13px;"), row);
+    QLabel* time = CashierEntryUi::plainText(
+        when, QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::coolGrey700)), row);
     time->setObjectName(QStringLiteral("saleTimeLabel"));
     time->setFixedWidth(120);
     layout->addWidget(time);
@@ -198,11 +198,11 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     const QString customer = sale.customerName.value_or(QString());
     auto* customerLabel = new ElidedLabel(customer.isEmpty() ? QStringLiteral("Venda Balcão") : customer, row);
     customerLabel->setObjectName(QStringLiteral("saleCustomerLabel"));
-    customerLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #111827;"));
+    customerLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::css(Theme::text)));
     texts->addWidget(customerLabel);
     auto* professional = new ElidedLabel(sale.professionalName.value_or(QString()), row);
     professional->setObjectName(QStringLiteral("saleProfessionalLabel"));
-    professional->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    professional->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
     texts->addWidget(professional);
     layout->addLayout(texts, 1);
 
@@ -213,7 +213,8 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
         layout->addWidget(discount);
     }
     QLabel* total = CashierEntryUi::plainText(Format::money(sale.total),
-        QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(cancelled ? salesGrey.name() : "#111827"),
+        QStringLiteral("color: %1; font-weight: bold; font-size: 15px;")
+            .arg(cancelled ? Theme::textMuted.name() : Theme::css(Theme::text)),
         row);
     total->setObjectName(QStringLiteral("saleTotalLabel"));
     layout->addWidget(total);
@@ -269,10 +270,10 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
 
     auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480);
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
-    card->setHeaderColors(QColor(0xFE, 0xF2, 0xF2), QColor(0xFE, 0xE2, 0xE2));
+    card->setHeaderColors(Theme::dangerTint, Theme::dangerTintStrong);
     card->setHeaderTextColor(CashierEntryUi::debit);
     card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
-        QStringLiteral("color: #374151; font-weight: bold;"), card));
+        QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::coolGrey700)), card));
     QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),
         QStringLiteral("cancelReasonTextEdit"), CashierEntryUi::debit, card);
     reason->setFixedHeight(3 * QFontMetrics(reason->font()).lineSpacing() + 26);

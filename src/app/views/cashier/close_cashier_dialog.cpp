@@ -31,17 +31,18 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     auto* warning = new QFrame(this);
     warning->setObjectName(QStringLiteral("closeWarningBox"));
     warning->setAttribute(Qt::WA_StyledBackground);
-    warning->setStyleSheet(QStringLiteral("QFrame#closeWarningBox { background: #FFF8E1; border: 1px solid #FFC107;"
-                                          " border-radius: 10px; }"));
+    warning->setStyleSheet(QStringLiteral("QFrame#closeWarningBox { background: %1; border: 1px solid %2;"
+                                          " border-radius: 10px; }")
+                               .arg(Theme::css(Theme::amber50), Theme::css(Theme::amber500)));
     auto* warningRow = new QHBoxLayout(warning);
     warningRow->setContentsMargins(12, 10, 12, 10);
     auto* warningIcon = new QLabel(warning);
-    warningIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, QColor(0xB2, 0x6A, 0x00), 22));
+    warningIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, Theme::warningIcon, 22));
     warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
     auto* warningText = new QLabel(
         QStringLiteral("Esta ação irá encerrar o caixa atual. Confira os valores antes de confirmar."), warning);
     warningText->setWordWrap(true);
-    warningText->setStyleSheet(QStringLiteral("color: #7A4F01;"));
+    warningText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::warningText)));
     warningRow->addWidget(warningText, 1);
     body()->addWidget(warning);
     body()->addSpacing(8);
@@ -55,8 +56,9 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     m_note->setPlaceholderText(QStringLiteral("Ex: Fechamento do turno da manhã..."));
     m_note->setTabChangesFocus(true);
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 20);
-    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #E2E8F0; border-radius: 10px;"
-                                         " background: #F3F6F8; padding: 4px; }"));
+    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
+                                         " background: %2; padding: 4px; }")
+                              .arg(Theme::css(Theme::slate200), Theme::css(Theme::fieldFill)));
     body()->addWidget(m_note);
     setFocusProxy(m_deposit);
 

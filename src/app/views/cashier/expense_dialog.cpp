@@ -26,8 +26,10 @@ namespace {
 
 QString costCategoryBoxStyle(bool error)
 {
-    return QStringLiteral("QFrame#costCategoryBox { background: #F3F6F8; border: %1; border-radius: 10px; }")
-        .arg(error ? QStringLiteral("2px solid %1").arg(Theme::formError.name()) : QStringLiteral("1px solid #E2E8F0"));
+    return QStringLiteral("QFrame#costCategoryBox { background: %1; border: %2; border-radius: 10px; }")
+        .arg(Theme::css(Theme::fieldFill))
+        .arg(error ? QStringLiteral("2px solid %1").arg(Theme::formError.name())
+                   : QStringLiteral("1px solid %1").arg(Theme::css(Theme::slate200)));
 }
 
 } // namespace
@@ -65,13 +67,15 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     // A delegate that reads the style sheet, so the list that drops down has rows of a comfortable height;
     // the menu-like one of the base style packed them tight.
     m_category->setItemDelegate(new QStyledItemDelegate(m_category));
-    m_category->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"
-                                             "QComboBox QAbstractItemView { background: white; border: 1px solid"
-                                             " #D1D5DB; outline: 0; padding: 4px 0; }"
-                                             "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
-                                             " color: #1F2937; }"
-                                             "QComboBox QAbstractItemView::item:selected { background: #F1F5F7;"
-                                             " color: #1F2937; }"));
+    m_category->setStyleSheet(
+        QStringLiteral("QComboBox { border: none; background: transparent; }"
+                       "QComboBox QAbstractItemView { background: white; border: 1px solid"
+                       " %1; outline: 0; padding: 4px 0; }"
+                       "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
+                       " color: %2; }"
+                       "QComboBox QAbstractItemView::item:selected { background: %3;"
+                       " color: %2; }")
+            .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey800), Theme::css(Theme::hoverTint)));
     boxRow->addWidget(m_category);
     m_categoryBox->hide();
     body()->addWidget(m_categoryBox);

@@ -26,7 +26,8 @@ OpeningAmountDialog::OpeningAmountDialog(double startAmount, qint64 cashierId, Q
 
     auto* row = new QHBoxLayout;
     auto* prefix = new QLabel(QStringLiteral("R$"), this);
-    prefix->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #475569;"));
+    prefix->setStyleSheet(
+        QStringLiteral("font-size: 22px; font-weight: bold; color: %1;").arg(Theme::css(Theme::slate600)));
     row->addWidget(prefix);
     m_amount->setObjectName(QStringLiteral("startAmountLineEdit"));
     m_amount->setAlignment(Qt::AlignCenter);
@@ -48,8 +49,9 @@ OpeningAmountDialog::OpeningAmountDialog(double startAmount, qint64 cashierId, Q
 
     QPushButton* close
         = addButton(QStringLiteral("FECHAR"), QStringLiteral("editModalCloseButton"), ButtonRole::Cancel);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: #9E9E9E; color: white; border: none;"
-                                        " border-radius: 18px; padding: 8px 24px; font-weight: bold; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                        " border-radius: 18px; padding: 8px 24px; font-weight: bold; }")
+                             .arg(Theme::css(Theme::grey500)));
     QPushButton* confirmButton = addButton(QStringLiteral("CONFIRMAR"), QStringLiteral("editModalConfirmButton"));
     setFocusProxy(m_amount);
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int customerCardHeight = 76;
 constexpr int customerCardGap = 8;
-const QColor customerCardBorder = QColor(0xE5, 0xE7, 0xEB);
 
 bool customerHas(const std::optional<QString>& value) { return value && !value->isEmpty(); }
 
@@ -93,9 +92,9 @@ void paintCustomerCardFrame(QPainter* painter, const QRect& area, bool hovered)
 {
     constexpr int capWidth = 16; // the 12 px corner, its outline and a margin
     const int height = area.height();
-    const QColor fill = hovered ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white);
+    const QColor fill = hovered ? Theme::coolGrey50 : QColor(Qt::white);
     if (area.width() < 2 * capWidth + 1 || !PaintedPixmaps::blitsOnWholePixels(*painter)) {
-        painter->setPen(customerCardBorder);
+        painter->setPen(Theme::border);
         painter->setBrush(fill);
         painter->drawRoundedRect(area.adjusted(1, 1, -1, -1), 12, 12);
         return;
@@ -104,7 +103,7 @@ void paintCustomerCardFrame(QPainter* painter, const QRect& area, bool hovered)
     const QPixmap frame = PaintedPixmaps::shape(QStringLiteral("customer-card:") + QString::number(fill.rgba(), 16),
         narrow, painter->device() ? painter->device()->devicePixelRatio() : 1.0, [narrow, fill](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(customerCardBorder);
+            p.setPen(Theme::border);
             p.setBrush(fill);
             p.drawRoundedRect(QRect(QPoint(0, 0), narrow).adjusted(1, 1, -1, -1), 12, 12);
         });
@@ -144,7 +143,7 @@ void CustomerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     PaintedPixmaps::drawShape(*painter, QStringLiteral("customer-initial"), circle, [](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x00, 0x37, 0x4B, 30));
+        p.setBrush(Theme::primaryAlpha30);
         p.drawEllipse(QRect(0, 0, 44, 44));
     });
     painter->setFont(fonts.initial);
@@ -154,7 +153,7 @@ void CustomerCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int left = circle.right() + 16;
     const int right = editRect(option.rect).left() - 16;
     painter->setFont(fonts.name);
-    painter->setPen(QColor(0x11, 0x18, 0x27));
+    painter->setPen(Theme::text);
     const QRect nameRect(left, card.top() + 14, right - left, 22);
     painter->drawText(
         nameRect, Qt::AlignLeft | Qt::AlignVCenter, elidedName(customer.name.value_or(QString()), nameRect.width()));

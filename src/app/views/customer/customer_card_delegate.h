@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -14,7 +16,7 @@ class CustomerCardDelegate : public QStyledItemDelegate {
 
 public:
     // The grey of the card's details, which the screen's empty states are written in too.
-    static inline const QColor grey = QColor(0x6B, 0x72, 0x80);
+    static inline const QColor grey = Theme::textMuted;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QColor infoGrey = QColor(0x6B, 0x72, 0x80);
 const QString infoHeaderStyle
     = QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
                      " border-top-left-radius: 14px; border-top-right-radius: 14px;");
@@ -41,23 +41,19 @@ const Json* infoValue(const Json& map, const char* key)
     return it == map.end() || it->is_null() ? nullptr : &*it;
 }
 
-QLabel* infoLabel(const QString& text, QWidget* parent, int pixelSize = 13, bool bold = false,
-    const QColor& color = QColor(0x11, 0x18, 0x27))
+TextStyle::Style infoStyle(int pixelSize = 13, bool bold = false, const QColor& colour = Theme::text)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
-    return label;
+    return {.pixelSize = pixelSize,
+        .weight = TextStyle::weightOf(bold),
+        .colour = colour,
+        .css = QStringLiteral("background: transparent; border: none;"),
+        .wrap = true};
 }
 
+// A section's title, with room above it.
 QLabel* infoSection(const QString& text, QWidget* parent)
 {
-    QLabel* label = infoLabel(text, parent, 13, true, Theme::primary);
+    QLabel* label = TextStyle::label(text, infoStyle(13, true, Theme::primary), parent);
     label->setContentsMargins(0, 8, 0, 2);
     return label;
 }
@@ -69,12 +65,12 @@ QWidget* infoRow(AppIcons::Icon icon, const QString& caption, const QString& val
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(10);
     auto* mark = new QLabel(row);
-    mark->setPixmap(AppIcons::pixmap(icon, infoGrey, 18));
+    mark->setPixmap(AppIcons::pixmap(icon, Theme::textMuted, 18));
     layout->addWidget(mark, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(infoLabel(caption, row, 11, false, infoGrey));
-    QLabel* shown = infoLabel(value, row, 13);
+    texts->addWidget(TextStyle::label(caption, infoStyle(11, false, Theme::textMuted), row));
+    QLabel* shown = TextStyle::label(value, infoStyle(13), row);
     shown->setObjectName(name);
     texts->addWidget(shown);
     layout->addLayout(texts, 1);
@@ -136,10 +132,12 @@ QWidget* infoEmptyBox(const QString& text, const QString& name)
     auto* box = new QFrame;
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #F3F4F6; border-radius: 10px; }").arg(name));
+    box->setStyleSheet(QStringLiteral("QFrame#%2 { background: %1; border-radius: 10px; }")
+                           .arg(Theme::css(Theme::coolGrey100))
+                           .arg(name));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 18, 16, 18);
-    QLabel* label = infoLabel(text, box, 13, false, infoGrey);
+    QLabel* label = TextStyle::label(text, infoStyle(13, false, Theme::textMuted), box);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     return box;
@@ -151,17 +149,19 @@ QFrame* infoTable(const QString& name, const QStringList& headers, const QList<i
     auto* table = new QFrame;
     table->setObjectName(name);
     table->setAttribute(Qt::WA_StyledBackground);
-    table->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: 1px solid #E5E7EB; border-radius: 10px; background: white; }").arg(name));
+    table->setStyleSheet(QStringLiteral("QFrame#%2 { border: 1px solid %1; border-radius: 10px; background: white; }")
+                             .arg(Theme::css(Theme::border))
+                             .arg(name));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
     auto* band = new QFrame(table);
-    band->setStyleSheet(QStringLiteral("background: #F3F4F6; border: none; border-radius: 0;"));
+    band->setStyleSheet(
+        QStringLiteral("background: %1; border: none; border-radius: 0;").arg(Theme::css(Theme::coolGrey100)));
     grid->addWidget(band, 0, 0, 1, int(headers.size()));
     for (int column = 0; column < headers.size(); ++column) {
-        QLabel* header = infoLabel(headers.at(column), table, 12, true, infoGrey);
+        QLabel* header = TextStyle::label(headers.at(column), infoStyle(12, true, Theme::textMuted), table);
         header->setContentsMargins(10, 8, 10, 8);
         grid->addWidget(header, 0, column);
         if (widths.at(column) > 0)
@@ -173,10 +173,11 @@ QFrame* infoTable(const QString& name, const QStringList& headers, const QList<i
 
 void infoCell(QFrame* table, int row, int column, const QString& text, const QString& name = QString())
 {
-    QLabel* cell = infoLabel(text, table, 13);
+    QLabel* cell = TextStyle::label(text, infoStyle(13), table);
     cell->setWordWrap(false);
     cell->setContentsMargins(10, 8, 10, 8);
-    cell->setStyleSheet(cell->styleSheet() + QStringLiteral(" border-top: 1px solid #E5E7EB;"));
+    cell->setStyleSheet(
+        cell->styleSheet() + QStringLiteral(" border-top: 1px solid %1;").arg(Theme::css(Theme::border)));
     if (!name.isEmpty())
         cell->setObjectName(name);
     static_cast<QGridLayout*>(table->layout())->addWidget(cell, row, column);
@@ -351,7 +352,7 @@ void CustomerDetails::build()
     columns->addWidget(leftColumn());
     auto* rule = new QFrame(content);
     rule->setFixedWidth(1);
-    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     columns->addWidget(rule);
     columns->addWidget(rightColumn(), 1);
     m_body->addWidget(content);
@@ -368,26 +369,29 @@ QWidget* CustomerDetails::leftColumn()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("customerInfoLeft"));
-    column->setStyleSheet(QStringLiteral("QWidget#customerInfoLeft { background: #F9FAFB; }"));
+    column->setStyleSheet(
+        QStringLiteral("QWidget#customerInfoLeft { background: %1; }").arg(Theme::css(Theme::coolGrey50)));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(6);
 
     auto* who = new QHBoxLayout;
-    QLabel* initial = infoLabel(CustomerReading::initial(m_customer), column, 20, true, Theme::primary);
+    QLabel* initial
+        = TextStyle::label(CustomerReading::initial(m_customer), infoStyle(20, true, Theme::primary), column);
     initial->setObjectName(QStringLiteral("customerInfoInitialLabel"));
     initial->setFixedSize(52, 52);
     initial->setAlignment(Qt::AlignCenter);
-    initial->setStyleSheet(
-        QStringLiteral("background: rgba(0,55,75,0.12); border-radius: 26px; color: %1;").arg(Theme::primary.name()));
+    initial->setStyleSheet(QStringLiteral("background: %1; border-radius: 26px; color: %2;")
+                               .arg(Theme::css(Theme::primaryAlpha30))
+                               .arg(Theme::primary.name()));
     who->addWidget(initial);
     auto* names = new QVBoxLayout;
-    QLabel* name = infoLabel(CustomerReading::text(m_customer, "name"), column, 15, true);
+    QLabel* name = TextStyle::label(CustomerReading::text(m_customer, "name"), infoStyle(15, true), column);
     name->setObjectName(QStringLiteral("customerInfoNameLabel"));
     names->addWidget(name);
     const QString email = CustomerReading::text(m_customer, "email");
     if (email != QLatin1String("-")) {
-        QLabel* mail = infoLabel(email, column, 12, false, infoGrey);
+        QLabel* mail = TextStyle::label(email, infoStyle(12, false, Theme::textMuted), column);
         mail->setObjectName(QStringLiteral("customerInfoEmailLabel"));
         names->addWidget(mail);
     }
@@ -395,7 +399,7 @@ QWidget* CustomerDetails::leftColumn()
     layout->addLayout(who);
     auto* rule = new QFrame(column);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     layout->addSpacing(8);
     layout->addWidget(rule);
     layout->addSpacing(8);
@@ -436,21 +440,24 @@ QWidget* CustomerDetails::loyaltyCard()
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("customerLoyaltyCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral(
-        "QFrame#customerLoyaltyCard { background: white; border: 1px solid #E5E7EB; border-radius: 10px; }"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#customerLoyaltyCard { background: white; border: 1px solid %1; border-radius: 10px; }")
+            .arg(Theme::css(Theme::border)));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 10);
     auto* top = new QHBoxLayout;
     auto* star = new QLabel(card);
-    star->setPixmap(AppIcons::pixmap(AppIcons::Icon::Coin, QColor(0xF5, 0x9E, 0x0B), 18));
+    star->setPixmap(AppIcons::pixmap(AppIcons::Icon::Coin, Theme::warning, 18));
     star->setStyleSheet(QStringLiteral("border: none;"));
     top->addWidget(star);
-    top->addWidget(infoLabel(QStringLiteral("Fidelidade"), card, 13, true), 1);
-    QLabel* chip = infoLabel(QString::number(points) + QStringLiteral(" pontos"), card, 12, true, Theme::primary);
+    top->addWidget(TextStyle::label(QStringLiteral("Fidelidade"), infoStyle(13, true), card), 1);
+    QLabel* chip = TextStyle::label(
+        QString::number(points) + QStringLiteral(" pontos"), infoStyle(12, true, Theme::primary), card);
     chip->setObjectName(QStringLiteral("customerPointsLabel"));
     chip->setWordWrap(false);
-    chip->setStyleSheet(QStringLiteral("background: rgba(0,55,75,0.1); border-radius: 10px; padding: 2px 8px;"
-                                       " color: %1;")
+    chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 8px;"
+                                       " color: %2;")
+                            .arg(Theme::css(Theme::primaryAlpha25))
                             .arg(Theme::primary.name()));
     top->addWidget(chip);
     layout->addLayout(top);
@@ -460,13 +467,14 @@ QWidget* CustomerDetails::loyaltyCard()
     bar->setValue(int(std::lround(CustomerReading::courtesyFraction(designs) * 1000)));
     bar->setTextVisible(false);
     bar->setFixedHeight(6);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E7EB; border: none; border-radius: 3px; }"
-                                      " QProgressBar::chunk { background: %1; border-radius: 3px; }")
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                      " QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                           .arg(Theme::css(Theme::border))
                            .arg(Theme::success.name()));
     layout->addWidget(bar);
     const bool ready = designs >= 10;
-    QLabel* courtesy
-        = infoLabel(CustomerReading::courtesyText(designs), card, 12, ready, ready ? Theme::success : infoGrey);
+    QLabel* courtesy = TextStyle::label(
+        CustomerReading::courtesyText(designs), infoStyle(12, ready, ready ? Theme::success : Theme::textMuted), card);
     courtesy->setObjectName(QStringLiteral("customerCourtesyLabel"));
     layout->addWidget(courtesy);
     return card;
@@ -566,7 +574,7 @@ OverlayLayer* CustomerDetails::showOrderItems(const Json& order)
     auto* lines = new QVBoxLayout(list);
     lines->setContentsMargins(16, 8, 16, 8);
     if (!items || !items->is_array() || items->empty()) {
-        QLabel* none = infoLabel(QStringLiteral("Sem itens"), list, 13, false, infoGrey);
+        QLabel* none = TextStyle::label(QStringLiteral("Sem itens"), infoStyle(13, false, Theme::textMuted), list);
         none->setObjectName(QStringLiteral("orderItemsEmptyLabel"));
         lines->addWidget(none);
     } else {
@@ -575,12 +583,12 @@ OverlayLayer* CustomerDetails::showOrderItems(const Json& order)
             if (!first) {
                 auto* rule = new QFrame(list);
                 rule->setFixedHeight(1);
-                rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+                rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
                 lines->addWidget(rule);
             }
             first = false;
             const Json* description = infoValue(item, "description");
-            QLabel* line = infoLabel(description ? json::textForm(*description) : QString(), list);
+            QLabel* line = TextStyle::label(description ? json::textForm(*description) : QString(), infoStyle(), list);
             line->setObjectName(QStringLiteral("orderItemLabel"));
             lines->addWidget(line);
         }

@@ -4,6 +4,7 @@
 #include "app/views/customer/customer_form_look.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -67,7 +68,7 @@ QCoro::Task<void> CustomerDuplicateChecks::showCpfDuplicateDialog()
     card.name = QStringLiteral("customerCpfDuplicateDialog");
     card.partPrefix = QStringLiteral("customerCpfDuplicateDialog");
     card.buttonName = QStringLiteral("customerCpfDuplicateOkButton");
-    card.iconColor = CustomerFormLook::formErrorRed;
+    card.iconColor = Theme::formError;
     card.maxWidth = 460;
     OverlayLayer* layer = Navigator::instance().showDialog(ErrorDialogService::build(card));
     co_await Navigator::closedResult(layer);
@@ -80,7 +81,7 @@ QCoro::Task<void> CustomerDuplicateChecks::showCpfDuplicateDialog()
 QCoro::Task<bool> CustomerDuplicateChecks::showPhoneDuplicateWarning()
 {
     QFrame* card = CustomerFormLook::noticeCard(
-        CustomerFormLook::formIcon(CustomerFormLook::FormIcon::Warning, CustomerFormLook::formWarningAmber, 28),
+        CustomerFormLook::formIcon(CustomerFormLook::FormIcon::Warning, Theme::warning, 28),
         QStringLiteral("Telefone já cadastrado"),
         QStringLiteral("Já existe um cliente cadastrado com este telefone. Deseja continuar mesmo assim?"),
         QStringLiteral("customerPhoneDuplicateDialog"));

@@ -160,9 +160,9 @@ QWidget* CustomerForm::buildHeader()
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                       "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
+    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
+                                                "QToolButton:hover { background: %1; border-radius: 14px; }")
+                                     .arg(Theme::css(Theme::whiteAlpha40)));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { closeWith(std::nullopt); });
     row->addWidget(m_closeButton);
     return header;
@@ -186,7 +186,7 @@ QWidget* CustomerForm::sectionHeading(AppIcons::Icon icon, const QString& title,
     auto* rule = new QFrame(heading);
     rule->setFrameShape(QFrame::NoFrame);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     row->addWidget(rule, 1, Qt::AlignVCenter);
     return heading;
 }
@@ -349,7 +349,8 @@ QWidget* CustomerForm::buildFooter()
 {
     auto* footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("customerFormFooter"));
-    footer->setStyleSheet(QStringLiteral("QWidget#customerFormFooter { border-top: 1px solid #E5E7EB; }"));
+    footer->setStyleSheet(
+        QStringLiteral("QWidget#customerFormFooter { border-top: 1px solid %1; }").arg(Theme::css(Theme::border)));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(24, 14, 24, 20);
     row->setSpacing(12);

@@ -79,16 +79,17 @@ QPixmap CustomerFormLook::whiteSpinnerFrame(int angle)
 QString CustomerFormLook::customerFormStyle()
 {
     return QStringLiteral(
-        "QLabel[role=\"caption\"] { font-weight: 600; color: #1F2937; }"
-        "QLabel[role=\"error\"] { color: %2; font-size: 12px; }"
-        "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #C9CED4; border-radius: 10px;"
+        "QLabel[role=\"caption\"] { font-weight: 600; color: %1; }"
+        "QLabel[role=\"error\"] { color: %4; font-size: 12px; }"
+        "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid %2; border-radius: 10px;"
         " padding: 0 8px; background: white; min-height: 40px; }"
         "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
         "QPlainTextEdit { padding: 6px 4px; }"
-        "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 0 7px; }"
+        "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %3; padding: 0 7px; }"
         "QPlainTextEdit:focus { padding: 5px 3px; }"
-        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 7px; }")
-        .arg(Theme::primary.name(), formErrorRed.name());
+        "QLineEdit[invalid=\"true\"] { border: 2px solid %4; padding: 0 7px; }")
+        .arg(Theme::css(Theme::coolGrey800), Theme::css(Theme::formFieldBorder))
+        .arg(Theme::primary.name(), Theme::formError.name());
 }
 
 QString CustomerFormLook::filledButtonStyle()
@@ -102,9 +103,10 @@ QString CustomerFormLook::filledButtonStyle()
 
 QString CustomerFormLook::outlinedButtonStyle()
 {
-    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 10px;"
+    return QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2; border-radius: 10px;"
                           " padding: 0 20px; font-weight: 600; }"
-                          "QPushButton:hover { background: #F1F5F7; }")
+                          "QPushButton:hover { background: %1; }")
+        .arg(Theme::css(Theme::hoverTint))
         .arg(Theme::primary.name());
 }
 
@@ -176,8 +178,8 @@ void CustomerChoiceBox::paintEvent(QPaintEvent* event)
     QComboBox::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    AppIcons::paint(p, QRectF(width() - 28, (height() - 18) / 2.0, 18, 18), AppIcons::Icon::ChevronDown,
-        CustomerFormLook::formMuted);
+    AppIcons::paint(
+        p, QRectF(width() - 28, (height() - 18) / 2.0, 18, 18), AppIcons::Icon::ChevronDown, Theme::textMuted);
 }
 
 CustomerFormButtonSpinner::CustomerFormButtonSpinner(QPushButton* button, QIcon idle)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QIcon>
@@ -16,9 +18,6 @@ class QTimer;
 namespace CustomerFormLook {
 constexpr int formRadius = 16;
 constexpr int formMaxWidth = 900;
-inline const QColor formErrorRed = QColor::fromRgba(0xFFDC2626);
-inline const QColor formWarningAmber = QColor::fromRgba(0xFFF59E0B);
-inline const QColor formMuted = QColor(0x6B, 0x72, 0x80);
 
 // Icons only this form uses, on the same 24 x 24 grid and 2-unit stroke as AppIcons.
 enum class FormIcon { Edit, PersonAdd, Search, Warning };

@@ -1,6 +1,7 @@
 #include "app/views/customer/customer_form_shimmer.h"
 
 #include "app/views/customer/customer_form_look.h"
+#include "platform/ui/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,9 +44,9 @@ void CustomerFormShimmer::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const double at = m_sweep->currentValue().toDouble();
     QLinearGradient band(QPointF(width() * (at - 0.3), 0), QPointF(width() * (at + 0.3), 0));
-    band.setColorAt(0, QColor(0xE5, 0xE7, 0xEB));
-    band.setColorAt(0.5, QColor(0xF3, 0xF4, 0xF6));
-    band.setColorAt(1, QColor(0xE5, 0xE7, 0xEB));
+    band.setColorAt(0, Theme::border);
+    band.setColorAt(0.5, Theme::coolGrey100);
+    band.setColorAt(1, Theme::border);
     for (int i = 0; i < barCount; ++i) {
         const QRectF bar(0, i * (barHeight + 16), width(), barHeight);
         QPainterPath path;

@@ -38,7 +38,7 @@ QWidget* customerMessageState(DialogIcons::Icon icon, const QString& title, cons
     auto* layout = new QVBoxLayout(box);
     layout->addStretch(1);
     auto* mark = new QLabel(box);
-    mark->setPixmap(DialogIcons::pixmap(icon, QColor(0x9C, 0xA3, 0xAF), 64));
+    mark->setPixmap(DialogIcons::pixmap(icon, Theme::coolGrey400, 64));
     mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(mark);
     auto* heading = new QLabel(title, box);
@@ -84,8 +84,9 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Nome, CPF, telefone ou e-mail (mín. 3 caracteres)..."));
     m_search->setFixedSize(420, 42);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #D1D5DB; border-radius: 10px; padding: 0 8px;"
-                                           " background: white; } QLineEdit:focus { border: 2px solid %1; }")
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 8px;"
+                                           " background: white; } QLineEdit:focus { border: 2px solid %2; }")
+                                .arg(Theme::css(Theme::coolGrey300))
                                 .arg(Theme::primary.name()));
     header->addWidget(m_search);
     header->addSpacing(12);

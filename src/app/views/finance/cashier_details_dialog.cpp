@@ -4,6 +4,8 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -14,7 +16,6 @@
 
 namespace {
 
-const QColor detailsRed = QColor::fromRgba(0xFFDC2626);
 const QString detailsDash = QStringLiteral("-");
 
 // The value under the key; null when absent.
@@ -36,31 +37,14 @@ std::optional<QString> detailsText(const Json& map, const char* key)
 
 Json detailsOptional(const std::optional<QString>& text) { return text ? Json(text->toStdString()) : Json(nullptr); }
 
-QLabel* detailsLabel(const QString& text, int pixelSize, bool bold, QWidget* parent, const QString& name = QString(),
-    const QColor& colour = QColor(), const QString& family = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    QFont font = label->font();
-    if (!family.isEmpty())
-        font.setFamily(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    if (colour.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return label;
-}
-
 QFrame* detailsCard(const QString& name, QWidget* parent)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: #F3F4F6; border: 1px solid #E5E7EB; border-radius: 8px; }").arg(name));
+    card->setStyleSheet(QStringLiteral("QFrame#%3 { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(Theme::css(Theme::coolGrey100), Theme::css(Theme::border))
+                            .arg(name));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -155,12 +139,12 @@ QWidget* CashierDetailsDialog::header()
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(
-        detailsLabel(QStringLiteral("Detalhes do Caixa"), 20, true, bar, QStringLiteral("cashierDetailsTitleLabel")));
+    row->addWidget(TextStyle::label(QStringLiteral("Detalhes do Caixa"), {.pixelSize = 20, .weight = QFont::Bold}, bar,
+        QStringLiteral("cashierDetailsTitleLabel")));
     row->addStretch(1);
     auto* close = new QToolButton(bar);
     close->setObjectName(QStringLiteral("cashierDetailsCloseButton"));
-    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, QColor(0x37, 0x41, 0x51), 22));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Theme::coolGrey700, 22));
     close->setIconSize(QSize(22, 22));
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
@@ -212,8 +196,8 @@ QWidget* CashierDetailsDialog::leftColumn(const CashierDetails& detail)
     for (const Line& line : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(detailsLabel(line.label, 17, true, column), 0, Qt::AlignTop);
-        QLabel* value = detailsLabel(line.value, 15, false, column, line.name);
+        row->addWidget(TextStyle::label(line.label, {.pixelSize = 17, .weight = QFont::Bold}, column), 0, Qt::AlignTop);
+        QLabel* value = TextStyle::label(line.value, {.pixelSize = 15, .weight = QFont::Normal}, column, line.name);
         value->setWordWrap(true);
         row->addWidget(value, 1, Qt::AlignVCenter);
         layout->addLayout(row);
@@ -230,39 +214,49 @@ QWidget* CashierDetailsDialog::rightColumn(const CashierDetails& detail)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    layout->addWidget(detailsLabel(QStringLiteral("Operações de Caixa"), 23, true, column));
+    layout->addWidget(
+        TextStyle::label(QStringLiteral("Operações de Caixa"), {.pixelSize = 23, .weight = QFont::Bold}, column));
     QFrame* operations = detailsCard(QStringLiteral("cashierDetailsOperationsCard"), column);
     auto* operationsLayout = static_cast<QVBoxLayout*>(operations->layout());
-    detailsPair(operationsLayout, detailsLabel(QStringLiteral("Complemento(s)"), 17, true, operations),
-        detailsLabel(lenientMoney(detailsOptional(detail.complements)), 17, true, operations,
-            QStringLiteral("cashierDetailsComplements")));
-    detailsPair(operationsLayout, detailsLabel(QStringLiteral("Sangria(s)"), 17, true, operations, {}, detailsRed),
-        detailsLabel(lenientMoney(detailsOptional(detail.pickups)), 17, true, operations,
-            QStringLiteral("cashierDetailsPickups"), detailsRed));
+    detailsPair(operationsLayout,
+        TextStyle::label(QStringLiteral("Complemento(s)"), {.pixelSize = 17, .weight = QFont::Bold}, operations),
+        TextStyle::label(lenientMoney(detailsOptional(detail.complements)), {.pixelSize = 17, .weight = QFont::Bold},
+            operations, QStringLiteral("cashierDetailsComplements")));
+    detailsPair(operationsLayout,
+        TextStyle::label(QStringLiteral("Sangria(s)"),
+            {.pixelSize = 17, .weight = QFont::Bold, .colour = Theme::formError}, operations),
+        TextStyle::label(lenientMoney(detailsOptional(detail.pickups)),
+            {.pixelSize = 17, .weight = QFont::Bold, .colour = Theme::formError}, operations,
+            QStringLiteral("cashierDetailsPickups")));
     layout->addWidget(operations);
 
-    layout->addWidget(detailsLabel(QStringLiteral("Vendas"), 23, true, column));
+    layout->addWidget(TextStyle::label(QStringLiteral("Vendas"), {.pixelSize = 23, .weight = QFont::Bold}, column));
     QFrame* sales = detailsCard(QStringLiteral("cashierDetailsPaymentsCard"), column);
     auto* salesLayout = static_cast<QVBoxLayout*>(sales->layout());
     for (const Json& method : detail.paymentMethods) {
         detailsPair(salesLayout,
-            detailsLabel(detailsText(method, "name").value_or(QString()), 15, true, sales,
-                QStringLiteral("cashierDetailsPaymentName")),
-            detailsLabel(lenientMoney(detailsValue(method, "amount")), 15, true, sales,
-                QStringLiteral("cashierDetailsPaymentAmount")));
+            TextStyle::label(detailsText(method, "name").value_or(QString()), {.pixelSize = 15, .weight = QFont::Bold},
+                sales, QStringLiteral("cashierDetailsPaymentName")),
+            TextStyle::label(lenientMoney(detailsValue(method, "amount")), {.pixelSize = 15, .weight = QFont::Bold},
+                sales, QStringLiteral("cashierDetailsPaymentAmount")));
     }
     layout->addWidget(sales);
 
     auto* totals = new QVBoxLayout;
     totals->setSpacing(8);
     const QString family = QStringLiteral("OpenSans");
-    detailsPair(totals, detailsLabel(QStringLiteral("TOTAL DE VENDAS"), 20, true, column, {}, {}, family),
-        detailsLabel(lenientMoney(detailsValue(map, "end_amount")), 20, true, column,
-            QStringLiteral("cashierDetailsSalesTotal")));
+    detailsPair(totals,
+        TextStyle::label(
+            QStringLiteral("TOTAL DE VENDAS"), {.pixelSize = 20, .weight = QFont::Bold, .family = family}, column),
+        TextStyle::label(lenientMoney(detailsValue(map, "end_amount")), {.pixelSize = 20, .weight = QFont::Bold},
+            column, QStringLiteral("cashierDetailsSalesTotal")));
     const std::optional<double> debits = amountOf(detailsOptional(detail.debits));
-    detailsPair(totals, detailsLabel(QStringLiteral("TOTAL DE DESPESAS"), 20, true, column, {}, detailsRed, family),
-        detailsLabel(debits ? Format::money(*debits) : detailsDash, 20, true, column,
-            QStringLiteral("cashierDetailsDebits"), detailsRed));
+    detailsPair(totals,
+        TextStyle::label(QStringLiteral("TOTAL DE DESPESAS"),
+            {.pixelSize = 20, .weight = QFont::Bold, .family = family, .colour = Theme::formError}, column),
+        TextStyle::label(debits ? Format::money(*debits) : detailsDash,
+            {.pixelSize = 20, .weight = QFont::Bold, .colour = Theme::formError}, column,
+            QStringLiteral("cashierDetailsDebits")));
     layout->addLayout(totals);
     layout->addStretch(1);
     return column;

@@ -15,13 +15,12 @@
 namespace {
 
 constexpr int cashiersActionWidth = 64;
-const QColor cashiersIconGrey = QColor(0x4B, 0x55, 0x63);
 
 QToolButton* cashiersIconButton(AppIcons::Icon icon, const QString& name, const QString& tip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, cashiersIconGrey, 22));
+    button->setIcon(AppIcons::icon(icon, Theme::coolGrey600, 22));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -60,8 +59,9 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("cashiersCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#cashiersCard { background: white; border: 1px solid #E5E7EB;"
-                                       " border-radius: 8px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#cashiersCard { background: white; border: 1px solid %1;"
+                                       " border-radius: 8px; }")
+                            .arg(Theme::css(Theme::border)));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
     cardLayout->setSpacing(0);
@@ -101,9 +101,10 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
         header->resizeSection(column, cashiersActionWidth);
     }
     m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; }"
-                                          " QTableWidget::item { border-bottom: 1px solid #E5E7EB; padding-left: 8px; }"
+                                          " QTableWidget::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                           " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid #E5E7EB; padding: 10px 8px; color: #374151; }"));
+                                          " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
+                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
     cardLayout->addWidget(m_table);
     m_footer->hideRowsPerPageChoice();
     cardLayout->addWidget(m_footer);

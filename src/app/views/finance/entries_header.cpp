@@ -3,6 +3,7 @@
 #include "app/views/finance/entries_look.h"
 #include "app/views/finance/entries_table.h"
 #include "app/widgets/app_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QPainter>
 
@@ -16,8 +17,8 @@ void EntriesHeader::paintSection(QPainter* painter, const QRect& rect, int logic
         return;
     const double top = rect.center().y() - EntriesLook::iconSize / 2.0;
     const double left = rect.center().x() - EntriesLook::iconSize;
-    AppIcons::paint(*painter, QRectF(left, top, EntriesLook::iconSize, EntriesLook::iconSize), AppIcons::Icon::Add,
-        EntriesLook::green);
+    AppIcons::paint(
+        *painter, QRectF(left, top, EntriesLook::iconSize, EntriesLook::iconSize), AppIcons::Icon::Add, Theme::success);
     AppIcons::paint(*painter, QRectF(left + EntriesLook::iconSize, top, EntriesLook::iconSize, EntriesLook::iconSize),
-        AppIcons::Icon::Remove, EntriesLook::red);
+        AppIcons::Icon::Remove, Theme::formError);
 }

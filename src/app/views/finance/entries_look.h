@@ -6,8 +6,6 @@
 
 // What the entries table, its header and its cells paint alike.
 namespace EntriesLook {
-inline const QColor green = Theme::success;
-inline const QColor red = Theme::formError;
 constexpr int iconSize = 20;
 // The badge colour of a register cell.
 constexpr int badgeRole = Qt::UserRole + 1;

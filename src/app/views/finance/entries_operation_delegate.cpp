@@ -2,6 +2,7 @@
 
 #include "app/views/finance/entries_look.h"
 #include "app/widgets/app_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QPainter>
 
@@ -15,5 +16,5 @@ void EntriesOperationDelegate::paint(
     const QRectF box(option.rect.center().x() - EntriesLook::iconSize / 2.0,
         option.rect.center().y() - EntriesLook::iconSize / 2.0, EntriesLook::iconSize, EntriesLook::iconSize);
     AppIcons::paint(*painter, box, in.toBool() ? AppIcons::Icon::Add : AppIcons::Icon::Remove,
-        in.toBool() ? EntriesLook::green : EntriesLook::red);
+        in.toBool() ? Theme::success : Theme::formError);
 }

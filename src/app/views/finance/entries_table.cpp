@@ -27,8 +27,6 @@
 
 namespace {
 
-const QColor entriesGrey = QColor(0x6B, 0x72, 0x80);
-const QColor entriesHelpBlue = QColor(0x21, 0x96, 0xF3);
 constexpr int entriesActionWidth = 56;
 
 QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
@@ -114,11 +112,12 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     header->resizeSection(RegisterColumn, 110);
     header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
     header->resizeSection(ActionColumn, entriesActionWidth);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid #E5E7EB;"
+    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; }"
-                                          " QTableWidget::item { border-bottom: 1px solid #E5E7EB; padding-left: 8px; }"
+                                          " QTableWidget::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                           " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid #E5E7EB; padding: 10px 8px; color: #374151; }"));
+                                          " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
+                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
     layout->addWidget(m_table);
     rebuild();
 }
@@ -201,8 +200,8 @@ void EntriesTable::rebuild()
             related->setText(QString());
             related->setData(Qt::UserRole, relatedText(entry));
             m_table->setCellWidget(r, RelatedColumn, entriesCell(link));
-            QToolButton* search = entriesActionButton(
-                AppIcons::Icon::Search, entriesGrey, QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
+            QToolButton* search = entriesActionButton(AppIcons::Icon::Search, Theme::textMuted,
+                QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
             connect(search, &QToolButton::clicked, this, [this, saleId] { openSale(saleId); });
             m_table->setCellWidget(r, ActionColumn, entriesCell(search));
         } else if (!sale && ofOpenRegister && entry.id) {
@@ -220,7 +219,7 @@ void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPoin
 void EntriesTable::confirmDelete(qint64 entryId)
 {
     DialogCardSpec spec = FinanceConfirmCard::spec(QStringLiteral("deleteEntryDialog"));
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::Help, entriesHelpBlue, 72);
+    spec.icon = AppIcons::pixmap(AppIcons::Icon::Help, Theme::blue500, 72);
     spec.title = DialogCardSpec::Text(QStringLiteral("Deseja excluir o lançamento?"))
                      .named(QStringLiteral("deleteEntryTextLabel"))
                      .font(24, true);

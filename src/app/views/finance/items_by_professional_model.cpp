@@ -1,6 +1,7 @@
 #include "app/views/finance/items_by_professional_model.h"
 
 #include "app/views/finance/report_look.h"
+#include "platform/ui/theme.h"
 
 #include <QLocale>
 
@@ -156,7 +157,7 @@ QVariant ItemsByProfessionalModel::data(const QModelIndex& index, int role) cons
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return total ? QVariant(ReportLook::grey300) : QVariant();
+        return total ? QVariant(Theme::grey300) : QVariant();
     case Qt::FontRole:
         return total ? QVariant(ReportLook::font(QFont(), index.column() == 0 ? 20 : 17, true)) : QVariant();
     default:

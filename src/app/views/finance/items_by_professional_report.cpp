@@ -21,8 +21,6 @@
 
 namespace {
 
-const QColor itemsReportGrey400 = QColor(0xBD, 0xBD, 0xBD);
-
 QWidget* itemsReportEmptyState(QWidget* parent)
 {
     auto* box = new QWidget(parent);
@@ -30,7 +28,7 @@ QWidget* itemsReportEmptyState(QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->addStretch(1);
     auto* icon = new QLabel(box);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, ReportLook::grey300, 70, box->devicePixelRatioF()));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::grey300, 70, box->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     layout->addSpacing(12);
@@ -40,7 +38,7 @@ QWidget* itemsReportEmptyState(QWidget* parent)
     text->setAlignment(Qt::AlignCenter);
     text->setFont(ReportLook::font(text->font(), 14, false));
     QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, itemsReportGrey400);
+    palette.setColor(QPalette::WindowText, Theme::grey400);
     text->setPalette(palette);
     layout->addWidget(text);
     layout->addStretch(1);

@@ -1,6 +1,7 @@
 #include "app/views/finance/items_by_professional_table.h"
 
 #include "app/views/finance/items_by_professional_model.h"
+#include "platform/ui/theme.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -36,7 +37,8 @@ ItemsByProfessionalTable::ItemsByProfessionalTable(
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
                                           " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
+                                          " border-bottom: 1px solid %1; padding: 8px; }")
+                               .arg(Theme::css(Theme::grey400)));
     // The page scrolls, not the table: it is as tall as its rows.
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <QHeaderView>
@@ -47,8 +48,9 @@ ProfessionalPaymentsDialog::ProfessionalPaymentsDialog(Json payments, const QStr
     auto* close = new QPushButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("detailsModalCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: #9E9E9E; color: white; border: none;"
-                                        " border-radius: 8px; padding: 8px 24px; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                        " border-radius: 8px; padding: 8px 24px; }")
+                             .arg(Theme::css(Theme::grey500)));
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     showRows();

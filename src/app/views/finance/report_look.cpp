@@ -1,5 +1,7 @@
 #include "app/views/finance/report_look.h"
 
+#include "platform/ui/theme.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -29,5 +31,6 @@ void ReportLook::styleTable(QTableView* table, int rowHeight)
     table->horizontalHeader()->setHighlightSections(false);
     table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
                                         " QHeaderView::section { background: white; border: none;"
-                                        " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
+                                        " border-bottom: 1px solid %1; padding: 8px; }")
+                             .arg(Theme::css(Theme::grey400)));
 }

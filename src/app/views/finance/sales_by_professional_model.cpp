@@ -4,10 +4,9 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/ui/theme.h"
 
 namespace {
-
-const QColor salesReportTotalGrey = QColor(0xE0, 0xE0, 0xE0); // grey 300
 
 // The first value of the row that does not read, in the order the sums take them; none when all read.
 const char* salesReportMissingValue(const SalePerProfessional& row)
@@ -138,7 +137,7 @@ QVariant SalesByProfessionalModel::data(const QModelIndex& index, int role) cons
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return total ? QVariant(salesReportTotalGrey) : QVariant();
+        return total ? QVariant(Theme::grey300) : QVariant();
     case Qt::FontRole:
         if (!total || index.column() == DetailsColumn)
             return {};

@@ -51,10 +51,11 @@ protected:
 
 QString passwordFieldStyle()
 {
-    return QStringLiteral("QLineEdit { border: 1px solid #C9CED4; border-radius: 10px; padding: 0 6px;"
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 6px;"
                           " background: white; min-height: 40px; }"
-                          "QLineEdit:focus { border: 2px solid %1; padding: 0 5px; }"
-                          "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 5px; }")
+                          "QLineEdit:focus { border: 2px solid %2; padding: 0 5px; }"
+                          "QLineEdit[invalid=\"true\"] { border: 2px solid %3; padding: 0 5px; }")
+        .arg(Theme::css(Theme::formFieldBorder))
         .arg(Theme::primary.name(), Theme::formError.name());
 }
 
@@ -141,9 +142,9 @@ QWidget* ChangePasswordDialog::buildHeader()
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                       "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 14px; }"));
+    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
+                                                "QToolButton:hover { background: %1; border-radius: 14px; }")
+                                     .arg(Theme::css(Theme::whiteAlpha40)));
     connect(m_closeButton, &QToolButton::clicked, this, &ChangePasswordDialog::closeDialog);
     m_closeButton->setVisible(m_mode == Mode::Dialog);
     row->addWidget(m_closeButton);
@@ -159,10 +160,10 @@ QWidget* ChangePasswordDialog::buildField(Field& field, const QString& label, co
 
     auto* caption = new QLabel(label, box);
     caption->setObjectName(name + QStringLiteral("Label"));
-    caption->setStyleSheet(QStringLiteral("font-weight: 600; color: #1F2937;"));
+    caption->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey800)));
     column->addWidget(caption);
 
-    field.edit = new PasswordField(name + QStringLiteral("VisibilityAction"), QColor(0x6B, 0x72, 0x80), 18, box);
+    field.edit = new PasswordField(name + QStringLiteral("VisibilityAction"), Theme::textMuted, 18, box);
     field.edit->setObjectName(name + QStringLiteral("LineEdit"));
     column->addWidget(field.edit);
 
@@ -188,9 +189,10 @@ QWidget* ChangePasswordDialog::buildFooter()
     m_cancelButton->setObjectName(QStringLiteral("changePasswordCancelButton"));
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_cancelButton->setMinimumHeight(42);
-    m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+    m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
                                                  " border-radius: 10px; padding: 0 20px; font-weight: 600; }"
-                                                 "QPushButton:hover { background: #F1F5F7; }")
+                                                 "QPushButton:hover { background: %1; }")
+                                      .arg(Theme::css(Theme::hoverTint))
                                       .arg(Theme::primary.name()));
     connect(m_cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::closeDialog);
     m_cancelButton->setVisible(m_mode == Mode::Dialog);
@@ -218,7 +220,7 @@ void ChangePasswordDialog::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(m_mode == Mode::Body ? QPen(QColor(0xE5, 0xE7, 0xEB)) : Qt::NoPen);
+    p.setPen(m_mode == Mode::Body ? QPen(Theme::border) : Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }

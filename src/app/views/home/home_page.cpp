@@ -153,7 +153,8 @@ QWidget* HomePage::buildAppBar()
     m_menuButton->setFixedSize(40, 40);
     m_menuButton->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                       "QToolButton:hover { background: rgba(127,127,127,60); }"));
+                       "QToolButton:hover { background: %1; }")
+            .arg(Theme::css(Theme::grey7FAlpha60)));
     connect(m_menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
     row->addWidget(m_menuButton);
 

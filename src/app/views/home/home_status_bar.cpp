@@ -4,6 +4,8 @@
 #include "platform/app_info.h"
 #include "platform/connectivity.h"
 #include "platform/format.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -16,8 +18,6 @@
 
 namespace {
 
-const QColor barColour(2, 21, 75);
-const QColor textColour(246, 246, 247);
 constexpr int iconSize = 20;
 
 // The white Wi-Fi fan, crossed out while offline.
@@ -55,7 +55,7 @@ protected:
         if (!m_online) {
             // A slash with a dark rim, so it reads over the arcs.
             const QLineF slash(w * 0.12, height() * 0.08, w * 0.88, height() * 0.92);
-            p.setPen(QPen(barColour, 4.0, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(Theme::statusBar, 4.0, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(slash);
             p.setPen(pen);
             p.drawLine(slash);
@@ -65,15 +65,6 @@ protected:
 private:
     bool m_online = true;
 };
-
-QLabel* footerLabel(const QString& objectName, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    // Names come from the back-end: markup in them must never be rendered (nor its images loaded).
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // Empty without a stored operator id; "Operador não encontrado" when the list is missing, unreadable or lacks the id.
 QString operatorName(ApplicationController& controller, QString& readError)
@@ -127,7 +118,7 @@ HomeStatusBar::HomeStatusBar(QWidget* parent)
     setObjectName(QStringLiteral("customFooter"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#customFooter { background: %1; } QLabel { color: %2; font-size: 14px; }")
-                      .arg(barColour.name(), textColour.name()));
+                      .arg(Theme::statusBar.name(), Theme::statusBarText.name()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
@@ -139,14 +130,14 @@ HomeStatusBar::HomeStatusBar(QWidget* parent)
         row->addWidget(bar);
     };
 
-    m_operator = footerLabel(QStringLiteral("footerOperatorLabel"), this);
-    m_unit = footerLabel(QStringLiteral("footerUnitLabel"), this);
+    m_operator = TextStyle::label(QString(), {}, this, QStringLiteral("footerOperatorLabel"));
+    m_unit = TextStyle::label(QString(), {}, this, QStringLiteral("footerUnitLabel"));
     auto* icon = new WifiIcon(this);
     icon->setObjectName(QStringLiteral("footerNetworkIcon"));
     m_networkIcon = icon;
-    m_network = footerLabel(QStringLiteral("footerNetworkLabel"), this);
-    m_versionLabel = footerLabel(QStringLiteral("footerVersionLabel"), this);
-    m_clock = footerLabel(QStringLiteral("footerClockLabel"), this);
+    m_network = TextStyle::label(QString(), {}, this, QStringLiteral("footerNetworkLabel"));
+    m_versionLabel = TextStyle::label(QString(), {}, this, QStringLiteral("footerVersionLabel"));
+    m_clock = TextStyle::label(QString(), {}, this, QStringLiteral("footerClockLabel"));
 
     auto* network = new QHBoxLayout;
     network->setContentsMargins(0, 0, 0, 0);

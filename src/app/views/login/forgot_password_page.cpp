@@ -18,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor screenGrey(240, 240, 240);
-const QColor materialBlue = QColor::fromRgba(0xFF2196F3);
 constexpr int logoWidth = 100;
 constexpr int formWidth = 300;
 } // namespace
@@ -44,7 +42,8 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* parent)
     back->setIconSize(QSize(24, 24));
     back->setFixedSize(40, 40);
     back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                       "QToolButton:hover { background: rgba(0,0,0,20); }"));
+                                       "QToolButton:hover { background: %1; }")
+                            .arg(Theme::css(Theme::blackAlpha20)));
     topRow->addWidget(back);
     layout->addLayout(topRow);
 
@@ -83,7 +82,7 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* parent)
     m_email->lineEdit()->setObjectName(QStringLiteral("forgetPasswordEmailLineEdit"));
     formLayout->addWidget(m_email);
 
-    m_submit = new SubmitButton({}, QStringLiteral("Enviar"), materialBlue, Theme::disabled, Qt::black, form);
+    m_submit = new SubmitButton({}, QStringLiteral("Enviar"), Theme::blue500, Theme::disabled, Qt::black, form);
     m_submit->setObjectName(QStringLiteral("forgetPasswordSubmitButton"));
     formLayout->addWidget(m_submit);
 
@@ -91,9 +90,10 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* parent)
     goBack->setObjectName(QStringLiteral("forgetPasswordVoltarButton"));
     goBack->setCursor(Qt::PointingHandCursor);
     goBack->setFlat(true);
-    goBack->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
+    goBack->setStyleSheet(QStringLiteral("QPushButton { color: %2; border: none; background: transparent;"
                                          " padding: 8px; font-weight: 600; }"
-                                         "QPushButton:hover { background: rgba(0,55,75,20); border-radius: 6px; }")
+                                         "QPushButton:hover { background: %1; border-radius: 6px; }")
+                              .arg(Theme::css(Theme::primaryAlpha20))
                               .arg(Theme::primary.name()));
     formLayout->addWidget(goBack, 0, Qt::AlignHCenter);
 
@@ -129,6 +129,6 @@ void ForgotPasswordPage::showState()
 void ForgotPasswordPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), screenGrey);
+    p.fillRect(rect(), Theme::greyF0);
     BackgroundShapes().paint(p, size());
 }

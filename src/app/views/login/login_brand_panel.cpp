@@ -3,6 +3,7 @@
 #include "app/views/login/login_look.h"
 #include "platform/app_info.h"
 #include "platform/ui/svg_image.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QLabel>
@@ -28,21 +29,21 @@ LoginBrandPanel::LoginBrandPanel(QWidget* parent)
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
 
-    QLabel* title = loginText(QStringLiteral("Brisanel PDV"), QStringLiteral("loginBrandTitleLabel"), 38, true,
-        QStringLiteral("white"), this);
+    QLabel* title = TextStyle::label(QStringLiteral("Brisanel PDV"), loginTextStyle(38, true, Theme::white), this,
+        QStringLiteral("loginBrandTitleLabel"));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addSpacing(14);
 
-    QLabel* tagline = loginText(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
-        QStringLiteral("loginTaglineLabel"), 17, false, QStringLiteral("rgba(255,255,255,180)"), this);
+    QLabel* tagline = TextStyle::label(QStringLiteral("Ponto de venda inteligente\npara o seu negócio"),
+        loginTextStyle(17, false, Theme::whiteAlpha180), this, QStringLiteral("loginTaglineLabel"));
     tagline->setAlignment(Qt::AlignCenter);
     layout->addWidget(tagline);
     layout->addStretch(1);
 
     const QString version = AppInfo::version();
-    QLabel* versionLabel = loginText(QStringLiteral("v") + version, QStringLiteral("loginVersionLabel"), 12, false,
-        QStringLiteral("rgba(255,255,255,130)"), this);
+    QLabel* versionLabel = TextStyle::label(QStringLiteral("v") + version,
+        loginTextStyle(12, false, Theme::whiteAlpha130), this, QStringLiteral("loginVersionLabel"));
     versionLabel->setAlignment(Qt::AlignCenter);
     versionLabel->setVisible(!version.isEmpty());
     layout->addWidget(versionLabel);
@@ -62,10 +63,10 @@ void LoginBrandPanel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const qreal w = width();
     const qreal h = height();
-    painter.setBrush(QColor(255, 255, 255, 13));
+    painter.setBrush(Theme::whiteAlpha13);
     painter.drawEllipse(QPointF(w * 0.08, h * 0.1), w * 0.32, w * 0.32);
-    painter.setBrush(QColor(255, 255, 255, 10));
+    painter.setBrush(Theme::whiteAlpha10);
     painter.drawEllipse(QPointF(w * 0.95, h * 0.88), w * 0.42, w * 0.42);
-    painter.setBrush(QColor(255, 255, 255, 16));
+    painter.setBrush(Theme::whiteAlpha16);
     painter.drawEllipse(QPointF(w * 0.86, h * 0.22), w * 0.09, w * 0.09);
 }

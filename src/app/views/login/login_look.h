@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "platform/ui/text_style.h"
 
-class QLabel;
-class QWidget;
-
-// A plain-text label of the login screen, in its size, weight and colour on a transparent background.
-QLabel* loginText(
-    const QString& value, const QString& objectName, int pixelSize, bool bold, const QString& color, QWidget* parent);
+// A text of the login screen: its size, weight and colour, on a transparent background.
+inline TextStyle::Style loginTextStyle(int pixelSize, bool bold, const QColor& colour)
+{
+    return {.pixelSize = pixelSize,
+        .weight = TextStyle::weightOf(bold),
+        .colour = colour,
+        .css = QStringLiteral("background: transparent;")};
+}

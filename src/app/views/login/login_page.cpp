@@ -10,6 +10,7 @@
 #include "platform/controller_registry.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QAction>
@@ -26,15 +27,14 @@ namespace {
 constexpr int formMaxWidth = 420;
 constexpr int formSideMargin = 64;
 
-const QColor loginIconGrey(0x6F, 0x7A, 0x83);
-
 QString fieldStyle()
 {
-    return QStringLiteral(
-        "QLineEdit { background: #F5F7F9; color: #1A1A1A; border: 1px solid #DDE2E6; border-radius: 10px;"
-        " padding: 0 12px; font-size: 15px; selection-background-color: #CFE3EE; selection-color: #1A1A1A; }"
-        "QLineEdit:focus { border: 2px solid %1; padding: 0 11px; }"
-        "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 11px; }")
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                          " padding: 0 12px; font-size: 15px; selection-background-color: %4; selection-color: %2; }"
+                          "QLineEdit:focus { border: 2px solid %5; padding: 0 11px; }"
+                          "QLineEdit[invalid=\"true\"] { border: 2px solid %6; padding: 0 11px; }")
+        .arg(Theme::css(Theme::loginFieldFill), Theme::css(Theme::grey1A), Theme::css(Theme::loginFieldBorder),
+            Theme::css(Theme::loginSelection))
         .arg(Theme::primary.name(), Theme::error.name());
 }
 } // namespace
@@ -129,15 +129,15 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(loginText(QStringLiteral("Bem-vindo de volta"), QStringLiteral("loginHeadingLabel"), 30, true,
-        QStringLiteral("#0D1B24"), form));
+    layout->addWidget(TextStyle::label(QStringLiteral("Bem-vindo de volta"),
+        loginTextStyle(30, true, Theme::loginHeading), form, QStringLiteral("loginHeadingLabel")));
     layout->addSpacing(8);
-    layout->addWidget(loginText(QStringLiteral("Entre com suas credenciais para continuar"),
-        QStringLiteral("loginSubtitleLabel"), 15, false, QStringLiteral("#6B7680"), form));
+    layout->addWidget(TextStyle::label(QStringLiteral("Entre com suas credenciais para continuar"),
+        loginTextStyle(15, false, Theme::loginSubtitle), form, QStringLiteral("loginSubtitleLabel")));
     layout->addSpacing(36);
 
-    layout->addWidget(loginText(
-        QStringLiteral("Usuário"), QStringLiteral("loginUserCaptionLabel"), 13, true, QStringLiteral("#33414A"), form));
+    layout->addWidget(TextStyle::label(QStringLiteral("Usuário"), loginTextStyle(13, true, Theme::loginCaption), form,
+        QStringLiteral("loginUserCaptionLabel")));
     layout->addSpacing(8);
     m_user = buildField(
         QStringLiteral("loginUserLineEdit"), QStringLiteral("seu.email@empresa.com.br"), AppIcons::Icon::Person, form);
@@ -146,10 +146,10 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     layout->addWidget(m_userError);
     layout->addSpacing(20);
 
-    layout->addWidget(loginText(QStringLiteral("Senha"), QStringLiteral("loginPasswordCaptionLabel"), 13, true,
-        QStringLiteral("#33414A"), form));
+    layout->addWidget(TextStyle::label(QStringLiteral("Senha"), loginTextStyle(13, true, Theme::loginCaption), form,
+        QStringLiteral("loginPasswordCaptionLabel")));
     layout->addSpacing(8);
-    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), loginIconGrey, 20, form);
+    m_password = new PasswordField(QStringLiteral("actionTogglePassword"), Theme::loginIcon, 20, form);
     styleField(m_password, QStringLiteral("loginPasswordLineEdit"), QStringLiteral("••••••••"));
     layout->addWidget(m_password);
     m_passwordError = buildErrorLabel(QStringLiteral("loginPasswordErrorLabel"), form);
@@ -161,10 +161,11 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setFixedHeight(52);
     m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+        QStringLiteral("QPushButton { background: %2; color: white; border: none; border-radius: 10px;"
                        " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
-                       "QPushButton:hover, QPushButton:focus { background: %2; }"
-                       "QPushButton:disabled { background: #B9C1C7; }")
+                       "QPushButton:hover, QPushButton:focus { background: %3; }"
+                       "QPushButton:disabled { background: %1; }")
+            .arg(Theme::css(Theme::loginDisabled))
             .arg(Theme::primary.name(), Theme::primaryBright.name()));
     auto* submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +201,7 @@ QLineEdit* LoginPage::buildField(
 {
     auto* field = new QLineEdit(parent);
     styleField(field, objectName, placeholder);
-    QAction* lead = field->addAction(AppIcons::icon(icon, loginIconGrey, 20), QLineEdit::LeadingPosition);
+    QAction* lead = field->addAction(AppIcons::icon(icon, Theme::loginIcon, 20), QLineEdit::LeadingPosition);
     lead->setEnabled(false);
     return field;
 }
@@ -215,7 +216,7 @@ void LoginPage::styleField(QLineEdit* field, const QString& objectName, const QS
 
 QLabel* LoginPage::buildErrorLabel(const QString& objectName, QWidget* parent)
 {
-    QLabel* label = loginText(QString(), objectName, 12, false, Theme::error.name(), parent);
+    QLabel* label = TextStyle::label(QString(), loginTextStyle(12, false, Theme::error), parent, objectName);
     label->setContentsMargins(12, 6, 0, 0);
     label->hide();
     return label;

@@ -4,6 +4,7 @@
 #include "app/views/login/unit_selection_dialog.h"
 #include "app/widgets/app_icons.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -24,10 +25,6 @@ constexpr int avatarSize = 44;
 constexpr int checkSize = 22;
 // What is left for the texts between the avatar and the check mark.
 constexpr int textWidth = cardWidth - 2 * cardPadding - avatarSize - 12 - checkSize - 8;
-
-const QColor neutralFill(0xF6, 0xF7, 0xF8);
-const QColor neutralBorder(0xE1, 0xE4, 0xE7);
-const QColor neutralName(0x21, 0x21, 0x21);
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
@@ -163,7 +160,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
         QFont font = cnpjLabel->font();
         font.setPixelSize(13);
         cnpjLabel->setFont(font);
-        cnpjLabel->setStyleSheet(QStringLiteral("color: #757575;"));
+        cnpjLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
         cnpjLabel->setFixedWidth(textWidth);
         texts->addWidget(cnpjLabel);
     }
@@ -171,7 +168,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         auto* pin = new QLabel(this);
-        pin->setPixmap(AppIcons::pixmap(AppIcons::Icon::LocationPin, QColor(0x9E, 0x9E, 0x9E), 13));
+        pin->setPixmap(AppIcons::pixmap(AppIcons::Icon::LocationPin, Theme::grey500, 13));
         pin->setFixedSize(13, 13);
         row->addWidget(pin);
         auto* state = new QLabel(*unit.stateName, this);
@@ -180,7 +177,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
         QFont font = state->font();
         font.setPixelSize(12);
         state->setFont(font);
-        state->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+        state->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
         row->addWidget(state, 1);
         texts->addLayout(row);
     }
@@ -239,7 +236,7 @@ void UnitCard::setSelected(bool selected, bool animate)
 void UnitCard::applyProgress(double progress)
 {
     m_progress = progress;
-    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(mix(neutralName, m_color, progress).name()));
+    m_name->setStyleSheet(QStringLiteral("color: %1;").arg(mix(Theme::grey900, m_color, progress).name()));
     m_shadow->setColor(withAlpha(m_color, 0.28 * progress));
     m_shadow->setEnabled(progress > 0.01);
     update();
@@ -250,8 +247,8 @@ void UnitCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double t = m_progress;
-    const QColor fill = mix(neutralFill, mix(Qt::white, m_color, 0.08), t);
-    const QColor border = mix(neutralBorder, m_color, t);
+    const QColor fill = mix(Theme::unitCardFill, mix(Qt::white, m_color, 0.08), t);
+    const QColor border = mix(Theme::cardBorder, m_color, t);
     const qreal borderWidth = 1.0 + 0.5 * t;
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     painter.setPen(QPen(border, borderWidth));

@@ -106,7 +106,7 @@ UnitSelectionDialog::UnitSelectionDialog(std::vector<Unit> units, QWidget* paren
     QFont countFont = count->font();
     countFont.setPixelSize(14);
     count->setFont(countFont);
-    count->setStyleSheet(QStringLiteral("color: rgba(255,255,255,190);"));
+    count->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::whiteAlpha190)));
     headerLayout->addWidget(count);
     layout->addWidget(header);
     m_header = header;

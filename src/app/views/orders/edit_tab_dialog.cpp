@@ -34,7 +34,6 @@ namespace {
 
 constexpr int editTabWidth = 520;
 constexpr int editTabMargin = 20;
-const QColor editTabGrey(0x6B, 0x72, 0x80);
 
 std::optional<qint64> editTabInteger(const QString& text)
 {
@@ -45,10 +44,11 @@ std::optional<qint64> editTabInteger(const QString& text)
 
 QString editTabFieldStyle(bool readOnly)
 {
-    return QStringLiteral("QLineEdit { border: 1px solid #D1D5DB; border-radius: 6px; padding: 4px 6px;"
-                          " background: %1; color: %2; }")
-        .arg(readOnly ? QStringLiteral("#F3F4F6") : QStringLiteral("white"),
-            readOnly ? QStringLiteral("#6B7280") : QStringLiteral("#111827"));
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 4px 6px;"
+                          " background: %2; color: %3; }")
+        .arg(Theme::css(Theme::coolGrey300))
+        .arg(readOnly ? Theme::css(Theme::coolGrey100) : QStringLiteral("white"),
+            readOnly ? Theme::css(Theme::textMuted) : Theme::css(Theme::text));
 }
 
 QVBoxLayout* editTabLabelled(const QString& label, QWidget* field, QWidget* parent)
@@ -56,7 +56,7 @@ QVBoxLayout* editTabLabelled(const QString& label, QWidget* field, QWidget* pare
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     QLabel* caption = TabForm::plain(label, parent);
-    caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
     column->addWidget(caption);
     column->addWidget(field);
     return column;
@@ -128,12 +128,13 @@ EditTabDialog::EditTabDialog(
     column->addWidget(TabForm::caption(QStringLiteral("Cliente"), content));
     m_customerField = new QPushButton(content);
     m_customerField->setObjectName(QStringLiteral("customerField"));
-    m_customerField->setIcon(DialogIcons::icon(DialogIcons::Icon::Search, editTabGrey, 18));
+    m_customerField->setIcon(DialogIcons::icon(DialogIcons::Icon::Search, Theme::textMuted, 18));
     m_customerField->setCursor(Qt::PointingHandCursor);
     m_customerField->setMinimumHeight(42);
     m_customerField->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: 1px solid"
-                                                  " #D1D5DB; border-radius: 8px; background: white; color: #111827;"
-                                                  " font-size: 14px; }"));
+                                                  " %1; border-radius: 8px; background: white; color: %2;"
+                                                  " font-size: 14px; }")
+                                       .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::text)));
     connect(m_customerField, &QPushButton::clicked, this, &EditTabDialog::chooseCustomer);
     column->addWidget(m_customerField);
     column->addSpacing(4);
@@ -143,8 +144,9 @@ EditTabDialog::EditTabDialog(
     professional->setObjectName(QStringLiteral("professionalField"));
     professional->setCursor(Qt::PointingHandCursor);
     professional->setMinimumHeight(46);
-    professional->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D1D5DB; border-radius: 8px;"
-                                               " background: white; }"));
+    professional->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
+                                               " background: white; }")
+                                    .arg(Theme::css(Theme::coolGrey300)));
     auto* professionalRow = new QHBoxLayout(professional);
     professionalRow->setContentsMargins(12, 6, 12, 6);
     m_professionalPhotoLabel = new QLabel(professional);
@@ -155,7 +157,7 @@ EditTabDialog::EditTabDialog(
     m_professionalText->setAttribute(Qt::WA_TransparentForMouseEvents);
     professionalRow->addWidget(m_professionalText, 1);
     auto* arrow = new QLabel(professional);
-    arrow->setPixmap(AppIcons::pixmap(AppIcons::Icon::ChevronRight, editTabGrey, 18));
+    arrow->setPixmap(AppIcons::pixmap(AppIcons::Icon::ChevronRight, Theme::textMuted, 18));
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     professionalRow->addWidget(arrow);
     connect(professional, &QPushButton::clicked, this, &EditTabDialog::chooseProfessional);
@@ -168,7 +170,8 @@ EditTabDialog::EditTabDialog(
         AppIcons::icon(AppIcons::Icon::Add, Theme::primary, 18), QStringLiteral("Adicionar"), content);
     add->setObjectName(QStringLiteral("addItemButton"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #00374B; font-weight: 600; padding: 4px; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px; }")
+                           .arg(Theme::css(Theme::primary)));
     connect(add, &QPushButton::clicked, this, [this] { spawn(pickAndAdd()); });
     itemsHeader->addWidget(add);
     column->addLayout(itemsHeader);
@@ -180,12 +183,14 @@ EditTabDialog::EditTabDialog(
     m_totalBox = new QWidget(content);
     m_totalBox->setObjectName(QStringLiteral("editTotalBox"));
     m_totalBox->setAttribute(Qt::WA_StyledBackground);
-    m_totalBox->setStyleSheet(QStringLiteral("#editTotalBox { background: #F3F4F6; border-radius: 8px; }"));
+    m_totalBox->setStyleSheet(
+        QStringLiteral("#editTotalBox { background: %1; border-radius: 8px; }").arg(Theme::css(Theme::coolGrey100)));
     auto* totalRow = new QHBoxLayout(m_totalBox);
     totalRow->setContentsMargins(14, 10, 14, 10);
     totalRow->addStretch(1);
     m_totalLabel = TabForm::plain(QString(), m_totalBox, QStringLiteral("totalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #00374B;"));
+    m_totalLabel->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 16px; color: %1;").arg(Theme::css(Theme::primary)));
     totalRow->addWidget(m_totalLabel);
     column->addWidget(m_totalBox);
     column->addSpacing(4);
@@ -211,7 +216,8 @@ EditTabDialog::EditTabDialog(
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setMinimumHeight(40);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 16px; color: #00374B; }"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0 16px; color: %1; }").arg(Theme::css(Theme::primary)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footerRow->addWidget(cancel);
     m_saveButton = new QPushButton(footer);
@@ -219,8 +225,9 @@ EditTabDialog::EditTabDialog(
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setMinimumSize(150, 40);
     m_saveButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 18px;"
-                                               " background: #00374B; color: white; font-weight: bold; }"
-                                               " QPushButton:disabled { background: #4D7381; }"));
+                                               " background: %1; color: white; font-weight: bold; }"
+                                               " QPushButton:disabled { background: %2; }")
+                                    .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryDisabled)));
     connect(m_saveButton, &QPushButton::clicked, this, &EditTabDialog::save);
     footerRow->addWidget(m_saveButton);
     body()->addWidget(footer);
@@ -376,7 +383,7 @@ QCoro::Task<void> EditTabDialog::saveTask()
     closeCard();
     SnackbarStyle style;
     style.position = SnackbarStyle::Position::Top;
-    style.color = QColor(0xEE, 0xEE, 0xEE);
+    style.color = Theme::grey200;
     style.textColor = Qt::black;
     Navigator::instance().showSnackbar(QStringLiteral("Salvo com sucesso!"), QString(), style);
     if (onSaved)
@@ -476,8 +483,9 @@ void EditTabDialog::refreshChoices()
     m_customerField->setText(m_customerName);
     const bool hasName = !m_professionalName.isEmpty();
     m_professionalText->setText(hasName ? m_professionalName : QStringLiteral("Selecionar profissional..."));
-    m_professionalText->setStyleSheet(hasName ? QStringLiteral("color: #111827; font-size: 14px;")
-                                              : QStringLiteral("color: #9CA3AF; font-size: 14px;"));
+    m_professionalText->setStyleSheet(hasName
+            ? QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::text))
+            : QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::coolGrey400)));
     m_professionalPhotoLabel->setVisible(!m_professionalPhoto.isEmpty());
     if (!m_professionalPhoto.isEmpty())
         TabForm::showAvatar(m_professionalPhotoLabel, m_professionalPhoto, 26);
@@ -514,8 +522,9 @@ QWidget* EditTabDialog::entryCard(size_t index)
     EntryWidgets& parts = m_entryWidgets[index];
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("editEntryCard"));
-    card->setStyleSheet(QStringLiteral("#editEntryCard { border: 1px solid #E5E7EB; border-radius: 8px;"
-                                       " background: white; }"));
+    card->setStyleSheet(QStringLiteral("#editEntryCard { border: 1px solid %1; border-radius: 8px;"
+                                       " background: white; }")
+                            .arg(Theme::css(Theme::border)));
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(12, 8, 8, 10);
     rows->setSpacing(6);
@@ -559,7 +568,7 @@ QWidget* EditTabDialog::entryCard(size_t index)
     parts.unit = new QLineEdit(entry.unitText, card);
     parts.unit->setObjectName(QStringLiteral("entryUnitEdit"));
     auto* prefix = new QLabel(QStringLiteral("R$ "), parts.unit);
-    prefix->setStyleSheet(QStringLiteral("color: #6B7280; background: transparent;"));
+    prefix->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(Theme::textMuted)));
     prefix->move(8, 6);
     parts.unit->setTextMargins(prefix->sizeHint().width(), 0, 0, 0);
     // No operation changes the price of a line already on the tab.
@@ -576,7 +585,8 @@ QWidget* EditTabDialog::entryCard(size_t index)
     fields->addLayout(editTabLabelled(QStringLiteral("Preço Unitário"), parts.unit, card), 2);
 
     parts.subtotal = TabForm::plain(QString(), card, QStringLiteral("entrySubtotalLabel"));
-    parts.subtotal->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: #00374B;"));
+    parts.subtotal->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 14px; color: %1;").arg(Theme::css(Theme::primary)));
     parts.subtotal->setMinimumHeight(parts.unit->sizeHint().height());
     fields->addLayout(editTabLabelled(QStringLiteral("Subtotal"), parts.subtotal, card), 2);
     rows->addLayout(fields);

@@ -32,17 +32,13 @@ namespace {
 constexpr int newTabWidth = 560;
 constexpr double newTabHeightShare = 0.88;
 constexpr int newTabMargin = 20;
-const QColor newTabGrey(0x6B, 0x72, 0x80);
-const QColor newTabStepOff(0xF3, 0xF4, 0xF6);
-const QColor newTabStepIconOff(0x9C, 0xA3, 0xAF);
-const QColor newTabRed(0xDC, 0x26, 0x26);
 
 void newTabStyleStep(QToolButton* button, bool enabled)
 {
     button->setEnabled(enabled);
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
-                              .arg((enabled ? Theme::primary : newTabStepOff).name()));
+                              .arg((enabled ? Theme::primary : Theme::coolGrey100).name()));
 }
 
 // A bare minus, the plus icon's partner.
@@ -61,12 +57,15 @@ QPixmap newTabMinus(const QColor& color)
 // A choice box: highlighted once something is chosen, grey otherwise.
 void newTabStyleChoice(QPushButton* box, QLabel* text, bool chosen)
 {
-    box->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: #EFF6FF; border: 1px solid #93C5FD;"
+    box->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
                                                " border-radius: 10px; }")
-                              : QStringLiteral("QPushButton { background: #F9FAFB; border: 1px solid #E5E7EB;"
-                                               " border-radius: 10px; }"));
-    text->setStyleSheet(chosen ? QStringLiteral("color: #1D4ED8; font-weight: bold; font-size: 14px;")
-                               : QStringLiteral("color: #374151; font-size: 14px;"));
+                                    .arg(Theme::css(Theme::chosenTint), Theme::css(Theme::chosenBorder))
+                              : QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
+                                               " border-radius: 10px; }")
+                                    .arg(Theme::css(Theme::coolGrey50), Theme::css(Theme::border)));
+    text->setStyleSheet(chosen
+            ? QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(Theme::css(Theme::chosenText))
+            : QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::coolGrey700)));
 }
 
 QPushButton* newTabChoiceBox(const QString& name, QWidget* parent)
@@ -107,11 +106,11 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_customerBox = newTabChoiceBox(QStringLiteral("customerBox"), content);
     auto* customerRow = new QHBoxLayout(m_customerBox);
     customerRow->setContentsMargins(14, 8, 14, 8);
-    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::Person, newTabGrey, 22, m_customerBox));
+    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::Person, Theme::textMuted, 22, m_customerBox));
     m_customerText = TabForm::plain(QString(), m_customerBox, QStringLiteral("customerNameLabel"));
     m_customerText->setAttribute(Qt::WA_TransparentForMouseEvents);
     customerRow->addWidget(m_customerText, 1);
-    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, newTabGrey, 20, m_customerBox));
+    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_customerBox));
     connect(m_customerBox, &QPushButton::clicked, this, &NewTabDialog::chooseCustomer);
     column->addWidget(m_customerBox);
     column->addSpacing(6);
@@ -127,7 +126,7 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_professionalText = TabForm::plain(QString(), m_professionalBox, QStringLiteral("professionalNameLabel"));
     m_professionalText->setAttribute(Qt::WA_TransparentForMouseEvents);
     professionalRow->addWidget(m_professionalText, 1);
-    professionalRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, newTabGrey, 20, m_professionalBox));
+    professionalRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_professionalBox));
     connect(m_professionalBox, &QPushButton::clicked, this, &NewTabDialog::chooseProfessional);
     column->addWidget(m_professionalBox);
     column->addSpacing(6);
@@ -140,8 +139,9 @@ NewTabDialog::NewTabDialog(QWidget* parent)
         AppIcons::icon(AppIcons::Icon::Add, Theme::primary, 18), QStringLiteral("Adicionar"), content);
     add->setObjectName(QStringLiteral("addItemButton"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #00374B; border-radius: 8px; color: #00374B;"
-                                      " padding: 4px 12px; background: white; font-weight: 600; }"));
+    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+                                      " padding: 4px 12px; background: white; font-weight: 600; }")
+                           .arg(Theme::css(Theme::primary)));
     connect(add, &QPushButton::clicked, this, &NewTabDialog::chooseItem);
     itemsHeader->addWidget(add);
     column->addLayout(itemsHeader);
@@ -153,8 +153,9 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_totalBox = new QWidget(content);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
     m_totalBox->setAttribute(Qt::WA_StyledBackground);
-    m_totalBox->setStyleSheet(QStringLiteral("#totalBox { background: #00374B; border-radius: 10px; }"
-                                             " QLabel { color: white; font-size: 16px; font-weight: bold; }"));
+    m_totalBox->setStyleSheet(QStringLiteral("#totalBox { background: %1; border-radius: 10px; }"
+                                             " QLabel { color: white; font-size: 16px; font-weight: bold; }")
+                                  .arg(Theme::css(Theme::primary)));
     auto* totalRow = new QHBoxLayout(m_totalBox);
     totalRow->setContentsMargins(16, 12, 16, 12);
     totalRow->addWidget(TabForm::plain(QStringLiteral("Total"), m_totalBox), 1);
@@ -185,8 +186,9 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setMinimumHeight(40);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D1D5DB; border-radius: 8px;"
-                                         " padding: 0 18px; background: white; color: #374151; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
+                                         " padding: 0 18px; background: white; color: %2; }")
+                              .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey700)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footerRow->addWidget(cancel);
     footerRow->addStretch(1);
@@ -195,8 +197,9 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_createButton->setCursor(Qt::PointingHandCursor);
     m_createButton->setMinimumSize(180, 40);
     m_createButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 18px 0 34px; background: #00374B;"
-                       " color: white; font-weight: bold; } QPushButton:disabled { background: #4D7381; }"));
+        QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 18px 0 34px; background: %1;"
+                       " color: white; font-weight: bold; } QPushButton:disabled { background: %2; }")
+            .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryDisabled)));
     auto* spinnerRow = new QHBoxLayout(m_createButton);
     spinnerRow->setContentsMargins(14, 0, 0, 0);
     m_spinner = new BusySpinner(Qt::white, 16, m_createButton);
@@ -376,8 +379,9 @@ QWidget* NewTabDialog::lineCard(size_t index)
     LineWidgets& parts = m_lineWidgets[index];
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("tabLineCard"));
-    card->setStyleSheet(QStringLiteral("#tabLineCard { border: 1px solid #E5E7EB; border-radius: 10px;"
-                                       " background: white; }"));
+    card->setStyleSheet(QStringLiteral("#tabLineCard { border: 1px solid %1; border-radius: 10px;"
+                                       " background: white; }")
+                            .arg(Theme::css(Theme::border)));
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(12, 8, 8, 10);
     rows->setSpacing(6);
@@ -391,7 +395,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     auto* remove = new QToolButton(card);
     remove->setObjectName(QStringLiteral("lineRemoveButton"));
     remove->setToolTip(QStringLiteral("Remover"));
-    remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, newTabRed, 20));
+    remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::formError, 20));
     remove->setAutoRaise(true);
     remove->setCursor(Qt::PointingHandCursor);
     connect(remove, &QToolButton::clicked, this, [this, index] {
@@ -408,7 +412,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     auto* unitColumn = new QVBoxLayout;
     unitColumn->setSpacing(2);
     QLabel* unitCaption = TabForm::plain(QStringLiteral("Unitário"), card);
-    unitCaption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    unitCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
     unitColumn->addWidget(unitCaption);
     parts.unit = new QLineEdit(line.unitText, card);
     parts.unit->setObjectName(QStringLiteral("lineUnitEdit"));
@@ -430,7 +434,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
 
     QIcon minusIcon;
     minusIcon.addPixmap(newTabMinus(Qt::white), QIcon::Normal);
-    minusIcon.addPixmap(newTabMinus(newTabStepIconOff), QIcon::Disabled);
+    minusIcon.addPixmap(newTabMinus(Theme::coolGrey400), QIcon::Disabled);
     parts.minus = stepButton(
         line.quantity > 1, minusIcon, [this, index] { setStep(index, -1); }, card);
     parts.minus->setObjectName(QStringLiteral("lineMinusButton"));
@@ -446,7 +450,8 @@ QWidget* NewTabDialog::lineCard(size_t index)
     bottom->addWidget(plus, 0, Qt::AlignBottom);
     bottom->addStretch(1);
     parts.total = TabForm::plain(QString(), card, QStringLiteral("lineTotalLabel"));
-    parts.total->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #00374B;"));
+    parts.total->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(Theme::css(Theme::primary)));
     bottom->addWidget(parts.total, 0, Qt::AlignBottom);
     rows->addLayout(bottom);
 

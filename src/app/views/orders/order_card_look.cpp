@@ -2,20 +2,21 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/format.h"
+#include "platform/ui/theme.h"
 
 #include <QApplication>
 #include <QPainter>
 
-const QColor ordersGreen = QColor::fromRgba(0xFF4CAF50);
-const QColor ordersGrey = QColor::fromRgba(0xFF9E9E9E);
-const QColor ordersRed = QColor::fromRgba(0xFFF44336);
-const QColor ordersBlueGrey = QColor::fromRgba(0xFF607D8B);
-const QColor ordersPayGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor ordersPageBackground = QColor(0xF5, 0xF5, 0xF5);
-const QColor ordersOutline = QColor(0xE0, 0xE0, 0xE0);
-const QColor ordersText = QColor(0x1F, 0x29, 0x37);
-const QColor ordersMuted = QColor(0x6B, 0x72, 0x80);
-const QColor ordersStripe = QColor(0xE5, 0xE7, 0xEB, 102);
+const QColor ordersGreen = Theme::green500;
+const QColor ordersGrey = Theme::grey500;
+const QColor ordersRed = Theme::error;
+const QColor ordersBlueGrey = Theme::blueGrey500;
+const QColor ordersPayGreen = Theme::green800;
+const QColor ordersPageBackground = Theme::grey100;
+const QColor ordersOutline = Theme::grey300;
+const QColor ordersText = Theme::coolGrey800;
+const QColor ordersMuted = Theme::textMuted;
+const QColor ordersStripe = Theme::borderAlpha102;
 
 QFont ordersFont(int pixelSize, QFont::Weight weight)
 {

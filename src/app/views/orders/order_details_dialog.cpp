@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -81,16 +82,16 @@ void OrderDetailsDialog::buildBody()
     // The header: title, badge, then the sale's button before the close icon.
     auto* header = findChild<QWidget*>(QStringLiteral("cardHeader"));
     auto* headerLayout = header ? qobject_cast<QHBoxLayout*>(header->layout()) : nullptr;
-    m_badge = tabDetailsPlain(QString(), this, QStringLiteral("orderStatusBadge"));
+    m_badge = TextStyle::label(QString(), {}, this, QStringLiteral("orderStatusBadge"));
     m_saleButton = new QToolButton(this);
     m_saleButton->setObjectName(QStringLiteral("orderSaleButton"));
     m_saleButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_saleButton->setIcon(AppIcons::icon(AppIcons::Icon::Receipt, Qt::white, 16));
     m_saleButton->setCursor(Qt::PointingHandCursor);
-    m_saleButton->setStyleSheet(
-        QStringLiteral("QToolButton { color: white; border: 1px solid rgba(255,255,255,120); border-radius: 8px;"
-                       " padding: 4px 10px; font-size: 13px; font-weight: 600; }"
-                       "QToolButton:hover { background: rgba(255,255,255,40); }"));
+    m_saleButton->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1px solid %1; border-radius: 8px;"
+                                               " padding: 4px 10px; font-size: 13px; font-weight: 600; }"
+                                               "QToolButton:hover { background: %2; }")
+                                    .arg(Theme::css(Theme::whiteAlpha120), Theme::css(Theme::whiteAlpha40)));
     connect(m_saleButton, &QToolButton::clicked, this, &OrderDetailsDialog::openSale);
     if (headerLayout) {
         const int close = headerLayout->indexOf(closeButton());
@@ -129,9 +130,10 @@ void OrderDetailsDialog::buildBody()
     m_addButton->setObjectName(QStringLiteral("orderAddItemButton"));
     m_addButton->setIcon(DialogIcons::icon(DialogIcons::Icon::Plus, Theme::primary, 16));
     m_addButton->setCursor(Qt::PointingHandCursor);
-    m_addButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
+    m_addButton->setStyleSheet(QStringLiteral("QPushButton { color: %2; border: 1px solid %2; border-radius: 8px;"
                                               " padding: 4px 12px; font-weight: 600; background: white; }"
-                                              "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
+                                              "QPushButton:disabled { color: %1; border-color: %1; }")
+                                   .arg(Theme::css(Theme::grey400))
                                    .arg(Theme::primary.name()));
     connect(m_addButton, &QPushButton::clicked, this, &OrderDetailsDialog::addItem);
     body->addWidget(tabDetailsSectionCaption(QStringLiteral("Itens"), m_scrollBody, m_addButton));
@@ -145,11 +147,11 @@ void OrderDetailsDialog::buildBody()
         QStringLiteral("#orderTotalBox { background: %1; border-radius: 12px; }").arg(Theme::primary.name()));
     auto* totalLayout = new QHBoxLayout(totalBox);
     totalLayout->setContentsMargins(16, 12, 16, 12);
-    QLabel* totalCaption = tabDetailsPlain(QStringLiteral("Total"), totalBox);
+    QLabel* totalCaption = TextStyle::label(QStringLiteral("Total"), {}, totalBox);
     totalCaption->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 600;"));
     totalLayout->addWidget(totalCaption);
     totalLayout->addStretch(1);
-    m_totalLabel = tabDetailsPlain(QString(), totalBox, QStringLiteral("orderTotalLabel"));
+    m_totalLabel = TextStyle::label(QString(), {}, totalBox, QStringLiteral("orderTotalLabel"));
     m_totalLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
     totalLayout->addWidget(m_totalLabel);
     body->addWidget(totalBox);
@@ -159,9 +161,11 @@ void OrderDetailsDialog::buildBody()
     m_noteEdit->setObjectName(QStringLiteral("orderNoteEdit"));
     m_noteEdit->setPlaceholderText(QStringLiteral("Observações da comanda..."));
     m_noteEdit->setPlainText(m_order.note);
-    m_noteEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #D1D5DB; border-radius: 10px;"
-                                             " padding: 4px; background: white; }"
-                                             "QPlainTextEdit:read-only { background: #F9FAFB; color: #4B5563; }"));
+    m_noteEdit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
+                       " padding: 4px; background: white; }"
+                       "QPlainTextEdit:read-only { background: %2; color: %3; }")
+            .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey50), Theme::css(Theme::coolGrey600)));
     // Two to four lines of text.
     const int line = m_noteEdit->fontMetrics().lineSpacing();
     const int frame = 2 * (m_noteEdit->frameWidth() + 8);
@@ -175,9 +179,10 @@ void OrderDetailsDialog::buildBody()
     m_saveNoteButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Theme::primary, 16));
     m_saveNoteButton->setFlat(true);
     m_saveNoteButton->setCursor(Qt::PointingHandCursor);
-    m_saveNoteButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px;"
+    m_saveNoteButton->setStyleSheet(QStringLiteral("QPushButton { color: %2; border: none; padding: 4px 8px;"
                                                    " font-weight: 600; }"
-                                                   "QPushButton:disabled { color: #BDBDBD; }")
+                                                   "QPushButton:disabled { color: %1; }")
+                                        .arg(Theme::css(Theme::grey400))
                                         .arg(Theme::primary.name()));
     connect(m_saveNoteButton, &QPushButton::clicked, this, &OrderDetailsDialog::saveNote);
     noteActions->addWidget(m_saveNoteButton);
@@ -185,9 +190,9 @@ void OrderDetailsDialog::buildBody()
 
     auto* updated = new QHBoxLayout;
     updated->setSpacing(6);
-    updated->addWidget(tabDetailsIcon(AppIcons::Icon::Clock, tabDetailsGrey, 16, m_scrollBody));
-    m_updatedLabel = tabDetailsPlain(QString(), m_scrollBody, QStringLiteral("orderUpdatedLabel"));
-    m_updatedLabel->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px;"));
+    updated->addWidget(tabDetailsIcon(AppIcons::Icon::Clock, Theme::textMuted, 16, m_scrollBody));
+    m_updatedLabel = TextStyle::label(QString(), {}, m_scrollBody, QStringLiteral("orderUpdatedLabel"));
+    m_updatedLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
     updated->addWidget(m_updatedLabel, 1);
     body->addLayout(updated);
     body->addStretch(1);
@@ -196,22 +201,23 @@ void OrderDetailsDialog::buildBody()
 
     m_footer = new QWidget(this);
     m_footer->setObjectName(QStringLiteral("orderDetailsFooter"));
-    m_footer->setStyleSheet(QStringLiteral("#orderDetailsFooter { border-top: 1px solid #E5E7EB; }"));
+    m_footer->setStyleSheet(
+        QStringLiteral("#orderDetailsFooter { border-top: 1px solid %1; }").arg(Theme::css(Theme::border)));
     auto* footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(22, 12, 22, 16);
     footer->setSpacing(10);
     QPushButton* close = tabDetailsButton(
-        QStringLiteral("Fechar"), QStringLiteral("orderCloseButton"), QColor(0x4B, 0x55, 0x63), false, {}, m_footer);
+        QStringLiteral("Fechar"), QStringLiteral("orderCloseButton"), Theme::coolGrey600, false, {}, m_footer);
     connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(close);
     footer->addStretch(1);
     m_editButton = tabDetailsButton(QStringLiteral("Editar"), QStringLiteral("orderEditButton"), Theme::primary, false,
         AppIcons::icon(AppIcons::Icon::Pencil, Theme::primary, 16), m_footer);
     connect(m_editButton, &QPushButton::clicked, this, &OrderDetailsDialog::editOrder);
-    m_cancelButton = tabDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("orderCancelButton"), tabDetailsRed,
-        false, AppIcons::icon(AppIcons::Icon::Cancel, tabDetailsRed, 16), m_footer);
+    m_cancelButton = tabDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("orderCancelButton"), Theme::formError,
+        false, AppIcons::icon(AppIcons::Icon::Cancel, Theme::formError, 16), m_footer);
     connect(m_cancelButton, &QPushButton::clicked, this, &OrderDetailsDialog::cancelTab);
-    m_payButton = tabDetailsButton(QStringLiteral("Pagar"), QStringLiteral("orderPayButton"), tabDetailsGreen, true,
+    m_payButton = tabDetailsButton(QStringLiteral("Pagar"), QStringLiteral("orderPayButton"), Theme::success, true,
         AppIcons::icon(AppIcons::Icon::Cart, Qt::white, 16), m_footer);
     connect(m_payButton, &QPushButton::clicked, this, &OrderDetailsDialog::pay);
     footer->addWidget(m_editButton);
@@ -244,8 +250,9 @@ void OrderDetailsDialog::render()
         const QString hover = open ? QStringLiteral("QPushButton#%1:hover:enabled { border-color: %2; }")
                                          .arg(chip->objectName(), Theme::primary.name())
                                    : QString();
-        chip->setStyleSheet(QStringLiteral("QPushButton#%1 { background: #F8F9FA; border: 1px solid #E5E7EB;"
+        chip->setStyleSheet(QStringLiteral("QPushButton#%3 { background: %1; border: 1px solid %2;"
                                            " border-radius: 12px; text-align: left; }")
+                                .arg(Theme::css(Theme::sectionSurface), Theme::css(Theme::border))
                                 .arg(chip->objectName())
             + hover);
     }

@@ -92,7 +92,7 @@ QPixmap ordersCardShape(const QSize& size, const QColor& border, int dividerY, q
         const QRect inner
             = QRect(QPoint(0, 0), size)
                   .adjusted(ordersBorder + ordersPadding - 2, ordersPadding, -ordersPadding, -ordersPadding);
-        p.setPen(QPen(QColor(0xEE, 0xEE, 0xEE), 1));
+        p.setPen(QPen(Theme::grey200, 1));
         p.drawLine(inner.left(), dividerY, inner.right(), dividerY);
     });
 }
@@ -342,7 +342,7 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const double shown = double(area.height()) / needed;
         const double at = double(offset) / needed;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 60));
+        p.setBrush(Theme::blackAlpha60);
         p.drawRoundedRect(
             QRectF(area.right() - 2, area.top() + at * area.height(), 3, qMax(8.0, shown * area.height())), 1.5, 1.5);
     }

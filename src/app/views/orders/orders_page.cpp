@@ -111,7 +111,8 @@ QWidget* OrdersPage::buildToolbar()
 
     m_count = new QLabel(bar);
     m_count->setObjectName(QStringLiteral("ordersCountLabel"));
-    m_count->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: #374151;"));
+    m_count->setStyleSheet(
+        QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey700)));
     row->addWidget(m_count, 0, Qt::AlignBottom);
     row->addStretch();
 
@@ -121,7 +122,7 @@ QWidget* OrdersPage::buildToolbar()
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         auto* label = new QLabel(caption, box);
-        label->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
         column->addWidget(label);
         control->setParent(box);
         control->setFixedSize(width, 38);
@@ -133,8 +134,9 @@ QWidget* OrdersPage::buildToolbar()
     m_search->setObjectName(QStringLiteral("ordersSearchLineEdit"));
     m_search->setPlaceholderText(QStringLiteral("Número, cliente..."));
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, ordersMuted, 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #D1D5DB;"
-                                           " border-radius: 8px; padding: 0 8px; }"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
+                                           " border-radius: 8px; padding: 0 8px; }")
+                                .arg(Theme::css(Theme::coolGrey300)));
     m_search->setFixedSize(340, 38);
     row->addWidget(m_search, 0, Qt::AlignBottom);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -169,8 +171,9 @@ QWidget* OrdersPage::buildToolbar()
     auto* day = new QPushButton;
     day->setObjectName(QStringLiteral("ordersDateButton"));
     day->setCursor(Qt::PointingHandCursor);
-    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D1D5DB; border-radius: 8px; background: white;"
-                                      " }"));
+    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: white;"
+                                      " }")
+                           .arg(Theme::css(Theme::coolGrey300)));
     auto* dayRow = new QHBoxLayout(day);
     dayRow->setContentsMargins(10, 2, 10, 2);
     m_dayLabel = new QLabel(day);
@@ -198,7 +201,7 @@ QWidget* OrdersPage::buildListArea()
     loadingLayout->addStretch();
     loadingLayout->addWidget(new BusySpinner(Theme::primary, 36, loading), 0, Qt::AlignHCenter);
     auto* loadingText = new QLabel(QStringLiteral("Carregando comandas..."), loading);
-    loadingText->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 14px;"));
+    loadingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::textMuted)));
     loadingLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingLayout->addStretch();
     m_listStack->addWidget(loading);
@@ -208,13 +211,14 @@ QWidget* OrdersPage::buildListArea()
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch();
     auto* icon = new QLabel(empty);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0x9C, 0xA3, 0xAF), 56));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::coolGrey400, 56));
     emptyLayout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("Nenhuma comanda encontrada"), empty);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #374151;"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey700)));
     emptyLayout->addWidget(title, 0, Qt::AlignHCenter);
     auto* hint = new QLabel(QStringLiteral("Tente ajustar os filtros ou crie uma nova comanda"), empty);
-    hint->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     emptyLayout->addWidget(hint, 0, Qt::AlignHCenter);
     emptyLayout->addStretch();
     m_listStack->addWidget(empty);
@@ -236,7 +240,7 @@ QWidget* OrdersPage::buildListArea()
     header->addStretch();
     m_showing = new QLabel(list);
     m_showing->setObjectName(QStringLiteral("ordersShowingLabel"));
-    m_showing->setStyleSheet(QStringLiteral("color: #374151;"));
+    m_showing->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::coolGrey700)));
     header->addWidget(m_showing);
     listLayout->addLayout(header);
     connect(m_pageSizeBox, &QComboBox::activated, this, [this](int index) {

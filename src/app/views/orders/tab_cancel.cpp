@@ -6,6 +6,8 @@
 #include "platform/async.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,25 +45,27 @@ QCoro::Task<void> TabCancel::cancelTask()
     auto* head = new QWidget(card);
     head->setObjectName(QStringLiteral("cancelTabHeader"));
     head->setStyleSheet(QStringLiteral(
-        "#cancelTabHeader { background: #FEE2E2; border-top-left-radius: 16px; border-top-right-radius: 16px; }"));
+        "#cancelTabHeader { background: %1; border-top-left-radius: 16px; border-top-right-radius: 16px; }")
+                            .arg(Theme::css(Theme::dangerTintStrong)));
     auto* headLayout = new QHBoxLayout(head);
     headLayout->setContentsMargins(16, 12, 10, 12);
-    headLayout->addWidget(tabDetailsIcon(AppIcons::Icon::Cancel, tabDetailsRed, 22, head));
-    QLabel* title = tabDetailsPlain(QStringLiteral("Cancelar Comanda"), head);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(tabDetailsRed.name()));
+    headLayout->addWidget(tabDetailsIcon(AppIcons::Icon::Cancel, Theme::formError, 22, head));
+    QLabel* title = TextStyle::label(QStringLiteral("Cancelar Comanda"), {}, head);
+    title->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(Theme::formError.name()));
     headLayout->addWidget(title, 1);
     auto* close = new QToolButton(head);
     close->setObjectName(QStringLiteral("cancelTabCloseButton"));
     close->setToolTip(QStringLiteral("Fechar"));
-    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, tabDetailsRed, 20));
+    close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Theme::formError, 20));
     close->setAutoRaise(true);
     headLayout->addWidget(close);
     layout->addWidget(head);
     auto* reason = new QPlainTextEdit(card);
     reason->setObjectName(QStringLiteral("cancelReasonEdit"));
     reason->setPlaceholderText(QStringLiteral("Motivo (opcional)"));
-    reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #D1D5DB; border-radius: 10px;"
-                                         " padding: 4px; background: white; }"));
+    reason->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
+                                         " padding: 4px; background: white; }")
+                              .arg(Theme::css(Theme::coolGrey300)));
     reason->setFixedHeight(3 * reason->fontMetrics().lineSpacing() + 2 * (reason->frameWidth() + 8));
     auto* reasonBox = new QVBoxLayout;
     reasonBox->setContentsMargins(16, 0, 16, 0);
@@ -71,9 +75,9 @@ QCoro::Task<void> TabCancel::cancelTask()
     buttons->setContentsMargins(16, 0, 16, 0);
     buttons->addStretch(1);
     QPushButton* back = tabDetailsButton(
-        QStringLiteral("Voltar"), QStringLiteral("cancelTabBackButton"), QColor(0x4B, 0x55, 0x63), false, {}, card);
+        QStringLiteral("Voltar"), QStringLiteral("cancelTabBackButton"), Theme::coolGrey600, false, {}, card);
     QPushButton* confirm = tabDetailsButton(QStringLiteral("Confirmar"), QStringLiteral("cancelTabConfirmButton"),
-        tabDetailsRed, true, AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), card);
+        Theme::formError, true, AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), card);
     buttons->addWidget(back);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "app/views/orders/tab_details_look.h"
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_error.h"
 
@@ -8,10 +9,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-const QColor tabDetailsGreen = QColor::fromRgba(0xFF16A34A);
-const QColor tabDetailsRed = QColor::fromRgba(0xFFDC2626);
-const QColor tabDetailsGrey = QColor::fromRgba(0xFF6B7280);
 
 TabDetailsElidedLabel::TabDetailsElidedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -31,15 +28,6 @@ void TabDetailsElidedLabel::paintEvent(QPaintEvent*)
         area, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
-QLabel* tabDetailsPlain(const QString& text, QWidget* parent, const QString& name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -50,9 +38,9 @@ QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWid
 
 QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment)
 {
-    QLabel* caption = tabDetailsPlain(text, parent);
-    caption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 12px; font-weight: bold;"));
-    caption->setAlignment(alignment | Qt::AlignVCenter);
+    QLabel* caption = TextStyle::label(text,
+        {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::textMuted, .alignment = alignment | Qt::AlignVCenter},
+        parent);
     if (width > 0)
         caption->setFixedWidth(width);
     return caption;
@@ -64,12 +52,13 @@ QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget*
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 2);
     layout->setSpacing(10);
-    QLabel* caption = tabDetailsPlain(text, row);
-    caption->setStyleSheet(QStringLiteral("color: #1F2937; font-size: 14px; font-weight: bold;"));
+    QLabel* caption = TextStyle::label(text, {}, row);
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(Theme::css(Theme::coolGrey800)));
     layout->addWidget(caption);
     auto* rule = new QFrame(row);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     layout->addWidget(rule, 1, Qt::AlignVCenter);
     if (trailing)
         layout->addWidget(trailing);
@@ -84,13 +73,15 @@ QPushButton* tabDetailsButton(
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isNull())
         button->setIcon(icon);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
                                                   " border-radius: 10px; padding: 9px 18px; font-weight: bold; }"
-                                                  "QPushButton:disabled { background: #BDBDBD; }")
+                                                  "QPushButton:disabled { background: %1; }")
+                                       .arg(Theme::css(Theme::grey400))
                                        .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
+                                 : QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
                                                   " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
-                                                  "QPushButton:disabled { color: #BDBDBD; border-color: #BDBDBD; }")
+                                                  "QPushButton:disabled { color: %1; border-color: %1; }")
+                                       .arg(Theme::css(Theme::grey400))
                                        .arg(colour.name()));
     return button;
 }
@@ -103,8 +94,9 @@ QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, 
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(26, 26);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 13px; }"
-                                         "QToolButton:disabled { background: #BDBDBD; }")
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %2; border: none; border-radius: 13px; }"
+                                         "QToolButton:disabled { background: %1; }")
+                              .arg(Theme::css(Theme::grey400))
                               .arg(Theme::primary.name()));
     return button;
 }
@@ -123,15 +115,15 @@ QPushButton* tabDetailsChip(
     layout->addWidget(picture);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* small = tabDetailsPlain(caption, chip);
-    small->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    QLabel* small = TextStyle::label(caption, {}, chip);
+    small->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
     texts->addWidget(small);
     auto* shown = new TabDetailsElidedLabel(QString(), chip);
     shown->setObjectName(name + QStringLiteral("Value"));
-    shown->setStyleSheet(QStringLiteral("color: #111827; font-size: 14px; font-weight: 600;"));
+    shown->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(Theme::css(Theme::text)));
     texts->addWidget(shown);
     layout->addLayout(texts, 1);
-    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, tabDetailsGrey, 18, chip);
+    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, Theme::textMuted, 18, chip);
     layout->addWidget(down);
     for (QWidget* part : {static_cast<QWidget*>(picture), static_cast<QWidget*>(small), static_cast<QWidget*>(shown),
              static_cast<QWidget*>(down)})
@@ -157,10 +149,10 @@ QString tabDetailsFailureText(const std::exception_ptr& failure)
 TabDetailsBadge tabDetailsStatusBadge(const QString& status)
 {
     if (status == QLatin1String("OPEN"))
-        return {QStringLiteral("Aberta"), tabDetailsGreen, QColor::fromRgba(0xFFDCFCE7)};
+        return {QStringLiteral("Aberta"), Theme::success, Theme::successTintStrong};
     if (status == QLatin1String("DONE"))
-        return {QStringLiteral("Fechada"), tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
+        return {QStringLiteral("Fechada"), Theme::textMuted, Theme::coolGrey100};
     if (status == QLatin1String("CANCELED"))
-        return {QStringLiteral("Cancelada"), tabDetailsRed, QColor::fromRgba(0xFFFEE2E2)};
-    return {status, tabDetailsGrey, QColor::fromRgba(0xFFF3F4F6)};
+        return {QStringLiteral("Cancelada"), Theme::formError, Theme::dangerTintStrong};
+    return {status, Theme::textMuted, Theme::coolGrey100};
 }

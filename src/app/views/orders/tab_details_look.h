@@ -15,9 +15,6 @@ class QToolButton;
 class QWidget;
 
 // The look of the tab details dialog and of the cards it opens.
-extern const QColor tabDetailsGreen;
-extern const QColor tabDetailsRed;
-extern const QColor tabDetailsGrey;
 
 // One line of text, cut with an ellipsis when it does not fit; text() keeps it whole.
 class TabDetailsElidedLabel : public QLabel {
@@ -28,7 +25,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-QLabel* tabDetailsPlain(const QString& text, QWidget* parent, const QString& name = QString());
 QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent);
 // "_TH": a column caption of the items table.
 QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment);

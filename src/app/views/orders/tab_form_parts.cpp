@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +45,8 @@ QLabel* TabForm::plain(const QString& text, QWidget* parent, const QString& obje
 QLabel* TabForm::caption(const QString& text, QWidget* parent)
 {
     QLabel* label = plain(text, parent);
-    label->setStyleSheet(QStringLiteral("color: #4B5563; font-size: 13px; font-weight: 600;"));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px; font-weight: 600;").arg(Theme::css(Theme::coolGrey600)));
     return label;
 }
 
@@ -53,7 +55,7 @@ void TabForm::showAvatar(QLabel* label, const QString& address, int size)
     label->setFixedSize(size, size);
     // A late picture of an earlier choice must not replace the current one.
     label->setProperty("avatarAddress", address);
-    label->setPixmap(AppIcons::pixmap(AppIcons::Icon::Person, QColor(0x6B, 0x72, 0x80), size));
+    label->setPixmap(AppIcons::pixmap(AppIcons::Icon::Person, Theme::textMuted, size));
     if (address.isEmpty())
         return;
     QPointer<QLabel> target(label);

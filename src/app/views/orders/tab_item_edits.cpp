@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,11 +57,10 @@ void TabItemsSection::rebuildItems()
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 18, 0, 18);
         layout->setSpacing(6);
-        layout->addWidget(
-            tabDetailsIcon(AppIcons::Icon::Receipt, QColor(0x9C, 0xA3, 0xAF), 36, empty), 0, Qt::AlignHCenter);
+        layout->addWidget(tabDetailsIcon(AppIcons::Icon::Receipt, Theme::coolGrey400, 36, empty), 0, Qt::AlignHCenter);
         QLabel* text
             = tabDetailsPlain(QStringLiteral("Nenhum item na comanda"), empty, QStringLiteral("orderNoItemsLabel"));
-        text->setStyleSheet(QStringLiteral("color: #6B7280;"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
         layout->addWidget(text, 0, Qt::AlignHCenter);
         m_itemsLayout->addWidget(empty);
         return;
@@ -88,7 +88,7 @@ void TabItemsSection::rebuildItems()
         const int index = int(i);
         auto* rule = new QFrame(m_itemsBox);
         rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: #EEF0F2;"));
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::ruleFill)));
         m_itemsLayout->addWidget(rule);
 
         auto* row = new QWidget(m_itemsBox);
@@ -97,7 +97,7 @@ void TabItemsSection::rebuildItems()
         columns(layout);
         auto* name = new TabDetailsElidedLabel(line.name, row);
         name->setObjectName(QStringLiteral("orderItemNameLabel"));
-        name->setStyleSheet(QStringLiteral("color: #111827; font-weight: 600;"));
+        name->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::css(Theme::text)));
         layout->addWidget(name, 1);
         const double unit = line.price.value_or(0.0);
         QLabel* price = tabDetailsPlain(Format::money(unit), row, QStringLiteral("orderItemPriceLabel"));

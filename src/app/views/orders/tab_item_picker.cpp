@@ -69,8 +69,9 @@ TabItemPicker::TabItemPicker(std::vector<CatalogueItem> catalog, QWidget* parent
     close->setObjectName(QStringLiteral("pickerCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
     close->setMinimumHeight(36);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #00374B; border-radius: 8px; color: #00374B;"
-                                        " padding: 0 18px; background: white; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+                                        " padding: 0 18px; background: white; }")
+                             .arg(Theme::css(Theme::primary)));
     connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     footer->addWidget(close);
     column->addLayout(footer);

@@ -1,5 +1,7 @@
 #include "app/views/orders/tab_picker_row_delegate.h"
 
+#include "platform/ui/theme.h"
+
 #include <QPainter>
 
 namespace {
@@ -18,11 +20,11 @@ void TabPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool enabled = index.flags().testFlag(Qt::ItemIsEnabled);
     const QRect row = option.rect;
     painter->save();
-    painter->fillRect(row, enabled ? QColor(Qt::white) : QColor(0xE5, 0xE7, 0xEB));
+    painter->fillRect(row, enabled ? QColor(Qt::white) : Theme::border);
     if (enabled && option.state.testFlag(QStyle::State_MouseOver))
-        painter->fillRect(row, QColor(0, 0x37, 0x4B, 14));
-    const QColor strong = enabled ? QColor(0x11, 0x18, 0x27) : QColor(0x9C, 0xA3, 0xAF);
-    const QColor soft = enabled ? QColor(0x6B, 0x72, 0x80) : QColor(0x9C, 0xA3, 0xAF);
+        painter->fillRect(row, Theme::primaryAlpha14);
+    const QColor strong = enabled ? Theme::text : Theme::coolGrey400;
+    const QColor soft = enabled ? Theme::textMuted : Theme::coolGrey400;
     const QRect text = row.adjusted(16, 8, -16, -8);
     QFont nameFont = option.font;
     nameFont.setBold(true);
@@ -42,7 +44,7 @@ void TabPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(soft);
     painter->drawText(QRect(text.left(), text.center().y(), left.width(), text.height() / 2),
         Qt::AlignLeft | Qt::AlignVCenter, index.data(TabPickerIdRole).toString());
-    painter->setPen(QColor(0xE5, 0xE7, 0xEB));
+    painter->setPen(Theme::border);
     painter->drawLine(row.bottomLeft(), row.bottomRight());
     painter->restore();
 }

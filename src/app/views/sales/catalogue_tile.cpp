@@ -2,6 +2,7 @@
 
 #include "platform/format.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -13,10 +14,6 @@
 
 namespace {
 constexpr int tileImageHeight = 82;
-const QColor tileGrey(0xE0, 0xE0, 0xE0);
-const QColor tileChipRed(0xC6, 0x28, 0x28);
-const QColor tileChipRedBack(0xFF, 0xEB, 0xEE);
-const QColor tileChipDark(0x42, 0x42, 0x42);
 
 bool tileIsNetwork(const QString& image)
 {
@@ -91,7 +88,7 @@ void CatalogueTile::paintEvent(QPaintEvent*)
 
     const QRectF picture(card.left(), card.top(), card.width(), tileImageHeight);
     if (m_picture.isNull()) {
-        p.fillRect(picture, tileGrey);
+        p.fillRect(picture, Theme::grey300);
     } else {
         const QPixmap scaled
             = m_picture.scaled(picture.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -101,19 +98,19 @@ void CatalogueTile::paintEvent(QPaintEvent*)
     }
     if (m_phase >= 0.0) {
         // The sheen runs across the grey tile.
-        p.fillRect(card, tileGrey);
+        p.fillRect(card, Theme::grey300);
         QLinearGradient sheen(
             card.left() + (m_phase * 2 - 1) * card.width(), 0, card.left() + (m_phase * 2) * card.width(), 0);
-        sheen.setColorAt(0, QColor(255, 255, 255, 0));
-        sheen.setColorAt(0.5, QColor(255, 255, 255, 150));
-        sheen.setColorAt(1, QColor(255, 255, 255, 0));
+        sheen.setColorAt(0, Theme::whiteAlpha0);
+        sheen.setColorAt(0.5, Theme::whiteAlpha150);
+        sheen.setColorAt(1, Theme::whiteAlpha0);
         p.fillRect(card, sheen);
         p.setClipping(false);
         return;
     }
     QLinearGradient shade(picture.topLeft(), picture.bottomLeft());
-    shade.setColorAt(0, QColor(0, 0, 0, 77));
-    shade.setColorAt(1, QColor(0, 0, 0, 153));
+    shade.setColorAt(0, Theme::blackAlpha77);
+    shade.setColorAt(1, Theme::blackAlpha153);
     p.fillRect(picture, shade);
 
     QFont bold = font();
@@ -154,7 +151,7 @@ void CatalogueTile::paintEvent(QPaintEvent*)
         const QRectF badge(picture.right() - sm.horizontalAdvance(m_label) - 18, picture.top() + 6,
             sm.horizontalAdvance(m_label) + 12, sm.height() + 4);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 170));
+        p.setBrush(Theme::blackAlpha170);
         p.drawRoundedRect(badge, 8, 8);
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, m_label);
@@ -164,7 +161,7 @@ void CatalogueTile::paintEvent(QPaintEvent*)
     priceFont.setBold(true);
     priceFont.setPixelSize(14);
     p.setFont(priceFont);
-    p.setPen(QColor(0x21, 0x21, 0x21));
+    p.setPen(Theme::grey900);
     const QRectF priceBox(card.left() + 8, picture.bottom() + 4, card.width() - 16, 20);
     p.drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter, priceText());
 
@@ -174,14 +171,14 @@ void CatalogueTile::paintEvent(QPaintEvent*)
         const QFontMetrics sm(small);
         const QRectF chip(card.left() + 8, priceBox.bottom() + 2, sm.horizontalAdvance(m_label) + 12, sm.height() + 2);
         p.setPen(Qt::NoPen);
-        p.setBrush(out ? tileChipRedBack : tileChipDark);
+        p.setBrush(out ? Theme::red50 : Theme::grey800);
         p.drawRoundedRect(chip, 7, 7);
-        p.setPen(out ? tileChipRed : Qt::white);
+        p.setPen(out ? Theme::red800 : Qt::white);
         p.drawText(chip, Qt::AlignCenter, m_label);
     }
     p.setClipping(false);
     p.setOpacity(1.0);
-    p.setPen(QColor(0, 0, 0, 30));
+    p.setPen(Theme::blackAlpha30);
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(card, 10, 10);
 }

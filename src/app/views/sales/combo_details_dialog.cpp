@@ -4,6 +4,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString comboDefaultPicture = QStringLiteral(":/assets/images/image_default.jpg");
 
 // An enlarged picture that fits the dialog.
 class ComboImageView : public QLabel {
@@ -114,7 +114,7 @@ void ComboDetailsDialog::show(const CatalogueItem& combo)
 
 void ComboDetailsDialog::showImageDialog(const std::optional<QString>& address)
 {
-    auto* view = new ComboImageView(address && !address->isEmpty() ? QPixmap() : QPixmap(comboDefaultPicture));
+    auto* view = new ComboImageView(address && !address->isEmpty() ? QPixmap() : QPixmap(Theme::defaultPicture));
     if (address && !address->isEmpty()) {
         // One that cannot be had leaves the view empty.
         NetworkImageLoader::instance().load(

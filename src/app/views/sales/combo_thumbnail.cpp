@@ -2,15 +2,15 @@
 
 #include "app/views/sales/combo_details_dialog.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QMouseEvent>
 
 namespace {
-const QString comboThumbnailDefaultPicture = QStringLiteral(":/assets/images/image_default.jpg");
 
 QPixmap comboDefaultPixmap(int side)
 {
-    return QPixmap(comboThumbnailDefaultPicture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap(Theme::defaultPicture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,10 +13,6 @@
 #include <algorithm>
 
 namespace {
-const QColor counterHighlight(0xE3, 0xF2, 0xFD);
-const QColor counterHighlightText(0x15, 0x65, 0xC0);
-const QColor counterNeutral(0xF5, 0xF5, 0xF5);
-const QColor counterCaption(0x75, 0x75, 0x75);
 const QString selectorAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
 
 QLabel* selectorPlain(const QString& text, QWidget* parent, const QString& name = QString())
@@ -59,7 +56,7 @@ CounterSelector::CounterSelector(
     m_text = selectorPlain(prompt, this, name + QStringLiteral("Label"));
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* swap = new QLabel(this);
-    swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, counterCaption, 18));
+    swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, Theme::grey600, 18));
     row->addWidget(m_avatar);
     row->addWidget(m_text, 1);
     row->addWidget(swap);
@@ -82,8 +79,8 @@ void CounterSelector::set(const std::optional<QString>& name, const std::optiona
     if (restyle)
         setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
                                      " QLabel { color: %3; font-weight: %4; background: transparent; }")
-                          .arg(objectName(), chosen ? counterHighlight.name() : counterNeutral.name(),
-                              chosen ? counterHighlightText.name() : QStringLiteral("#424242"),
+                          .arg(objectName(), chosen ? Theme::blue50.name() : Theme::grey100.name(),
+                              chosen ? Theme::blue800.name() : Theme::css(Theme::grey800),
                               chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
     const QString address = photo.value_or(QString());
     if (!firstSet && address == m_address)

@@ -6,6 +6,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -14,22 +15,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-const QColor courtesyOrange(0xFB, 0x8C, 0x00);
-
-QLabel* courtesyFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #616161;"));
-    return label;
-}
-} // namespace
 
 CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* parent)
     : BrandCard(AppIcons::icon(AppIcons::Icon::Coin, Qt::white, 26), QStringLiteral("Aplicar Cortesia"), parent)
@@ -51,7 +36,7 @@ CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* paren
     auto* content = new QVBoxLayout;
     content->setContentsMargins(24, 20, 24, 8);
     content->setSpacing(8);
-    content->addWidget(courtesyFieldLabel(QStringLiteral("Motivo da cortesia"), this));
+    content->addWidget(TextStyle::label(QStringLiteral("Motivo da cortesia"), TextStyle::fieldCaption, this));
     m_reasonEdit->setObjectName(QStringLiteral("courtesyReasonEdit"));
     m_reasonEdit->setPlaceholderText(QStringLiteral("Ex: Aniversário, fidelidade..."));
     m_reasonEdit->setTabChangesFocus(true);
@@ -69,8 +54,9 @@ CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* paren
     m_footerClose->setObjectName(QStringLiteral("courtesyCloseButton"));
     m_footerClose->setCursor(Qt::PointingHandCursor);
     m_footerClose->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
-                       " background: white; color: #424242; }"));
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
+                       " background: white; color: %2; }")
+            .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
     connect(m_footerClose, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(m_footerClose);
     body()->addLayout(footer);
@@ -150,7 +136,7 @@ void CourtesyDialog::showAlert(const QString& message)
     heading->setSpacing(8);
     heading->addStretch(1);
     auto* icon = new QLabel(card);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, courtesyOrange, 26));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, Theme::orange600, 26));
     heading->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Atenção"), card);
     title->setTextFormat(Qt::PlainText);

@@ -10,9 +10,6 @@
 #include <QVariantAnimation>
 
 namespace {
-const QColor courtesyGrey(0x9E, 0x9E, 0x9E);
-const QColor courtesyGreyFill(0xF5, 0xF5, 0xF5);
-const QColor courtesyGreyBorder(0xE0, 0xE0, 0xE0);
 constexpr int courtesyOptionHeight = 72;
 constexpr int courtesyCircle = 42;
 
@@ -83,16 +80,16 @@ void CourtesyOption::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = courtesyBlend(courtesyGreyFill, courtesyBrand(20), m_tint);
-    const QColor border = courtesyBlend(courtesyGreyBorder, Theme::primary, m_tint);
-    const QColor ink = courtesyBlend(courtesyGrey, Theme::primary, m_tint);
+    const QColor fill = courtesyBlend(Theme::grey100, courtesyBrand(20), m_tint);
+    const QColor border = courtesyBlend(Theme::grey300, Theme::primary, m_tint);
+    const QColor ink = courtesyBlend(Theme::grey500, Theme::primary, m_tint);
     p.setPen(QPen(hasFocus() ? Theme::primary : border, hasFocus() ? 2.0 : 1.2));
     p.setBrush(fill);
     p.drawRoundedRect(card, 12, 12);
 
     const QRectF circle(14, (height() - courtesyCircle) / 2.0, courtesyCircle, courtesyCircle);
     p.setPen(Qt::NoPen);
-    p.setBrush(courtesyBlend(courtesyGreyBorder, courtesyBrand(38), m_tint));
+    p.setBrush(courtesyBlend(Theme::grey300, courtesyBrand(38), m_tint));
     p.drawEllipse(circle);
     DialogIcons::paint(p, circle.adjusted(10, 10, -10, -10), m_icon, ink);
 
@@ -114,7 +111,7 @@ void CourtesyOption::paintEvent(QPaintEvent*)
     p.setFont(titleFont);
     p.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
-    p.setPen(courtesyBlend(courtesyGrey, courtesyBrand(200), m_tint));
+    p.setPen(courtesyBlend(Theme::grey500, courtesyBrand(200), m_tint));
     p.setFont(subtitleFont);
     p.drawText(QRectF(textLeft, top + titleMetrics.height() + 3, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));

@@ -8,6 +8,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -24,19 +25,6 @@
 namespace {
 constexpr int creditMaxWidth = 520;
 constexpr int creditFlagsPerRow = 4;
-const QColor creditGreen(0x2E, 0x7D, 0x32);
-
-QLabel* creditLabel(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
 
 QPushButton* creditStepButton(const QString& text, const QString& name, QWidget* parent)
 {
@@ -45,9 +33,10 @@ QPushButton* creditStepButton(const QString& text, const QString& name, QWidget*
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 22px; background: %1; color: white;"
+        QStringLiteral("QPushButton { border: none; border-radius: 22px; background: %3; color: white;"
                        " font-size: 22px; font-weight: 700; }"
-                       "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                       "QPushButton:disabled { background: %1; color: %2; }")
+            .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
             .arg(Theme::primary.name()));
     return button;
 }
@@ -80,28 +69,32 @@ CreditCardDialog::CreditCardDialog(
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 8);
     layout->setSpacing(10);
-    const QColor grey(0x61, 0x61, 0x61);
+    const QColor grey = Theme::grey700;
 
     auto* valueCard = new QFrame(content);
     valueCard->setObjectName(QStringLiteral("creditValueCard"));
-    valueCard->setStyleSheet(QStringLiteral("#creditValueCard { background: #E8F5E9; border-radius: 10px; }"));
+    valueCard->setStyleSheet(
+        QStringLiteral("#creditValueCard { background: %1; border-radius: 10px; }").arg(Theme::css(Theme::green50)));
     auto* valueLayout = new QHBoxLayout(valueCard);
-    valueLayout->addWidget(creditLabel(QStringLiteral("Valor a cobrar"), 14, true, grey, valueCard));
+    valueLayout->addWidget(TextStyle::label(
+        QStringLiteral("Valor a cobrar"), {.pixelSize = 14, .weight = QFont::Bold, .colour = grey}, valueCard));
     valueLayout->addStretch(1);
-    QLabel* valueText = creditLabel(m_value.money(), 20, true, creditGreen, valueCard);
+    QLabel* valueText = TextStyle::label(
+        m_value.money(), {.pixelSize = 20, .weight = QFont::Bold, .colour = Theme::green800}, valueCard);
     valueText->setObjectName(QStringLiteral("creditValueLabel"));
     valueLayout->addWidget(valueText);
     layout->addWidget(valueCard);
 
-    layout->addWidget(creditLabel(QStringLiteral("Parcelas"), 13, true, grey, content));
+    layout->addWidget(TextStyle::label(
+        QStringLiteral("Parcelas"), {.pixelSize = 13, .weight = QFont::Bold, .colour = grey}, content));
     auto* stepRow = new QHBoxLayout;
     m_minus = creditStepButton(QStringLiteral("−"), QStringLiteral("installmentsMinusButton"), content);
     m_plus = creditStepButton(QStringLiteral("+"), QStringLiteral("installmentsPlusButton"), content);
     auto* countBox = new QVBoxLayout;
-    m_count = creditLabel(QString(), 22, true, Theme::primary, content);
+    m_count = TextStyle::label(QString(), {.pixelSize = 22, .weight = QFont::Bold, .colour = Theme::primary}, content);
     m_count->setObjectName(QStringLiteral("installmentsCountLabel"));
     m_count->setAlignment(Qt::AlignCenter);
-    m_perInstallment = creditLabel(QString(), 13, false, grey, content);
+    m_perInstallment = TextStyle::label(QString(), {.pixelSize = 13, .weight = QFont::Normal, .colour = grey}, content);
     m_perInstallment->setObjectName(QStringLiteral("installmentShareLabel"));
     m_perInstallment->setAlignment(Qt::AlignCenter);
     countBox->addWidget(m_count);
@@ -112,20 +105,22 @@ CreditCardDialog::CreditCardDialog(
     stepRow->addWidget(m_plus);
     stepRow->addStretch(1);
     layout->addLayout(stepRow);
-    m_line = creditLabel(QString(), 13, false, grey, content);
+    m_line = TextStyle::label(QString(), {.pixelSize = 13, .weight = QFont::Normal, .colour = grey}, content);
     m_line->setObjectName(QStringLiteral("installmentLineLabel"));
     m_line->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_line);
     connect(m_minus, &QPushButton::clicked, this, [this] { setInstallments(m_installments - 1); });
     connect(m_plus, &QPushButton::clicked, this, [this] { setInstallments(m_installments + 1); });
 
-    layout->addWidget(creditLabel(QStringLiteral("Bandeira do cartão"), 13, true, grey, content));
+    layout->addWidget(TextStyle::label(
+        QStringLiteral("Bandeira do cartão"), {.pixelSize = 13, .weight = QFont::Bold, .colour = grey}, content));
     m_flagsBox = new QWidget(content);
     m_flagsLayout = new QVBoxLayout(m_flagsBox);
     m_flagsLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_flagsBox);
 
-    layout->addWidget(creditLabel(QStringLiteral("NSU (opcional)"), 13, true, grey, content));
+    layout->addWidget(TextStyle::label(
+        QStringLiteral("NSU (opcional)"), {.pixelSize = 13, .weight = QFont::Bold, .colour = grey}, content));
     m_nsu->setObjectName(QStringLiteral("nsuLineEdit"));
     m_nsu->setPlaceholderText(QStringLiteral("Número sequencial único"));
     m_nsu->addAction(AppIcons::icon(AppIcons::Icon::Tag, grey, 18), QLineEdit::LeadingPosition);
@@ -150,16 +145,17 @@ CreditCardDialog::CreditCardDialog(
     footer->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("creditCancelButton"));
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
-                       " background: white; color: #424242; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
+                                         " background: white; color: %2; }")
+                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_confirm->setObjectName(QStringLiteral("creditConfirmButton"));
     m_confirm->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 9px 22px;"
-                                            " background: %1; color: white; font-weight: 600; }"
-                                            "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                                            " background: %3; color: white; font-weight: 600; }"
+                                            "QPushButton:disabled { background: %1; color: %2; }")
+                                 .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
                                  .arg(Theme::primary.name()));
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     footer->addWidget(m_confirm);
@@ -240,8 +236,8 @@ void CreditCardDialog::rebuildFlags()
         return;
     }
     if (m_flags.empty()) {
-        QLabel* none = creditLabel(
-            QStringLiteral("Nenhuma bandeira disponível"), 13, false, QColor(0x9E, 0x9E, 0x9E), m_flagsBox);
+        QLabel* none = TextStyle::label(QStringLiteral("Nenhuma bandeira disponível"),
+            {.pixelSize = 13, .weight = QFont::Normal, .colour = Theme::grey500}, m_flagsBox);
         none->setObjectName(QStringLiteral("noFlagsLabel"));
         m_flagsLayout->addWidget(none);
         return;
@@ -259,12 +255,14 @@ void CreditCardDialog::rebuildFlags()
         card->setToolTip(flag.name.value_or(QString()).toHtmlEscaped());
         card->setCursor(Qt::PointingHandCursor);
         card->setIconSize(QSize(70, 42));
-        card->setIcon(AppIcons::icon(AppIcons::Icon::CreditCardOutline, QColor(0xBD, 0xBD, 0xBD), 30));
-        card->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 8px;"
-                                                    " background: #E3EEF2; }")
+        card->setIcon(AppIcons::icon(AppIcons::Icon::CreditCardOutline, Theme::grey400, 30));
+        card->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %2; border-radius: 8px;"
+                                                    " background: %1; }")
+                                         .arg(Theme::css(Theme::cardTint))
                                          .arg(Theme::primary.name())
-                                   : QStringLiteral("QPushButton { border: 1px solid #E0E0E0; border-radius: 8px;"
-                                                    " background: white; }"));
+                                   : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
+                                                    " background: white; }")
+                                         .arg(Theme::css(Theme::grey300)));
         if (flag.imageUrl && !flag.imageUrl->trimmed().isEmpty()) {
             QPointer<QPushButton> target {card};
             NetworkImageLoader::instance().load(*flag.imageUrl, card, [target](const QPixmap& picture) {

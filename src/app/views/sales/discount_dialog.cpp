@@ -5,6 +5,7 @@
 #include "app/widgets/dialog_icons.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -20,18 +21,7 @@
 
 namespace {
 constexpr int discountMaxWidth = 420;
-const QColor discountOverRed(0xD3, 0x2F, 0x2F);
 
-QLabel* discountFieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #616161;"));
-    return label;
-}
 } // namespace
 
 DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::function<void(double)> onSubtotal,
@@ -55,7 +45,7 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     auto* content = new QVBoxLayout;
     content->setContentsMargins(24, 20, 24, 8);
     content->setSpacing(8);
-    content->addWidget(discountFieldLabel(QStringLiteral("Valor do desconto"), this));
+    content->addWidget(TextStyle::label(QStringLiteral("Valor do desconto"), TextStyle::fieldCaption, this));
 
     auto* valueRow = new QHBoxLayout;
     valueRow->setSpacing(10);
@@ -64,7 +54,7 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     currencyFont.setPixelSize(22);
     currencyFont.setBold(true);
     currency->setFont(currencyFont);
-    currency->setStyleSheet(QStringLiteral("color: #616161;"));
+    currency->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey700)));
     valueRow->addWidget(currency);
     m_value->setObjectName(QStringLiteral("discountValueLineEdit"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -83,7 +73,7 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     m_share->setObjectName(QStringLiteral("discountShareLabel"));
     m_limit->setObjectName(QStringLiteral("discountLimitLabel"));
     m_limit->setText(QStringLiteral("Máx: ") + Format::money(maxDiscount));
-    m_limit->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    m_limit->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey600)));
     shareRow->addWidget(m_share);
     shareRow->addStretch(1);
     shareRow->addWidget(m_limit);
@@ -95,11 +85,11 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
         auto* quick = new QPushButton(QString::number(percent) + QLatin1Char('%'), this);
         quick->setObjectName(QStringLiteral("quick%1Button").arg(percent));
         quick->setCursor(Qt::PointingHandCursor);
-        quick->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 7px 0;"
-                           " background: #F7F9FA; color: %1; font-weight: 600; }"
-                           "QPushButton:hover { border-color: %1; }")
-                .arg(Theme::primary.name()));
+        quick->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 7px 0;"
+                                            " background: %2; color: %3; font-weight: 600; }"
+                                            "QPushButton:hover { border-color: %3; }")
+                                 .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::rowSelected))
+                                 .arg(Theme::primary.name()));
         connect(quick, &QPushButton::clicked, this, [this, percent] { setQuick(percent); });
         quickRow->addWidget(quick, 1);
     }
@@ -107,7 +97,7 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     content->addLayout(quickRow);
 
     content->addSpacing(8);
-    content->addWidget(discountFieldLabel(QStringLiteral("Motivo do desconto"), this));
+    content->addWidget(TextStyle::label(QStringLiteral("Motivo do desconto"), TextStyle::fieldCaption, this));
     m_reason->setObjectName(QStringLiteral("discountReasonEdit"));
     m_reason->setPlaceholderText(QStringLiteral("Ex: Promoção, cliente fiel..."));
     m_reason->setPlainText(discountReason);
@@ -124,17 +114,18 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 9px 20px;"
-                       " background: white; color: #424242; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
+                                         " background: white; color: %2; }")
+                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_apply->setObjectName(QStringLiteral("applyButton"));
     m_apply->setCursor(Qt::PointingHandCursor);
     m_apply->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_apply->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 9px 22px;"
-                                          " background: %1; color: white; font-weight: 600; }"
-                                          "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+                                          " background: %3; color: white; font-weight: 600; }"
+                                          "QPushButton:disabled { background: %1; color: %2; }")
+                               .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
                                .arg(Theme::primary.name()));
     connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
     footer->addWidget(m_apply);
@@ -196,15 +187,15 @@ void DiscountDialog::validate()
     const bool isOver = over(typed, m_maxDiscount);
     m_valid = acceptable(typed, m_maxDiscount);
     m_apply->setEnabled(m_valid);
-    m_value->setStyleSheet(isOver ? QStringLiteral("QLineEdit { color: %1; }").arg(discountOverRed.name()) : QString());
+    m_value->setStyleSheet(isOver ? QStringLiteral("QLineEdit { color: %1; }").arg(Theme::red700.name()) : QString());
     m_bar->setShare(m_maxDiscount > 0.0 ? typed / m_maxDiscount : 0.0, isOver);
     if (isOver) {
         m_share->setText(QStringLiteral("Valor acima do permitido"));
         m_share->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(discountOverRed.name()));
+            QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(Theme::red700.name()));
     } else {
         m_share->setText(shareText(typed, m_maxDiscount));
-        m_share->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+        m_share->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey600)));
     }
 }
 

@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-const QColor discountShareOverRed(0xD3, 0x2F, 0x2F);
-} // namespace
-
 DiscountShareBar::DiscountShareBar(QWidget* parent)
     : QWidget(parent)
 {
@@ -30,11 +26,11 @@ void DiscountShareBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEC, 0xEE, 0xF0));
+    painter.setBrush(Theme::shareTrack);
     const QRectF track(rect());
     painter.drawRoundedRect(track, 4, 4);
     if (m_share > 0.0) {
-        painter.setBrush(m_over ? discountShareOverRed : Theme::primary);
+        painter.setBrush(m_over ? Theme::red700 : Theme::primary);
         painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * m_share, track.height()), 4, 4);
     }
 }

@@ -44,7 +44,7 @@ QPixmap operatorAvatar(const QString& name, const QPixmap& photo, bool loading, 
         painter.setClipping(false);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(loading ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xE3, 0xEC, 0xF0));
+        painter.setBrush(loading ? Theme::grey300 : Theme::avatarFill);
         painter.drawEllipse(circle);
         if (!loading) {
             QFont font;
@@ -56,7 +56,7 @@ QPixmap operatorAvatar(const QString& name, const QPixmap& photo, bool loading, 
         }
     }
     painter.setClipping(false);
-    painter.setPen(QPen(QColor(0xD6, 0xDA, 0xDE), 2.0));
+    painter.setPen(QPen(Theme::avatarRing, 2.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
     return canvas;
@@ -101,19 +101,20 @@ OperatorPasswordDialog::OperatorPasswordDialog(NamedEntry employee, OperatorPick
     layout->addWidget(nameLabel);
     auto* hint = new QLabel(QStringLiteral("Digite sua senha para continuar"), this);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("color: #757575;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
     layout->addWidget(hint);
     layout->addSpacing(8);
 
     auto* label = new QLabel(QStringLiteral("Senha"), this);
-    label->setStyleSheet(QStringLiteral("color: #555; font-weight: 600;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::css(Theme::grey55)));
     layout->addWidget(label);
     m_password->setObjectName(QStringLiteral("operatorPasswordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->addAction(AppIcons::icon(AppIcons::Icon::Lock, Theme::disabled, 20), QLineEdit::LeadingPosition);
     m_password->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
-                       "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
+                       "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
+            .arg(Theme::css(Theme::fieldBorder))
             .arg(Theme::primary.name()));
     label->setBuddy(m_password);
     layout->addWidget(m_password);
@@ -123,9 +124,10 @@ OperatorPasswordDialog::OperatorPasswordDialog(NamedEntry employee, OperatorPick
     buttons->setSpacing(10);
     m_cancel->setObjectName(QStringLiteral("operatorPasswordCancelButton"));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %3; border-radius: 8px; color: %3;"
                                            " padding: 9px 18px; background: white; }"
-                                           "QPushButton:disabled { color: #9E9E9E; border-color: #D0D4D9; }")
+                                           "QPushButton:disabled { color: %1; border-color: %2; }")
+                                .arg(Theme::css(Theme::grey500), Theme::css(Theme::fieldBorder))
                                 .arg(Theme::primary.name()));
     m_submit->setObjectName(QStringLiteral("operatorPasswordSubmitButton"));
     m_submit->setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include "app/widgets/pickers/person_card_grid.h"
 #include "app/widgets/shimmer_placeholder.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <QListView>
@@ -30,7 +31,7 @@ OperatorPicker::OperatorPicker(OnSelected onSelected, QWidget* parent)
 {
     setObjectName(QStringLiteral("modalOperator"));
     setCountNouns(QStringLiteral(" operador"), QStringLiteral(" operadores"));
-    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::PersonSearch, QColor(0xBD, 0xBD, 0xBD), 64));
+    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::PersonSearch, Theme::grey400, 64));
     setPlaceholder(new ShimmerPlaceholder(ShimmerPlaceholder::Shape::Cards, 10, this));
     m_delegate->setMarkedId(ApplicationController().getOperatorId());
     m_view->setObjectName(QStringLiteral("operatorListView"));

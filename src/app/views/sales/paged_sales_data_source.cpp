@@ -13,6 +13,7 @@
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "services/stored_session.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-const QColor pagedRed = QColor::fromRgba(0xFFDC2626);
-const QColor pagedGreen = QColor::fromRgba(0xFF16A34A);
-
 QWidget* pagedSpinnerCard(const QString& text)
 {
     auto* card = new QFrame;
@@ -39,7 +37,7 @@ QWidget* pagedSpinnerCard(const QString& text)
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(24, 20, 24, 20);
     row->setSpacing(16);
-    row->addWidget(new BusySpinner(QColor::fromRgba(0xFF00374B), 28, card));
+    row->addWidget(new BusySpinner(Theme::primary, 28, card));
     auto* label = new QLabel(text, card);
     label->setTextFormat(Qt::PlainText);
     row->addWidget(label);
@@ -283,9 +281,9 @@ QVariant PagedSalesDataSource::data(const QModelIndex& index, int role) const
             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case StatusColorRole:
         if (sale->status == QStringLiteral("CANCELED"))
-            return pagedRed;
+            return Theme::formError;
         if (sale->status == QStringLiteral("DONE"))
-            return pagedGreen;
+            return Theme::success;
         return QColor();
     case CourtesyRole:
         return hasCourtesy(*sale);
@@ -364,8 +362,9 @@ void PagedSalesDataSource::showCancelDialog(int row)
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(QStringLiteral("QFrame#cancelSaleDialog { background: white; border-radius: 14px; }"
-                                       " QFrame#cancelSaleHeader { background: #FEF2F2; border-top-left-radius: 14px;"
-                                       " border-top-right-radius: 14px; }"));
+                                       " QFrame#cancelSaleHeader { background: %1; border-top-left-radius: 14px;"
+                                       " border-top-right-radius: 14px; }")
+                            .arg(Theme::css(Theme::dangerTint)));
     card->setFixedWidth(480);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 16);
@@ -376,7 +375,7 @@ void PagedSalesDataSource::showCancelDialog(int row)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 12, 10, 12);
     auto* icon = new QLabel(header);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Cancel, pagedRed, 22));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Cancel, Theme::formError, 22));
     headerRow->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Cancelar Venda"), header);
     QFont titleFont = title->font();
@@ -386,7 +385,7 @@ void PagedSalesDataSource::showCancelDialog(int row)
     headerRow->addWidget(title, 1);
     auto* closeIcon = new QToolButton(header);
     closeIcon->setObjectName(QStringLiteral("cancelSaleCloseIcon"));
-    closeIcon->setIcon(AppIcons::icon(AppIcons::Icon::Close, QColor(0x37, 0x41, 0x51), 18));
+    closeIcon->setIcon(AppIcons::icon(AppIcons::Icon::Close, Theme::coolGrey700, 18));
     closeIcon->setAutoRaise(true);
     headerRow->addWidget(closeIcon);
     layout->addWidget(header);
@@ -406,7 +405,7 @@ void PagedSalesDataSource::showCancelDialog(int row)
     body->addWidget(reason);
     auto* error = new QLabel(QStringLiteral("Insira um motivo de cancelamento."), card);
     error->setObjectName(QStringLiteral("cancelReasonError"));
-    error->setStyleSheet(QStringLiteral("color: #DC2626; font-size: 12px;"));
+    error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::formError)));
     error->hide();
     body->addWidget(error);
     auto* buttons = new QHBoxLayout;
@@ -417,8 +416,9 @@ void PagedSalesDataSource::showCancelDialog(int row)
     auto* confirm
         = new QPushButton(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), QStringLiteral("Confirmar"), card);
     confirm->setObjectName(QStringLiteral("cancelSaleConfirmButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border: none;"
-                                          " border-radius: 8px; padding: 8px 16px; font-weight: 600; }"));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                          " border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
+                               .arg(Theme::css(Theme::formError)));
     buttons->addWidget(close);
     buttons->addWidget(confirm);
     body->addLayout(buttons);

@@ -11,6 +11,7 @@
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -29,9 +30,6 @@
 namespace {
 constexpr int paymentMaxWidth = 980;
 constexpr int paymentRightWidth = 320;
-const QColor paymentGreen(0x2E, 0x7D, 0x32);
-const QColor paymentRed(0xD3, 0x2F, 0x2F);
-const QColor paymentAmber(0xF5, 0x7F, 0x17);
 
 // An amount the dialog wrote itself ("150.00"); anything else counts as 0.
 Cents paymentTextCents(const Json& payment, const char* key)
@@ -68,18 +66,6 @@ AppIcons::Icon paymentIcon(const QString& name)
     if (lower.contains(QStringLiteral("cheque")))
         return AppIcons::Icon::Description;
     return AppIcons::Icon::Wallet;
-}
-
-QLabel* paymentLabel(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
 }
 
 void paymentClear(QLayout* layout)
@@ -130,9 +116,11 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
 
     auto* left = new QVBoxLayout;
     left->setSpacing(8);
-    left->addWidget(paymentLabel(QStringLiteral("Valor a aplicar"), 13, true, QColor(0x61, 0x61, 0x61), this));
+    left->addWidget(TextStyle::label(
+        QStringLiteral("Valor a aplicar"), {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::grey700}, this));
     auto* valueRow = new QHBoxLayout;
-    valueRow->addWidget(paymentLabel(QStringLiteral("R$"), 22, true, QColor(0x61, 0x61, 0x61), this));
+    valueRow->addWidget(TextStyle::label(
+        QStringLiteral("R$"), {.pixelSize = 22, .weight = QFont::Bold, .colour = Theme::grey700}, this));
     m_value->setObjectName(QStringLiteral("paymentValueEdit"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_value->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -146,7 +134,8 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     valueRow->addWidget(m_value, 1);
     left->addLayout(valueRow);
     left->addSpacing(8);
-    left->addWidget(paymentLabel(QStringLiteral("Forma de pagamento"), 13, true, QColor(0x61, 0x61, 0x61), this));
+    left->addWidget(TextStyle::label(QStringLiteral("Forma de pagamento"),
+        {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::grey700}, this));
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(10);
     auto* cardsScroll = new QScrollArea(this);
@@ -161,10 +150,12 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     auto* right = new QFrame(this);
     right->setObjectName(QStringLiteral("paymentRightPanel"));
     right->setFixedWidth(paymentRightWidth);
-    right->setStyleSheet(QStringLiteral("#paymentRightPanel { background: #F7F9FA; border-radius: 12px; }"));
+    right->setStyleSheet(QStringLiteral("#paymentRightPanel { background: %1; border-radius: 12px; }")
+                             .arg(Theme::css(Theme::rowSelected)));
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(14, 14, 14, 14);
-    m_paymentsTitle = paymentLabel(QString(), 14, true, QColor(0x42, 0x42, 0x42), right);
+    m_paymentsTitle
+        = TextStyle::label(QString(), {.pixelSize = 14, .weight = QFont::Bold, .colour = Theme::grey800}, right);
     m_paymentsTitle->setObjectName(QStringLiteral("paymentsTitle"));
     rightLayout->addWidget(m_paymentsTitle);
     auto* listBox = new QWidget(right);
@@ -186,18 +177,20 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel = cancel;
     cancel->setObjectName(QStringLiteral("paymentCancelButton"));
-    cancel->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 8px; padding: 10px 22px;"
-                       " background: white; color: #424242; }"
-                       // Disabled while the sale is posted: it must look so.
-                       "QPushButton:disabled { color: #BDBDBD; border-color: #E8EAED; }"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 10px 22px;"
+                                         " background: white; color: %2; }"
+                                         // Disabled while the sale is posted: it must look so.
+                                         "QPushButton:disabled { color: %3; border-color: %4; }")
+                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800),
+                                  Theme::css(Theme::grey400), Theme::css(Theme::disabledBorder)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_finalize->setObjectName(QStringLiteral("finalizeSaleButton"));
     m_finalize->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 10px 24px;"
-                                             " background: %1; color: white; font-weight: 600; }"
-                                             "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
-                                  .arg(paymentGreen.name()));
+                                             " background: %3; color: white; font-weight: 600; }"
+                                             "QPushButton:disabled { background: %1; color: %2; }")
+                                  .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
+                                  .arg(Theme::green800.name()));
     connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(finalize()); });
     footer->addWidget(m_finalize);
     body()->addLayout(footer);
@@ -299,14 +292,15 @@ void PaymentDialog::rebuildCards()
         auto* card = new QPushButton(m_cardsBox);
         card->setObjectName(QStringLiteral("paymentMethod_%1").arg(method.id.value_or(0)));
         card->setText(name);
-        card->setIcon(AppIcons::icon(paymentIcon(name), enabled ? Qt::white : QColor(0x9E, 0x9E, 0x9E), 22));
+        card->setIcon(AppIcons::icon(paymentIcon(name), enabled ? Qt::white : Theme::grey500, 22));
         card->setIconSize(QSize(22, 22));
         card->setMinimumHeight(64);
         card->setEnabled(enabled);
         card->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         card->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; padding: 8px;"
-                                           " background: %1; color: white; font-weight: 600; text-align: center; }"
-                                           "QPushButton:disabled { background: #ECEFF1; color: #9E9E9E; }")
+                                           " background: %3; color: white; font-weight: 600; text-align: center; }"
+                                           "QPushButton:disabled { background: %1; color: %2; }")
+                                .arg(Theme::css(Theme::blueGrey50), Theme::css(Theme::grey500))
                                 .arg(Theme::primary.name()));
         connect(card, &QPushButton::clicked, this, [this, method, cash] { handlePayment(method, cash); });
         m_cards->addWidget(card, index / 3, index % 3);
@@ -388,12 +382,12 @@ void PaymentDialog::rebuildPayments()
     QWidget* box = m_paymentsList->parentWidget();
     if (m_payments.empty()) {
         auto* icon = new QLabel(box);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0xBD, 0xBD, 0xBD), 40));
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::grey400, 40));
         icon->setAlignment(Qt::AlignCenter);
         m_paymentsList->addStretch(1);
         m_paymentsList->addWidget(icon);
-        QLabel* empty
-            = paymentLabel(QStringLiteral("Nenhum pagamento\nadicionado"), 13, false, QColor(0x9E, 0x9E, 0x9E), box);
+        QLabel* empty = TextStyle::label(QStringLiteral("Nenhum pagamento\nadicionado"),
+            {.pixelSize = 13, .weight = QFont::Normal, .colour = Theme::grey500}, box);
         empty->setObjectName(QStringLiteral("noPaymentsLabel"));
         empty->setAlignment(Qt::AlignCenter);
         m_paymentsList->addWidget(empty);
@@ -405,7 +399,7 @@ void PaymentDialog::rebuildPayments()
         if (i > 0) {
             auto* line = new QFrame(box);
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+            line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey300)));
             m_paymentsList->addWidget(line);
         }
         auto* row = new QWidget(box);
@@ -413,18 +407,21 @@ void PaymentDialog::rebuildPayments()
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 4, 0, 4);
         auto* check = new QLabel(row);
-        check->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, paymentGreen, 20));
+        check->setPixmap(AppIcons::pixmap(AppIcons::Icon::CheckCircle, Theme::green800, 20));
         rowLayout->addWidget(check);
         auto* texts = new QVBoxLayout;
         auto* nameLine = new QHBoxLayout;
-        QLabel* name = paymentLabel(m_names.value(int(i)).left(20).trimmed(), 13, true, QColor(0x42, 0x42, 0x42), row);
+        QLabel* name = TextStyle::label(m_names.value(int(i)).left(20).trimmed(),
+            {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::grey800}, row);
         name->setObjectName(QStringLiteral("paymentName"));
         nameLine->addWidget(name);
         const QString parcels = paymentText(payment, "parcels").trimmed();
         if (paymentText(payment, "payment_method_id") == QLatin1String("3") && !parcels.isEmpty()) {
-            QLabel* badge = paymentLabel(parcels + QLatin1Char('x'), 11, true, Theme::primary, row);
+            QLabel* badge = TextStyle::label(
+                parcels + QLatin1Char('x'), {.pixelSize = 11, .weight = QFont::Bold, .colour = Theme::primary}, row);
             badge->setObjectName(QStringLiteral("parcelsBadge"));
-            badge->setStyleSheet(QStringLiteral("color: %1; background: #E3EEF2; border-radius: 6px; padding: 1px 6px;")
+            badge->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px; padding: 1px 6px;")
+                                     .arg(Theme::css(Theme::cardTint))
                                      .arg(Theme::primary.name()));
             nameLine->addWidget(badge);
         }
@@ -441,13 +438,14 @@ void PaymentDialog::rebuildPayments()
         }
         nameLine->addStretch(1);
         texts->addLayout(nameLine);
-        QLabel* amount = paymentLabel(paymentTextCents(payment, "amount").money(), 13, true, paymentGreen, row);
+        QLabel* amount = TextStyle::label(paymentTextCents(payment, "amount").money(),
+            {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::green800}, row);
         amount->setObjectName(QStringLiteral("paymentAmount"));
         texts->addWidget(amount);
         rowLayout->addLayout(texts, 1);
         auto* remove = new QPushButton(row);
         remove->setObjectName(QStringLiteral("removePaymentButton"));
-        remove->setIcon(AppIcons::icon(AppIcons::Icon::Bin, paymentRed, 18));
+        remove->setIcon(AppIcons::icon(AppIcons::Icon::Bin, Theme::red700, 18));
         remove->setFlat(true);
         remove->setCursor(Qt::PointingHandCursor);
         remove->setToolTip(QStringLiteral("Remover"));
@@ -466,23 +464,25 @@ void PaymentDialog::rebuildSummary()
     const auto addRow
         = [&](const QString& label, const QString& value, const QColor& color, bool bold, const QString& name) {
               auto* row = new QHBoxLayout;
-              row->addWidget(paymentLabel(label, 13, bold, QColor(0x61, 0x61, 0x61), owner));
+              row->addWidget(TextStyle::label(
+                  label, {.pixelSize = 13, .weight = TextStyle::weightOf(bold), .colour = Theme::grey700}, owner));
               row->addStretch(1);
-              QLabel* shown = paymentLabel(value, 13, bold, color, owner);
+              QLabel* shown = TextStyle::label(
+                  value, {.pixelSize = 13, .weight = TextStyle::weightOf(bold), .colour = color}, owner);
               shown->setObjectName(name);
               row->addWidget(shown);
               m_summary->addLayout(row);
           };
-    const QColor text(0x42, 0x42, 0x42);
+    const QColor text = Theme::grey800;
     addRow(QStringLiteral("Subtotal"), m_subtotal.money(), text, false, QStringLiteral("summarySubtotal"));
     if (m_discount > Cents())
-        addRow(QStringLiteral("Desconto"), QStringLiteral("- ") + m_discount.money(), paymentRed, false,
+        addRow(QStringLiteral("Desconto"), QStringLiteral("- ") + m_discount.money(), Theme::red700, false,
             QStringLiteral("summaryDiscount"));
     else
         addRow(QStringLiteral("Desconto"), m_discount.money(), text, false, QStringLiteral("summaryDiscount"));
     addRow(QStringLiteral("Total"), m_totalFix.money(), text, true, QStringLiteral("summaryTotal"));
-    addRow(
-        QStringLiteral("Pago"), (m_totalFix - m_remaining).money(), paymentGreen, true, QStringLiteral("summaryPaid"));
+    addRow(QStringLiteral("Pago"), (m_totalFix - m_remaining).money(), Theme::green800, true,
+        QStringLiteral("summaryPaid"));
 
     const auto addBox = [&](const QString& label, Cents cents, const QColor& color, const QString& name) {
         auto* box = new QFrame(owner);
@@ -490,19 +490,19 @@ void PaymentDialog::rebuildSummary()
         box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; background: white; }")
                                .arg(name, color.name()));
         auto* layout = new QHBoxLayout(box);
-        QLabel* title = paymentLabel(label, 14, true, color, box);
+        QLabel* title = TextStyle::label(label, {.pixelSize = 14, .weight = QFont::Bold, .colour = color}, box);
         title->setObjectName(name + QStringLiteral("Title"));
         layout->addWidget(title);
         layout->addStretch(1);
-        QLabel* value = paymentLabel(cents.money(), 16, true, color, box);
+        QLabel* value = TextStyle::label(cents.money(), {.pixelSize = 16, .weight = QFont::Bold, .colour = color}, box);
         value->setObjectName(name + QStringLiteral("Value"));
         layout->addWidget(value);
         m_summary->addWidget(box);
     };
     if (m_remaining <= Cents(1))
-        addBox(QStringLiteral("Pago completo"), Cents(), paymentGreen, QStringLiteral("paymentStatus"));
+        addBox(QStringLiteral("Pago completo"), Cents(), Theme::green800, QStringLiteral("paymentStatus"));
     else
-        addBox(QStringLiteral("A pagar"), m_remaining, paymentAmber, QStringLiteral("paymentStatus"));
+        addBox(QStringLiteral("A pagar"), m_remaining, Theme::yellow900, QStringLiteral("paymentStatus"));
     if (m_change > Cents(1))
         addBox(QStringLiteral("Troco"), m_change, Theme::primary, QStringLiteral("paymentChange"));
 }
@@ -519,9 +519,9 @@ void PaymentDialog::updateFooter()
     m_value->setReadOnly(m_finalizing);
     m_finalize->setEnabled(m_remaining <= Cents(1) && !m_finalizing);
     m_finalize->setText(m_finalizing ? QStringLiteral("Finalizando...") : QStringLiteral("Finalizar Venda"));
-    m_finalize->setIcon(m_finalizing ? QIcon()
-                                     : AppIcons::icon(AppIcons::Icon::Check,
-                                         m_finalize->isEnabled() ? Qt::white : QColor(0x9E, 0x9E, 0x9E), 18));
+    m_finalize->setIcon(m_finalizing
+            ? QIcon()
+            : AppIcons::icon(AppIcons::Icon::Check, m_finalize->isEnabled() ? Qt::white : Theme::grey500, 18));
 }
 
 QCoro::Task<void> PaymentDialog::finalize()

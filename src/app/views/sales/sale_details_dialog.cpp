@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/open_url.h"
+#include "platform/ui/theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor infoRed = QColor::fromRgba(0xFFDC2626);
-const QColor infoGreen = QColor::fromRgba(0xFF16A34A);
-const QColor infoBlue = QColor::fromRgba(0xFF2563EB);
-const QColor infoBrand = QColor::fromRgba(0xFF00374B);
-const QColor infoGrey = QColor(0x6B, 0x72, 0x80);
-const QColor infoDark = QColor(0x11, 0x18, 0x27);
 
 QString infoDigits(const QString& text)
 {
@@ -82,7 +76,8 @@ public:
     {
         m_box = new QFrame(parent);
         m_box->setObjectName(QStringLiteral("infoTable"));
-        m_box->setStyleSheet(QStringLiteral("QFrame#infoTable { border: 1px solid #E5E7EB; border-radius: 10px; }"));
+        m_box->setStyleSheet(QStringLiteral("QFrame#infoTable { border: 1px solid %1; border-radius: 10px; }")
+                                 .arg(Theme::css(Theme::border)));
         m_grid = new QGridLayout(m_box);
         m_grid->setContentsMargins(0, 0, 0, 0);
         m_grid->setSpacing(0);
@@ -94,14 +89,14 @@ public:
         std::optional<QColor> color = std::nullopt, int colorColumn = -1)
     {
         for (int c = 0; c < cells.size(); ++c) {
-            auto* cell = infoLabel(cells.at(c), 12, c == colorColumn && color ? *color : infoDark,
+            auto* cell = infoLabel(cells.at(c), 12, c == colorColumn && color ? *color : Theme::text,
                 c < int(bold.size()) && bold[std::size_t(c)], m_box);
             cell->setContentsMargins(10, 8, 10, 8);
             cell->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             cell->setAutoFillBackground(shaded);
             if (shaded) {
                 QPalette palette = cell->palette();
-                palette.setColor(QPalette::Window, QColor(0xF3, 0xF4, 0xF6));
+                palette.setColor(QPalette::Window, Theme::coolGrey100);
                 cell->setPalette(palette);
             }
             if (!name.isEmpty())
@@ -125,10 +120,10 @@ QWidget* infoSectionLabel(const QString& text, QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 8, 0, 4);
     layout->setSpacing(4);
-    layout->addWidget(infoLabel(text, 11, infoGrey, true, box));
+    layout->addWidget(infoLabel(text, 11, Theme::textMuted, true, box));
     auto* line = new QFrame(box);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
     layout->addWidget(line);
     return box;
 }
@@ -296,7 +291,8 @@ QWidget* SaleDetailsDialog::buildHeader()
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("QFrame#salesInfoHeader { border-top-left-radius: 20px;"
                                          " border-top-right-radius: 20px; background: qlineargradient(x1:0, y1:0,"
-                                         " x2:1, y2:0, stop:0 #002535, stop:1 #00374B); }"));
+                                         " x2:1, y2:0, stop:0 %1, stop:1 %2); }")
+                              .arg(Theme::css(Theme::gradientStart), Theme::css(Theme::primary)));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 14, 14, 14);
     row->setSpacing(10);
@@ -309,11 +305,11 @@ QWidget* SaleDetailsDialog::buildHeader()
     const bool done = status == QLatin1String("DONE");
     const bool cancelled = status == QLatin1String("CANCELED");
     if (done || cancelled) {
-        const QColor fg = done ? infoGreen : infoRed;
+        const QColor fg = done ? Theme::success : Theme::formError;
         auto* badge = infoLabel(done ? QStringLiteral("Realizada") : QStringLiteral("Cancelada"), 11, fg, true, header);
         badge->setObjectName(QStringLiteral("salesInfoBadge"));
         badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
-                                 .arg(done ? QStringLiteral("#F0FDF4") : QStringLiteral("#FEF2F2")));
+                                 .arg(done ? Theme::css(Theme::successTint) : Theme::css(Theme::dangerTint)));
         row->addWidget(badge);
     }
     row->addStretch();
@@ -334,12 +330,12 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
-    auto block = [&](const QString& label, const QString& value, const QString& name, QColor color = infoDark) {
+    auto block = [&](const QString& label, const QString& value, const QString& name, QColor color = Theme::text) {
         auto* box = new QWidget(column);
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(2);
-        auto* title = infoLabel(label, 10, infoGrey, true, box);
+        auto* title = infoLabel(label, 10, Theme::textMuted, true, box);
         title->setObjectName(name + QStringLiteral("Label"));
         v->addWidget(title);
         auto* text = infoLabel(value, 13, color, false, box);
@@ -362,7 +358,7 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
         auto* box = block(QStringLiteral("Telefone"), formatPhone(phone), QStringLiteral("infoPhone"));
         auto* chat = new QToolButton(box);
         chat->setObjectName(QStringLiteral("infoPhoneChatButton"));
-        chat->setIcon(AppIcons::icon(AppIcons::Icon::Chat, infoGreen, 16));
+        chat->setIcon(AppIcons::icon(AppIcons::Icon::Chat, Theme::success, 16));
         chat->setAutoRaise(true);
         chat->setCursor(Qt::PointingHandCursor);
         const QString name = m_sale.customerName.value_or(QString());
@@ -386,7 +382,7 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
     if (m_sale.status == QStringLiteral("CANCELED")) {
         auto* line = new QFrame(column);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: #E5E7EB;"));
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
         layout->addWidget(line);
         block(QStringLiteral("Cancelado por"), canceledByName(m_sale.canceledById), QStringLiteral("infoCanceledBy"));
         QString when = QStringLiteral("- ");
@@ -395,7 +391,7 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
             when = formatDay(text) + QLatin1Char(' ') + hour(text);
         }
         block(QStringLiteral("Cancelada em"), when, QStringLiteral("infoCanceledAt"));
-        block(QStringLiteral("Motivo"), infoOr(m_sale.reason), QStringLiteral("infoReason"), infoRed);
+        block(QStringLiteral("Motivo"), infoOr(m_sale.reason), QStringLiteral("infoReason"), Theme::formError);
     }
     layout->addStretch();
     auto* scroll = new QScrollArea;
@@ -404,7 +400,8 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
     scroll->setWidgetResizable(true);
     scroll->setFixedWidth(220);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#salesInfoColumn { background: #F9FAFB; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#salesInfoColumn { background: %1; }").arg(Theme::css(Theme::coolGrey50)));
     return scroll;
 }
 
@@ -426,7 +423,7 @@ QWidget* SaleDetailsDialog::buildItemsTable()
     }
     table.addRow(
         {QStringLiteral("Total"), QString(), QString(), Format::money(m_sale.discount), Format::money(m_sale.total)},
-        true, {true, false, false, false, true}, QStringLiteral("itemTotal_"), infoRed, 3);
+        true, {true, false, false, false, true}, QStringLiteral("itemTotal_"), Theme::formError, 3);
     return table.widget();
 }
 
@@ -450,7 +447,7 @@ QWidget* SaleDetailsDialog::buildPaymentsTable()
 
 QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
 {
-    const QColor color = nfce ? infoBlue : infoGreen;
+    const QColor color = nfce ? Theme::saleBlue : Theme::success;
     auto* card = new QFrame;
     card->setObjectName(nfce ? QStringLiteral("nfceCard") : QStringLiteral("nfseCard"));
     card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
@@ -465,11 +462,12 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     titleRow->addStretch();
     if (withShare) {
         auto* share = new QPushButton(
-            AppIcons::icon(AppIcons::Icon::Chat, infoGreen, 14), QStringLiteral("Compartilhar"), card);
+            AppIcons::icon(AppIcons::Icon::Chat, Theme::success, 14), QStringLiteral("Compartilhar"), card);
         share->setObjectName(nfce ? QStringLiteral("nfceShareButton") : QStringLiteral("nfseShareButton"));
         share->setFlat(true);
         share->setCursor(Qt::PointingHandCursor);
-        share->setStyleSheet(QStringLiteral("QPushButton { color: #16A34A; border: none; font-size: 11px; }"));
+        share->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 11px; }")
+                                 .arg(Theme::css(Theme::success)));
         connect(share, &QPushButton::clicked, this, [this, nfce] { this->share(nfce); });
         titleRow->addWidget(share);
     }
@@ -479,8 +477,8 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(infoRgba(color, 0.20)));
     layout->addWidget(line);
     auto row = [&](const QString& label, const QString& value, const QString& name, int px = 12) {
-        layout->addWidget(infoLabel(label, 10, infoGrey, true, card));
-        auto* text = infoLabel(value, px, infoDark, false, card);
+        layout->addWidget(infoLabel(label, 10, Theme::textMuted, true, card));
+        auto* text = infoLabel(value, px, Theme::text, false, card);
         text->setObjectName(name);
         text->setWordWrap(true);
         text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -560,7 +558,8 @@ QWidget* SaleDetailsDialog::buildFooter()
 {
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("salesInfoFooter"));
-    footer->setStyleSheet(QStringLiteral("QFrame#salesInfoFooter { border-top: 1px solid #E5E7EB; }"));
+    footer->setStyleSheet(
+        QStringLiteral("QFrame#salesInfoFooter { border-top: 1px solid %1; }").arg(Theme::css(Theme::border)));
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 12, 20, 14);
     row->setSpacing(8);
@@ -568,8 +567,9 @@ QWidget* SaleDetailsDialog::buildFooter()
     close->setObjectName(QStringLiteral("salesInfoCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
     close->setMinimumHeight(36);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: #374151; border: 1px solid #D1D5DB; border-radius: 8px;"
-                                        " padding: 6px 18px; background: white; }"));
+    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
+                                        " padding: 6px 18px; background: white; }")
+                             .arg(Theme::css(Theme::coolGrey700), Theme::css(Theme::coolGrey300)));
     connect(close, &QPushButton::clicked, this, &SaleDetailsDialog::closeDialog);
     row->addWidget(close);
     row->addStretch();
@@ -589,14 +589,14 @@ QWidget* SaleDetailsDialog::buildFooter()
         const FiscalDocConfig nfce = *unit.nfce;
         if (hasNfce) {
             auto* print = infoActionButton(QStringLiteral("Imprimir NFC-e"), QStringLiteral("printNfceButton"),
-                AppIcons::Icon::Receipt, infoBlue, footer);
+                AppIcons::Icon::Receipt, Theme::saleBlue, footer);
             connect(print, &QPushButton::clicked, this,
                 [this, nfce] { m_controller->reprint(m_sale.id.value_or(0), m_sale, nfce.printerId()); });
             holdWhile(print, [controller = m_controller] { return controller && controller->isPrinting(); });
             row->addWidget(print);
         } else {
             auto* emitButton = infoActionButton(QStringLiteral("Emitir NFC-e"), QStringLiteral("emitNfceButton"),
-                AppIcons::Icon::Receipt, infoBlue, footer);
+                AppIcons::Icon::Receipt, Theme::saleBlue, footer);
             connect(emitButton, &QPushButton::clicked, this,
                 [this, nfce, closeThis] { m_controller->emitNfceManual(m_sale.id.value_or(0), nfce, closeThis); });
             holdWhile(emitButton, [controller = m_controller, id = m_sale.id.value_or(0)] {
@@ -607,7 +607,7 @@ QWidget* SaleDetailsDialog::buildFooter()
     }
     if (hasNfce) {
         auto* mail = infoActionButton(QStringLiteral("Enviar por e-mail"), QStringLiteral("sendEmailButton"),
-            AppIcons::Icon::Mail, infoBrand, footer);
+            AppIcons::Icon::Mail, Theme::primary, footer);
         connect(
             mail, &QPushButton::clicked, this, [this] { m_controller->sendNfeEmail(m_sale.id.value_or(0), m_sale); });
         row->addWidget(mail);
@@ -616,7 +616,7 @@ QWidget* SaleDetailsDialog::buildFooter()
         const FiscalDocConfig nfse = *unit.nfse;
         if (hasNfse) {
             auto* consult = infoActionButton(QStringLiteral("Consultar NFS-e"), QStringLiteral("consultNfseButton"),
-                AppIcons::Icon::Description, infoGreen, footer);
+                AppIcons::Icon::Description, Theme::success, footer);
             connect(consult, &QPushButton::clicked, this, [this] {
                 if (const auto url = consultableUrl(m_sale.nfseUrl))
                     OpenUrl::open(*url);
@@ -624,7 +624,7 @@ QWidget* SaleDetailsDialog::buildFooter()
             row->addWidget(consult);
         } else {
             auto* emitButton = infoActionButton(QStringLiteral("Emitir NFS-e"), QStringLiteral("emitNfseButton"),
-                AppIcons::Icon::Description, infoGreen, footer);
+                AppIcons::Icon::Description, Theme::success, footer);
             connect(emitButton, &QPushButton::clicked, this, [this, nfse, closeThis] {
                 m_controller->emitNfseManual(m_sale.id.value_or(0), nfse, false, closeThis);
             });
@@ -635,8 +635,8 @@ QWidget* SaleDetailsDialog::buildFooter()
         }
     }
     if (hasNfce != hasNfse) {
-        auto* share = infoActionButton(
-            QStringLiteral("Compartilhar"), QStringLiteral("shareButton"), AppIcons::Icon::Chat, infoGreen, footer);
+        auto* share = infoActionButton(QStringLiteral("Compartilhar"), QStringLiteral("shareButton"),
+            AppIcons::Icon::Chat, Theme::success, footer);
         connect(share, &QPushButton::clicked, this, [this, hasNfce] { this->share(hasNfce); });
         row->addWidget(share);
     }

@@ -17,13 +17,6 @@ namespace {
 constexpr int rowsCellPadding = 10; // half the 20 between columns
 constexpr int rowsActionGap = 8;
 constexpr int rowsStepperBox = 30;
-const QColor rowsText(0x21, 0x21, 0x21);
-const QColor rowsGrey(0x9E, 0x9E, 0x9E);
-const QColor rowsTagBack(0xEE, 0xEE, 0xEE);
-const QColor rowsYellow(0xF9, 0xA8, 0x25);
-const QColor rowsGreen(0x2E, 0x7D, 0x32);
-const QColor rowsRed(0xD3, 0x2F, 0x2F);
-const QColor rowsLine(0xEE, 0xEE, 0xEE);
 
 QRect rowsContent(const QRect& cell) { return cell.adjusted(rowsCellPadding, 0, -rowsCellPadding, 0); }
 } // namespace
@@ -104,12 +97,12 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
-    p->setPen(rowsLine);
+    p->setPen(Theme::grey200);
     p->drawLine(cell.bottomLeft(), cell.bottomRight());
     QFont font = option.font;
     font.setPixelSize(14);
     p->setFont(font);
-    p->setPen(rowsText);
+    p->setPen(Theme::grey900);
     if (index.data(SaleRowsModel::EmptyRole).toBool()) {
         QFont bold = font;
         bold.setBold(true);
@@ -133,8 +126,8 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     case SaleRowsModel::Quantity: {
         if (text.isEmpty())
             break;
-        DialogIcons::paint(*p, minusRect(cell), DialogIcons::Icon::Minus, rowsText);
-        DialogIcons::paint(*p, plusRect(cell), DialogIcons::Icon::Plus, rowsText);
+        DialogIcons::paint(*p, minusRect(cell), DialogIcons::Icon::Minus, Theme::grey900);
+        DialogIcons::paint(*p, plusRect(cell), DialogIcons::Icon::Plus, Theme::grey900);
         const QRect box(minusRect(cell).right() + 5, cell.top(), rowsStepperBox, cell.height());
         p->drawText(box, Qt::AlignCenter, text);
         break;
@@ -153,9 +146,9 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         const QString tag = QString::number(points) + QStringLiteral(" pontos");
         const QRect tagRect(c.left(), cell.center().y() + 3, QFontMetrics(small).horizontalAdvance(tag) + 10, 17);
         p->setPen(Qt::NoPen);
-        p->setBrush(rowsTagBack);
+        p->setBrush(Theme::grey200);
         p->drawRoundedRect(tagRect, 4, 4);
-        p->setPen(rowsGrey.darker(130));
+        p->setPen(Theme::grey500.darker(130));
         p->drawText(tagRect, Qt::AlignCenter, tag);
         break;
     }
@@ -165,16 +158,16 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         for (const auto& [part, rect] : actionRects(cell, mask)) {
             switch (part) {
             case Part::Courtesy:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Coin, permitted ? rowsYellow : rowsGrey);
+                AppIcons::paint(*p, rect, AppIcons::Icon::Coin, permitted ? Theme::yellow800 : Theme::grey500);
                 break;
             case Part::DiscountAction:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Dollar, permitted ? rowsGreen : rowsGrey);
+                AppIcons::paint(*p, rect, AppIcons::Icon::Dollar, permitted ? Theme::green800 : Theme::grey500);
                 break;
             case Part::Points:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Money, rowsGreen);
+                AppIcons::paint(*p, rect, AppIcons::Icon::Money, Theme::green800);
                 break;
             case Part::Remove:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Bin, rowsRed);
+                AppIcons::paint(*p, rect, AppIcons::Icon::Bin, Theme::red700);
                 break;
             default:
                 break;

@@ -1,5 +1,7 @@
 #include "app/views/sales/sale_rows_table.h"
 
+#include "platform/ui/theme.h"
+
 #include <QHeaderView>
 
 SaleRowsTable::SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler handler, QWidget* parent)
@@ -26,8 +28,9 @@ SaleRowsTable::SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setStyleSheet(QStringLiteral("QHeaderView::section { background: #F2F2F2; border: none;"
-                                         " padding-left: 10px; font-weight: bold; font-size: 13px; color: #212121; }"));
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; border: none;"
+                                         " padding-left: 10px; font-weight: bold; font-size: 13px; color: %2; }")
+                              .arg(Theme::css(Theme::greyF2), Theme::css(Theme::grey900)));
     header->setMinimumSectionSize(40);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(SaleRowsModel::Name, QHeaderView::Stretch);

@@ -34,8 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor counterRed(0xD3, 0x2F, 0x2F);
-const QColor counterOrange(0xFB, 0x8C, 0x00);
 const QString counterAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
 
 QLabel* counterPlain(const QString& text, QWidget* parent, const QString& name = QString())
@@ -57,7 +55,8 @@ void counterSetText(QLabel* label, const QString& text)
 QLabel* counterCaptionLabel(const QString& text, QWidget* parent)
 {
     QLabel* label = counterPlain(text.toUpper(), parent);
-    label->setStyleSheet(QStringLiteral("color: #757575; font-size: 11px; font-weight: bold; letter-spacing: 1px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold; letter-spacing: 1px;")
+                             .arg(Theme::css(Theme::grey600)));
     return label;
 }
 
@@ -144,7 +143,7 @@ QPushButton* counterBarButton(const QString& text, const QString& name, QWidget*
 QLabel* counterSeparator(QWidget* parent)
 {
     QLabel* label = counterPlain(QStringLiteral(" | "), parent);
-    label->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
     return label;
 }
 } // namespace
@@ -180,11 +179,11 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
     SalesCounterState::Presenter presenter;
     presenter.showStockAlert = [] {
         Navigator::instance().showDialog(counterAlert(QString(), QStringLiteral("Quantidade insuficiente no estoque!"),
-            QStringLiteral("OK"), AppIcons::Icon::Close, counterRed, QStringLiteral("stockAlert")));
+            QStringLiteral("OK"), AppIcons::Icon::Close, Theme::red700, QStringLiteral("stockAlert")));
     };
     presenter.showAlert = [](const QString& message) {
         Navigator::instance().showDialog(counterAlert(QStringLiteral("Atenção"), message, QStringLiteral("OK"),
-            AppIcons::Icon::Warning, counterOrange, QStringLiteral("counterAlert")));
+            AppIcons::Icon::Warning, Theme::orange600, QStringLiteral("counterAlert")));
     };
     presenter.showUnavailable = [](const QStringList& names) {
         auto* card = new DialogCard(QStringLiteral("Itens indisponíveis"));
@@ -197,7 +196,7 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(0, 2, 0, 2);
             auto* icon = new QLabel(line);
-            icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, counterRed, 18));
+            icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, Theme::red700, 18));
             QLabel* text = counterPlain(QString(), line, QStringLiteral("unavailableItemLabel"));
             text->setText(text->fontMetrics().elidedText(name, Qt::ElideRight, 360));
             text->setToolTip(name.toHtmlEscaped());
@@ -270,8 +269,9 @@ QWidget* SalesCounterScreen::buildCard()
 {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("saleCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#saleCard { background: white; border: 1px solid #E0E0E0;"
-                                       " border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#saleCard { background: white; border: 1px solid %1;"
+                                       " border-radius: 12px; }")
+                            .arg(Theme::css(Theme::grey300)));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
@@ -293,7 +293,8 @@ QWidget* SalesCounterScreen::buildCard()
     m_customerBlock = new CounterTapFrame([this] { openCustomerPicker(); }, card);
     m_customerBlock->setObjectName(QStringLiteral("customerBlock"));
     m_customerBlock->setStyleSheet(QStringLiteral(
-        "QFrame#customerBlock { background: #F5F5F5; border-radius: 8px; } QLabel { background: transparent; }"));
+        "QFrame#customerBlock { background: %1; border-radius: 8px; } QLabel { background: transparent; }")
+                                       .arg(Theme::css(Theme::grey100)));
     auto* block = new QVBoxLayout(m_customerBlock);
     block->setContentsMargins(10, 8, 10, 8);
     block->setSpacing(6);
@@ -312,8 +313,9 @@ QWidget* SalesCounterScreen::buildCard()
     block->addLayout(nameRow);
     m_birthdayBadge = counterPlain(
         QStringLiteral("Parabéns pelo seu aniversário "), m_customerBlock, QStringLiteral("birthdayBadge"));
-    m_birthdayBadge->setStyleSheet(QStringLiteral("background: #FCE4EC; color: #AD1457; border-radius: 8px;"
-                                                  " padding: 3px 8px; font-size: 12px;"));
+    m_birthdayBadge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
+                                                  " padding: 3px 8px; font-size: 12px;")
+                                       .arg(Theme::css(Theme::pink50), Theme::css(Theme::pink800)));
     block->addWidget(m_birthdayBadge, 0, Qt::AlignLeft);
     m_chips = new QWidget(m_customerBlock);
     auto* chips = new QHBoxLayout(m_chips);
@@ -323,8 +325,8 @@ QWidget* SalesCounterScreen::buildCard()
     m_designChip = counterPlain(QString(), m_chips, QStringLiteral("designChip"));
     const QString chipStyle = QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 2px 8px;"
                                              " font-size: 12px;");
-    m_pointsChip->setStyleSheet(chipStyle.arg(QStringLiteral("#E8F5E9"), QStringLiteral("#2E7D32")));
-    m_designChip->setStyleSheet(chipStyle.arg(QStringLiteral("#EDE7F6"), QStringLiteral("#5E35B1")));
+    m_pointsChip->setStyleSheet(chipStyle.arg(Theme::css(Theme::green50), Theme::css(Theme::green800)));
+    m_designChip->setStyleSheet(chipStyle.arg(Theme::css(Theme::deepPurple50), Theme::css(Theme::deepPurple600)));
     chips->addWidget(m_pointsChip);
     chips->addWidget(m_designChip);
     chips->addStretch(1);
@@ -333,22 +335,23 @@ QWidget* SalesCounterScreen::buildCard()
 
     m_sourceBadge = new QFrame(card);
     m_sourceBadge->setObjectName(QStringLiteral("sourceTabBadge"));
-    m_sourceBadge->setStyleSheet(QStringLiteral("QFrame#sourceTabBadge { background: #FFF8E1; border-radius: 8px; }"
-                                                " QLabel { background: transparent; }"));
+    m_sourceBadge->setStyleSheet(QStringLiteral("QFrame#sourceTabBadge { background: %1; border-radius: 8px; }"
+                                                " QLabel { background: transparent; }")
+                                     .arg(Theme::css(Theme::amber50)));
     auto* badge = new QHBoxLayout(m_sourceBadge);
     badge->setContentsMargins(10, 4, 6, 4);
     auto* receipt = new QLabel(m_sourceBadge);
-    receipt->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0x8D, 0x6E, 0x00), 18));
+    receipt->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::sourceTabIcon, 18));
     m_sourceText = counterPlain(QString(), m_sourceBadge, QStringLiteral("sourceTabLabel"));
-    m_sourceText->setStyleSheet(QStringLiteral("font-weight: bold; color: #6D4C00;"));
+    m_sourceText->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::css(Theme::sourceTabText)));
     auto* remove = new QToolButton(m_sourceBadge);
     remove->setObjectName(QStringLiteral("removeSourceTabButton"));
     remove->setText(QStringLiteral("Remover"));
-    remove->setIcon(AppIcons::icon(AppIcons::Icon::Close, counterRed, 16));
+    remove->setIcon(AppIcons::icon(AppIcons::Icon::Close, Theme::red700, 16));
     remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     remove->setCursor(Qt::PointingHandCursor);
     remove->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; border: none; font-weight: bold; }").arg(counterRed.name()));
+        QStringLiteral("QToolButton { color: %1; border: none; font-weight: bold; }").arg(Theme::red700.name()));
     connect(remove, &QToolButton::clicked, this, [this] { m_state->removeSourceTab(); });
     badge->addWidget(receipt);
     badge->addWidget(m_sourceText, 1);
@@ -365,7 +368,7 @@ QWidget* SalesCounterScreen::buildCard()
             label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
             value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
         } else {
-            label->setStyleSheet(QStringLiteral("color: #616161; font-size: 14px;"));
+            label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::grey700)));
             value->setStyleSheet(QStringLiteral("font-size: 14px;"));
         }
         row->addWidget(label);
@@ -377,7 +380,7 @@ QWidget* SalesCounterScreen::buildCard()
     m_discount = totalRow(QStringLiteral("Desconto"), QStringLiteral("discountValueLabel"), false);
     auto* divider = new QFrame(card);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey300)));
     column->addWidget(divider);
     m_total = totalRow(QStringLiteral("Total a pagar"), QStringLiteral("totalValueLabel"), true);
     return card;
@@ -387,7 +390,8 @@ QWidget* SalesCounterScreen::buildBottomBar()
 {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("counterBottomBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#counterBottomBar { border-top: 1px solid #E0E0E0; }"));
+    bar->setStyleSheet(
+        QStringLiteral("QFrame#counterBottomBar { border-top: 1px solid %1; }").arg(Theme::css(Theme::grey300)));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
@@ -420,7 +424,7 @@ QWidget* SalesCounterScreen::buildBottomBar()
     m_tabsPill->setMinimumWidth(22);
     m_tabsPill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 1px 7px;"
                                              " font-weight: bold; font-size: 12px;")
-                                  .arg(counterRed.name()));
+                                  .arg(Theme::red700.name()));
     tabs->addWidget(m_tabsPill);
     row->addWidget(m_tabsGroup);
     row->addStretch(1);
@@ -513,7 +517,7 @@ void SalesCounterScreen::refreshCard()
         m_discount, discount > 0 ? QStringLiteral("- ") + Format::moneyCents(discount) : Format::moneyCents(discount));
     if (m_shownDiscounted != (discount > 0)) {
         m_shownDiscounted = discount > 0;
-        m_discount->setStyleSheet(discount > 0 ? QStringLiteral("color: %1; font-size: 14px;").arg(counterRed.name())
+        m_discount->setStyleSheet(discount > 0 ? QStringLiteral("color: %1; font-size: 14px;").arg(Theme::red700.name())
                                                : QStringLiteral("font-size: 14px;"));
     }
     counterSetText(m_total, Format::moneyCents(m_state->totalCents()));
@@ -573,7 +577,7 @@ void SalesCounterScreen::openPayment()
         auto* card = new DialogCard(QStringLiteral("Campos obrigatórios"));
         card->setObjectName(QStringLiteral("requiredFieldsDialog"));
         auto* icon = new QLabel(card);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, counterOrange, 36));
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, Theme::orange600, 36));
         icon->setAlignment(Qt::AlignCenter);
         card->body()->addWidget(icon);
         QLabel* text = counterPlain(missing, card, QStringLiteral("requiredFieldsText"));
@@ -672,7 +676,7 @@ void SalesCounterScreen::confirmRemoval(int row)
     remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
     remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                                          " padding: 8px 16px; font-weight: bold; }")
-                              .arg(counterRed.name()));
+                              .arg(Theme::red700.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(remove);
     card->body()->addLayout(buttons);

@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <QComboBox>
@@ -21,20 +22,14 @@
 
 namespace {
 
-const QColor salesListRed = QColor::fromRgba(0xFFDC2626);
-const QColor salesListGreen = QColor::fromRgba(0xFF16A34A);
-const QColor salesListAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor salesListBrand = QColor::fromRgba(0xFF00374B);
-
 QWidget* legendChip(const QColor& color, const QString& label, std::optional<AppIcons::Icon> icon, bool dot)
 {
     auto* chip = new QFrame;
     chip->setObjectName(QStringLiteral("legendChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#legendChip { background: rgba(%1,%2,%3,0.08); border: 1px solid"
-                                       " rgba(%1,%2,%3,0.25); border-radius: 12px; }")
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue()));
+    // The chip's colour at 8 % behind and 25 % around (Qt cuts a fraction of 255 down: 20 and 63).
+    chip->setStyleSheet(
+        QStringLiteral("QFrame#legendChip { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(Theme::css(Theme::withAlpha(color, 20)), Theme::css(Theme::withAlpha(color, 63))));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 3, 12, 3);
     row->setSpacing(6);
@@ -78,14 +73,15 @@ SalesListScreen::SalesListScreen(QWidget* parent)
     auto* toolbar = new QHBoxLayout;
     toolbar->setSpacing(12);
     auto* title = new QLabel(QStringLiteral("Vendas"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: #111827;"));
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(Theme::css(Theme::text)));
     toolbar->addWidget(title);
     auto* newSale
-        = new QPushButton(AppIcons::icon(AppIcons::Icon::Add, salesListBrand, 18), QStringLiteral("Nova Venda"), this);
+        = new QPushButton(AppIcons::icon(AppIcons::Icon::Add, Theme::primary, 18), QStringLiteral("Nova Venda"), this);
     newSale->setObjectName(QStringLiteral("salesNewSaleButton"));
     newSale->setFlat(true);
     newSale->setCursor(Qt::PointingHandCursor);
-    newSale->setStyleSheet(QStringLiteral("QPushButton { color: #00374B; font-weight: 600; border: none; }"));
+    newSale->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }").arg(Theme::css(Theme::primary)));
     connect(newSale, &QPushButton::clicked, this, [] { Navigator::instance().pushNamed(Routes::home, 0); });
     toolbar->addWidget(newSale);
     toolbar->addStretch();
@@ -103,18 +99,19 @@ SalesListScreen::SalesListScreen(QWidget* parent)
     day->setObjectName(QStringLiteral("salesDateButton"));
     day->setCursor(Qt::PointingHandCursor);
     day->setMinimumSize(170, 36);
-    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D1D5DB; border-radius: 8px; background: white;"
-                                      " text-align: left; padding: 2px 10px; }"));
+    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: white;"
+                                      " text-align: left; padding: 2px 10px; }")
+                           .arg(Theme::css(Theme::coolGrey300)));
     auto* dayRow = new QHBoxLayout(day);
     dayRow->setContentsMargins(10, 2, 10, 2);
     auto* dayCaption = new QLabel(QStringLiteral("Data"), day);
-    dayCaption->setStyleSheet(QStringLiteral("color: #6B7280; font-size: 11px;"));
+    dayCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
     dayCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dayLabel->setParent(day);
     m_dayLabel->setObjectName(QStringLiteral("salesDateLabel"));
     m_dayLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* dayIcon = new QLabel(day);
-    dayIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, salesListBrand, 18));
+    dayIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Calendar, Theme::primary, 18));
     dayIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     dayRow->addWidget(dayCaption);
     dayRow->addWidget(m_dayLabel, 1);
@@ -125,10 +122,10 @@ SalesListScreen::SalesListScreen(QWidget* parent)
 
     auto* legend = new QHBoxLayout;
     legend->setSpacing(8);
-    legend->addWidget(legendChip(salesListGreen, QStringLiteral("Realizada"), std::nullopt, true));
-    legend->addWidget(legendChip(salesListRed, QStringLiteral("Cancelada"), std::nullopt, true));
-    legend->addWidget(legendChip(salesListGreen, QStringLiteral("Pontos utilizados"), AppIcons::Icon::Money, false));
-    legend->addWidget(legendChip(salesListAmber, QStringLiteral("Cortesia utilizada"), AppIcons::Icon::Coin, false));
+    legend->addWidget(legendChip(Theme::success, QStringLiteral("Realizada"), std::nullopt, true));
+    legend->addWidget(legendChip(Theme::formError, QStringLiteral("Cancelada"), std::nullopt, true));
+    legend->addWidget(legendChip(Theme::success, QStringLiteral("Pontos utilizados"), AppIcons::Icon::Money, false));
+    legend->addWidget(legendChip(Theme::warning, QStringLiteral("Cortesia utilizada"), AppIcons::Icon::Coin, false));
     legend->addStretch();
     layout->addLayout(legend);
 

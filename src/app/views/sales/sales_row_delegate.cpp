@@ -3,6 +3,7 @@
 #include "app/views/sales/paged_sales_data_source.h"
 #include "app/views/sales/sales_table.h"
 #include "app/widgets/app_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -12,11 +13,6 @@
 #include <QToolTip>
 
 namespace {
-const QColor showRed = QColor::fromRgba(0xFFDC2626);
-const QColor showGreen = QColor::fromRgba(0xFF16A34A);
-const QColor showAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor showBrand = QColor::fromRgba(0xFF00374B);
-const QColor showBar = QColor(0xE5, 0xE7, 0xEB);
 constexpr int showIconSize = 18;
 } // namespace
 
@@ -36,11 +32,11 @@ void SalesRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
     if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(r, QColor(0, 0, 0, 8));
+        painter->fillRect(r, Theme::blackAlpha8);
     const auto state = PagedSalesDataSource::RowState(index.data(PagedSalesDataSource::StateRole).toInt());
     if (state == PagedSalesDataSource::RowState::Placeholder) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(showBar);
+        painter->setBrush(Theme::border);
         const int w = index.column() == PagedSalesDataSource::StatusColumn ? 4 : qMin(r.width() - 16, 60);
         painter->drawRoundedRect(QRect(r.left() + 8, r.center().y() - 5, qMax(4, w), 10), 4, 4);
         painter->restore();
@@ -59,9 +55,10 @@ void SalesRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     if (column == PagedSalesDataSource::ActionsColumn) {
-        AppIcons::paint(*painter, QRectF(detailsRect(r).adjusted(5, 5, -5, -5)), AppIcons::Icon::Eye, showBrand);
+        AppIcons::paint(*painter, QRectF(detailsRect(r).adjusted(5, 5, -5, -5)), AppIcons::Icon::Eye, Theme::primary);
         if (index.data(PagedSalesDataSource::CanCancelRole).toBool())
-            AppIcons::paint(*painter, QRectF(cancelRect(r).adjusted(5, 5, -5, -5)), AppIcons::Icon::Cancel, showRed);
+            AppIcons::paint(
+                *painter, QRectF(cancelRect(r).adjusted(5, 5, -5, -5)), AppIcons::Icon::Cancel, Theme::formError);
         painter->restore();
         return;
     }
@@ -69,7 +66,7 @@ void SalesRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     font.setPixelSize(13);
     font.setBold(column == PagedSalesDataSource::TotalColumn);
     painter->setFont(font);
-    painter->setPen(QColor(0x11, 0x18, 0x27));
+    painter->setPen(Theme::text);
     const QRect text = r.adjusted(8, 0, -8, 0);
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QString value = index.data(Qt::DisplayRole).toString();
@@ -87,11 +84,11 @@ void SalesRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     int x = text.left() + painter->fontMetrics().horizontalAdvance(shown) + 4;
     const int y = r.center().y() - showIconSize / 2;
     if (courtesy) {
-        AppIcons::paint(*painter, QRectF(x, y, showIconSize, showIconSize), AppIcons::Icon::Coin, showAmber);
+        AppIcons::paint(*painter, QRectF(x, y, showIconSize, showIconSize), AppIcons::Icon::Coin, Theme::warning);
         x += showIconSize + 4;
     }
     if (points)
-        AppIcons::paint(*painter, QRectF(x, y, showIconSize, showIconSize), AppIcons::Icon::Money, showGreen);
+        AppIcons::paint(*painter, QRectF(x, y, showIconSize, showIconSize), AppIcons::Icon::Money, Theme::success);
     painter->restore();
 }
 

@@ -6,6 +6,7 @@
 #include "app/views/sales/sales_table_shimmer.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/table_pager.h"
+#include "platform/ui/theme.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -34,21 +35,23 @@ SalesTable::SalesTable(QDateTime date, std::optional<qint64> professionalId, std
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch();
     auto* icon = new QLabel(empty);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, QColor(0x9C, 0xA3, 0xAF), 56));
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::coolGrey400, 56));
     emptyLayout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("Nenhuma venda encontrada"), empty);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #374151;"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey700)));
     emptyLayout->addWidget(title, 0, Qt::AlignHCenter);
     auto* hint = new QLabel(QStringLiteral("Tente ajustar a data ou os filtros de busca"), empty);
-    hint->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
     emptyLayout->addWidget(hint, 0, Qt::AlignHCenter);
     emptyLayout->addStretch();
     m_stack->addWidget(empty);
 
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("salesTableCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#salesTableCard { background: white; border: 1px solid #E5E7EB;"
-                                       " border-radius: 12px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#salesTableCard { background: white; border: 1px solid %1;"
+                                       " border-radius: 12px; }")
+                            .arg(Theme::css(Theme::border)));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
     cardLayout->setSpacing(0);
@@ -75,10 +78,12 @@ SalesTable::SalesTable(QDateTime date, std::optional<qint64> professionalId, std
     header->resizeSection(PagedSalesDataSource::DateColumn, 140);
     header->setSectionResizeMode(PagedSalesDataSource::ActionsColumn, QHeaderView::Fixed);
     header->resizeSection(PagedSalesDataSource::ActionsColumn, 90);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
-                                          " QHeaderView::section { background: #F9FAFB; border: none;"
-                                          " border-bottom: 1px solid #E5E7EB; padding: 8px; font-weight: 600;"
-                                          " color: #374151; }"));
+    m_table->setStyleSheet(
+        QStringLiteral("QTableView { background: white; border: none; }"
+                       " QHeaderView::section { background: %1; border: none;"
+                       " border-bottom: 1px solid %2; padding: 8px; font-weight: 600;"
+                       " color: %3; }")
+            .arg(Theme::css(Theme::coolGrey50), Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
     cardLayout->addWidget(m_table, 1);
     cardLayout->addWidget(m_footer);
     m_stack->addWidget(card);

@@ -1,6 +1,7 @@
 #include "app/views/sales/sales_table_shimmer.h"
 
 #include "app/views/sales/sales_table.h"
+#include "platform/ui/theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -35,14 +36,14 @@ void SalesTableShimmer::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect card = rect().adjusted(1, 1, -1, -1);
-    p.setPen(QColor(0xE5, 0xE7, 0xEB));
+    p.setPen(Theme::border);
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 12, 12);
     const double at = m_sheen->currentValue().toDouble();
     QLinearGradient sheen(card.left() + (at - 0.3) * card.width(), 0, card.left() + (at + 0.3) * card.width(), 0);
-    sheen.setColorAt(0.0, QColor(0xE5, 0xE7, 0xEB));
-    sheen.setColorAt(0.5, QColor(0xF3, 0xF4, 0xF6));
-    sheen.setColorAt(1.0, QColor(0xE5, 0xE7, 0xEB));
+    sheen.setColorAt(0.0, Theme::border);
+    sheen.setColorAt(0.5, Theme::coolGrey100);
+    sheen.setColorAt(1.0, Theme::border);
     p.setPen(Qt::NoPen);
     p.setBrush(sheen);
     const int left = card.left() + 16;

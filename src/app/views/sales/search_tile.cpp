@@ -1,6 +1,7 @@
 #include "app/views/sales/search_tile.h"
 
 #include "app/widgets/dialog_icons.h"
+#include "platform/ui/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,21 +25,21 @@ void SearchTile::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QColor(0, 0, 0, 30));
+    p.setPen(Theme::blackAlpha30);
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, 10, 10);
     const QRectF icon(card.center().x() - 16, card.top() + 28, 32, 32);
-    DialogIcons::paint(p, icon, DialogIcons::Icon::Search, QColor(0x00, 0x37, 0x4B));
+    DialogIcons::paint(p, icon, DialogIcons::Icon::Search, Theme::primary);
     QFont f = font();
     f.setBold(true);
     f.setPixelSize(14);
     p.setFont(f);
-    p.setPen(QColor(0x21, 0x21, 0x21));
+    p.setPen(Theme::grey900);
     p.drawText(QRectF(card.left(), icon.bottom() + 8, card.width(), 20), Qt::AlignCenter, QStringLiteral("Pesquisar"));
     f.setBold(false);
     f.setPixelSize(12);
     p.setFont(f);
-    p.setPen(QColor(0x75, 0x75, 0x75));
+    p.setPen(Theme::grey600);
     p.drawText(QRectF(card.left(), icon.bottom() + 28, card.width(), 18), Qt::AlignCenter, QStringLiteral("Itens"));
 }
 

@@ -74,7 +74,8 @@ NewSupplyDialog::NewSupplyDialog(std::function<void()> onSupplyCreated, QWidget*
     QPushButton* confirm = card->addButton(
         QStringLiteral("CONFIRMAR"), QStringLiteral("newMaterialsConfirmButton"), DialogCard::ButtonRole::Cancel);
     for (QPushButton* button : {cancel, confirm})
-        button->setStyleSheet(QStringLiteral("QPushButton { color: #424242; padding: 0 16px; }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; padding: 0 16px; }").arg(Theme::css(Theme::grey800)));
     connect(cancel, &QPushButton::clicked, this, [] { SupplyController::instance().close(); });
     connect(confirm, &QPushButton::clicked, this, &NewSupplyDialog::confirm);
     setFocusProxy(m_name->lineEdit());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/product.h"
+#include "platform/ui/theme.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -35,7 +36,7 @@ public:
     // The picture shown when a photo cannot be had.
     static QPixmap defaultPicture();
     // What a photo shows while it loads.
-    static inline const QColor photoGrey = QColor(0xE0, 0xE0, 0xE0); // grey 300
+    static inline const QColor photoGrey = Theme::grey300; // grey 300
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -5,6 +5,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -22,24 +23,8 @@ namespace {
 const QString fitFieldStyle = QStringLiteral("border: 1px solid grey; border-radius: 12px; padding: 6px 10px;"
                                              " background: white;");
 
-QLabel* fitCaption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(16);
-    label->setFont(font);
-    return label;
-}
-
-QLabel* fitErrorLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::formError.name()));
-    label->hide();
-    return label;
-}
+const TextStyle::Style fitCaption {.pixelSize = 16};
+const TextStyle::Style fitError {.colour = Theme::formError};
 
 void showFitError(QLabel* label, const QString& text)
 {
@@ -66,7 +51,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(
     QVBoxLayout* body = card->body();
     body->setSpacing(8);
 
-    body->addWidget(fitCaption(QStringLiteral("Selecione a operação:"), card));
+    body->addWidget(TextStyle::label(QStringLiteral("Selecione a operação:"), fitCaption, card));
     auto* choice = new QHBoxLayout;
     choice->setSpacing(8);
     m_in = new QPushButton(QStringLiteral("Entrada"), card);
@@ -82,7 +67,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(
     choice->addStretch(1);
     body->addLayout(choice);
 
-    m_quantityCaption = fitCaption(QString(), card);
+    m_quantityCaption = TextStyle::label(QString(), fitCaption, card);
     m_quantityCaption->setObjectName(QStringLiteral("fitQuantityCaption"));
     body->addWidget(m_quantityCaption);
     m_quantity = new QLineEdit(card);
@@ -93,10 +78,11 @@ StockAdjustmentDialog::StockAdjustmentDialog(
     m_quantity->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.]*")), m_quantity));
     body->addWidget(m_quantity);
-    m_quantityError = fitErrorLabel(QStringLiteral("fitQuantityErrorLabel"), card);
+    m_quantityError = TextStyle::label(QString(), fitError, card, QStringLiteral("fitQuantityErrorLabel"));
+    m_quantityError->hide();
     body->addWidget(m_quantityError);
 
-    body->addWidget(fitCaption(QStringLiteral("Motivo (opcional)"), card));
+    body->addWidget(TextStyle::label(QStringLiteral("Motivo (opcional)"), fitCaption, card));
     m_reason = new QPlainTextEdit(card);
     m_reason->setObjectName(QStringLiteral("fitReasonTextEdit"));
     m_reason->setPlaceholderText(QStringLiteral("Ex: Nova entrega de produtos..."));
@@ -107,13 +93,15 @@ StockAdjustmentDialog::StockAdjustmentDialog(
     m_reason->setMaximumHeight(line * 10 + 20);
     m_reason->setFixedWidth(400);
     body->addWidget(m_reason);
-    m_reasonError = fitErrorLabel(QStringLiteral("fitReasonErrorLabel"), card);
+    m_reasonError = TextStyle::label(QString(), fitError, card, QStringLiteral("fitReasonErrorLabel"));
+    m_reasonError->hide();
     body->addWidget(m_reasonError);
 
     QPushButton* cancel = card->addButton(
         QStringLiteral("CANCELAR"), QStringLiteral("fitCancelButton"), DialogCard::ButtonRole::Cancel);
     // Both text buttons get the same room around their text: the wider "CANCELAR" used to touch its frame.
-    cancel->setStyleSheet(QStringLiteral("QPushButton { color: #424242; padding: 0 16px; }"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; padding: 0 16px; }").arg(Theme::css(Theme::grey800)));
     m_save = card->addButton(QStringLiteral("SALVAR"), QStringLiteral("fitSaveButton"), DialogCard::ButtonRole::Cancel);
     m_save->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; padding: 0 16px; } QPushButton:disabled { color: %2; }")
@@ -154,8 +142,9 @@ void StockAdjustmentDialog::setEntry(bool entry)
     const QString selected = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                             " border-radius: 4px; padding: 0 16px; }")
                                  .arg(Theme::lightPrimary.name());
-    const QString other = QStringLiteral("QPushButton { background: rgba(158,158,158,0.4); color: white; border: none;"
-                                         " border-radius: 4px; padding: 0 16px; }");
+    const QString other = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: 4px; padding: 0 16px; }")
+                              .arg(Theme::css(Theme::grey500Alpha102));
     m_in->setStyleSheet(entry ? selected : other);
     m_out->setStyleSheet(entry ? other : selected);
     m_quantityCaption->setText(QStringLiteral("Selecione a quantidade a ser ")

@@ -28,8 +28,9 @@ QLineEdit* StockUi::searchField(const QString& objectName, QWidget* parent)
     field->setPlaceholderText(QStringLiteral("Pesquisar"));
     field->setFixedSize(500, 45);
     field->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #9E9E9E; border-radius: 4px; padding: 0 8px;"
-                                        " background: white; } QLineEdit:focus { border: 2px solid %1; }")
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 8px;"
+                                        " background: white; } QLineEdit:focus { border: 2px solid %2; }")
+                             .arg(Theme::css(Theme::grey500))
                              .arg(Theme::primary.name()));
     return field;
 }
@@ -52,9 +53,10 @@ void StockUi::styleTable(QTableView* table, int rowHeight)
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->horizontalHeader()->setHighlightSections(false);
     table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
-                                        " QTableView::item { border-bottom: 1px solid #E0E0E0; padding-left: 8px; }"
+                                        " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                         " QHeaderView::section { background: white; border: none;"
-                                        " border-bottom: 1px solid #BDBDBD; padding: 8px; }"));
+                                        " border-bottom: 1px solid %2; padding: 8px; }")
+                             .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey400)));
 }
 
 bool StockUi::nameMatches(const std::optional<QString>& name, const QString& text)

@@ -1,5 +1,7 @@
 #include "app/views/stock/supplies_table_shimmer.h"
 
+#include "platform/ui/theme.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -34,9 +36,9 @@ void SuppliesTableShimmer::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::white);
     const double at = m_sheen->currentValue().toDouble();
     QLinearGradient sheen((at - 0.3) * width(), 0, (at + 0.3) * width(), 0);
-    sheen.setColorAt(0.0, QColor(0xE0, 0xE0, 0xE0)); // grey 300
-    sheen.setColorAt(0.5, QColor(0xF5, 0xF5, 0xF5)); // grey 100
-    sheen.setColorAt(1.0, QColor(0xE0, 0xE0, 0xE0));
+    sheen.setColorAt(0.0, Theme::grey300); // grey 300
+    sheen.setColorAt(0.5, Theme::grey100); // grey 100
+    sheen.setColorAt(1.0, Theme::grey300);
     p.setPen(Qt::NoPen);
     p.setBrush(sheen);
     const int bar = (width() - 3 * 16) / 4;

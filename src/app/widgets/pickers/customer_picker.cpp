@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -19,15 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor clientPickerGrey(0xBD, 0xBD, 0xBD);
-
-QLabel* clientPickerText(const QString& text, const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
-    return label;
-}
 
 // An icon over centred lines, for the prompt and the empty answer.
 QWidget* clientPickerNotice(DialogIcons::Icon icon, const QStringList& lines, QWidget* parent, QLabel** last = nullptr)
@@ -37,12 +29,13 @@ QWidget* clientPickerNotice(DialogIcons::Icon icon, const QStringList& lines, QW
     layout->addStretch(1);
     auto* picture = new QLabel(page);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(DialogIcons::pixmap(icon, clientPickerGrey, 64));
+    picture->setPixmap(DialogIcons::pixmap(icon, Theme::grey400, 64));
     layout->addWidget(picture);
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel* line = clientPickerText(lines[i],
-            i == 0 ? QStringLiteral("color: #616161; font-size: 16px; font-weight: 600;")
-                   : QStringLiteral("color: #9E9E9E; font-size: 14px;"),
+        QLabel* line = TextStyle::label(lines[i],
+            {.css = i == 0
+                    ? QStringLiteral("color: %1; font-size: 16px; font-weight: 600;").arg(Theme::css(Theme::grey700))
+                    : QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::grey500))},
             page);
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
@@ -123,15 +116,15 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
     m_search->setPlaceholderText(QStringLiteral("Nome, CPF, telefone ou e-mail (mín. 3 caracteres)..."));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
-                       "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
-            .arg(Theme::primary.name()));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
+                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
+                                .arg(Theme::css(Theme::fieldBorder))
+                                .arg(Theme::primary.name()));
     searchRow->addWidget(m_search);
     body()->addLayout(searchRow);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::divider)));
     body()->addWidget(divider);
 
     auto* listContent = new QWidget(m_listPage);
@@ -151,7 +144,7 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
 
     auto* footerDivider = new QFrame(this);
     footerDivider->setFrameShape(QFrame::HLine);
-    footerDivider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    footerDivider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::divider)));
     body()->addWidget(footerDivider);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 12, 20, 16);
@@ -161,7 +154,7 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
     auto* remove = clientPickerFooterButton(QStringLiteral("Remover Cliente"), QStringLiteral("clientRemoveButton"),
         Theme::error, false, DialogIcons::icon(DialogIcons::Icon::PersonRemove, Theme::error, 18), this);
     auto* create = clientPickerFooterButton(QStringLiteral("Novo Cliente"), QStringLiteral("clientNewButton"),
-        QColor(0x2E, 0x7D, 0x32), true, DialogIcons::icon(DialogIcons::Icon::PersonAdd, Qt::white, 18), this);
+        Theme::green800, true, DialogIcons::icon(DialogIcons::Icon::PersonAdd, Qt::white, 18), this);
     footer->addWidget(close);
     footer->addStretch(1);
     footer->addWidget(remove);
@@ -278,8 +271,9 @@ QWidget* CustomerPicker::customerCard(int row)
     auto* card = new ClientPickerCard([this, row] { choose(row); }, m_listLayout->parentWidget());
     card->setObjectName(QStringLiteral("clientCard"));
     card->setStyleSheet(
-        QStringLiteral("#clientCard { background: #FAFBFC; border: 1px solid #E1E4E7; border-radius: 12px; }"
-                       "#clientCard:hover { border-color: %1; background: #F3F7F9; }")
+        QStringLiteral("#clientCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                       "#clientCard:hover { border-color: %4; background: %3; }")
+            .arg(Theme::css(Theme::cardSurface), Theme::css(Theme::cardBorder), Theme::css(Theme::cardHover))
             .arg(Theme::primary.name()));
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
@@ -290,15 +284,17 @@ QWidget* CustomerPicker::customerCard(int row)
     initial->setTextFormat(Qt::PlainText);
     initial->setFixedSize(44, 44);
     initial->setAlignment(Qt::AlignCenter);
-    initial->setStyleSheet(QStringLiteral("background: #E3ECF0; border-radius: 22px; color: %1; font-weight: bold;"
+    initial->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px; color: %2; font-weight: bold;"
                                           " font-size: 18px;")
+                               .arg(Theme::css(Theme::avatarFill))
                                .arg(Theme::primary.name()));
     layout->addWidget(initial, 0, Qt::AlignTop);
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
-    QLabel* nameLabel
-        = clientPickerText(name, QStringLiteral("font-weight: bold; font-size: 15px; color: #212121;"), card);
+    QLabel* nameLabel = TextStyle::label(name,
+        {.css = QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(Theme::css(Theme::grey900))},
+        card);
     nameLabel->setObjectName(QStringLiteral("clientNameLabel"));
     lines->addWidget(nameLabel);
     const std::pair<DialogIcons::Icon, std::optional<QString>> details[] = {
@@ -312,9 +308,10 @@ QWidget* CustomerPicker::customerCard(int row)
         auto* detail = new QHBoxLayout;
         detail->setSpacing(6);
         auto* picture = new QLabel(card);
-        picture->setPixmap(DialogIcons::pixmap(icon, QColor(0x75, 0x75, 0x75), 14));
+        picture->setPixmap(DialogIcons::pixmap(icon, Theme::grey600, 14));
         detail->addWidget(picture);
-        QLabel* text = clientPickerText(*value, QStringLiteral("color: #616161; font-size: 13px;"), card);
+        QLabel* text = TextStyle::label(
+            *value, {.css = QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::grey700))}, card);
         text->setObjectName(QStringLiteral("clientDetailLabel"));
         detail->addWidget(text, 1);
         lines->addLayout(detail);

@@ -43,10 +43,11 @@ ItemPicker::ItemPicker(OnPick onPick, QWidget* parent)
         chip->setCheckable(true);
         chip->setChecked(value == m_type);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #D0D4D9; border-radius: 13px; padding: 0 "
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 13px; padding: 0 "
                                            "14px; min-height: 26px; max-height: 26px;"
-                                           " background: white; color: #424242; }"
-                                           "QPushButton:checked { background: %1; border-color: %1; color: white; }")
+                                           " background: white; color: %2; }"
+                                           "QPushButton:checked { background: %3; border-color: %3; color: white; }")
+                                .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800))
                                 .arg(Theme::primary.name()));
         m_chips->addButton(chip);
         chipsLayout->addWidget(chip);

@@ -17,14 +17,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QColor itemsTextDark(0x21, 0x21, 0x21);
-const QColor itemsTextGrey(0x75, 0x75, 0x75);
-const QColor itemsLightGrey(0xE0, 0xE0, 0xE0);
-const QColor itemsAddGreen(0x2E, 0x7D, 0x32);
-} // namespace
-
 ItemRowDelegate::ItemRowDelegate(ItemPicker* picker, ItemCatalogueModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_picker(picker)
@@ -140,14 +132,14 @@ void paintItemBadge(QPainter* painter, int textAdvance, const QFontMetrics& metr
 
 void paintItemStepButton(QPainter* painter, const QRect& rect, DialogIcons::Icon icon, bool enabled)
 {
-    const QColor fill = enabled ? Theme::primary : itemsLightGrey;
+    const QColor fill = enabled ? Theme::primary : Theme::grey300;
     PaintedPixmaps::drawShape(*painter, itemRowColourKey("item-step:", fill), rect, [fill, rect](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawEllipse(QRect(QPoint(0, 0), rect.size()));
     });
-    PaintedPixmaps::drawIcon(*painter, rect.adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : itemsTextGrey);
+    PaintedPixmaps::drawIcon(*painter, rect.adjusted(7, 7, -7, -7), icon, enabled ? QColor(Qt::white) : Theme::grey600);
 }
 } // namespace
 
@@ -165,8 +157,8 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (available && (option.state & QStyle::State_MouseOver))
-        painter->fillRect(option.rect, QColor(0xF7, 0xF9, 0xFA));
-    painter->setPen(QColor(0xEE, 0xEE, 0xEE));
+        painter->fillRect(option.rect, Theme::rowSelected);
+    painter->setPen(Theme::grey200);
     painter->drawLine(option.rect.left() + 20, option.rect.bottom(), option.rect.right() - 20, option.rect.bottom());
     painter->setOpacity(available ? 1.0 : 0.45);
 
@@ -190,21 +182,21 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             p.setRenderHint(QPainter::Antialiasing);
             QPainterPath thumb;
             thumb.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(thumbSize)), 8, 8);
-            p.fillPath(thumb, QColor(0xF0, 0xF1, 0xF3));
+            p.fillPath(thumb, Theme::thumbnailFill);
         });
         if (m_model->photoFailedAt(row)) {
             const QRect iconRect = g.thumbnail.adjusted(12, 12, -12, -12);
             if (item.itemType == ItemRules::serviceType)
-                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Leaf, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Leaf, Theme::grey600);
             else if (isCombo)
-                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Layers, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, DialogIcons::Icon::Layers, Theme::grey600);
             else
-                PaintedPixmaps::drawIcon(*painter, iconRect, AppIcons::Icon::Box, itemsTextGrey);
+                PaintedPixmaps::drawIcon(*painter, iconRect, AppIcons::Icon::Box, Theme::grey600);
         }
     }
 
     painter->setFont(fonts.name);
-    painter->setPen(itemsTextDark);
+    painter->setPen(Theme::grey900);
     const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), fonts.nameMetrics.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
         m_model->elidedNameAt(row, fonts.nameMetrics, nameRect.width(), fonts.serial));
@@ -215,7 +207,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QString& code = m_model->codeTextAt(row);
     const int codeAdvance = m_model->codeAdvanceAt(row, smallMetrics, fonts.serial);
     painter->setFont(fonts.small);
-    painter->setPen(itemsTextGrey);
+    painter->setPen(Theme::grey600);
     painter->drawText(QRect(x, y, codeAdvance, smallMetrics.height() + 4), Qt::AlignVCenter, code);
     x += codeAdvance + 8;
     int advance = 0;
@@ -231,7 +223,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     if (!saleMode) {
         PaintedPixmaps::drawIcon(
-            *painter, g.chevron, AppIcons::Icon::ChevronRight, available ? itemsTextGrey : QColor(0xBD, 0xBD, 0xBD));
+            *painter, g.chevron, AppIcons::Icon::ChevronRight, available ? Theme::grey600 : Theme::grey400);
         painter->restore();
         return;
     }
@@ -239,11 +231,11 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintItemStepButton(painter, g.minus, DialogIcons::Icon::Minus, ItemRules::canDecrement(item, quantity));
     paintItemStepButton(painter, g.plus, DialogIcons::Icon::Plus, ItemRules::canIncrement(item, quantity));
     painter->setFont(fonts.price); // the quantity is in the price's font
-    painter->setPen(quantity != 0 ? itemsTextDark : itemsTextGrey);
+    painter->setPen(quantity != 0 ? Theme::grey900 : Theme::grey600);
     painter->drawText(g.quantity, Qt::AlignCenter, QString::number(quantity));
 
     const bool canAdd = available && quantity > 0;
-    const QColor addFill = canAdd ? itemsAddGreen : itemsLightGrey;
+    const QColor addFill = canAdd ? Theme::green800 : Theme::grey300;
     const QSize addSize = g.add.size();
     PaintedPixmaps::drawShape(*painter, itemRowColourKey("item-add:", addFill), g.add, [addFill, addSize](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -252,7 +244,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         p.drawRoundedRect(QRect(QPoint(0, 0), addSize), 8, 8);
     });
     painter->setFont(fonts.add);
-    painter->setPen(canAdd ? QColor(Qt::white) : itemsTextGrey);
+    painter->setPen(canAdd ? QColor(Qt::white) : Theme::grey600);
     painter->drawText(g.add, Qt::AlignCenter, QStringLiteral("Adicionar"));
 
     if (isCombo) {
@@ -262,17 +254,16 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         PaintedPixmaps::drawShape(*painter, QStringLiteral("item-combo-fill"), g.combo, [outline](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xFF, 0xF3, 0xE0));
+            p.setBrush(Theme::orange50);
             p.drawRoundedRect(outline, 8, 8);
         });
         PaintedPixmaps::drawShape(*painter, QStringLiteral("item-combo-line"), g.combo, [outline](QPainter& p) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(QColor(0xE6, 0x51, 0x00), 1.0));
+            p.setPen(QPen(Theme::orange900, 1.0));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(outline, 8, 8);
         });
-        PaintedPixmaps::drawIcon(
-            *painter, g.combo.adjusted(6, 6, -6, -6), AppIcons::Icon::List, QColor(0xE6, 0x51, 0x00));
+        PaintedPixmaps::drawIcon(*painter, g.combo.adjusted(6, 6, -6, -6), AppIcons::Icon::List, Theme::orange900);
     }
     painter->restore();
 }

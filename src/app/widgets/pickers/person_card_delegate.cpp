@@ -11,13 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-const QColor personCardAvatarFill(0xE3, 0xEC, 0xF0);
-const QColor personCardBorder(0xE1, 0xE4, 0xE7);
-const QColor personCardMarkedFill(0xE6, 0xEE, 0xF1);
-const QColor personCardCheckGreen(0x2E, 0x7D, 0x32);
-} // namespace
-
 PersonCardDelegate::PersonCardDelegate(PersonCardLook look, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_look(look)
@@ -69,10 +62,10 @@ void PersonCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (marked) {
         painter->setPen(QPen(Theme::primary, 2.0));
-        painter->setBrush(personCardMarkedFill);
+        painter->setBrush(Theme::cardMarked);
     } else {
-        painter->setPen(QPen(hovered ? Theme::primary : personCardBorder, 1.0));
-        painter->setBrush(hovered ? QColor(0xF3, 0xF7, 0xF9) : QColor(0xFA, 0xFB, 0xFC));
+        painter->setPen(QPen(hovered ? Theme::primary : Theme::cardBorder, 1.0));
+        painter->setBrush(hovered ? Theme::cardHover : Theme::cardSurface);
     }
     painter->drawRoundedRect(tile, 14, 14);
 
@@ -80,8 +73,8 @@ void PersonCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRectF circle(tile.center().x() - side / 2.0, tile.top() + 14, side, side);
     const auto state = index.data(NamedEntryModel::AvatarStateRole).toInt();
     const QString name = index.data(Qt::DisplayRole).toString();
-    painter->setPen(m_look.avatarRing ? QPen(QColor(0xD6, 0xDA, 0xDE), 2.0) : QPen(Qt::NoPen));
-    painter->setBrush(state == NamedEntryModel::AvatarLoading ? QColor(0xE0, 0xE0, 0xE0) : personCardAvatarFill);
+    painter->setPen(m_look.avatarRing ? QPen(Theme::avatarRing, 2.0) : QPen(Qt::NoPen));
+    painter->setBrush(state == NamedEntryModel::AvatarLoading ? Theme::grey300 : Theme::avatarFill);
     painter->drawEllipse(circle);
     if (state == NamedEntryModel::AvatarShown) {
         const QPixmap photo = index.data(NamedEntryModel::AvatarRole).value<QPixmap>();
@@ -105,7 +98,7 @@ void PersonCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (marked) {
         const QRectF check(circle.right() - 20, circle.bottom() - 20, 22, 22);
         painter->setPen(QPen(Qt::white, 2.0));
-        painter->setBrush(personCardCheckGreen);
+        painter->setBrush(Theme::green800);
         painter->drawEllipse(check);
         AppIcons::icon(AppIcons::Icon::Check, Qt::white, 14).paint(painter, check.adjusted(4, 4, -4, -4).toRect());
     }
@@ -114,7 +107,7 @@ void PersonCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     font.setPixelSize(14);
     font.setWeight(QFont::DemiBold);
     painter->setFont(font);
-    painter->setPen(marked ? Theme::primary : QColor(0x21, 0x21, 0x21));
+    painter->setPen(marked ? Theme::primary : Theme::grey900);
     const int textWidth = int(tile.width()) - 16;
     const QStringList lines = nameLines(name, font, textWidth);
     const int lineHeight = QFontMetrics(font).height();

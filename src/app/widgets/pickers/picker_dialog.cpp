@@ -29,17 +29,17 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #D0D4D9; border-radius: 10px; padding: 9px 8px; }"
-                       "QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
-            .arg(Theme::primary.name()));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
+                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
+                                .arg(Theme::css(Theme::fieldBorder))
+                                .arg(Theme::primary.name()));
     searchRow->addWidget(m_search);
     body()->addLayout(searchRow);
     m_toolbar->setContentsMargins(20, 0, 20, 8);
     body()->addLayout(m_toolbar);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::divider)));
     body()->addWidget(divider);
 
     for (QWidget* page : {m_placeholderPage, m_emptyPage, m_listPage}) {
@@ -56,10 +56,10 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     m_emptyText->setTextFormat(Qt::PlainText);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setWordWrap(true);
-    m_emptyText->setStyleSheet(QStringLiteral("color: #757575; font-size: 15px;"));
+    m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(Theme::css(Theme::grey600)));
     emptyLayout->addWidget(m_emptyText);
     emptyLayout->addStretch(1);
-    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::Inbox, QColor(0xBD, 0xBD, 0xBD), 64));
+    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::Inbox, Theme::grey400, 64));
     body()->addWidget(m_stack, 1);
     // Keeps the card's rounded bottom corners clear of the list.
     body()->addSpacing(12);
@@ -104,15 +104,16 @@ void PickerDialog::addCloseFooter()
     auto* close = new QPushButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("closeFooterButton"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
+    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %2; border-radius: 8px; color: %2;"
                                         " padding: 8px 22px; background: white; }"
-                                        "QPushButton:hover { background: #F1F5F7; }")
+                                        "QPushButton:hover { background: %1; }")
+                             .arg(Theme::css(Theme::hoverTint))
                              .arg(Theme::primary.name()));
     connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(close);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: #E6E8EB;"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::divider)));
     body()->addWidget(divider);
     body()->addLayout(footer);
 }

@@ -5,6 +5,7 @@
 #include "app/widgets/pickers/person_card_delegate.h"
 #include "app/widgets/pickers/person_card_grid.h"
 #include "app/widgets/shimmer_placeholder.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 
 #include <QListView>
@@ -23,7 +24,7 @@ ProfessionalPicker::ProfessionalPicker(OnSelected onSelected, QWidget* parent)
 {
     setObjectName(QStringLiteral("modalProfessional"));
     setCountNouns(QStringLiteral(" profissional"), QStringLiteral(" profissionais"));
-    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::PersonSearch, QColor(0xBD, 0xBD, 0xBD), 64));
+    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::PersonSearch, Theme::grey400, 64));
     setPlaceholder(new ShimmerPlaceholder(ShimmerPlaceholder::Shape::Cards, 10, this));
     m_view->setObjectName(QStringLiteral("professionalListView"));
     m_view->setModel(m_model);

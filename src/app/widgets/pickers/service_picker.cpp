@@ -24,7 +24,7 @@ ServicePicker::ServicePicker(OnSelected onSelected, QWidget* parent)
 {
     setObjectName(QStringLiteral("modalService"));
     setCountNouns(QStringLiteral(" serviço"), QStringLiteral(" serviços"));
-    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::SearchOff, QColor(0xBD, 0xBD, 0xBD), 64));
+    setEmptyIcon(DialogIcons::icon(DialogIcons::Icon::SearchOff, Theme::grey400, 64));
     setPlaceholder(new ShimmerPlaceholder(ShimmerPlaceholder::Shape::Rows, 6, this));
     m_view->setObjectName(QStringLiteral("serviceListView"));
     m_view->setModel(m_model);
