@@ -84,11 +84,13 @@ void TestTextStyle::labelShowsMarkupAsTextAndKeepsWhatItIsNotTold()
     QCOMPARE(label->font().pixelSize(), expectedPixelSize);
     QCOMPARE(label->font().bold(), expectedBold);
     QCOMPARE(label->styleSheet(), QStringLiteral("color: #6b7280;"));
-    // A label the style gives no font of its own still follows its parent's later changes.
+    // A label the style gives no font (and no colour, so no style sheet) still follows its parent's later changes;
+    // one with a style sheet keeps the font it was styled with, as any styled QLabel does.
     if (pixelSize == 0 && !setWeight) {
+        QLabel* plain = TextStyle::label(name, {}, &parent, QStringLiteral("plainLabel"));
         parentFont.setPixelSize(25);
         parent.setFont(parentFont);
-        QCOMPARE(label->font().pixelSize(), 25);
+        QCOMPARE(plain->font().pixelSize(), 25);
     }
 }
 

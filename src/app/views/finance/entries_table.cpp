@@ -173,13 +173,13 @@ void EntriesTable::rebuild()
         operation->setData(Qt::UserRole, in);
         operation->setToolTip(in ? QStringLiteral("Entrada") : QStringLiteral("Saída"));
         m_table->setItem(r, OperationColumn, operation);
-        m_table->setItem(r, AmountColumn,
-            entriesItem(amountText(entry), in ? EntriesLook::green : (out ? EntriesLook::red : QColor())));
+        m_table->setItem(
+            r, AmountColumn, entriesItem(amountText(entry), in ? Theme::success : (out ? Theme::formError : QColor())));
         m_table->setItem(r, PaymentColumn, entriesItem(entry.paymentMethodName.value_or(QStringLiteral("-"))));
         QTableWidgetItem* related = entriesItem(relatedText(entry));
         m_table->setItem(r, RelatedColumn, related);
         QTableWidgetItem* badge = entriesItem(ofOpenRegister ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO"));
-        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? EntriesLook::green : EntriesLook::red);
+        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? Theme::success : Theme::formError);
         m_table->setItem(r, RegisterColumn, badge);
         m_table->setItem(r, AuthorColumn, entriesItem(entry.createdByName.value_or(QStringLiteral("-"))));
         const QString note = entry.note.value_or(QString());
@@ -206,7 +206,7 @@ void EntriesTable::rebuild()
             m_table->setCellWidget(r, ActionColumn, entriesCell(search));
         } else if (!sale && ofOpenRegister && entry.id) {
             const qint64 entryId = *entry.id;
-            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, EntriesLook::red,
+            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, Theme::formError,
                 QStringLiteral("entryDeleteButton"), QStringLiteral("Excluir lançamento"));
             connect(remove, &QToolButton::clicked, this, [this, entryId] { confirmDelete(entryId); });
             m_table->setCellWidget(r, ActionColumn, entriesCell(remove));

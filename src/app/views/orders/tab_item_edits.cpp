@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -58,8 +59,8 @@ void TabItemsSection::rebuildItems()
         layout->setContentsMargins(0, 18, 0, 18);
         layout->setSpacing(6);
         layout->addWidget(tabDetailsIcon(AppIcons::Icon::Receipt, Theme::coolGrey400, 36, empty), 0, Qt::AlignHCenter);
-        QLabel* text
-            = tabDetailsPlain(QStringLiteral("Nenhum item na comanda"), empty, QStringLiteral("orderNoItemsLabel"));
+        QLabel* text = TextStyle::label(
+            QStringLiteral("Nenhum item na comanda"), {}, empty, QStringLiteral("orderNoItemsLabel"));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
         layout->addWidget(text, 0, Qt::AlignHCenter);
         m_itemsLayout->addWidget(empty);
@@ -100,7 +101,7 @@ void TabItemsSection::rebuildItems()
         name->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(Theme::css(Theme::text)));
         layout->addWidget(name, 1);
         const double unit = line.price.value_or(0.0);
-        QLabel* price = tabDetailsPlain(Format::money(unit), row, QStringLiteral("orderItemPriceLabel"));
+        QLabel* price = TextStyle::label(Format::money(unit), {}, row, QStringLiteral("orderItemPriceLabel"));
         price->setFixedWidth(tabDetailsPriceWidth);
         price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(price);
@@ -110,7 +111,8 @@ void TabItemsSection::rebuildItems()
         auto* qtyLayout = new QHBoxLayout(qtyBox);
         qtyLayout->setContentsMargins(0, 0, 0, 0);
         qtyLayout->setSpacing(6);
-        QLabel* quantity = tabDetailsPlain(QString::number(line.quantity), qtyBox, QStringLiteral("orderItemQtyLabel"));
+        QLabel* quantity
+            = TextStyle::label(QString::number(line.quantity), {}, qtyBox, QStringLiteral("orderItemQtyLabel"));
         quantity->setAlignment(Qt::AlignCenter);
         quantity->setMinimumWidth(28);
         quantity->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -131,7 +133,7 @@ void TabItemsSection::rebuildItems()
         }
         layout->addWidget(qtyBox);
 
-        QLabel* subtotal = tabDetailsPlain(Cents(Cents::fromReais(unit).count() * line.quantity).money(), row,
+        QLabel* subtotal = TextStyle::label(Cents(Cents::fromReais(unit).count() * line.quantity).money(), {}, row,
             QStringLiteral("orderItemSubtotalLabel"));
         subtotal->setFixedWidth(tabDetailsSubtotalWidth);
         subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -141,7 +143,7 @@ void TabItemsSection::rebuildItems()
             auto* remove = new QToolButton(row);
             remove->setObjectName(QStringLiteral("orderItemRemoveButton"));
             remove->setToolTip(QStringLiteral("Remover item"));
-            remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, tabDetailsRed, 20));
+            remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::formError, 20));
             remove->setIconSize(QSize(20, 20));
             remove->setFixedSize(tabDetailsDeleteWidth, tabDetailsDeleteWidth);
             remove->setAutoRaise(true);
