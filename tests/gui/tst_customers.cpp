@@ -556,7 +556,7 @@ void TestCustomers::screenshots()
     QTest::qWait(50); // screenshots only: the cards are painted
     grab(QStringLiteral("customers-cards.png"));
     QTest::mouseMove(page->list()->viewport(), page->list()->visualRect(page->model()->index(0, 0)).center());
-    QTest::qWait(50); // screenshots only: the hovered card is painted
+    QCoreApplication::processEvents(); // the hover and the layout it asked for are handled before the grab
     grab(QStringLiteral("customers-cards-hover.png"));
     Json sales = Json::array({detailSale(1), detailSale(2)});
     CustomerDetails* info = openDetail(Json {{"name", "ana souza"}, {"email", "ana@exemplo.com"}, {"balance", 1500},

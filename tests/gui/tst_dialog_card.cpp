@@ -21,21 +21,21 @@ private Q_SLOTS:
     void outsideTextShowsAsTypedInEveryPart();
 
 private:
-    static DialogCardSpec confirmation(bool withHead, const QString& title, const QString& text)
+    static DialogCardSetup confirmation(bool withHead, const QString& title, const QString& text)
     {
-        DialogCardSpec spec;
-        spec.objectName = QStringLiteral("confirmCard");
+        DialogCardSetup setup;
+        setup.objectName = QStringLiteral("confirmCard");
         if (withHead)
-            spec.head
-                = DialogCardSpec::Head {QColor(0xFD, 0xEC, 0xEC), QPixmap(), QIcon(), QStringLiteral("headClose")};
-        spec.title = DialogCardSpec::Text(title).named(QStringLiteral("cardTitle"));
-        spec.text = DialogCardSpec::Text(text).named(QStringLiteral("cardText"));
+            setup.head
+                = DialogCardSetup::Head {QColor(0xFD, 0xEC, 0xEC), QPixmap(), QIcon(), QStringLiteral("headClose")};
+        setup.title = DialogCardSetup::Text(title).named(QStringLiteral("cardTitle"));
+        setup.text = DialogCardSetup::Text(text).named(QStringLiteral("cardText"));
         auto* back = new QPushButton(QStringLiteral("Voltar"));
         back->setObjectName(QStringLiteral("backButton"));
         auto* confirm = new QPushButton(QStringLiteral("Confirmar"));
         confirm->setObjectName(QStringLiteral("confirmButton"));
-        spec.buttons = {{back, true}, {confirm, false}};
-        return spec;
+        setup.buttons = {{back, true}, {confirm, false}};
+        return setup;
     }
 
     QPointer<RootWindow> m_root;

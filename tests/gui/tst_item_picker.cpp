@@ -523,12 +523,12 @@ void TestItemPicker::screenshots()
     click(picker, 1, Part::Plus);
     QTRY_COMPARE(picker->model()->quantityAt(1), 2);
     QTest::mouseMove(picker->listView()->viewport(), partRect(picker, 3, Part::Row).center());
-    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QCoreApplication::processEvents(); // the hover and the layout it asked for are handled before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker.png")));
     picker->closeCard();
     QTRY_VERIFY(Navigator::instance().layers().isEmpty());
     open(items, [](const CatalogueItem&) {});
-    QTest::qWait(100); // screenshots only: the rows settle before the grab
+    QCoreApplication::processEvents(); // the hover and the layout it asked for are handled before the grab
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/item_picker_pick.png")));
 }
 

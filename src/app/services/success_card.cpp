@@ -7,14 +7,14 @@
 
 OverlayLayer* SuccessCard::show(const QString& text)
 {
-    DialogCardSpec spec;
-    spec.objectName = QStringLiteral("successCard");
-    spec.minWidth = 0;
-    spec.maxWidth = 0;
-    spec.fitContent = true;
-    spec.margins = QMargins(32, 28, 32, 28);
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::CheckCircle, Theme::green500, 64);
-    spec.iconName = QStringLiteral("successCardIcon");
-    spec.title = DialogCardSpec::Text(text).named(QStringLiteral("successCardLabel")).font(20, false).unwrapped();
-    return Navigator::instance().showDialog(new DialogCard(spec), DialogOptions::fixed());
+    DialogCardSetup setup;
+    setup.objectName = QStringLiteral("successCard");
+    setup.minWidth = 0;
+    setup.maxWidth = 0;
+    setup.fitContent = true;
+    setup.margins = QMargins(32, 28, 32, 28);
+    setup.icon = AppIcons::pixmap(AppIcons::Icon::CheckCircle, Theme::green500, 64);
+    setup.iconName = QStringLiteral("successCardIcon");
+    setup.title = DialogCardSetup::Text(text).named(QStringLiteral("successCardLabel")).font(20, false).unwrapped();
+    return Navigator::instance().showDialog(new DialogCard(setup), DialogOptions::fixed());
 }

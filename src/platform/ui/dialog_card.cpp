@@ -15,16 +15,16 @@ namespace {
 constexpr int cardPadding = 24;
 constexpr int cardMaxWidth = 600;
 
-DialogCardSpec defaultCardSpec(const QString& title)
+DialogCardSetup defaultCardSetup(const QString& title)
 {
-    DialogCardSpec spec;
-    spec.margins = QMargins(cardPadding, 20, cardPadding, 20);
-    spec.maxWidth = cardMaxWidth;
-    spec.title = DialogCardSpec::Text(title).named(QStringLiteral("dialogTitleLabel")).font(20, true);
-    return spec;
+    DialogCardSetup setup;
+    setup.margins = QMargins(cardPadding, 20, cardPadding, 20);
+    setup.maxWidth = cardMaxWidth;
+    setup.title = DialogCardSetup::Text(title).named(QStringLiteral("dialogTitleLabel")).font(20, true);
+    return setup;
 }
 
-QLabel* dialogCardLabel(const DialogCardSpec::Text& text, QWidget* parent)
+QLabel* dialogCardLabel(const DialogCardSetup::Text& text, QWidget* parent)
 {
     auto* label = new QLabel(text.text, parent);
     label->setObjectName(text.objectName);
@@ -48,90 +48,90 @@ QLabel* dialogCardLabel(const DialogCardSpec::Text& text, QWidget* parent)
 } // namespace
 
 DialogCard::DialogCard(const QString& title, QWidget* parent)
-    : DialogCard(defaultCardSpec(title), parent)
+    : DialogCard(defaultCardSetup(title), parent)
 {
 }
 
-DialogCard::DialogCard(const DialogCardSpec& spec, QWidget* parent)
+DialogCard::DialogCard(const DialogCardSetup& setup, QWidget* parent)
     : QFrame(parent)
     , m_body(new QVBoxLayout)
     , m_buttons(new QHBoxLayout)
-    , m_buttonRow(spec.buttonRow)
+    , m_buttonRow(setup.buttonRow)
 {
-    setObjectName(spec.objectName);
+    setObjectName(setup.objectName);
     setAttribute(Qt::WA_StyledBackground);
-    if (spec.fixedWidth > 0) {
-        setFixedWidth(spec.fixedWidth);
+    if (setup.fixedWidth > 0) {
+        setFixedWidth(setup.fixedWidth);
     } else {
-        if (spec.minWidth > 0)
-            setMinimumWidth(spec.minWidth);
-        if (spec.maxWidth > 0)
-            setMaximumWidth(spec.maxWidth);
+        if (setup.minWidth > 0)
+            setMinimumWidth(setup.minWidth);
+        if (setup.maxWidth > 0)
+            setMaximumWidth(setup.maxWidth);
     }
-    const QColor background = spec.background.isValid() ? spec.background : Theme::surface;
+    const QColor background = setup.background.isValid() ? setup.background : Theme::surface;
     setStyleSheet(
-        QStringLiteral("DialogCard { background: %1; border-radius: %2px; }").arg(background.name()).arg(spec.radius));
+        QStringLiteral("DialogCard { background: %1; border-radius: %2px; }").arg(background.name()).arg(setup.radius));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(spec.margins);
-    if (spec.spacing >= 0)
-        layout->setSpacing(spec.spacing);
-    if (spec.fitContent)
+    layout->setContentsMargins(setup.margins);
+    if (setup.spacing >= 0)
+        layout->setSpacing(setup.spacing);
+    if (setup.fitContent)
         layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (spec.head) {
+    if (setup.head) {
         // A style sheet without a selector: the band's children take its background too.
         auto* head = new QWidget(this);
         head->setStyleSheet(
             QStringLiteral("background: %1; border-top-left-radius: %2px; border-top-right-radius: %2px;")
-                .arg(spec.head->colour.name())
-                .arg(spec.radius));
+                .arg(setup.head->colour.name())
+                .arg(setup.radius));
         auto* row = new QHBoxLayout(head);
         auto* icon = new QLabel(head);
-        icon->setObjectName(spec.iconName);
-        icon->setPixmap(spec.head->icon);
+        icon->setObjectName(setup.iconName);
+        icon->setPixmap(setup.head->icon);
         row->addWidget(icon);
-        if (spec.title) {
-            m_title = dialogCardLabel(*spec.title, head);
+        if (setup.title) {
+            m_title = dialogCardLabel(*setup.title, head);
             row->addWidget(m_title, 1);
         }
         auto* close = new QToolButton(head);
-        close->setObjectName(spec.head->closeName);
-        close->setIcon(spec.head->closeIcon);
+        close->setObjectName(setup.head->closeName);
+        close->setIcon(setup.head->closeIcon);
         close->setAutoRaise(true);
         connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
         row->addWidget(close);
         layout->addWidget(head);
     } else {
-        if (!spec.icon.isNull()) {
+        if (!setup.icon.isNull()) {
             auto* icon = new QLabel(this);
-            icon->setObjectName(spec.iconName);
-            icon->setPixmap(spec.icon);
+            icon->setObjectName(setup.iconName);
+            icon->setPixmap(setup.icon);
             icon->setAlignment(Qt::AlignCenter);
             layout->addWidget(icon, 0, Qt::AlignHCenter);
         }
-        if (spec.title) {
-            m_title = dialogCardLabel(*spec.title, this);
+        if (setup.title) {
+            m_title = dialogCardLabel(*setup.title, this);
             layout->addWidget(m_title);
         }
     }
-    if (spec.text)
-        layout->addWidget(dialogCardLabel(*spec.text, this));
+    if (setup.text)
+        layout->addWidget(dialogCardLabel(*setup.text, this));
 
     m_body->setSpacing(0);
     m_body->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_body, 1);
-    if (spec.buttonGap > 0)
-        layout->addSpacing(spec.buttonGap);
-    if (spec.buttonSpacing >= 0)
-        m_buttons->setSpacing(spec.buttonSpacing);
-    m_buttons->setContentsMargins(spec.buttonMargins);
-    if (m_buttonRow != DialogCardSpec::ButtonRow::Shared)
+    if (setup.buttonGap > 0)
+        layout->addSpacing(setup.buttonGap);
+    if (setup.buttonSpacing >= 0)
+        m_buttons->setSpacing(setup.buttonSpacing);
+    m_buttons->setContentsMargins(setup.buttonMargins);
+    if (m_buttonRow != DialogCardSetup::ButtonRow::Shared)
         m_buttons->addStretch(1);
-    if (m_buttonRow == DialogCardSpec::ButtonRow::Centred)
+    if (m_buttonRow == DialogCardSetup::ButtonRow::Centred)
         m_buttons->addStretch(1);
     layout->addLayout(m_buttons);
-    for (const DialogCardSpec::Button& button : spec.buttons)
+    for (const DialogCardSetup::Button& button : setup.buttons)
         addButton(button);
 }
 
@@ -172,17 +172,17 @@ QPushButton* DialogCard::addButton(const QString& text, const QString& objectNam
     return button;
 }
 
-void DialogCard::addButton(const DialogCardSpec::Button& button)
+void DialogCard::addButton(const DialogCardSetup::Button& button)
 {
     switch (m_buttonRow) {
-    case DialogCardSpec::ButtonRow::Centred:
+    case DialogCardSetup::ButtonRow::Centred:
         // Between the two stretches.
         m_buttons->insertWidget(m_buttons->count() - 1, button.widget);
         break;
-    case DialogCardSpec::ButtonRow::Trailing:
+    case DialogCardSetup::ButtonRow::Trailing:
         m_buttons->addWidget(button.widget);
         break;
-    case DialogCardSpec::ButtonRow::Shared:
+    case DialogCardSetup::ButtonRow::Shared:
         m_buttons->addWidget(button.widget, 1);
         break;
     }

@@ -18,7 +18,7 @@ class QVBoxLayout;
 // What a DialogCard shows and how. The default is the navigator's card: a bold centred title, a body and
 // centred buttons. Confirmations and notices set an icon above centred texts, or a coloured head holding the
 // icon, the title and a close button; parts left empty are not built.
-struct DialogCardSpec {
+struct DialogCardSetup {
     struct Text {
         explicit Text(const QString& shown = QString())
             : text(shown)
@@ -104,7 +104,7 @@ struct DialogCardSpec {
     QList<Button> buttons;
 };
 
-// The one dialog card of the program, built from a DialogCardSpec. Put it in Navigator::showDialog.
+// The one dialog card of the program, built from a DialogCardSetup. Put it in Navigator::showDialog.
 class DialogCard : public QFrame {
     Q_OBJECT
 
@@ -123,7 +123,7 @@ public:
 
     // The default card with this title.
     explicit DialogCard(const QString& title, QWidget* parent = nullptr);
-    explicit DialogCard(const DialogCardSpec& spec, QWidget* parent = nullptr);
+    explicit DialogCard(const DialogCardSetup& setup, QWidget* parent = nullptr);
 
     // A card of a title, a text (scrolling when it does not fit) and one button that closes its dialog.
     static DialogCard* message(
@@ -133,7 +133,7 @@ public:
     QVBoxLayout* body() const { return m_body; }
     QPushButton* addButton(const QString& text, const QString& objectName, ButtonRole role = ButtonRole::Confirm);
     // A button styled by the caller, placed as the card's row places its buttons.
-    void addButton(const DialogCardSpec::Button& button);
+    void addButton(const DialogCardSetup::Button& button);
     // Width left for the body when the card is at its widest.
     int bodyWidthLimit() const;
 
@@ -141,7 +141,7 @@ private:
     QLabel* m_title = nullptr;
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
-    DialogCardSpec::ButtonRow m_buttonRow;
+    DialogCardSetup::ButtonRow m_buttonRow;
 };
 
 // A scroll area as tall as its content would like to be (up to what the layout gives it), for a text that

@@ -281,29 +281,29 @@ void CashierEntriesDialog::fillFooter()
 
 void CashierEntriesDialog::confirmDelete(qint64 entryId)
 {
-    DialogCardSpec spec;
-    spec.objectName = QStringLiteral("entryDeleteConfirm");
-    spec.background = QColor(Qt::white);
-    spec.radius = 16;
-    spec.fixedWidth = 380;
-    spec.margins = QMargins(24, 24, 24, 20);
-    spec.spacing = 10;
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::Warning, Theme::warning, 48);
-    spec.title
-        = DialogCardSpec::Text(QStringLiteral("Cancelar lançamento?"))
+    DialogCardSetup setup;
+    setup.objectName = QStringLiteral("entryDeleteConfirm");
+    setup.background = QColor(Qt::white);
+    setup.radius = 16;
+    setup.fixedWidth = 380;
+    setup.margins = QMargins(24, 24, 24, 20);
+    setup.spacing = 10;
+    setup.icon = AppIcons::pixmap(AppIcons::Icon::Warning, Theme::warning, 48);
+    setup.title
+        = DialogCardSetup::Text(QStringLiteral("Cancelar lançamento?"))
               .styled(QStringLiteral("font-weight: bold; font-size: 17px; color: %1;").arg(Theme::css(Theme::text)))
               .unwrapped();
-    spec.text = DialogCardSpec::Text(QStringLiteral("Esta ação não pode ser desfeita."))
-                    .styled(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)))
-                    .unwrapped();
-    spec.buttonGap = 8;
-    spec.buttonRow = DialogCardSpec::ButtonRow::Shared;
+    setup.text = DialogCardSetup::Text(QStringLiteral("Esta ação não pode ser desfeita."))
+                     .styled(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)))
+                     .unwrapped();
+    setup.buttonGap = 8;
+    setup.buttonRow = DialogCardSetup::ButtonRow::Shared;
     QPushButton* cancel
         = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("entryDeleteCancelButton"), nullptr);
     QPushButton* confirm = CashierUi::filledButton(
         QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryUi::debit, nullptr);
-    spec.buttons = {{cancel, true}, {confirm, false}};
-    auto* card = new DialogCard(spec);
+    setup.buttons = {{cancel, true}, {confirm, false}};
+    auto* card = new DialogCard(setup);
     QPointer self {this};
     connect(confirm, &QPushButton::clicked, card, [card, self, entryId] {
         if (OverlayLayer::closeContainingOnce(card) && self)

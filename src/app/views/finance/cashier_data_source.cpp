@@ -68,19 +68,19 @@ void CashierDataSource::askReopen(int index) const
     const std::optional<Row> row = getRow(index);
     if (!row || !row->canReopen || !row->id)
         return;
-    DialogCardSpec spec = FinanceConfirmCard::spec(QStringLiteral("reopenCashierDialog"));
-    spec.title = DialogCardSpec::Text(QStringLiteral("REABRIR CAIXA"))
-                     .named(QStringLiteral("reopenCashierTitleLabel"))
-                     .font(24, true);
-    spec.text = DialogCardSpec::Text(QStringLiteral("Deseja realmente reabrir o caixa?"))
-                    .named(QStringLiteral("reopenCashierTextLabel"))
-                    .font(16, false);
+    DialogCardSetup setup = FinanceConfirmCard::setup(QStringLiteral("reopenCashierDialog"));
+    setup.title = DialogCardSetup::Text(QStringLiteral("REABRIR CAIXA"))
+                      .named(QStringLiteral("reopenCashierTitleLabel"))
+                      .font(24, true);
+    setup.text = DialogCardSetup::Text(QStringLiteral("Deseja realmente reabrir o caixa?"))
+                     .named(QStringLiteral("reopenCashierTextLabel"))
+                     .font(16, false);
     QPushButton* cancel = FinanceConfirmCard::button(
         QStringLiteral("CANCELAR"), QStringLiteral("reopenCashierCancelButton"), Theme::disabled);
     QPushButton* confirm = FinanceConfirmCard::button(
         QStringLiteral("Confirmar"), QStringLiteral("reopenCashierConfirmButton"), Theme::primary);
-    spec.buttons = {{cancel, true}, {confirm, false}};
-    auto* card = new DialogCard(spec);
+    setup.buttons = {{cancel, true}, {confirm, false}};
+    auto* card = new DialogCard(setup);
     const qint64 id = *row->id;
     QObject::connect(
         confirm, &QPushButton::clicked, card, [card, id] { spawn(reopenCashier(id, QPointer<DialogCard>(card))); });

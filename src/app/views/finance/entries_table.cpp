@@ -218,17 +218,17 @@ void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPoin
 
 void EntriesTable::confirmDelete(qint64 entryId)
 {
-    DialogCardSpec spec = FinanceConfirmCard::spec(QStringLiteral("deleteEntryDialog"));
-    spec.icon = AppIcons::pixmap(AppIcons::Icon::Help, Theme::blue500, 72);
-    spec.title = DialogCardSpec::Text(QStringLiteral("Deseja excluir o lançamento?"))
-                     .named(QStringLiteral("deleteEntryTextLabel"))
-                     .font(24, true);
+    DialogCardSetup setup = FinanceConfirmCard::setup(QStringLiteral("deleteEntryDialog"));
+    setup.icon = AppIcons::pixmap(AppIcons::Icon::Help, Theme::blue500, 72);
+    setup.title = DialogCardSetup::Text(QStringLiteral("Deseja excluir o lançamento?"))
+                      .named(QStringLiteral("deleteEntryTextLabel"))
+                      .font(24, true);
     QPushButton* ok
         = FinanceConfirmCard::button(QStringLiteral("OK"), QStringLiteral("deleteEntryOkButton"), Theme::primary);
     QPushButton* cancel = FinanceConfirmCard::button(
         QStringLiteral("CANCELAR"), QStringLiteral("deleteEntryCancelButton"), Theme::disabled);
-    spec.buttons = {{ok, false}, {cancel, true}};
-    auto* card = new DialogCard(spec);
+    setup.buttons = {{ok, false}, {cancel, true}};
+    auto* card = new DialogCard(setup);
     QPointer self {this};
     connect(ok, &QPushButton::clicked, card, [card, self, entryId] {
         if (!OverlayLayer::closeContainingOnce(card))

@@ -10,20 +10,20 @@ constexpr double financeConfirmWidthShare = 0.3;
 constexpr int financeConfirmMinWidth = 360;
 } // namespace
 
-DialogCardSpec FinanceConfirmCard::spec(const QString& objectName)
+DialogCardSetup FinanceConfirmCard::setup(const QString& objectName)
 {
-    DialogCardSpec spec;
-    spec.objectName = objectName;
-    spec.background = QColor(Qt::white);
-    spec.radius = 12;
+    DialogCardSetup setup;
+    setup.objectName = objectName;
+    setup.background = QColor(Qt::white);
+    setup.radius = 12;
     int width = financeConfirmMinWidth;
     if (RootWindow* window = Navigator::instance().root())
         width = qMax(width, int(window->width() * financeConfirmWidthShare));
-    spec.fixedWidth = width;
-    spec.margins = QMargins(24, 24, 24, 24);
-    spec.spacing = 16;
-    spec.buttonSpacing = 16;
-    return spec;
+    setup.fixedWidth = width;
+    setup.margins = QMargins(24, 24, 24, 24);
+    setup.spacing = 16;
+    setup.buttonSpacing = 16;
+    return setup;
 }
 
 QPushButton* FinanceConfirmCard::button(const QString& text, const QString& objectName, const QColor& fill)
