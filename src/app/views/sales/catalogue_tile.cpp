@@ -38,6 +38,7 @@ CatalogueTile::CatalogueTile(
         NetworkImageLoader::instance().load(image, this, [this](const QPixmap& pixmap) {
             m_picture = pixmap;
             m_pictureFailed = pixmap.isNull();
+            m_face = QPixmap();
             update();
         });
     } else {
@@ -53,7 +54,10 @@ QString CatalogueTile::priceText() const { return Format::money(m_price); }
 
 void CatalogueTile::setUnavailable(bool unavailable)
 {
+    if (m_unavailable == unavailable)
+        return;
     m_unavailable = unavailable;
+    m_face = QPixmap();
     update();
 }
 
@@ -77,6 +81,43 @@ QSize CatalogueTile::sizeHint() const
 void CatalogueTile::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (m_phase >= 0.0) {
+        paintPlaceholder(p);
+        return;
+    }
+    // The face changes only with its size, picture, font or availability: a repaint of the page blits it, so the
+    // picture is not scaled again. Drawn onto a transparent pixmap, it blends over the page as drawing would.
+    const qreal ratio = devicePixelRatioF();
+    if (m_face.isNull() || m_face.deviceIndependentSize() != QSizeF(size()) || m_face.devicePixelRatio() != ratio) {
+        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter face(&m_face);
+        face.setFont(font());
+        paintFace(face);
+    }
+    p.drawPixmap(0, 0, m_face);
+}
+
+void CatalogueTile::paintPlaceholder(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(card, 10, 10);
+    p.setClipPath(clip);
+    // The sheen runs across the grey tile.
+    p.fillRect(card, Theme::grey300);
+    QLinearGradient sheen(
+        card.left() + (m_phase * 2 - 1) * card.width(), 0, card.left() + (m_phase * 2) * card.width(), 0);
+    sheen.setColorAt(0, Theme::whiteAlpha0);
+    sheen.setColorAt(0.5, Theme::whiteAlpha150);
+    sheen.setColorAt(1, Theme::whiteAlpha0);
+    p.fillRect(card, sheen);
+}
+
+void CatalogueTile::paintFace(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     if (m_unavailable)
         p.setOpacity(0.5);
@@ -95,18 +136,6 @@ void CatalogueTile::paintEvent(QPaintEvent*)
         const QRect source((scaled.width() - int(picture.width())) / 2, (scaled.height() - int(picture.height())) / 2,
             int(picture.width()), int(picture.height()));
         p.drawPixmap(picture.toRect(), scaled, source);
-    }
-    if (m_phase >= 0.0) {
-        // The sheen runs across the grey tile.
-        p.fillRect(card, Theme::grey300);
-        QLinearGradient sheen(
-            card.left() + (m_phase * 2 - 1) * card.width(), 0, card.left() + (m_phase * 2) * card.width(), 0);
-        sheen.setColorAt(0, Theme::whiteAlpha0);
-        sheen.setColorAt(0.5, Theme::whiteAlpha150);
-        sheen.setColorAt(1, Theme::whiteAlpha0);
-        p.fillRect(card, sheen);
-        p.setClipping(false);
-        return;
     }
     QLinearGradient shade(picture.topLeft(), picture.bottomLeft());
     shade.setColorAt(0, Theme::blackAlpha77);
@@ -181,6 +210,13 @@ void CatalogueTile::paintEvent(QPaintEvent*)
     p.setPen(Theme::blackAlpha30);
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(card, 10, 10);
+}
+
+void CatalogueTile::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_face = QPixmap();
+    QWidget::changeEvent(event);
 }
 
 void CatalogueTile::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QPainter;
+
 // A catalogue tile: the picture with the name over a dark shade, a stock badge or chip, the price. A tap
 // calls the action with one unit.
 class CatalogueTile : public QWidget {
@@ -37,15 +39,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintPlaceholder(QPainter& painter) const;
+    void paintFace(QPainter& painter) const;
+
     QString m_name;
     QString m_label;
     QString m_image;
     double m_price;
     Action m_action;
     QPixmap m_picture;
+    QPixmap m_face; // the tile as last drawn; null when it must be drawn again
     bool m_pictureFailed = false;
     bool m_unavailable = false;
     double m_phase = -1.0; // below 0: not a placeholder

@@ -23,6 +23,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QDate>
@@ -36,15 +37,6 @@
 namespace {
 const QString counterAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
 
-QLabel* counterPlain(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 // Only a text that differs is set: an equal one would still lay the card out again.
 void counterSetText(QLabel* label, const QString& text)
 {
@@ -52,13 +44,13 @@ void counterSetText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-QLabel* counterCaptionLabel(const QString& text, QWidget* parent)
-{
-    QLabel* label = counterPlain(text.toUpper(), parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold; letter-spacing: 1px;")
-                             .arg(Theme::css(Theme::grey600)));
-    return label;
-}
+// The parent's font and palette: names and texts that only need to show as plain text.
+const TextStyle::Style counterPlain {};
+// The caption over each block of the sale card ("OPERADOR", "CLIENTE").
+const TextStyle::Style counterCaption {
+    .pixelSize = 11, .weight = QFont::Bold, .colour = Theme::grey600, .css = QStringLiteral("letter-spacing: 1px;")};
+// The bar's " | " between two buttons.
+const TextStyle::Style counterSeparator {.colour = Theme::grey500};
 
 // The month of a birthdate text, 0 when it does not read as a date.
 int counterBirthMonth(const Json& details)
@@ -96,7 +88,7 @@ DialogCard* counterAlert(const QString& title, const QString& text, const QStrin
     iconLabel->setPixmap(AppIcons::pixmap(icon, iconColor, title.isEmpty() ? 64 : 28));
     iconLabel->setAlignment(Qt::AlignCenter);
     card->body()->addWidget(iconLabel);
-    QLabel* message = counterPlain(text, card, name + QStringLiteral("Text"));
+    QLabel* message = TextStyle::label(text, counterPlain, card, name + QStringLiteral("Text"));
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
     if (title.isEmpty())
@@ -138,13 +130,6 @@ QPushButton* counterBarButton(const QString& text, const QString& name, QWidget*
                                          " QPushButton:hover { color: %2; }")
                               .arg(Theme::primary.name(), Theme::primaryBright.name()));
     return button;
-}
-
-QLabel* counterSeparator(QWidget* parent)
-{
-    QLabel* label = counterPlain(QStringLiteral(" | "), parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
-    return label;
 }
 } // namespace
 
@@ -188,7 +173,8 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
     presenter.showUnavailable = [](const QStringList& names) {
         auto* card = new DialogCard(QStringLiteral("Itens indisponíveis"));
         card->setObjectName(QStringLiteral("unavailableItemsDialog"));
-        QLabel* intro = counterPlain(QStringLiteral("Os itens abaixo estão sem estoque para finalizar a venda:"), card);
+        QLabel* intro = TextStyle::label(
+            QStringLiteral("Os itens abaixo estão sem estoque para finalizar a venda:"), counterPlain, card);
         intro->setWordWrap(true);
         card->body()->addWidget(intro);
         for (const QString& name : names) {
@@ -197,7 +183,7 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
             row->setContentsMargins(0, 2, 0, 2);
             auto* icon = new QLabel(line);
             icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Error, Theme::red700, 18));
-            QLabel* text = counterPlain(QString(), line, QStringLiteral("unavailableItemLabel"));
+            QLabel* text = TextStyle::label(QString(), counterPlain, line, QStringLiteral("unavailableItemLabel"));
             text->setText(text->fontMetrics().elidedText(name, Qt::ElideRight, 360));
             text->setToolTip(name.toHtmlEscaped());
             row->addWidget(icon);
@@ -276,19 +262,19 @@ QWidget* SalesCounterScreen::buildCard()
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
 
-    column->addWidget(counterCaptionLabel(QStringLiteral("Operador"), card));
+    column->addWidget(TextStyle::label(QStringLiteral("OPERADOR"), counterCaption, card));
     m_operator = new CounterSelector(
         QStringLiteral("Selecionar operador"), QStringLiteral("operatorSelector"), [this] { openOperatorPicker(); },
         card);
     column->addWidget(m_operator);
     column->addSpacing(4);
-    column->addWidget(counterCaptionLabel(QStringLiteral("Profissional"), card));
+    column->addWidget(TextStyle::label(QStringLiteral("PROFISSIONAL"), counterCaption, card));
     m_professional = new CounterSelector(
         QStringLiteral("Selecionar profissional"), QStringLiteral("professionalSelector"),
         [this] { openProfessionalPicker(); }, card);
     column->addWidget(m_professional);
     column->addSpacing(4);
-    column->addWidget(counterCaptionLabel(QStringLiteral("Cliente"), card));
+    column->addWidget(TextStyle::label(QStringLiteral("CLIENTE"), counterCaption, card));
 
     m_customerBlock = new CounterTapFrame([this] { openCustomerPicker(); }, card);
     m_customerBlock->setObjectName(QStringLiteral("customerBlock"));
@@ -303,16 +289,16 @@ QWidget* SalesCounterScreen::buildCard()
     m_customerIcon = new QLabel(m_customerBlock);
     m_customerIcon->setFixedSize(34, 34);
     m_customerIcon->setAlignment(Qt::AlignCenter);
-    m_customerName = counterPlain(QString(), m_customerBlock, QStringLiteral("customerNameLabel"));
+    m_customerName = TextStyle::label(QString(), counterPlain, m_customerBlock, QStringLiteral("customerNameLabel"));
     m_customerName->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     m_customerName->setWordWrap(true);
-    m_cake = counterPlain(QStringLiteral("🎂"), m_customerBlock, QStringLiteral("birthdayCake"));
+    m_cake = TextStyle::label(QStringLiteral("🎂"), counterPlain, m_customerBlock, QStringLiteral("birthdayCake"));
     nameRow->addWidget(m_customerIcon);
     nameRow->addWidget(m_customerName, 1);
     nameRow->addWidget(m_cake);
     block->addLayout(nameRow);
-    m_birthdayBadge = counterPlain(
-        QStringLiteral("Parabéns pelo seu aniversário "), m_customerBlock, QStringLiteral("birthdayBadge"));
+    m_birthdayBadge = TextStyle::label(
+        QStringLiteral("Parabéns pelo seu aniversário "), {}, m_customerBlock, QStringLiteral("birthdayBadge"));
     m_birthdayBadge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
                                                   " padding: 3px 8px; font-size: 12px;")
                                        .arg(Theme::css(Theme::pink50), Theme::css(Theme::pink800)));
@@ -321,8 +307,8 @@ QWidget* SalesCounterScreen::buildCard()
     auto* chips = new QHBoxLayout(m_chips);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    m_pointsChip = counterPlain(QString(), m_chips, QStringLiteral("pointsChip"));
-    m_designChip = counterPlain(QString(), m_chips, QStringLiteral("designChip"));
+    m_pointsChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("pointsChip"));
+    m_designChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("designChip"));
     const QString chipStyle = QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 2px 8px;"
                                              " font-size: 12px;");
     m_pointsChip->setStyleSheet(chipStyle.arg(Theme::css(Theme::green50), Theme::css(Theme::green800)));
@@ -342,7 +328,7 @@ QWidget* SalesCounterScreen::buildCard()
     badge->setContentsMargins(10, 4, 6, 4);
     auto* receipt = new QLabel(m_sourceBadge);
     receipt->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::sourceTabIcon, 18));
-    m_sourceText = counterPlain(QString(), m_sourceBadge, QStringLiteral("sourceTabLabel"));
+    m_sourceText = TextStyle::label(QString(), counterPlain, m_sourceBadge, QStringLiteral("sourceTabLabel"));
     m_sourceText->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(Theme::css(Theme::sourceTabText)));
     auto* remove = new QToolButton(m_sourceBadge);
     remove->setObjectName(QStringLiteral("removeSourceTabButton"));
@@ -361,8 +347,8 @@ QWidget* SalesCounterScreen::buildCard()
     column->addStretch(1);
     auto totalRow = [&](const QString& caption, const QString& name, bool large) {
         auto* row = new QHBoxLayout;
-        QLabel* label = counterPlain(caption, card);
-        QLabel* value = counterPlain(QString(), card, name);
+        QLabel* label = TextStyle::label(caption, counterPlain, card);
+        QLabel* value = TextStyle::label(QString(), counterPlain, card, name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (large) {
             label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
@@ -397,7 +383,7 @@ QWidget* SalesCounterScreen::buildBottomBar()
     row->setSpacing(0);
     auto add = [&](const QString& text, const QString& name, void (SalesCounterScreen::*slot)(), bool separator) {
         if (separator)
-            row->addWidget(counterSeparator(bar));
+            row->addWidget(TextStyle::label(QStringLiteral(" | "), counterSeparator, bar));
         QPushButton* button = counterBarButton(text, name, bar);
         connect(button, &QPushButton::clicked, this, slot);
         row->addWidget(button);
@@ -415,11 +401,11 @@ QWidget* SalesCounterScreen::buildBottomBar()
     auto* tabs = new QHBoxLayout(m_tabsGroup);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(4);
-    tabs->addWidget(counterSeparator(m_tabsGroup));
+    tabs->addWidget(TextStyle::label(QStringLiteral(" | "), counterSeparator, m_tabsGroup));
     QPushButton* tabsButton = counterBarButton(QStringLiteral("COMANDAS"), QStringLiteral("tabsButton"), m_tabsGroup);
     connect(tabsButton, &QPushButton::clicked, this, &SalesCounterScreen::openTabs);
     tabs->addWidget(tabsButton);
-    m_tabsPill = counterPlain(QStringLiteral("0"), m_tabsGroup, QStringLiteral("openTabsPill"));
+    m_tabsPill = TextStyle::label(QStringLiteral("0"), counterPlain, m_tabsGroup, QStringLiteral("openTabsPill"));
     m_tabsPill->setAlignment(Qt::AlignCenter);
     m_tabsPill->setMinimumWidth(22);
     m_tabsPill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 1px 7px;"
@@ -580,7 +566,7 @@ void SalesCounterScreen::openPayment()
         icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Warning, Theme::orange600, 36));
         icon->setAlignment(Qt::AlignCenter);
         card->body()->addWidget(icon);
-        QLabel* text = counterPlain(missing, card, QStringLiteral("requiredFieldsText"));
+        QLabel* text = TextStyle::label(missing, counterPlain, card, QStringLiteral("requiredFieldsText"));
         text->setWordWrap(true);
         card->body()->addWidget(text);
         QPushButton* ok = card->addButton(QStringLiteral("Entendido"), QStringLiteral("requiredFieldsButton"));
