@@ -1,8 +1,12 @@
-// The receipt of a 100-item NFC-e: laying a read model out, and reading the XML plus laying it out.
+// The receipt of a 100-item NFC-e: laying a read model out, and reading the XML plus laying it out; the latter
+// also next to a plain-Qt baseline (QXmlStreamReader reading the items and a line per item written out).
 // Run with -median 11 for the median of eleven runs.
 #include "app/helpers/receipt_layout.h"
 #include "platform/printing/fiscal_xml.h"
 
+#include "round_timings.h"
+
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -42,6 +46,7 @@ class BenchReceipt : public QObject {
 private Q_SLOTS:
     void layoutOfAHundredItems();
     void readingAndLayoutOfAHundredItems();
+    void readingAndLayoutNextToPlainQt();
 };
 
 void BenchReceipt::layoutOfAHundredItems()
@@ -61,6 +66,42 @@ void BenchReceipt::readingAndLayoutOfAHundredItems()
     QByteArray receipt;
     QBENCHMARK { receipt = printer.bufferDanfe(*readFiscalXml(xml)); }
     QVERIFY(receipt.endsWith("\x1D\x56\x30\x1B\x40"));
+}
+
+namespace {
+// The plain-Qt counterpart: the items' names and amounts read with QXmlStreamReader, one padded line each.
+QByteArray benchPlainReceipt(const QString& xml)
+{
+    QXmlStreamReader reader(xml);
+    QByteArray out;
+    QString name;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("xProd")) {
+            name = reader.readElementText();
+        } else if (reader.name() == QLatin1String("vProd")) {
+            const QString line = name.left(30).leftJustified(30) + reader.readElementText().rightJustified(12);
+            out += line.toLatin1() + '\n';
+        }
+    }
+    return out;
+}
+} // namespace
+
+void BenchReceipt::readingAndLayoutNextToPlainQt()
+{
+    const QString xml = hundredItemNfce();
+    const ReceiptLayout printer(&fixedClock);
+    QByteArray receipt;
+    QByteArray plain;
+    const int rounds = RoundTimings::rounds(400);
+    const auto [ours, baseline] = RoundTimings::measure(
+        rounds, [&](int) { receipt = printer.bufferDanfe(*readFiscalXml(xml)); },
+        [&](int) { plain = benchPlainReceipt(xml); });
+    RoundTimings::print("receipt of 100 items: read and laid out", rounds, ours, baseline);
+    QVERIFY(receipt.endsWith("\x1D\x56\x30\x1B\x40"));
+    QCOMPARE(plain.count('\n'), 101); // the 100 items and the total's vProd
 }
 
 QTEST_GUILESS_MAIN(BenchReceipt)

@@ -7,29 +7,35 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/schedule_view.h"
+#include "round_timings.h"
 #include "services/store_keys.h"
 #include "support/time_zone.h"
 #include "test_helpers.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTabBar>
 #include <QtTest>
 
-// The schedule's costs at the size its section has in a 1400 x 800 window: a week of 500 appointments painted,
-// and the items built from 500 appointments and 100 blocks.
+// The schedule's costs at the size its section has in a 1400 x 800 window: a week of 500 and of 5,000
+// appointments painted (and set, then painted), each next to a plain-QPainter baseline that fills and labels
+// the same boxes in the same image, and the items built from 500 appointments and 100 blocks.
 class BenchSchedule : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void paintWeek_data();
     void paintWeek();
+    void resetAndPaintWeek_data();
     void resetAndPaintWeek();
     void buildItems();
 
 private:
-    std::vector<CalendarItem> weekItems() const;
+    std::vector<CalendarItem> weekItems(int count) const;
+    void measureWeek(const char* what, bool setItems);
 
     std::unique_ptr<BackendFixture> m_fx;
     RootWindow* m_root = nullptr;
@@ -67,7 +73,7 @@ void BenchSchedule::initTestCase()
     QTRY_VERIFY(!m_screen->controller()->isLoadingItems());
     m_screen->findChild<QTabBar*>(QStringLiteral("scheduleTabBar"))->setCurrentIndex(1);
     m_screen->weekView()->setDisplayDate(QDateTime(m_monday.addDays(2), QTime(8, 0)));
-    m_screen->controller()->dataSource()->setItems(weekItems());
+    m_screen->controller()->dataSource()->setItems(weekItems(500));
     QTRY_VERIFY(m_screen->weekView()->isVisible());
     qInfo("section %dx%d, week viewport %dx%d", m_screen->width(), m_screen->height(),
         m_screen->weekView()->viewport()->width(), m_screen->weekView()->viewport()->height());
@@ -80,12 +86,12 @@ void BenchSchedule::cleanupTestCase()
     m_fx.reset();
 }
 
-std::vector<CalendarItem> BenchSchedule::weekItems() const
+std::vector<CalendarItem> BenchSchedule::weekItems(int count) const
 {
-    // 500 appointments over the working hours of the week, many overlapping.
+    // Appointments over the working hours of the week, many overlapping.
     QRandomGenerator random(20250305);
     std::vector<CalendarItem> items;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < count; ++i) {
         CalendarItem item;
         item.start = QDateTime(m_monday.addDays(i % 7), QTime(7 + random.bounded(12), 5 * random.bounded(12)));
         item.end = item.start.addSecs(60 * (15 + 15 * random.bounded(6)));
@@ -101,25 +107,60 @@ std::vector<CalendarItem> BenchSchedule::weekItems() const
     return items;
 }
 
-void BenchSchedule::paintWeek()
+namespace {
+// The plain-Qt drawing of a week: each item a filled box with its label, in its day's column at its hours.
+void benchPlainWeek(QImage& image, const std::vector<CalendarItem>& items, const QDate& monday)
 {
-    QWidget* viewport = m_screen->weekView()->viewport();
-    QImage image(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(viewport->devicePixelRatio());
-    QBENCHMARK { viewport->render(&image); }
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), Qt::white);
+    const QSizeF size = image.deviceIndependentSize();
+    const double dayWidth = size.width() / 7.0;
+    const double hourHeight = size.height() / 14.0;
+    for (const CalendarItem& item : items) {
+        const int day = int(monday.daysTo(item.start.date()));
+        const double top = (item.start.time().msecsSinceStartOfDay() / 3.6e6 - 7.0) * hourHeight;
+        const double height = double(item.start.secsTo(item.end)) / 3600.0 * hourHeight;
+        const QRectF box(day * dayWidth, top, dayWidth - 2, height);
+        painter.fillRect(box, item.color);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, item.label);
+    }
+}
+} // namespace
+
+void BenchSchedule::paintWeek_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("500") << 500;
+    QTest::newRow("5000") << 5000;
 }
 
-void BenchSchedule::resetAndPaintWeek()
+void BenchSchedule::paintWeek() { measureWeek("week painted", false); }
+
+void BenchSchedule::resetAndPaintWeek_data() { paintWeek_data(); }
+
+void BenchSchedule::resetAndPaintWeek() { measureWeek("week set and painted", true); }
+
+void BenchSchedule::measureWeek(const char* what, bool setItems)
 {
+    QFETCH(int, count);
     QWidget* viewport = m_screen->weekView()->viewport();
     QImage image(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(viewport->devicePixelRatio());
-    const std::vector<CalendarItem> items = weekItems();
-    QBENCHMARK
-    {
-        m_screen->controller()->dataSource()->setItems(items);
-        viewport->render(&image);
-    }
+    QImage plain = image;
+    const std::vector<CalendarItem> items = weekItems(count);
+    m_screen->controller()->dataSource()->setItems(items);
+    viewport->render(&image);
+    const int rounds = RoundTimings::rounds(setItems ? 40 : 100);
+    const auto [ours, baseline] = RoundTimings::measure(
+        rounds,
+        [&](int) {
+            if (setItems)
+                m_screen->controller()->dataSource()->setItems(items);
+            viewport->render(&image);
+        },
+        [&](int) { benchPlainWeek(plain, items, m_monday); });
+    RoundTimings::print(
+        qPrintable(QStringLiteral("%1 appointments: %2").arg(count).arg(QLatin1String(what))), rounds, ours, baseline);
 }
 
 void BenchSchedule::buildItems()
