@@ -118,7 +118,9 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The page shows through between the cards. Not through a style sheet: one on the list would route every
+    // paint of the cards through the style-sheet style.
+    m_list->viewport()->setAutoFillBackground(false);
     m_states->addWidget(m_list);
     m_states->addWidget(
         customerMessageState(DialogIcons::Icon::PersonSearch, QStringLiteral("Nenhum cliente encontrado"),
