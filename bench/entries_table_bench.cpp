@@ -19,7 +19,8 @@
 
 // A day's entries set on the entries table of a 1400 x 800 window and the window painted once, at 1,000, 10,000
 // and 100,000 entries; next to a plain QTableView over a minimal table model that gives the same strings, in the
-// same run. Each measure runs in a child process of its own, so its peak resident memory is its own and a run
+// same run. The peak is what setting and painting add over the records, whose own size is printed beside it.
+// Each measure runs in a child process of its own, so its peak resident memory is its own and a run
 // that takes too long can be stopped.
 //
 //   bench-entries-table                        all sizes (BRISANEL_BENCH_SIZES="1000,10000" to choose)
@@ -148,8 +149,10 @@ int runOne(const QString& kind, int count)
     QCoreApplication::processEvents();
     (void)window.grab();
 
+    const long bare = statusKb("VmRSS");
     std::vector<FinancialEntry> entries = sampleEntries(count);
     QCoreApplication::processEvents();
+    const long records = statusKb("VmRSS") - bare;
     resetPeak();
     const long before = std::max(statusKb("VmHWM"), statusKb("VmRSS"));
     QElapsedTimer timer;
@@ -167,7 +170,7 @@ int runOne(const QString& kind, int count)
     (void)window.grab();
     const double paintMs = msSince(timer);
     const long peak = statusKb("VmHWM") - before;
-    std::printf("RESULT %.3f %.3f %.3f %ld\n", setMs, settleMs, paintMs, peak);
+    std::printf("RESULT %.3f %.3f %.3f %ld %ld\n", setMs, settleMs, paintMs, peak, records);
     std::fflush(stdout);
     return 0;
 }
@@ -179,6 +182,7 @@ struct Measure {
     double settle = 0;
     double paint = 0;
     long peakKb = 0;
+    long recordsKb = 0;
     double longest() const { return std::max({set, settle, paint}); }
 };
 
@@ -200,9 +204,9 @@ Measure runChild(const QString& kind, int count, int timeoutS)
         if (!line.startsWith("RESULT "))
             continue;
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() < 5)
+        if (f.size() < 6)
             break;
-        m = {true, false, f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toLong()};
+        m = {true, false, f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toLong(), f[5].toLong()};
     }
     return m;
 }
@@ -214,8 +218,9 @@ void printMeasure(const char* what, const Measure& m, int timeoutS)
     else if (!m.ok)
         std::printf("  %-10s failed\n", what);
     else
-        std::printf("  %-10s set %9.1f ms  settle %8.1f ms  paint %8.1f ms  longest %9.1f ms  peak +%8.1f MB\n", what,
-            m.set, m.settle, m.paint, m.longest(), double(m.peakKb) / 1024.0);
+        std::printf("  %-10s set %9.1f ms  settle %8.1f ms  paint %8.1f ms  longest %9.1f ms  peak +%8.1f MB"
+                    "  (records %.1f MB)\n",
+            what, m.set, m.settle, m.paint, m.longest(), double(m.peakKb) / 1024.0, double(m.recordsKb) / 1024.0);
 }
 
 } // namespace

@@ -184,6 +184,11 @@ void TestCashiers::pagesOfTenAndTheArrowOnlyOnTheFirstRun()
     QCOMPARE(cellText(table, 4, CashiersTable::OpenedByColumn), QStringLiteral("Ana"));
     QCOMPARE(page->listView()->source().getRow(24)->id, std::optional<qint64>(76));
     QVERIFY(!page->listView()->source().getRow(25));
+    // A row of a later page acts on its own run.
+    m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/76"), 200, cashierDetail());
+    clickAction(page, 4, CashiersModel::DetailsAction);
+    QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/cashiers/76")).size(), 1);
 }
 
 void TestCashiers::rowCells_data()
