@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -60,17 +60,17 @@ Json cashierDetail()
                 {Json {{"name", "Dinheiro"}, {"amount", "1000"}}, Json {{"name", "Pix"}, {"amount", "234.56"}}})}};
 }
 
-QString cellText(QTableWidget* table, int row, int column)
+QString cellText(QTableView* table, int row, int column)
 {
-    QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
+    return table->model()->index(row, column).data().toString();
 }
 
-bool hasButton(QTableWidget* table, int row, int column, const char* name)
+bool hasAction(QTableView* table, int row, int column, CashiersModel::Action action)
 {
-    QWidget* cell = table->cellWidget(row, column);
-    return cell && cell->findChild<QToolButton*>(QString::fromLatin1(name));
+    return table->model()->index(row, column).data(CashiersModel::ActionRole).toInt() == action;
 }
+
+int rowsOf(QTableView* table) { return table->model()->rowCount(); }
 
 // Every item model shown under root (the table's, the footer's) under Qt's model checks from now on.
 void watchCashierModels(QWidget* root)
@@ -116,10 +116,17 @@ private:
     }
     // The table the page shows now: each load builds a new one, filled as it is made, so the model checks start
     // with it.
-    static QTableWidget* tableOf(CashiersScreen* page)
+    static QTableView* tableOf(CashiersScreen* page)
     {
         watchCashierModels(page->listView());
         return page->listView()->table();
+    }
+    // A left click at the middle of the row's action on the page shown.
+    static void clickAction(CashiersScreen* page, int row, CashiersModel::Action action)
+    {
+        const QRect rect = page->listView()->actionRect(row, action);
+        QVERIFY2(!rect.isEmpty(), "the row offers no such action");
+        QTest::mouseClick(tableOf(page)->viewport(), Qt::LeftButton, {}, rect.center());
     }
     QString label(QWidget* root, const char* name) { return child<QLabel>(root, name, "the details")->text(); }
 
@@ -152,17 +159,17 @@ void TestCashiers::cleanup()
 void TestCashiers::pagesOfTenAndTheArrowOnlyOnTheFirstRun()
 {
     CashiersScreen* page = openPage(cashierRuns(25, true));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 10);
-    QTableWidget* table = tableOf(page);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 10);
+    QTableView* table = tableOf(page);
     TablePager* footer = page->listView()->footer();
     auto* next = child<QToolButton>(footer, "nextPageButton");
     QList<int> sizes;
     int arrows = 0;
     for (int p = 0; p < 3; ++p) {
-        sizes << table->rowCount();
-        for (int r = 0; r < table->rowCount(); ++r) {
-            QVERIFY(hasButton(table, r, CashiersTable::DetailsColumn, "cashierDetailsButton"));
-            if (hasButton(table, r, CashiersTable::ReopenColumn, "cashierReopenButton")) {
+        sizes << rowsOf(table);
+        for (int r = 0; r < rowsOf(table); ++r) {
+            QVERIFY(hasAction(table, r, CashiersTable::DetailsColumn, CashiersModel::DetailsAction));
+            if (hasAction(table, r, CashiersTable::ReopenColumn, CashiersModel::ReopenAction)) {
                 ++arrows;
                 QCOMPARE(p, 0);
                 QCOMPARE(r, 0);
@@ -177,6 +184,11 @@ void TestCashiers::pagesOfTenAndTheArrowOnlyOnTheFirstRun()
     QCOMPARE(cellText(table, 4, CashiersTable::OpenedByColumn), QStringLiteral("Ana"));
     QCOMPARE(page->listView()->source().getRow(24)->id, std::optional<qint64>(76));
     QVERIFY(!page->listView()->source().getRow(25));
+    // A row of a later page acts on its own run.
+    m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/76"), 200, cashierDetail());
+    clickAction(page, 4, CashiersModel::DetailsAction);
+    QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/cashiers/76")).size(), 1);
 }
 
 void TestCashiers::rowCells_data()
@@ -214,15 +226,15 @@ void TestCashiers::rowCells()
     QFETCH(QStringList, cells);
     QFETCH(bool, arrow);
     CashiersScreen* page = openPage(Json {{"cashiers", Json::array({run, cashierRun(6, true)})}});
-    QTRY_COMPARE(tableOf(page)->rowCount(), 2);
-    QTableWidget* table = tableOf(page);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 2);
+    QTableView* table = tableOf(page);
     QStringList shown;
     for (int c = 0; c < cells.size(); ++c)
         shown << cellText(table, 0, c);
     QCOMPARE(shown, cells);
-    QCOMPARE(hasButton(table, 0, CashiersTable::ReopenColumn, "cashierReopenButton"), arrow);
+    QCOMPARE(hasAction(table, 0, CashiersTable::ReopenColumn, CashiersModel::ReopenAction), arrow);
     // Never on a later run, closed as it is.
-    QVERIFY(!hasButton(table, 1, CashiersTable::ReopenColumn, "cashierReopenButton"));
+    QVERIFY(!hasAction(table, 1, CashiersTable::ReopenColumn, CashiersModel::ReopenAction));
     QVERIFY(GuiHelpers::labelsArePlain(m_root));
 }
 
@@ -238,9 +250,8 @@ void TestCashiers::confirmingTheReopenStartsOverAtTheCounter()
     auto* page = new CashiersScreen;
     Navigator::instance().push(page);
     QCOMPARE(Navigator::instance().pageCount(), 2);
-    QTRY_COMPARE(tableOf(page)->rowCount(), 3);
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 3);
+    clickAction(page, 0, CashiersModel::ReopenAction);
     QCOMPARE(layersWith(QStringLiteral("reopenCashierDialog")).size(), 1);
     QCOMPARE(child<QLabel>(m_root, "reopenCashierTitleLabel")->text(), QStringLiteral("REABRIR CAIXA"));
     QCOMPARE(
@@ -258,16 +269,15 @@ void TestCashiers::confirmingTheReopenStartsOverAtTheCounter()
 void TestCashiers::cancellingTheReopenChangesNothing()
 {
     QPointer<CashiersScreen> page = openPage(cashierRuns(2, true));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 2);
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 2);
+    clickAction(page, 0, CashiersModel::ReopenAction);
     QTest::mouseClick(child<QPushButton>(m_root, "reopenCashierCancelButton"), Qt::LeftButton);
     QTRY_VERIFY(layersWith(QStringLiteral("reopenCashierDialog")).isEmpty());
     // A reopen would have been sent at the click, before this: by the time it comes back the back-end has it.
     m_fixture->roundTrip();
     QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/cashiers/100/reopen")).isEmpty());
     QCOMPARE(Navigator::instance().currentPage(), page.data());
-    QCOMPARE(tableOf(page)->rowCount(), 2);
+    QCOMPARE(rowsOf(tableOf(page)), 2);
 }
 
 void TestCashiers::failedReopenKeepsTheQuestionOpen()
@@ -275,9 +285,8 @@ void TestCashiers::failedReopenKeepsTheQuestionOpen()
     m_fixture->backend.onJson(
         "POST", QStringLiteral("/cashiers/100/reopen"), 422, Json {{"messages", "Caixa já fechado há muito tempo"}});
     QPointer<CashiersScreen> page = openPage(cashierRuns(2, true));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 2);
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 2);
+    clickAction(page, 0, CashiersModel::ReopenAction);
     auto* confirm = child<QPushButton>(m_root, "reopenCashierConfirmButton");
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
@@ -297,16 +306,15 @@ void TestCashiers::failedLoadReachesTheErrorDialog()
     Navigator::instance().replaceAll(page);
     watchCashierModels(page);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
-    QCOMPARE(tableOf(page)->rowCount(), 0);
+    QCOMPARE(rowsOf(tableOf(page)), 0);
 }
 
 void TestCashiers::magnifierOpensTheRegisterDetails()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/99"), 200, cashierDetail());
     CashiersScreen* page = openPage(cashierRuns(3, true));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 3);
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(1, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 3);
+    clickAction(page, 1, CashiersModel::DetailsAction);
     QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/cashiers/99")).size(), 1);
     QWidget* modal = layersWith(QStringLiteral("cashierDetailsModal")).first()->content();
@@ -317,8 +325,7 @@ void TestCashiers::magnifierOpensTheRegisterDetails()
 
     // A failed detail opens nothing.
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/98"), 500, Json {{"messages", "Erro"}});
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(2, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    clickAction(page, 2, CashiersModel::DetailsAction);
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
     QVERIFY(layersWith(QStringLiteral("cashierDetailsModal")).isEmpty());
 }
@@ -442,17 +449,15 @@ void TestCashiers::screenshots()
     QVERIFY(home);
     auto* page = qobject_cast<CashiersScreen*>(home->sectionView());
     QVERIFY(page);
-    QTRY_COMPARE(tableOf(page)->rowCount(), 10);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 10);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashiers.png"))));
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersTable::DetailsColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    clickAction(page, 0, CashiersModel::DetailsAction);
     QTRY_COMPARE(layersWith(QStringLiteral("cashierDetailsModal")).size(), 1);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_details.png"))));
     layersWith(QStringLiteral("cashierDetailsModal")).first()->close();
-    QTest::mouseClick(
-        tableOf(page)->cellWidget(0, CashiersTable::ReopenColumn)->findChild<QToolButton*>(), Qt::LeftButton);
+    clickAction(page, 0, CashiersModel::ReopenAction);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("cashier_reopen.png"))));
 }

@@ -24,14 +24,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
-#include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Json)
 using OptionalJson = std::optional<Json>;
 Q_DECLARE_METATYPE(OptionalJson)
+Q_DECLARE_METATYPE(EntriesModel::Action)
 
 using GuiHelpers::child;
 using GuiHelpers::layersWith;
@@ -65,16 +66,26 @@ Json saleRecord(int id)
         {"sale_payments", Json::array()}};
 }
 
-QString cellText(QTableWidget* table, int row, int column)
+QVariant cellData(QTableView* table, int row, int column, int role = Qt::DisplayRole)
 {
-    QTableWidgetItem* item = table->item(row, column);
-    return item ? item->text() : QString();
+    return table->model()->index(row, column).data(role);
 }
 
-template <class T> T* cellChild(QTableWidget* table, int row, int column, const char* name)
+QString cellText(QTableView* table, int row, int column) { return cellData(table, row, column).toString(); }
+
+EntriesModel::Action cellAction(QTableView* table, int row, int column)
 {
-    QWidget* cell = table->cellWidget(row, column);
-    return cell ? cell->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return EntriesModel::Action(cellData(table, row, column, EntriesModel::ActionRole).toInt());
+}
+
+int rowsOf(QTableView* table) { return table->model()->rowCount(); }
+
+// A left click at the middle of the row's action, where the operator would click it.
+void clickAction(EntriesTable* list, int row, EntriesModel::Action action)
+{
+    const QRect rect = list->actionRect(row, action);
+    QVERIFY2(!rect.isEmpty(), "the row offers no such action");
+    QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // For a pause a test waits out and checks was not cut short: well above a reply's time, and little to wait.
@@ -96,6 +107,9 @@ private Q_SLOTS:
     void cells();
     void saleEntryOpensTheSale_data();
     void saleEntryOpensTheSale();
+    void actionClickNeedsLeftPressAndReleaseOnIt_data();
+    void actionClickNeedsLeftPressAndReleaseOnIt();
+    void actionsShowTheirTipAndTheHand();
     void deleteAsksThenReloadsLater_data();
     void deleteAsksThenReloadsLater();
     void cancellingTheDeleteSendsNothing();
@@ -129,7 +143,7 @@ private:
         QTest::mouseClick(child<QPushButton>(card, "datePickerOkButton"), Qt::LeftButton);
         QTRY_VERIFY(!card);
     }
-    static QTableWidget* tableOf(EntriesScreen* page) { return page->listView()->table(); }
+    static QTableView* tableOf(EntriesScreen* page) { return page->listView()->table(); }
 
     std::unique_ptr<BackendFixture> m_fixture;
     QPointer<RootWindow> m_root;
@@ -212,19 +226,19 @@ void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister()
         LocalStore::instance().remove(QString(StoreKey::cashierId));
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(1, 5, "D"), entryRecord(2, std::nullopt, "C"),
         entryRecord(3, 9, "D"), entryRecord(4, 5, "C", true)})));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 4);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 4);
     QTRY_COMPARE(page->filteredItems().size(), size_t(4));
-    QTableWidget* table = tableOf(page);
+    QTableView* table = tableOf(page);
     QStringList shownBadges;
     QList<bool> shownDelete;
     for (int r = 0; r < 4; ++r) {
         shownBadges << cellText(table, r, EntriesTable::RegisterColumn);
-        shownDelete << bool(cellChild<QToolButton>(table, r, EntriesTable::ActionColumn, "entryDeleteButton"));
+        shownDelete << (cellAction(table, r, EntriesTable::ActionColumn) == EntriesModel::DeleteAction);
     }
     QCOMPARE(shownBadges, badges);
     QCOMPARE(shownDelete, deletable);
     // A sale entry keeps its search button whatever the register.
-    QVERIFY(cellChild<QToolButton>(table, 3, EntriesTable::ActionColumn, "entrySaleButton"));
+    QCOMPARE(cellAction(table, 3, EntriesTable::ActionColumn), EntriesModel::SaleSearchAction);
 }
 
 void TestEntriesScreen::cells_data()
@@ -267,46 +281,135 @@ void TestEntriesScreen::cells()
     QFETCH(QColor, amountColour);
     EntriesScreen* page = openPage(entriesReply(Json::array({entry})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
-    QTableWidget* table = tableOf(page);
+    QTableView* table = tableOf(page);
     const QStringList shown {cellText(table, 0, EntriesTable::DateColumn),
         cellText(table, 0, EntriesTable::AmountColumn), cellText(table, 0, EntriesTable::PaymentColumn),
         cellText(table, 0, EntriesTable::RelatedColumn), cellText(table, 0, EntriesTable::AuthorColumn),
         cellText(table, 0, EntriesTable::NoteColumn)};
     QCOMPARE(shown, texts);
-    QCOMPARE(table->item(0, EntriesTable::OperationColumn)->data(Qt::UserRole).toBool(), plus);
-    const QVariant foreground = table->item(0, EntriesTable::AmountColumn)->data(Qt::ForegroundRole);
+    QCOMPARE(cellData(table, 0, EntriesTable::OperationColumn, Qt::UserRole).toBool(), plus);
+    const QVariant foreground = cellData(table, 0, EntriesTable::AmountColumn, Qt::ForegroundRole);
     QCOMPARE(foreground.isValid() ? foreground.value<QBrush>().color() : QColor(), amountColour);
     // Only a sale entry links to anything.
-    QVERIFY(!table->cellWidget(0, EntriesTable::RelatedColumn));
+    QCOMPARE(cellAction(table, 0, EntriesTable::RelatedColumn), EntriesModel::NoAction);
 }
 
 void TestEntriesScreen::saleEntryOpensTheSale_data()
 {
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("button");
-    QTest::newRow("VENDA 77") << int(EntriesTable::RelatedColumn) << QStringLiteral("entrySaleLink");
-    QTest::newRow("search button") << int(EntriesTable::ActionColumn) << QStringLiteral("entrySaleButton");
+    QTest::addColumn<EntriesModel::Action>("action");
+    QTest::newRow("VENDA 77") << int(EntriesTable::RelatedColumn) << EntriesModel::SaleLinkAction;
+    QTest::newRow("search button") << int(EntriesTable::ActionColumn) << EntriesModel::SaleSearchAction;
 }
 
 void TestEntriesScreen::saleEntryOpensTheSale()
 {
     QFETCH(int, column);
-    QFETCH(QString, button);
+    QFETCH(EntriesModel::Action, action);
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/77"), 200, Json {{"sale", saleRecord(77)}});
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(7, 5, "C", true)})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
-    auto* link = cellChild<QPushButton>(tableOf(page), 0, EntriesTable::RelatedColumn, "entrySaleLink");
-    QVERIFY(link);
-    QCOMPARE(link->text(), QStringLiteral("VENDA 77"));
-    QWidget* cell = tableOf(page)->cellWidget(0, column);
-    QVERIFY(cell);
-    auto* target = cell->findChild<QAbstractButton*>(button);
-    QVERIFY(target);
-    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(cellAction(tableOf(page), 0, EntriesTable::RelatedColumn), EntriesModel::SaleLinkAction);
+    QCOMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("VENDA 77"));
+    QCOMPARE(cellAction(tableOf(page), 0, column), action);
+    clickAction(page->listView(), 0, action);
     QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/77")).size(), 1);
     QCOMPARE(qobject_cast<SaleDetailsDialog*>(layersWith(QStringLiteral("salesInfo")).first()->content())->sale().id,
         std::optional<qint64>(77));
+}
+
+// Where a press or a release lands: on a row's action, or in its cell beside the action.
+struct ActionSpot {
+    int row = 0;
+    EntriesModel::Action action = EntriesModel::NoAction;
+    bool beside = false;
+};
+Q_DECLARE_METATYPE(ActionSpot)
+
+void TestEntriesScreen::actionClickNeedsLeftPressAndReleaseOnIt_data()
+{
+    QTest::addColumn<ActionSpot>("press");
+    QTest::addColumn<ActionSpot>("release");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("deleteCards");
+    QTest::addColumn<bool>("saleOpened");
+
+    // Row 0 is a sale (link and magnifier); rows 1 and 2 may be deleted.
+    const ActionSpot link {0, EntriesModel::SaleLinkAction};
+    const ActionSpot remove {1, EntriesModel::DeleteAction};
+    QTest::newRow("left on the delete") << remove << remove << Qt::LeftButton << 1 << false;
+    QTest::newRow("left on the link") << link << link << Qt::LeftButton << 0 << true;
+    QTest::newRow("right on the delete") << remove << remove << Qt::RightButton << 0 << false;
+    QTest::newRow("right on the link") << link << link << Qt::RightButton << 0 << false;
+    QTest::newRow("pressed on a delete, released on another row's")
+        << remove << ActionSpot {2, EntriesModel::DeleteAction} << Qt::LeftButton << 0 << false;
+    QTest::newRow("pressed on the link, released on a delete") << link << remove << Qt::LeftButton << 0 << false;
+    QTest::newRow("pressed on a delete, released on the magnifier")
+        << remove << ActionSpot {0, EntriesModel::SaleSearchAction} << Qt::LeftButton << 0 << false;
+    QTest::newRow("pressed beside the delete, released on it")
+        << ActionSpot {1, EntriesModel::DeleteAction, true} << remove << Qt::LeftButton << 0 << false;
+    QTest::newRow("pressed on the delete, released beside it")
+        << remove << ActionSpot {1, EntriesModel::DeleteAction, true} << Qt::LeftButton << 0 << false;
+}
+
+void TestEntriesScreen::actionClickNeedsLeftPressAndReleaseOnIt()
+{
+    QFETCH(ActionSpot, press);
+    QFETCH(ActionSpot, release);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, deleteCards);
+    QFETCH(bool, saleOpened);
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/71"), 200, Json {{"sale", saleRecord(71)}});
+    EntriesScreen* page = openPage(
+        entriesReply(Json::array({entryRecord(1, 5, "C", true), entryRecord(2, 5, "D"), entryRecord(3, 5, "C")})));
+    QTRY_COMPARE(page->filteredItems().size(), size_t(3));
+    EntriesTable* list = page->listView();
+    const auto at = [&](const ActionSpot& spot) {
+        const QRect rect = list->actionRect(spot.row, spot.action);
+        const QRect cell
+            = list->table()->visualRect(list->table()->model()->index(spot.row, EntriesTable::ActionColumn));
+        // The action sits at the cell's left; its right end is clear of it.
+        return spot.beside ? QPoint(cell.right() - 1, rect.center().y()) : rect.center();
+    };
+    QVERIFY(!list->actionRect(press.row, press.action).isEmpty());
+    QVERIFY(!list->actionRect(release.row, release.action).isEmpty());
+    QWidget* viewport = list->table()->viewport();
+    QTest::mousePress(viewport, button, {}, at(press));
+    QTest::mouseRelease(viewport, button, {}, at(release));
+    QCOMPARE(layersWith(QStringLiteral("deleteEntryDialog")).size(), deleteCards);
+    if (saleOpened) {
+        QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
+        return;
+    }
+    // A sale asked for at the release has reached the back-end when this round trip comes back.
+    m_fixture->roundTrip();
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/71")).isEmpty());
+    QVERIFY(layersWith(QStringLiteral("salesInfo")).isEmpty());
+}
+
+void TestEntriesScreen::actionsShowTheirTipAndTheHand()
+{
+    EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(1, 5, "C", true), entryRecord(2, 5, "D")})));
+    QTRY_COMPARE(page->filteredItems().size(), size_t(2));
+    EntriesTable* list = page->listView();
+    QWidget* viewport = list->table()->viewport();
+    const QList<std::pair<QRect, QString>> actions {
+        {list->actionRect(0, EntriesModel::SaleLinkAction), QStringLiteral("Ver venda")},
+        {list->actionRect(0, EntriesModel::SaleSearchAction), QStringLiteral("Ver venda")},
+        {list->actionRect(1, EntriesModel::DeleteAction), QStringLiteral("Excluir lançamento")}};
+    for (const auto& [rect, tip] : actions) {
+        QVERIFY(!rect.isEmpty());
+        QTest::mouseMove(viewport, rect.center());
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+        QHelpEvent help(QEvent::ToolTip, rect.center(), viewport->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(viewport, &help);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        // Off the action, in a cell of none: the plain arrow.
+        const QRect date = list->table()->visualRect(list->table()->model()->index(1, EntriesTable::DateColumn));
+        QTest::mouseMove(viewport, date.center());
+        QTRY_COMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 void TestEntriesScreen::deleteAsksThenReloadsLater_data()
@@ -334,8 +437,7 @@ void TestEntriesScreen::deleteAsksThenReloadsLater()
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(3, 5, "D")})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
     QTRY_COMPARE(entriesAsked(), 1);
-    QTest::mouseClick(
-        cellChild<QToolButton>(tableOf(page), 0, EntriesTable::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
+    clickAction(page->listView(), 0, EntriesModel::DeleteAction);
     QCOMPARE(layersWith(QStringLiteral("deleteEntryDialog")).size(), 1);
     QCOMPARE(child<QLabel>(m_root, "deleteEntryTextLabel")->text(), QStringLiteral("Deseja excluir o lançamento?"));
     QCOMPARE(child<QPushButton>(m_root, "deleteEntryOkButton")->text(), QStringLiteral("OK"));
@@ -364,8 +466,7 @@ void TestEntriesScreen::cancellingTheDeleteSendsNothing()
 {
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(3, 5, "D")})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));
-    QTest::mouseClick(
-        cellChild<QToolButton>(tableOf(page), 0, EntriesTable::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
+    clickAction(page->listView(), 0, EntriesModel::DeleteAction);
     // A delete starts with this signal, before anything is sent.
     QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     QTest::mouseClick(child<QPushButton>(m_root, "deleteEntryCancelButton"), Qt::LeftButton);
@@ -393,13 +494,13 @@ void TestEntriesScreen::emptyDayShowsOneRow()
     // Until the reply and after an empty one: the one row, no buttons.
     for (int pass = 0; pass < 2; ++pass) {
         QCOMPARE(m_fixture->handled() >= 1, pass == 1);
-        QTableWidget* table = tableOf(page);
-        QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(table->columnCount(), 9);
-        for (int c = 0; c < table->columnCount(); ++c) {
+        QTableView* table = tableOf(page);
+        QCOMPARE(rowsOf(table), 1);
+        QCOMPARE(table->model()->columnCount(), 9);
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
             QCOMPARE(cellText(table, 0, c),
                 c == EntriesTable::RelatedColumn ? QStringLiteral("Nenhum item encontrado") : QString());
-            QVERIFY(!table->cellWidget(0, c));
+            QCOMPARE(cellAction(table, 0, c), EntriesModel::NoAction);
         }
         m_fixture->backend.releaseHeld();
         // The empty reply changes nothing that shows.
@@ -410,11 +511,11 @@ void TestEntriesScreen::emptyDayShowsOneRow()
 void TestEntriesScreen::failedLoadKeepsWhatWasShown()
 {
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(1, 5, "C"), entryRecord(2, 5, "D")})));
-    QTRY_COMPARE(tableOf(page)->rowCount(), 2);
+    QTRY_COMPARE(rowsOf(tableOf(page)), 2);
     m_fixture->backend.onJson("GET", QStringLiteral("/entries"), 500, Json {{"messages", "Falha ao listar"}});
     pick(QDate(2024, 5, 2));
     QTRY_COMPARE(layersWith(QStringLiteral("globalErrorDialog")).size(), 1);
-    QCOMPARE(tableOf(page)->rowCount(), 2);
+    QCOMPARE(rowsOf(tableOf(page)), 2);
     QCOMPARE(cellText(tableOf(page), 1, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
 }
 
@@ -446,7 +547,7 @@ void TestEntriesScreen::onlyTheNewestDayIsShown()
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
     QCoreApplication::sendPostedEvents(); // the error dialog is shown through a queued call: deliver it now
-    QCOMPARE(tableOf(page)->rowCount(), 1);
+    QCOMPARE(rowsOf(tableOf(page)), 1);
     QCOMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("Despesa"));
     // A failure of a day no longer shown is only logged. (Only its own text counts: a request of the test before,
     // cut off by its end, may report here.)
@@ -484,8 +585,7 @@ void TestEntriesScreen::screenshots()
     QTRY_COMPARE(page->filteredItems().size(), size_t(6));
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("entries.png"))));
-    QTest::mouseClick(
-        cellChild<QToolButton>(tableOf(page), 2, EntriesTable::ActionColumn, "entryDeleteButton"), Qt::LeftButton);
+    clickAction(page->listView(), 2, EntriesModel::DeleteAction);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("entries_delete.png"))));
 }

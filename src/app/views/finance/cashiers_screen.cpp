@@ -24,7 +24,7 @@ CashiersScreen::CashiersScreen(QWidget* parent)
     holderLayout->setContentsMargins(24, 20, 24, 20);
     scroll->setWidget(m_holder);
     layout->addWidget(scroll);
-    rebuild();
+    rebuild({});
     // Not caught: a failed load reaches the global error dialog and the empty table stays.
     spawn(load(m_load.begin()));
 }
@@ -35,17 +35,16 @@ QCoro::Task<void> CashiersScreen::load(LoadState::Ticket ticket)
         = co_await LoadState::answer(ticket, ApiService::getCashiers(), "Lista de caixas de um pedido já refeito");
     if (!cashiers)
         co_return;
-    m_allCashiers = std::move(*cashiers);
-    rebuild();
+    rebuild(std::move(*cashiers));
     m_load.show(ticket);
 }
 
-void CashiersScreen::rebuild()
+void CashiersScreen::rebuild(std::vector<Cashier> cashiers)
 {
     if (m_list) {
         m_list->hide();
         m_list->deleteLater();
     }
-    m_list = new CashiersTable(m_allCashiers, m_holder);
+    m_list = new CashiersTable(std::move(cashiers), m_holder);
     m_holder->layout()->addWidget(m_list);
 }

@@ -22,9 +22,8 @@ public:
 
 private:
     QCoro::Task<void> load(LoadState::Ticket ticket);
-    void rebuild();
+    void rebuild(std::vector<Cashier> cashiers);
 
-    std::vector<Cashier> m_allCashiers;
     LoadState m_load;
     QWidget* m_holder;
     CashiersTable* m_list = nullptr;

@@ -1,54 +1,26 @@
 #include "app/views/finance/cashiers_table.h"
 
-#include "app/widgets/app_icons.h"
+#include "app/views/finance/action_table.h"
+#include "app/views/finance/cashiers_action_delegate.h"
 #include "app/widgets/table_pager.h"
 #include "platform/ui/theme.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int cashiersActionWidth = 64;
 
-QToolButton* cashiersIconButton(AppIcons::Icon icon, const QString& name, const QString& tip, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, Theme::coolGrey600, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tip);
-    return button;
-}
-
-// A button in its cell, at the cell's left or right.
-QWidget* cashiersButtonCell(QToolButton* button, bool atRight)
-{
-    auto* cell = new QWidget;
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(6, 0, 6, 0);
-    if (atRight)
-        row->addStretch(1);
-    button->setParent(cell);
-    row->addWidget(button);
-    if (!atRight)
-        row->addStretch(1);
-    return cell;
-}
-
 } // namespace
 
 CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     : QWidget(parent)
     , m_source(std::move(cashiers), this)
-    , m_table(new QTableWidget(0, ColumnCount, this))
+    , m_model(new CashiersModel(this))
+    , m_table(new ActionTable(this))
     , m_footer(new TablePager(rowsPerPage, this))
 {
     setObjectName(QStringLiteral("cashiersListView"));
@@ -75,6 +47,7 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     cardLayout->addWidget(title);
 
     m_table->setObjectName(QStringLiteral("cashiersTable"));
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -86,9 +59,13 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Aberto em"), QStringLiteral("Aberto por"),
-        QStringLiteral("Valor Abertura"), QStringLiteral("Fechado em"), QStringLiteral("Fechado por"),
-        QStringLiteral("Valor Bruto de Vendas"), QString(), QString()});
+    auto* actions = new CashiersActionDelegate(m_table);
+    m_table->setItemDelegateForColumn(ReopenColumn, actions);
+    m_table->setItemDelegateForColumn(DetailsColumn, actions);
+    m_table->setActionRect([this](const QModelIndex& index) {
+        return CashiersActionDelegate::actionRect(m_table->visualRect(index), index, m_table);
+    });
+    connect(m_table, &ActionTable::actionClicked, this, &CashiersTable::trigger);
     auto* header = m_table->horizontalHeader();
     QFont headerFont(QStringLiteral("Roboto"));
     headerFont.setPixelSize(16);
@@ -100,8 +77,8 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, cashiersActionWidth);
     }
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; }"
-                                          " QTableWidget::item { border-bottom: 1px solid %1; padding-left: 8px; }"
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
+                                          " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                           " QHeaderView::section { background: white; border: none;"
                                           " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
                                .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
@@ -119,28 +96,34 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
 void CashiersTable::showPage(int firstRow)
 {
     const int count = qBound(0, m_source.rowCount() - firstRow, int(rowsPerPage));
-    m_table->clearContents();
-    m_table->setRowCount(count);
-    for (int r = 0; r < count; ++r) {
-        const int index = firstRow + r;
-        const std::optional<CashierDataSource::Row> row = m_source.getRow(index);
-        const QStringList texts {
-            row->openedAt, row->openedBy, row->startAmount, row->closedAt, row->closedBy, row->endAmount};
-        for (int c = 0; c < texts.size(); ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(texts[c]));
-        if (row->canReopen) {
-            QToolButton* reopen = cashiersIconButton(
-                AppIcons::Icon::Reply, QStringLiteral("cashierReopenButton"), QStringLiteral("Reabrir caixa"), nullptr);
-            connect(reopen, &QToolButton::clicked, this, [this, index] { m_source.askReopen(index); });
-            m_table->setCellWidget(r, ReopenColumn, cashiersButtonCell(reopen, true));
-        }
-        if (row->id) {
-            QToolButton* details = cashiersIconButton(AppIcons::Icon::Search, QStringLiteral("cashierDetailsButton"),
-                QStringLiteral("Detalhes do caixa"), nullptr);
-            connect(details, &QToolButton::clicked, this, [this, index] { m_source.openDetails(index); });
-            m_table->setCellWidget(r, DetailsColumn, cashiersButtonCell(details, false));
-        }
-    }
+    m_model->showPage(m_source, firstRow, count);
     // As tall as its rows: the page scrolls, not the table.
     m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + count * rowHeight + 2);
+}
+
+QTableView* CashiersTable::table() const { return m_table; }
+
+QRect CashiersTable::actionRect(int row, CashiersModel::Action action) const
+{
+    for (const int column : {int(ReopenColumn), int(DetailsColumn)}) {
+        const QModelIndex index = m_model->index(row, column);
+        if (index.isValid() && m_model->action(index) == action)
+            return m_table->actionRect(index);
+    }
+    return {};
+}
+
+void CashiersTable::trigger(const QModelIndex& index)
+{
+    const int row = m_model->firstRow() + index.row();
+    switch (m_model->action(index)) {
+    case CashiersModel::ReopenAction:
+        m_source.askReopen(row);
+        break;
+    case CashiersModel::DetailsAction:
+        m_source.openDetails(row);
+        break;
+    case CashiersModel::NoAction:
+        break;
+    }
 }

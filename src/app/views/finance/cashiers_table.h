@@ -2,13 +2,16 @@
 
 #include "app/models/cashier.h"
 #include "app/views/finance/cashier_data_source.h"
+#include "app/views/finance/cashiers_model.h"
 
 #include <QWidget>
 
 #include <vector>
 
 class TablePager;
-class QTableWidget;
+class ActionTable;
+class QModelIndex;
+class QTableView;
 
 // The "Caixas" table: ten rows a page, eight columns.
 class CashiersTable : public QWidget {
@@ -31,14 +34,20 @@ public:
 
     explicit CashiersTable(std::vector<Cashier> cashiers, QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    QTableView* table() const;
+    CashiersModel* model() const { return m_model; }
+    // Where the row of the page offers that action, on the table's viewport; empty when it does not
+    // (CashiersModel::ActionRole tells which a cell offers).
+    QRect actionRect(int row, CashiersModel::Action action) const;
     TablePager* footer() const { return m_footer; }
     const CashierDataSource& source() const { return m_source; }
 
 private:
     void showPage(int firstRow);
+    void trigger(const QModelIndex& index);
 
     CashierDataSource m_source;
-    QTableWidget* m_table;
+    CashiersModel* m_model;
+    ActionTable* m_table;
     TablePager* m_footer;
 };

@@ -40,6 +40,8 @@ EntriesScreen::EntriesScreen(QWidget* parent)
     fetchItems();
 }
 
+const std::vector<FinancialEntry>& EntriesScreen::filteredItems() const { return m_list->items(); }
+
 void EntriesScreen::fetchItems()
 {
     // Not caught: a failed load reaches the global error dialog and the table keeps what it showed.
@@ -58,7 +60,7 @@ QCoro::Task<void> EntriesScreen::load(QDateTime day, LoadState::Ticket ticket)
         = co_await LoadState::answer(ticket, ApiService::getEntriesIndex(day), "Lançamentos de um dia já trocado");
     if (!items)
         co_return;
-    m_filteredItems = std::move(*items);
-    m_list->setItems(m_filteredItems);
+    // The table keeps the day's entries; the page shows them through it.
+    m_list->setItems(std::move(*items));
     m_load.show(ticket);
 }

@@ -22,7 +22,7 @@ public:
 
     EntriesTable* listView() const { return m_list; }
     QDateTime startDate() const { return m_startDate; }
-    const std::vector<FinancialEntry>& filteredItems() const { return m_filteredItems; }
+    const std::vector<FinancialEntry>& filteredItems() const;
 
     void fetchItems();
 
@@ -30,7 +30,6 @@ private:
     void filterItemsByDate(const QDateTime& start, const QDateTime& end);
     QCoro::Task<void> load(QDateTime day, LoadState::Ticket ticket);
 
-    std::vector<FinancialEntry> m_filteredItems;
     QDateTime m_startDate;
     DayFilter* m_filter;
     EntriesTable* m_list;

@@ -2,9 +2,10 @@
 
 #include "app/controllers/cash_entries_controller.h"
 #include "app/controllers/sales_controller.h"
+#include "app/views/finance/action_table.h"
+#include "app/views/finance/entries_action_delegate.h"
 #include "app/views/finance/entries_badge_delegate.h"
 #include "app/views/finance/entries_header.h"
-#include "app/views/finance/entries_look.h"
 #include "app/views/finance/entries_operation_delegate.h"
 #include "app/views/finance/finance_confirm_card.h"
 #include "app/widgets/app_icons.h"
@@ -16,13 +17,10 @@
 #include "services/api_service.h"
 #include "services/stored_session.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,44 +35,13 @@ QCoro::Task<void> entriesOpenSale(qint64 saleId, QPointer<QWidget> view)
     SalesController::showSaleDetails(std::move(sale));
 }
 
-QTableWidgetItem* entriesItem(const QString& text, const QColor& colour = QColor())
-{
-    auto* item = new QTableWidgetItem(text);
-    if (colour.isValid())
-        item->setForeground(colour);
-    return item;
-}
-
-QWidget* entriesCell(QWidget* content)
-{
-    auto* cell = new QWidget;
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(4, 0, 4, 0);
-    content->setParent(cell);
-    row->addWidget(content);
-    row->addStretch(1);
-    return cell;
-}
-
-QToolButton* entriesActionButton(AppIcons::Icon icon, const QColor& colour, const QString& name, const QString& tip)
-{
-    auto* button = new QToolButton;
-    button->setObjectName(name);
-    button->setIcon(AppIcons::icon(icon, colour, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(tip);
-    return button;
-}
-
 } // namespace
 
 EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void()> reload, QWidget* parent)
     : QWidget(parent)
-    , m_items(std::move(items))
     , m_reload(std::move(reload))
-    , m_table(new QTableWidget(0, ColumnCount, this))
+    , m_model(new EntriesModel(this))
+    , m_table(new ActionTable(this))
 {
     setObjectName(QStringLiteral("entriesListView"));
     CashEntriesController::instance();
@@ -83,6 +50,7 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
 
     m_table->setObjectName(QStringLiteral("entriesTable"));
     m_table->setHorizontalHeader(new EntriesHeader(Qt::Horizontal, m_table));
+    m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -92,11 +60,15 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Data/Hora"), QString(), QStringLiteral("Valor"),
-        QStringLiteral("Forma de Pagamento"), QStringLiteral("Relacionado"), QStringLiteral("Caixa"),
-        QStringLiteral("Realizado Por"), QStringLiteral("Descrição"), QString()});
     m_table->setItemDelegateForColumn(OperationColumn, new EntriesOperationDelegate(m_table));
     m_table->setItemDelegateForColumn(RegisterColumn, new EntriesBadgeDelegate(m_table));
+    auto* actions = new EntriesActionDelegate(m_table);
+    m_table->setItemDelegateForColumn(RelatedColumn, actions);
+    m_table->setItemDelegateForColumn(ActionColumn, actions);
+    m_table->setActionRect([this](const QModelIndex& index) {
+        return EntriesActionDelegate::actionRect(m_table->visualRect(index), index, m_table);
+    });
+    connect(m_table, &ActionTable::actionClicked, this, &EntriesTable::trigger);
     auto* header = m_table->horizontalHeader();
     QFont headerFont(QStringLiteral("Roboto"));
     headerFont.setPixelSize(16);
@@ -112,20 +84,35 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     header->resizeSection(RegisterColumn, 110);
     header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
     header->resizeSection(ActionColumn, entriesActionWidth);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid %1;"
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid %1;"
                                           " border-radius: 8px; }"
-                                          " QTableWidget::item { border-bottom: 1px solid %1; padding-left: 8px; }"
+                                          " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
                                           " QHeaderView::section { background: white; border: none;"
                                           " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
                                .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
     layout->addWidget(m_table);
-    rebuild();
+    setItems(std::move(items));
 }
 
 void EntriesTable::setItems(std::vector<FinancialEntry> items)
 {
-    m_items = std::move(items);
-    rebuild();
+    // Read for every list: the register may have been opened or closed since.
+    std::optional<qint64> openRegister;
+    if (!items.empty())
+        openRegister = StoredSession::openRegisterId();
+    m_model->setEntries(std::move(items), openRegister);
+}
+
+QTableView* EntriesTable::table() const { return m_table; }
+
+QRect EntriesTable::actionRect(int row, EntriesModel::Action action) const
+{
+    for (const int column : {int(RelatedColumn), int(ActionColumn)}) {
+        const QModelIndex index = m_model->index(row, column);
+        if (index.isValid() && m_model->action(index) == action)
+            return m_table->actionRect(index);
+    }
+    return {};
 }
 
 bool EntriesTable::belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister)
@@ -147,71 +134,16 @@ QString EntriesTable::amountText(const FinancialEntry& entry)
     return QStringLiteral("R$") + Format::moneyWithoutSymbol(entry.amount.value_or(0.0));
 }
 
-void EntriesTable::rebuild()
+void EntriesTable::trigger(const QModelIndex& index)
 {
-    m_table->clearContents();
-    if (m_items.empty()) {
-        m_table->setRowCount(1);
-        QTableWidgetItem* empty = entriesItem(QStringLiteral("Nenhum item encontrado"));
-        QFont font = empty->font();
-        font.setPixelSize(20);
-        empty->setFont(font);
-        m_table->setItem(0, RelatedColumn, empty);
+    const EntriesModel::Action action = m_model->action(index);
+    if (action == EntriesModel::NoAction)
         return;
-    }
-    // Read for every list: the register may have been opened or closed since.
-    const std::optional<qint64> openRegister = StoredSession::openRegisterId();
-    m_table->setRowCount(int(m_items.size()));
-    for (int r = 0; r < int(m_items.size()); ++r) {
-        const FinancialEntry& entry = m_items[size_t(r)];
-        const bool in = entry.operation == QStringLiteral("C");
-        const bool out = entry.operation == QStringLiteral("D");
-        const bool sale = isSale(entry);
-        const bool ofOpenRegister = belongsToOpenRegister(entry, openRegister);
-        m_table->setItem(r, DateColumn, entriesItem(Format::dateTime(entry.createdAt)));
-        QTableWidgetItem* operation = entriesItem(QString());
-        operation->setData(Qt::UserRole, in);
-        operation->setToolTip(in ? QStringLiteral("Entrada") : QStringLiteral("Saída"));
-        m_table->setItem(r, OperationColumn, operation);
-        m_table->setItem(
-            r, AmountColumn, entriesItem(amountText(entry), in ? Theme::success : (out ? Theme::formError : QColor())));
-        m_table->setItem(r, PaymentColumn, entriesItem(entry.paymentMethodName.value_or(QStringLiteral("-"))));
-        QTableWidgetItem* related = entriesItem(relatedText(entry));
-        m_table->setItem(r, RelatedColumn, related);
-        QTableWidgetItem* badge = entriesItem(ofOpenRegister ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO"));
-        badge->setData(EntriesLook::badgeRole, ofOpenRegister ? Theme::success : Theme::formError);
-        m_table->setItem(r, RegisterColumn, badge);
-        m_table->setItem(r, AuthorColumn, entriesItem(entry.createdByName.value_or(QStringLiteral("-"))));
-        const QString note = entry.note.value_or(QString());
-        m_table->setItem(r, NoteColumn, entriesItem(note.isEmpty() ? QStringLiteral("-") : note));
-
-        if (sale && entry.relatableId) {
-            const qint64 saleId = *entry.relatableId;
-            auto* link = new QPushButton(related->text());
-            link->setObjectName(QStringLiteral("entrySaleLink"));
-            link->setFlat(true);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setToolTip(QStringLiteral("Ver venda"));
-            link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; text-align: left;"
-                                               " color: %1; }"
-                                               " QPushButton:hover { text-decoration: underline; }")
-                                    .arg(Theme::primary.name()));
-            connect(link, &QPushButton::clicked, this, [this, saleId] { openSale(saleId); });
-            related->setText(QString());
-            related->setData(Qt::UserRole, relatedText(entry));
-            m_table->setCellWidget(r, RelatedColumn, entriesCell(link));
-            QToolButton* search = entriesActionButton(AppIcons::Icon::Search, Theme::textMuted,
-                QStringLiteral("entrySaleButton"), QStringLiteral("Ver venda"));
-            connect(search, &QToolButton::clicked, this, [this, saleId] { openSale(saleId); });
-            m_table->setCellWidget(r, ActionColumn, entriesCell(search));
-        } else if (!sale && ofOpenRegister && entry.id) {
-            const qint64 entryId = *entry.id;
-            QToolButton* remove = entriesActionButton(AppIcons::Icon::Close, Theme::formError,
-                QStringLiteral("entryDeleteButton"), QStringLiteral("Excluir lançamento"));
-            connect(remove, &QToolButton::clicked, this, [this, entryId] { confirmDelete(entryId); });
-            m_table->setCellWidget(r, ActionColumn, entriesCell(remove));
-        }
-    }
+    const FinancialEntry& entry = m_model->entries()[size_t(index.row())];
+    if (action == EntriesModel::DeleteAction)
+        confirmDelete(*entry.id);
+    else
+        openSale(*entry.relatableId);
 }
 
 void EntriesTable::openSale(qint64 saleId) { spawn(entriesOpenSale(saleId, QPointer<QWidget>(this))); }

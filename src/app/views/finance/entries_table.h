@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/financial_entry.h"
+#include "app/views/finance/entries_model.h"
 
 #include <QWidget>
 
@@ -8,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-class QTableWidget;
+class ActionTable;
+class QTableView;
 
 // The table of a day's financial entries: which belong to the open register, the sale behind a sale entry, and
 // deleting a non-sale entry of the open register.
@@ -35,7 +37,12 @@ public:
     EntriesTable(std::vector<FinancialEntry> items, std::function<void()> reload, QWidget* parent = nullptr);
 
     void setItems(std::vector<FinancialEntry> items);
-    QTableWidget* table() const { return m_table; }
+    const std::vector<FinancialEntry>& items() const { return m_model->entries(); }
+    QTableView* table() const;
+    EntriesModel* model() const { return m_model; }
+    // Where the row offers that action, on the table's viewport; empty when it does not (EntriesModel::ActionRole
+    // tells which a cell offers).
+    QRect actionRect(int row, EntriesModel::Action action) const;
 
     // An entry of the register open at this desk; an entry without a register id never is.
     static bool belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister);
@@ -46,11 +53,11 @@ public:
     static QString amountText(const FinancialEntry& entry);
 
 private:
-    void rebuild();
+    void trigger(const QModelIndex& index);
     void openSale(qint64 saleId);
     void confirmDelete(qint64 entryId);
 
-    std::vector<FinancialEntry> m_items;
     std::function<void()> m_reload;
-    QTableWidget* m_table;
+    EntriesModel* m_model;
+    ActionTable* m_table;
 };
