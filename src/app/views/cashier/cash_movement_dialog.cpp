@@ -5,6 +5,7 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -29,11 +30,11 @@ CashMovementDialog::CashMovementDialog(
     CashEntriesController::instance();
     setHeaderColors(accentDark(), accentColor());
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Valor"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_amount, this));
     body()->addSpacing(6);
-    body()->addWidget(CashierUi::caption(QStringLiteral("Observação (opcional)"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierUi::captionStyle, this));
     m_note = CashierEntryUi::noteField(
         QStringLiteral("Ex: Retirada para troco..."), QStringLiteral("sangriaNoteTextEdit"), accentColor(), this);
     body()->addWidget(m_note);

@@ -137,14 +137,6 @@ void CashierDialogFrame::setHeaderColors(const QColor& from, const QColor& to)
     band->update();
 }
 
-QLabel* CashierUi::caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(Theme::css(Theme::textMuted)));
-    return label;
-}
-
 QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
 {
     auto* box = new QFrame(parent);

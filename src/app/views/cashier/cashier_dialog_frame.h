@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/app_icons.h"
+#include "platform/ui/text_style.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -58,7 +59,7 @@ private:
 
 namespace CashierUi {
 // The small bold grey caption above a field.
-QLabel* caption(const QString& text, QWidget* parent);
+inline const TextStyle::Style captionStyle {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::textMuted};
 // The light box with the "R$" prefix and a large, bold, right-aligned money field typed cents-last.
 QWidget* moneyBox(QLineEdit* edit, QWidget* parent);
 // Footer buttons: outlined, or filled in a colour with white text.
