@@ -19,7 +19,9 @@
 CashMovementDialog::CashMovementDialog(
     qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent)
     : CashierDialogFrame(operation == QLatin1String("C") ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown,
-        QStringLiteral("Realizar ") + label, 400, parent)
+        QStringLiteral("Realizar ") + label, 400, parent,
+        operation == QLatin1String("C") ? CashierUi::HeadLook {CashierEntryUi::creditDark, CashierEntryUi::credit}
+                                        : CashierUi::HeadLook {CashierEntryUi::debitDark, CashierEntryUi::debit})
     , m_registerId(registerId)
     , m_operation(std::move(operation))
     , m_categoryId(categoryId)
@@ -28,7 +30,6 @@ CashMovementDialog::CashMovementDialog(
 {
     setObjectName(QStringLiteral("sangriaModal"));
     CashEntriesController::instance();
-    setHeaderColors(accentDark(), accentColor());
 
     body()->addWidget(TextStyle::label(QStringLiteral("Valor"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
@@ -67,11 +68,6 @@ OverlayLayer* CashMovementDialog::show(qint64 registerId, QString operation, QSt
 }
 
 QColor CashMovementDialog::accentColor() const { return isCredit() ? CashierEntryUi::credit : CashierEntryUi::debit; }
-
-QColor CashMovementDialog::accentDark() const
-{
-    return isCredit() ? CashierEntryUi::creditDark : CashierEntryUi::debitDark;
-}
 
 void CashMovementDialog::updateConfirm()
 {

@@ -273,10 +273,9 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
             self->m_cancelling.remove(held);
     });
 
-    auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480);
+    auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480,
+        nullptr, {Theme::dangerTint, Theme::dangerTintStrong, CashierEntryUi::debit});
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
-    card->setHeaderColors(Theme::dangerTint, Theme::dangerTintStrong);
-    card->setHeaderTextColor(CashierEntryUi::debit);
     card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
         QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::coolGrey700)), card));
     QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),

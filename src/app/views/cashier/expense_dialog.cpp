@@ -36,13 +36,13 @@ QString costCategoryBoxStyle(bool error)
 } // namespace
 
 ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
-    : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent)
+    : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent,
+        {CashierEntryUi::debitDark, CashierEntryUi::debit})
     , m_registerId(registerId)
     , m_amount(new QLineEdit)
 {
     setObjectName(QStringLiteral("costModal"));
     CashEntriesController::instance();
-    setHeaderColors(CashierEntryUi::debitDark, CashierEntryUi::debit);
 
     body()->addWidget(TextStyle::label(QStringLiteral("Valor da despesa"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("costAmountLineEdit"));
