@@ -19,6 +19,8 @@ private Q_SLOTS:
     void onlyDismissingPartsCloseTheCard();
     void outsideTextShowsAsTypedInEveryPart_data();
     void outsideTextShowsAsTypedInEveryPart();
+    void subtitleShowsOnlyWhenSet();
+    void heightShareFollowsTheWindow();
 
 private:
     static DialogCardSetup confirmation(bool withHead, const QString& title, const QString& text)
@@ -48,18 +50,23 @@ void TestDialogCard::cleanup() { delete m_root; }
 void TestDialogCard::onlyDismissingPartsCloseTheCard_data()
 {
     QTest::addColumn<QString>("clicked");
+    QTest::addColumn<bool>("closeDismisses");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("head close button") << QStringLiteral("headClose") << true;
-    QTest::newRow("dismissing button") << QStringLiteral("backButton") << true;
+    QTest::newRow("head close button") << QStringLiteral("headClose") << true << true;
+    QTest::newRow("head close button the caller wires") << QStringLiteral("headClose") << false << false;
+    QTest::newRow("dismissing button") << QStringLiteral("backButton") << true << true;
     // The caller wires it: the card must stay while its request runs.
-    QTest::newRow("acting button") << QStringLiteral("confirmButton") << false;
+    QTest::newRow("acting button") << QStringLiteral("confirmButton") << true << false;
 }
 
 void TestDialogCard::onlyDismissingPartsCloseTheCard()
 {
     QFETCH(QString, clicked);
+    QFETCH(bool, closeDismisses);
     QFETCH(bool, closes);
-    auto* card = new DialogCard(confirmation(true, QStringLiteral("Remover"), QStringLiteral("Deseja remover?")));
+    DialogCardSetup setup = confirmation(true, QStringLiteral("Remover"), QStringLiteral("Deseja remover?"));
+    setup.head->closeDismisses = closeDismisses;
+    auto* card = new DialogCard(setup);
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
     auto* part = card->findChild<QAbstractButton*>(clicked);
     QVERIFY(part);
@@ -87,6 +94,38 @@ void TestDialogCard::outsideTextShowsAsTypedInEveryPart()
     QCOMPARE(GuiHelpers::child<QLabel>(layer, "cardTitle")->text(), markup);
     QCOMPARE(GuiHelpers::child<QLabel>(layer, "cardText")->text(), markup);
     QVERIFY(GuiHelpers::labelsArePlain(layer));
+}
+
+void TestDialogCard::subtitleShowsOnlyWhenSet()
+{
+    DialogCardSetup setup = confirmation(true, QStringLiteral("Vendas"), QString());
+    setup.subtitle = DialogCardSetup::Text().named(QStringLiteral("cardSubtitle"));
+    auto* card = new DialogCard(setup);
+    OverlayLayer* layer = Navigator::instance().showDialog(card);
+    auto* subtitle = GuiHelpers::child<QLabel>(layer, "cardSubtitle");
+    QVERIFY(!subtitle->isVisibleTo(card));
+    const QString markup = QStringLiteral("<b>3 vendas</b>");
+    card->setSubtitle(markup);
+    QVERIFY(subtitle->isVisibleTo(card));
+    QCOMPARE(card->subtitle(), markup);
+    QVERIFY(GuiHelpers::labelsArePlain(layer));
+    card->setSubtitle(QString());
+    QVERIFY(!subtitle->isVisibleTo(card));
+}
+
+void TestDialogCard::heightShareFollowsTheWindow()
+{
+    DialogCardSetup setup = confirmation(true, QStringLiteral("Lançamentos"), QString());
+    setup.heightShare = 0.5;
+    auto* card = new DialogCard(setup);
+    Navigator::instance().showDialog(card);
+    QTRY_VERIFY(card->isVisible() && card->parentWidget());
+    QTRY_COMPARE(card->height(), card->parentWidget()->height() / 2);
+    const int before = card->height();
+    // The window starts at its smallest.
+    m_root->resize(m_root->width(), m_root->height() + 200);
+    QTRY_VERIFY(card->height() > before);
+    QTRY_COMPARE(card->height(), card->parentWidget()->height() / 2);
 }
 
 QTEST_MAIN(TestDialogCard)

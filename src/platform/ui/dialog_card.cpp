@@ -3,8 +3,11 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -45,6 +48,50 @@ QLabel* dialogCardLabel(const DialogCardSetup::Text& text, QWidget* parent)
         label->setStyleSheet(text.styleSheet);
     return label;
 }
+
+// A head painted in a gradient, rounded at the top like the card.
+class DialogCardHead : public QWidget {
+public:
+    DialogCardHead(const DialogCardSetup::Head& head, int radius, QWidget* parent)
+        : QWidget(parent)
+        , m_from(head.colour)
+        , m_to(head.gradientTo)
+        , m_brand(head.brandGradient)
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        const qreal d = 2 * m_radius;
+        QPainterPath path;
+        path.moveTo(r.bottomLeft());
+        path.lineTo(r.left(), r.top() + m_radius);
+        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+        path.lineTo(r.right() - m_radius, r.top());
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+        path.lineTo(r.bottomRight());
+        path.closeSubpath();
+        if (m_brand) {
+            p.fillPath(path, Theme::brandGradient(r));
+            return;
+        }
+        QLinearGradient gradient(r.topLeft(), r.bottomRight());
+        gradient.setColorAt(0.0, m_from);
+        gradient.setColorAt(1.0, m_to);
+        p.fillPath(path, gradient);
+    }
+
+private:
+    QColor m_from;
+    QColor m_to;
+    bool m_brand;
+    int m_radius;
+};
 } // namespace
 
 DialogCard::DialogCard(const QString& title, QWidget* parent)
@@ -80,27 +127,46 @@ DialogCard::DialogCard(const DialogCardSetup& setup, QWidget* parent)
         layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (setup.head) {
-        // A style sheet without a selector: the band's children take its background too.
-        auto* head = new QWidget(this);
-        head->setStyleSheet(
-            QStringLiteral("background: %1; border-top-left-radius: %2px; border-top-right-radius: %2px;")
-                .arg(setup.head->colour.name())
-                .arg(setup.radius));
+        QWidget* head = nullptr;
+        if (setup.head->brandGradient || setup.head->gradientTo.isValid()) {
+            head = new DialogCardHead(*setup.head, setup.radius, this);
+        } else {
+            // A style sheet without a selector: the band's children take its background too.
+            head = new QWidget(this);
+            head->setStyleSheet(
+                QStringLiteral("background: %1; border-top-left-radius: %2px; border-top-right-radius: %2px;")
+                    .arg(setup.head->colour.name())
+                    .arg(setup.radius));
+        }
         auto* row = new QHBoxLayout(head);
+        if (setup.head->margins)
+            row->setContentsMargins(*setup.head->margins);
+        if (setup.head->spacing >= 0)
+            row->setSpacing(setup.head->spacing);
         auto* icon = new QLabel(head);
         icon->setObjectName(setup.iconName);
         icon->setPixmap(setup.head->icon);
         row->addWidget(icon);
-        if (setup.title) {
+        if (setup.title && setup.subtitle) {
+            auto* titles = new QVBoxLayout;
+            titles->setSpacing(2);
+            m_title = dialogCardLabel(*setup.title, head);
+            titles->addWidget(m_title);
+            m_subtitle = dialogCardLabel(*setup.subtitle, head);
+            m_subtitle->setVisible(!setup.subtitle->text.isEmpty());
+            titles->addWidget(m_subtitle);
+            row->addLayout(titles, 1);
+        } else if (setup.title) {
             m_title = dialogCardLabel(*setup.title, head);
             row->addWidget(m_title, 1);
         }
-        auto* close = new QToolButton(head);
-        close->setObjectName(setup.head->closeName);
-        close->setIcon(setup.head->closeIcon);
-        close->setAutoRaise(true);
-        connect(close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
-        row->addWidget(close);
+        m_close = new QToolButton(head);
+        m_close->setObjectName(setup.head->closeName);
+        m_close->setIcon(setup.head->closeIcon);
+        m_close->setAutoRaise(true);
+        if (setup.head->closeDismisses)
+            connect(m_close, &QToolButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
+        row->addWidget(m_close);
         layout->addWidget(head);
     } else {
         if (!setup.icon.isNull()) {
@@ -133,6 +199,54 @@ DialogCard::DialogCard(const DialogCardSetup& setup, QWidget* parent)
     layout->addLayout(m_buttons);
     for (const DialogCardSetup::Button& button : setup.buttons)
         addButton(button);
+    if (setup.heightShare > 0.0)
+        setHeightShare(setup.heightShare);
+}
+
+void DialogCard::setSubtitle(const QString& text)
+{
+    if (!m_subtitle)
+        return;
+    m_subtitle->setText(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+QString DialogCard::subtitle() const { return m_subtitle ? m_subtitle->text() : QString(); }
+
+void DialogCard::setHeightShare(double share)
+{
+    m_heightShare = share;
+    applyHeightShare();
+}
+
+void DialogCard::applyHeightShare()
+{
+    const QWidget* area = parentWidget();
+    if (!area || m_heightShare <= 0.0)
+        return;
+    setFixedHeight(int(area->height() * m_heightShare));
+}
+
+void DialogCard::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (m_heightShare <= 0.0)
+        return;
+    // The layer holding the card is the window's size; follow it.
+    if (QWidget* area = parentWidget(); area && area != m_heightWatched) {
+        if (m_heightWatched)
+            m_heightWatched->removeEventFilter(this);
+        m_heightWatched = area;
+        area->installEventFilter(this);
+    }
+    applyHeightShare();
+}
+
+bool DialogCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_heightWatched && event->type() == QEvent::Resize)
+        applyHeightShare();
+    return QFrame::eventFilter(watched, event);
 }
 
 DialogCard* DialogCard::message(

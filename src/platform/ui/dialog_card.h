@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <optional>
@@ -13,6 +14,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // What a DialogCard shows and how. The default is the navigator's card: a bold centred title, a body and
@@ -72,6 +74,12 @@ struct DialogCardSetup {
         QPixmap icon;
         QIcon closeIcon;
         QString closeName;
+        // Set: the band is painted in a diagonal gradient from colour to this one.
+        QColor gradientTo {};
+        bool brandGradient = false; // painted in the theme's brand gradient; colour is not used
+        std::optional<QMargins> margins {}; // of the band's row; unset keeps the style's
+        int spacing = -1; // -1 keeps the style's
+        bool closeDismisses = true; // false: the caller wires the close button
     };
     enum class ButtonRow {
         Centred, // between two stretches
@@ -96,12 +104,14 @@ struct DialogCardSetup {
     QPixmap icon; // above the title, when there is no head
     QString iconName;
     std::optional<Text> title;
+    std::optional<Text> subtitle; // a second line under the title in the head, hidden while empty
     std::optional<Text> text;
     int buttonGap = 0; // more room above the buttons
     ButtonRow buttonRow = ButtonRow::Centred;
     int buttonSpacing = 12; // -1 keeps the style's
     QMargins buttonMargins;
     QList<Button> buttons;
+    double heightShare = 0.0; // set: as tall as this share of the layer holding the card, following its resizes
 };
 
 // The one dialog card of the program, built from a DialogCardSetup. Put it in Navigator::showDialog.
@@ -131,17 +141,36 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
     QVBoxLayout* body() const { return m_body; }
+    // The row the buttons sit in, for a caller that lays out its own.
+    QHBoxLayout* buttonRow() const { return m_buttons; }
+    // The head's close button; none without a head.
+    QToolButton* closeButton() const { return m_close; }
+    // The head's second line; empty hides it. Only with a subtitle in the setup.
+    void setSubtitle(const QString& text);
+    QString subtitle() const;
+    // As tall as this share of the layer holding the card, following its resizes; 0 leaves the height alone.
+    void setHeightShare(double share);
     QPushButton* addButton(const QString& text, const QString& objectName, ButtonRole role = ButtonRole::Confirm);
     // A button styled by the caller, placed as the card's row places its buttons.
     void addButton(const DialogCardSetup::Button& button);
     // Width left for the body when the card is at its widest.
     int bodyWidthLimit() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void applyHeightShare();
+
     QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QToolButton* m_close = nullptr;
     QVBoxLayout* m_body;
     QHBoxLayout* m_buttons;
     DialogCardSetup::ButtonRow m_buttonRow;
+    double m_heightShare = 0.0;
+    QPointer<QWidget> m_heightWatched;
 };
 
 // A scroll area as tall as its content would like to be (up to what the layout gives it), for a text that

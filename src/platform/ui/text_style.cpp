@@ -9,6 +9,10 @@ void TextStyle::apply(QLabel* label, const Style& style)
         label->setWordWrap(true);
     if (style.alignment != Qt::Alignment())
         label->setAlignment(style.alignment);
+    if (style.fixedWidth > 0)
+        label->setFixedWidth(style.fixedWidth);
+    if (!style.margins.isNull())
+        label->setContentsMargins(style.margins);
     // The font is set only where the style changes it: a label given its own font no longer follows its parent's.
     if (style.pixelSize > 0 || style.weight || !style.family.isEmpty()) {
         QFont font = label->font();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,8 @@ struct Style {
     QString css {}; // more style-sheet declarations, after the colour
     bool wrap = false;
     Qt::Alignment alignment = {}; // none keeps QLabel's
+    int fixedWidth = 0; // 0 leaves the width to the layout
+    QMargins margins {}; // room around the text, inside the label
 };
 
 inline constexpr std::optional<QFont::Weight> weightOf(bool bold) { return bold ? QFont::Bold : QFont::Normal; }

@@ -9,6 +9,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/schedule_view.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QEvent>
@@ -28,12 +29,14 @@ namespace {
 
 const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+// The screen's texts.
+const TextStyle::Style bandTitleStyle {.pixelSize = 17, .weight = QFont::DemiBold, .colour = Theme::white};
+const TextStyle::Style noProfessionalsStyle {.colour = Theme::grey600};
+const TextStyle::Style legendCaptionStyle {
+    .pixelSize = 11, .weight = QFont::Bold, .colour = Theme::grey600, .css = QStringLiteral("letter-spacing: 1px;")};
+const TextStyle::Style loadingStyle {.pixelSize = 14, .colour = Theme::grey800};
+const TextStyle::Style agendaHeadStyle {.alignment = Qt::AlignHCenter};
+const TextStyle::Style agendaEmptyStyle {.colour = Theme::grey500, .alignment = Qt::AlignCenter};
 
 const QPixmap& defaultAvatar()
 {
@@ -198,8 +201,7 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* titleRow = new QHBoxLayout;
     auto* icon = new QLabel(band);
     icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, Qt::white, 22));
-    auto* title = plainLabel(QStringLiteral("Profissionais"), band);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 600;"));
+    auto* title = TextStyle::label(QStringLiteral("Profissionais"), bandTitleStyle, band);
     titleRow->addWidget(icon);
     titleRow->addWidget(title, 1);
     bandLayout->addLayout(titleRow);
@@ -257,9 +259,8 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* emptyIcon = new QLabel(emptyPage);
     emptyIcon->setPixmap(AppIcons::pixmap(AppIcons::Icon::People, Theme::grey500, 40));
     emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    auto* emptyText = plainLabel(QStringLiteral("Nenhum profissional encontrado"), emptyPage);
-    emptyText->setObjectName(QStringLiteral("noProfessionalsLabel"));
-    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
+    auto* emptyText = TextStyle::label(QStringLiteral("Nenhum profissional encontrado"), noProfessionalsStyle,
+        emptyPage, QStringLiteral("noProfessionalsLabel"));
     emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     m_professionalsBody->addWidget(emptyPage);
@@ -284,9 +285,7 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* legendLayout = new QGridLayout(legend);
     legendLayout->setContentsMargins(14, 10, 14, 14);
     legendLayout->setSpacing(6);
-    auto* caption = plainLabel(QStringLiteral("LEGENDA"), legend);
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
-                               .arg(Theme::css(Theme::grey600)));
+    auto* caption = TextStyle::label(QStringLiteral("LEGENDA"), legendCaptionStyle, legend);
     legendLayout->addWidget(caption, 0, 0, 1, 2);
     const std::array<std::pair<const char*, QColor>, 4> chips {{{"Atrasado", Theme::formError},
         {"Agendado", Theme::blueA200}, {"Confirmado", Theme::success}, {"Bloqueado", Theme::grey600}}};
@@ -391,9 +390,8 @@ QWidget* ScheduleScreen::buildCalendar()
     auto* loadingLayout = new QVBoxLayout(m_loading);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(new BusySpinner(Theme::primary, 32, m_loading), 0, Qt::AlignHCenter);
-    auto* loadingText = plainLabel(QStringLiteral("Carregando agendamentos..."), m_loading);
-    loadingText->setObjectName(QStringLiteral("scheduleLoadingLabel"));
-    loadingText->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::grey800)));
+    auto* loadingText = TextStyle::label(
+        QStringLiteral("Carregando agendamentos..."), loadingStyle, m_loading, QStringLiteral("scheduleLoadingLabel"));
     loadingLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
 
@@ -426,12 +424,8 @@ QWidget* ScheduleScreen::buildDayAgenda()
 
     auto* header = new QVBoxLayout;
     header->setSpacing(0);
-    m_agendaWeekday = plainLabel(QString(), m_agenda);
-    m_agendaWeekday->setObjectName(QStringLiteral("agendaWeekdayLabel"));
-    m_agendaWeekday->setAlignment(Qt::AlignHCenter);
-    m_agendaDay = plainLabel(QString(), m_agenda);
-    m_agendaDay->setObjectName(QStringLiteral("agendaDayLabel"));
-    m_agendaDay->setAlignment(Qt::AlignHCenter);
+    m_agendaWeekday = TextStyle::label(QString(), agendaHeadStyle, m_agenda, QStringLiteral("agendaWeekdayLabel"));
+    m_agendaDay = TextStyle::label(QString(), agendaHeadStyle, m_agenda, QStringLiteral("agendaDayLabel"));
     header->addWidget(m_agendaWeekday);
     header->addWidget(m_agendaDay);
     header->addStretch(1);
@@ -452,10 +446,8 @@ QWidget* ScheduleScreen::buildDayAgenda()
     connect(m_agendaList, &DayAgendaList::itemTapped, m_controller,
         [this](const CalendarItem& item) { m_controller->tapItem(item, ScheduleController::TapSource::DayAgenda); });
     m_agendaBody->addWidget(scroll);
-    auto* empty = plainLabel(QStringLiteral("Nenhum compromisso neste dia"), m_agendaBody);
-    empty->setObjectName(QStringLiteral("agendaEmptyLabel"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey500)));
+    auto* empty = TextStyle::label(QStringLiteral("Nenhum compromisso neste dia"), agendaEmptyStyle, m_agendaBody,
+        QStringLiteral("agendaEmptyLabel"));
     m_agendaBody->addWidget(empty);
     row->addWidget(m_agendaBody, 1);
     return m_agenda;

@@ -5,6 +5,7 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,9 @@
 CashMovementDialog::CashMovementDialog(
     qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent)
     : CashierDialogFrame(operation == QLatin1String("C") ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown,
-        QStringLiteral("Realizar ") + label, 400, parent)
+        QStringLiteral("Realizar ") + label, 400, parent,
+        operation == QLatin1String("C") ? CashierUi::HeadLook {CashierEntryUi::creditDark, CashierEntryUi::credit}
+                                        : CashierUi::HeadLook {CashierEntryUi::debitDark, CashierEntryUi::debit})
     , m_registerId(registerId)
     , m_operation(std::move(operation))
     , m_categoryId(categoryId)
@@ -27,13 +30,12 @@ CashMovementDialog::CashMovementDialog(
 {
     setObjectName(QStringLiteral("sangriaModal"));
     CashEntriesController::instance();
-    setHeaderColors(accentDark(), accentColor());
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Valor"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_amount, this));
     body()->addSpacing(6);
-    body()->addWidget(CashierUi::caption(QStringLiteral("Observação (opcional)"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierUi::captionStyle, this));
     m_note = CashierEntryUi::noteField(
         QStringLiteral("Ex: Retirada para troco..."), QStringLiteral("sangriaNoteTextEdit"), accentColor(), this);
     body()->addWidget(m_note);
@@ -66,11 +68,6 @@ OverlayLayer* CashMovementDialog::show(qint64 registerId, QString operation, QSt
 }
 
 QColor CashMovementDialog::accentColor() const { return isCredit() ? CashierEntryUi::credit : CashierEntryUi::debit; }
-
-QColor CashMovementDialog::accentDark() const
-{
-    return isCredit() ? CashierEntryUi::creditDark : CashierEntryUi::debitDark;
-}
 
 void CashMovementDialog::updateConfirm()
 {

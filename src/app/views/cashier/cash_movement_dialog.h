@@ -18,7 +18,6 @@ public:
 
     bool isCredit() const { return m_operation == QLatin1String("C"); }
     QColor accentColor() const;
-    QColor accentDark() const;
 
 private:
     void updateConfirm();

@@ -4,12 +4,9 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,132 +15,64 @@ namespace {
 
 constexpr int cashierCardRadius = 16;
 
-// The brand gradient, rounded at the top like the card.
-class CashierHeaderBand : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    // Empty colours keep the brand gradient.
-    QColor from;
-    QColor to;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        QPainterPath path;
-        path.moveTo(r.bottomLeft());
-        path.lineTo(r.left(), r.top() + cashierCardRadius);
-        path.arcTo(QRectF(r.left(), r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 180, -90);
-        path.lineTo(r.right() - cashierCardRadius, r.top());
-        path.arcTo(
-            QRectF(r.right() - 2 * cashierCardRadius, r.top(), 2 * cashierCardRadius, 2 * cashierCardRadius), 90, -90);
-        path.lineTo(r.bottomRight());
-        path.closeSubpath();
-        if (from.isValid() && to.isValid()) {
-            QLinearGradient gradient(r.topLeft(), r.bottomRight());
-            gradient.setColorAt(0.0, from);
-            gradient.setColorAt(1.0, to);
-            p.fillPath(path, gradient);
-        } else {
-            p.fillPath(path, Theme::brandGradient(r));
-        }
-    }
-};
+DialogCardSetup cashierFrameSetup(
+    AppIcons::Icon icon, const QString& title, int maxWidth, const CashierUi::HeadLook& look)
+{
+    DialogCardSetup setup;
+    setup.objectName = QStringLiteral("cashierDialog");
+    setup.background = Theme::white;
+    setup.radius = cashierCardRadius;
+    setup.minWidth = std::min(maxWidth, 360);
+    setup.maxWidth = maxWidth;
+    setup.margins = QMargins();
+    setup.spacing = 0;
+    setup.head = DialogCardSetup::Head {.colour = look.from,
+        .icon = AppIcons::pixmap(icon, look.text, 24),
+        .closeIcon = AppIcons::icon(AppIcons::Icon::Close, look.text, 20),
+        .closeName = QStringLiteral("cashierDialogCloseButton"),
+        .gradientTo = look.to,
+        .brandGradient = !look.from.isValid() || !look.to.isValid(),
+        .margins = QMargins(20, 14, 12, 14),
+        .spacing = 10,
+        .closeDismisses = false};
+    setup.iconName = QStringLiteral("cashierDialogIconLabel");
+    setup.title
+        = DialogCardSetup::Text(title)
+              .named(QStringLiteral("cashierDialogTitleLabel"))
+              .styled(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(Theme::css(look.text)))
+              .unwrapped()
+              .aligned({});
+    setup.subtitle = DialogCardSetup::Text()
+                         .named(QStringLiteral("cashierDialogSubtitleLabel"))
+                         .styled(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::whiteAlpha200)))
+                         .unwrapped()
+                         .aligned({});
+    // The dialogs lay out their own footers.
+    setup.buttonRow = DialogCardSetup::ButtonRow::Shared;
+    setup.buttonSpacing = 12;
+    setup.buttonMargins = QMargins(24, 12, 24, 20);
+    return setup;
+}
 
 } // namespace
 
-CashierDialogFrame::CashierDialogFrame(AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent)
-    : QFrame(parent)
-    , m_body(new QVBoxLayout)
-    , m_footer(new QHBoxLayout)
-    , m_close(nullptr)
-    , m_icon(icon)
+CashierDialogFrame::CashierDialogFrame(
+    AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent, const CashierUi::HeadLook& look)
+    : DialogCard(cashierFrameSetup(icon, title, maxWidth, look), parent)
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setObjectName(QStringLiteral("cashierDialog"));
-    // By type: the dialogs give themselves their own object names.
-    setStyleSheet(
-        QStringLiteral("CashierDialogFrame { background: white; border-radius: %1px; }").arg(cashierCardRadius));
-    setMaximumWidth(maxWidth);
-    setMinimumWidth(std::min(maxWidth, 360));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new CashierHeaderBand(this);
-    m_header = header;
-    header->setObjectName(QStringLiteral("cashierDialogHeader"));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(20, 14, 12, 14);
-    headerRow->setSpacing(10);
-    auto* iconLabel = new QLabel(header);
-    iconLabel->setObjectName(QStringLiteral("cashierDialogIconLabel"));
-    iconLabel->setPixmap(AppIcons::pixmap(icon, Qt::white, 24));
-    headerRow->addWidget(iconLabel);
-    auto* titleLabel = new QLabel(title, header);
-    titleLabel->setObjectName(QStringLiteral("cashierDialogTitleLabel"));
-    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(titleLabel);
-    m_subtitle = new QLabel(header);
-    m_subtitle->setObjectName(QStringLiteral("cashierDialogSubtitleLabel"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::whiteAlpha200)));
-    m_subtitle->hide();
-    titles->addWidget(m_subtitle);
-    headerRow->addLayout(titles, 1);
-    m_close = new QToolButton(header);
-    m_close->setObjectName(QStringLiteral("cashierDialogCloseButton"));
-    m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
-    m_close->setAutoRaise(true);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setToolTip(QStringLiteral("Fechar"));
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
-                                          "QToolButton:hover, QToolButton:focus { background: %1; }")
-                               .arg(Theme::css(Theme::whiteAlpha40)));
-    headerRow->addWidget(m_close);
-    layout->addWidget(header);
-
-    m_body->setContentsMargins(24, 20, 24, 8);
-    m_body->setSpacing(8);
-    layout->addLayout(m_body);
-    m_footer->setContentsMargins(24, 12, 24, 20);
-    m_footer->setSpacing(12);
-    layout->addLayout(m_footer);
+    QToolButton* close = closeButton();
+    close->setCursor(Qt::PointingHandCursor);
+    close->setToolTip(QStringLiteral("Fechar"));
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
+                                        "QToolButton:hover, QToolButton:focus { background: %1; }")
+                             .arg(Theme::css(Theme::whiteAlpha40)));
+    body()->setContentsMargins(24, 20, 24, 8);
+    body()->setSpacing(8);
 }
 
 void CashierDialogFrame::closeDialog() { OverlayLayer::closeContaining(this); }
 
 void CashierDialogFrame::closeWithResult(const QVariant& result) { OverlayLayer::closeContaining(this, result); }
-
-void CashierDialogFrame::setSubtitle(const QString& text)
-{
-    m_subtitle->setText(text);
-    m_subtitle->setVisible(!text.isEmpty());
-}
-
-QString CashierDialogFrame::subtitle() const { return m_subtitle->text(); }
-
-void CashierDialogFrame::setHeaderColors(const QColor& from, const QColor& to)
-{
-    auto* band = static_cast<CashierHeaderBand*>(m_header);
-    band->from = from;
-    band->to = to;
-    band->update();
-}
-
-QLabel* CashierUi::caption(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: bold;").arg(Theme::css(Theme::textMuted)));
-    return label;
-}
 
 QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
 {
@@ -200,49 +129,4 @@ QPushButton* CashierUi::filledButton(
                        "QPushButton:disabled { background: %3; }")
             .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
     return button;
-}
-
-void CashierDialogFrame::setHeightFraction(double fraction)
-{
-    m_heightFraction = fraction;
-    applyHeightFraction();
-}
-
-void CashierDialogFrame::applyHeightFraction()
-{
-    const QWidget* area = parentWidget();
-    if (!area || m_heightFraction <= 0.0)
-        return;
-    setFixedHeight(int(area->height() * m_heightFraction));
-}
-
-void CashierDialogFrame::showEvent(QShowEvent* event)
-{
-    QFrame::showEvent(event);
-    if (m_heightFraction <= 0.0)
-        return;
-    // The layer holding the dialog is the window's size; follow it.
-    if (QWidget* area = parentWidget(); area && area != m_watched) {
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = area;
-        area->installEventFilter(this);
-    }
-    applyHeightFraction();
-}
-
-bool CashierDialogFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watched && event->type() == QEvent::Resize)
-        applyHeightFraction();
-    return QFrame::eventFilter(watched, event);
-}
-
-void CashierDialogFrame::setHeaderTextColor(const QColor& colour)
-{
-    if (auto* icon = findChild<QLabel*>(QStringLiteral("cashierDialogIconLabel")))
-        icon->setPixmap(AppIcons::pixmap(m_icon, colour, 24));
-    if (auto* title = findChild<QLabel*>(QStringLiteral("cashierDialogTitleLabel")))
-        title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour.name()));
-    m_close->setIcon(AppIcons::icon(AppIcons::Icon::Close, colour, 20));
 }

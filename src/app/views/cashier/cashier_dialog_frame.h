@@ -1,64 +1,45 @@
 #pragma once
 
 #include "app/widgets/app_icons.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
 
-#include <QFrame>
-#include <QPointer>
 #include <QVariant>
 
 #include <optional>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
-class QVBoxLayout;
 
-// The card of the cash register dialogs: a header band on the brand gradient with a white icon, the title
-// and a close button, then a body and a footer row.
-class CashierDialogFrame : public QFrame {
+namespace CashierUi {
+// The header's look: the brand gradient under white unless told otherwise.
+struct HeadLook {
+    QColor from {}; // with to: a diagonal gradient instead of the brand one
+    QColor to {};
+    QColor text = Theme::white; // the icon, the title and the close icon
+};
+} // namespace CashierUi
+
+// The card of the cash register dialogs, on the dialog kit: a header band on the brand gradient with a white icon,
+// the title (a subtitle under it when set) and a close button the dialog wires, then a body and a footer row.
+class CashierDialogFrame : public DialogCard {
     Q_OBJECT
 
 public:
-    CashierDialogFrame(AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent = nullptr);
+    CashierDialogFrame(AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent = nullptr,
+        const CashierUi::HeadLook& look = {});
 
-    QVBoxLayout* body() const { return m_body; }
-    QHBoxLayout* footer() const { return m_footer; }
-    QToolButton* closeButton() const { return m_close; }
+    QHBoxLayout* footer() const { return buttonRow(); }
     // Closes the layer the dialog sits in.
     void closeDialog();
     void closeWithResult(const QVariant& result);
-    // A second line under the title; empty hides it.
-    void setSubtitle(const QString& text);
-    QString subtitle() const;
-    // The header's diagonal gradient instead of the brand one.
-    void setHeaderColors(const QColor& from, const QColor& to);
-    // The header's icon, title and close icon in this colour instead of white (for a light header).
-    void setHeaderTextColor(const QColor& colour);
-    // As tall as this share of the window, following its resizes.
-    void setHeightFraction(double fraction);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void applyHeightFraction();
-
-    double m_heightFraction = 0.0;
-    QPointer<QWidget> m_watched;
-    QWidget* m_header = nullptr;
-    QLabel* m_subtitle = nullptr;
-    QVBoxLayout* m_body;
-    QHBoxLayout* m_footer;
-    QToolButton* m_close;
-    AppIcons::Icon m_icon;
 };
 
 namespace CashierUi {
 // The small bold grey caption above a field.
-QLabel* caption(const QString& text, QWidget* parent);
+inline const TextStyle::Style captionStyle {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::textMuted};
 // The light box with the "R$" prefix and a large, bold, right-aligned money field typed cents-last.
 QWidget* moneyBox(QLineEdit* edit, QWidget* parent);
 // Footer buttons: outlined, or filled in a colour with white text.

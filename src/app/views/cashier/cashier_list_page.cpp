@@ -13,7 +13,7 @@
 void CashierListPage::fit(CashierDialogFrame* page, int width, double heightFraction)
 {
     page->setFixedWidth(width);
-    page->setHeightFraction(heightFraction);
+    page->setHeightShare(heightFraction);
     page->body()->setContentsMargins(0, 0, 0, 0);
     page->body()->setSpacing(0);
     QObject::connect(page->closeButton(), &QToolButton::clicked, page, &CashierDialogFrame::closeDialog);

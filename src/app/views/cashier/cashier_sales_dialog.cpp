@@ -13,6 +13,7 @@
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -56,29 +57,32 @@ QWidget* salesChip(
     return chip.frame;
 }
 
+struct SalesStatusBadge {
+    QString text;
+    TextStyle::Style style;
+};
+
 // "DONE" and "CANCELED" in Portuguese; any other status as it came.
-QLabel* salesStatusBadge(const Sale& sale, QWidget* parent)
+SalesStatusBadge salesStatusBadge(const Sale& sale)
 {
-    QString text = sale.status.value_or(QString());
-    QColor fg = Theme::textMuted;
-    QColor bg = Theme::coolGrey100;
+    SalesStatusBadge badge {sale.status.value_or(QString()),
+        {.pixelSize = 12,
+            .weight = QFont::Bold,
+            .colour = Theme::textMuted,
+            .alignment = Qt::AlignCenter,
+            .fixedWidth = 84}};
+    QColor background = Theme::coolGrey100;
     if (saleIs(sale, "DONE")) {
-        text = QStringLiteral("Realizada");
-        fg = CashierEntryUi::credit;
-        bg = Theme::successTintStrong;
+        badge.text = QStringLiteral("Realizada");
+        badge.style.colour = CashierEntryUi::credit;
+        background = Theme::successTintStrong;
     } else if (saleIs(sale, "CANCELED")) {
-        text = QStringLiteral("Cancelada");
-        fg = CashierEntryUi::debit;
-        bg = Theme::dangerTintStrong;
+        badge.text = QStringLiteral("Cancelada");
+        badge.style.colour = CashierEntryUi::debit;
+        background = Theme::dangerTintStrong;
     }
-    QLabel* badge = CashierEntryUi::plainText(text,
-        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-size: 12px;"
-                       " font-weight: bold;")
-            .arg(fg.name(), bg.name()),
-        parent);
-    badge->setObjectName(QStringLiteral("saleStatusBadge"));
-    badge->setFixedWidth(84);
-    badge->setAlignment(Qt::AlignCenter);
+    badge.style.css
+        = QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;").arg(Theme::css(background));
     return badge;
 }
 
@@ -191,7 +195,8 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     time->setObjectName(QStringLiteral("saleTimeLabel"));
     time->setFixedWidth(120);
     layout->addWidget(time);
-    layout->addWidget(salesStatusBadge(sale, row));
+    const SalesStatusBadge status = salesStatusBadge(sale);
+    layout->addWidget(TextStyle::label(status.text, status.style, row, QStringLiteral("saleStatusBadge")));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -268,10 +273,9 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
             self->m_cancelling.remove(held);
     });
 
-    auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480);
+    auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480,
+        nullptr, {Theme::dangerTint, Theme::dangerTintStrong, CashierEntryUi::debit});
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
-    card->setHeaderColors(Theme::dangerTint, Theme::dangerTintStrong);
-    card->setHeaderTextColor(CashierEntryUi::debit);
     card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
         QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::coolGrey700)), card));
     QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),

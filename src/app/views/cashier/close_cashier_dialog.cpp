@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -47,11 +48,11 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     body()->addWidget(warning);
     body()->addSpacing(8);
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Valor do depósito"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor do depósito"), CashierUi::captionStyle, this));
     m_deposit->setObjectName(QStringLiteral("depositLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_deposit, this));
     body()->addSpacing(8);
-    body()->addWidget(CashierUi::caption(QStringLiteral("Observação (opcional)"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierUi::captionStyle, this));
     m_note->setObjectName(QStringLiteral("closeNoteTextEdit"));
     m_note->setPlaceholderText(QStringLiteral("Ex: Fechamento do turno da manhã..."));
     m_note->setTabChangesFocus(true);

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -35,22 +36,22 @@ QString costCategoryBoxStyle(bool error)
 } // namespace
 
 ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
-    : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent)
+    : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent,
+        {CashierEntryUi::debitDark, CashierEntryUi::debit})
     , m_registerId(registerId)
     , m_amount(new QLineEdit)
 {
     setObjectName(QStringLiteral("costModal"));
     CashEntriesController::instance();
-    setHeaderColors(CashierEntryUi::debitDark, CashierEntryUi::debit);
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Valor da despesa"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor da despesa"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("costAmountLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_amount, this));
     m_amountError = CashierEntryUi::errorLabel(QStringLiteral("costAmountErrorLabel"), this);
     body()->addWidget(m_amountError);
     body()->addSpacing(6);
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Categoria"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Categoria"), CashierUi::captionStyle, this));
     m_spinner = new BusySpinner(Theme::primary, 20, this);
     m_spinner->setObjectName(QStringLiteral("costCategorySpinner"));
     body()->addWidget(m_spinner, 0, Qt::AlignLeft);
@@ -83,7 +84,7 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     body()->addWidget(m_categoryError);
     body()->addSpacing(6);
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Descrição (opcional)"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Descrição (opcional)"), CashierUi::captionStyle, this));
     m_description = CashierEntryUi::noteField(QStringLiteral("Ex: Compra de material de limpeza..."),
         QStringLiteral("costDescriptionTextEdit"), Theme::primary, this);
     body()->addWidget(m_description);

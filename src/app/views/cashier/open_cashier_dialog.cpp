@@ -5,6 +5,7 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ OpenCashierDialog::OpenCashierDialog(QWidget* parent)
     setObjectName(QStringLiteral("openCashModal"));
     CashierController::instance();
 
-    body()->addWidget(CashierUi::caption(QStringLiteral("Valor de abertura"), this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor de abertura"), CashierUi::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("openingAmountLineEdit"));
     body()->addWidget(CashierUi::moneyBox(m_amount, this));
     m_error->setObjectName(QStringLiteral("openingAmountErrorLabel"));

@@ -51,11 +51,11 @@ TextStyle::Style infoStyle(int pixelSize = 13, bool bold = false, const QColor& 
 }
 
 // A section's title, with room above it.
-QLabel* infoSection(const QString& text, QWidget* parent)
+TextStyle::Style infoSectionStyle()
 {
-    QLabel* label = TextStyle::label(text, infoStyle(13, true, Theme::primary), parent);
-    label->setContentsMargins(0, 8, 0, 2);
-    return label;
+    TextStyle::Style style = infoStyle(13, true, Theme::primary);
+    style.margins = QMargins(0, 8, 0, 2);
+    return style;
 }
 
 QWidget* infoRow(AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name)
@@ -405,7 +405,7 @@ QWidget* CustomerDetails::leftColumn()
     layout->addSpacing(8);
     layout->addWidget(loyaltyCard());
 
-    layout->addWidget(infoSection(QStringLiteral("Dados Pessoais"), column));
+    layout->addWidget(TextStyle::label(QStringLiteral("Dados Pessoais"), infoSectionStyle(), column));
     layout->addWidget(infoRow(AppIcons::Icon::Description, QStringLiteral("CPF"),
         CustomerReading::text(m_customer, "federal_tax_id"), QStringLiteral("customerCpfValue")));
     layout->addWidget(infoRow(AppIcons::Icon::Chat, QStringLiteral("Telefone"),
@@ -420,7 +420,7 @@ QWidget* CustomerDetails::leftColumn()
             infoRow(AppIcons::Icon::List, QStringLiteral("Anotações"), note, QStringLiteral("customerNoteValue")));
     const QString address = CustomerReading::address(m_customer);
     if (address != QLatin1String("-")) {
-        layout->addWidget(infoSection(QStringLiteral("Endereço"), column));
+        layout->addWidget(TextStyle::label(QStringLiteral("Endereço"), infoSectionStyle(), column));
         layout->addWidget(infoRow(
             AppIcons::Icon::LocationPin, QStringLiteral("Endereço"), address, QStringLiteral("customerAddressValue")));
         const QString zip = CustomerReading::text(m_customer, "zip");
@@ -489,10 +489,11 @@ QWidget* CustomerDetails::rightColumn()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(18, 12, 18, 18);
     layout->setSpacing(8);
-    layout->addWidget(infoSection(QStringLiteral("Últimos atendimentos nesta unidade"), column));
+    layout->addWidget(
+        TextStyle::label(QStringLiteral("Últimos atendimentos nesta unidade"), infoSectionStyle(), column));
     layout->addWidget(salesTable());
     layout->addSpacing(8);
-    layout->addWidget(infoSection(QStringLiteral("Últimos atendimentos na rede"), column));
+    layout->addWidget(TextStyle::label(QStringLiteral("Últimos atendimentos na rede"), infoSectionStyle(), column));
     layout->addWidget(networkTable());
     layout->addStretch(1);
     scroll->setWidget(column);

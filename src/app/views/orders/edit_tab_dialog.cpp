@@ -2,6 +2,7 @@
 
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/tab_form_parts.h"
+#include "app/views/orders/tab_form_rows.h"
 #include "app/views/orders/tab_item_picker.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
@@ -49,17 +50,6 @@ QString editTabFieldStyle(bool readOnly)
         .arg(Theme::css(Theme::coolGrey300))
         .arg(readOnly ? Theme::css(Theme::coolGrey100) : QStringLiteral("white"),
             readOnly ? Theme::css(Theme::textMuted) : Theme::css(Theme::text));
-}
-
-QVBoxLayout* editTabLabelled(const QString& label, QWidget* field, QWidget* parent)
-{
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    QLabel* caption = TabForm::plain(label, parent);
-    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
-    column->addWidget(caption);
-    column->addWidget(field);
-    return column;
 }
 
 // The id of the tab item a POST created, whether the reply holds the item or wraps it in "tab_item".
@@ -501,14 +491,7 @@ void EditTabDialog::refreshSaving()
 
 void EditTabDialog::rebuildEntries()
 {
-    while (QLayoutItem* item = m_entriesLayout->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->setParent(nullptr);
-            card->deleteLater();
-        }
-        delete item;
-    }
+    TabFormRows::clear(m_entriesLayout);
     m_entryWidgets.assign(m_entries.size(), EntryWidgets());
     for (size_t i = 0; i < m_entries.size(); ++i)
         m_entriesLayout->addWidget(entryCard(i));
@@ -520,30 +503,14 @@ QWidget* EditTabDialog::entryCard(size_t index)
 {
     Entry& entry = m_entries[index];
     EntryWidgets& parts = m_entryWidgets[index];
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("editEntryCard"));
-    card->setStyleSheet(QStringLiteral("#editEntryCard { border: 1px solid %1; border-radius: 8px;"
-                                       " background: white; }")
-                            .arg(Theme::css(Theme::border)));
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 8, 8, 10);
-    rows->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    QLabel* name = TabForm::plain(QString(), card, QStringLiteral("entryNameLabel"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    name->setText(name->fontMetrics().elidedText(entry.name, Qt::ElideRight, editTabWidth - 110));
-    name->setToolTip(entry.name.toHtmlEscaped());
-    top->addWidget(name, 1);
-    auto* remove = new QToolButton(card);
-    remove->setObjectName(QStringLiteral("entryRemoveButton"));
-    remove->setToolTip(QStringLiteral("Remover"));
-    remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::formError, 20));
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    connect(remove, &QToolButton::clicked, this, [this, index] { removeEntry(index); });
-    top->addWidget(remove);
-    rows->addLayout(top);
+    const TabFormRows::Card made = TabFormRows::card({.cardName = QStringLiteral("editEntryCard"),
+                                                         .nameLabelName = QStringLiteral("entryNameLabel"),
+                                                         .removeName = QStringLiteral("entryRemoveButton"),
+                                                         .radius = 8,
+                                                         .nameWidth = editTabWidth - 110},
+        entry.name);
+    QFrame* card = made.frame;
+    connect(made.remove, &QToolButton::clicked, this, [this, index] { removeEntry(index); });
 
     auto* fields = new QHBoxLayout;
     fields->setSpacing(10);
@@ -563,7 +530,7 @@ QWidget* EditTabDialog::entryCard(size_t index)
         if (index < m_entries.size() && m_entryWidgets[index].quantity)
             m_entryWidgets[index].quantity->setText(QString::number(m_entries[index].quantity));
     });
-    fields->addLayout(editTabLabelled(QStringLiteral("Qtd"), parts.quantity, card), 1);
+    fields->addLayout(TabFormRows::labelled(QStringLiteral("Qtd"), parts.quantity, card), 1);
 
     parts.unit = new QLineEdit(entry.unitText, card);
     parts.unit->setObjectName(QStringLiteral("entryUnitEdit"));
@@ -582,14 +549,14 @@ QWidget* EditTabDialog::entryCard(size_t index)
         refreshEntry(index);
         refreshTotal();
     });
-    fields->addLayout(editTabLabelled(QStringLiteral("Preço Unitário"), parts.unit, card), 2);
+    fields->addLayout(TabFormRows::labelled(QStringLiteral("Preço Unitário"), parts.unit, card), 2);
 
     parts.subtotal = TabForm::plain(QString(), card, QStringLiteral("entrySubtotalLabel"));
     parts.subtotal->setStyleSheet(
         QStringLiteral("font-weight: bold; font-size: 14px; color: %1;").arg(Theme::css(Theme::primary)));
     parts.subtotal->setMinimumHeight(parts.unit->sizeHint().height());
-    fields->addLayout(editTabLabelled(QStringLiteral("Subtotal"), parts.subtotal, card), 2);
-    rows->addLayout(fields);
+    fields->addLayout(TabFormRows::labelled(QStringLiteral("Subtotal"), parts.subtotal, card), 2);
+    made.rows->addLayout(fields);
     refreshEntry(index);
     return card;
 }

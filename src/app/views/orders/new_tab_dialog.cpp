@@ -2,6 +2,7 @@
 
 #include "app/controllers/orders_controller.h"
 #include "app/views/orders/tab_form_parts.h"
+#include "app/views/orders/tab_form_rows.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "app/widgets/pickers/item_picker.h"
@@ -356,15 +357,7 @@ void NewTabDialog::refreshLoading(bool loading)
 
 void NewTabDialog::rebuildLines()
 {
-    while (QLayoutItem* item = m_linesLayout->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            // The card may hold the button being clicked: detach now, delete once its signal is done.
-            card->hide();
-            card->setParent(nullptr);
-            card->deleteLater();
-        }
-        delete item;
-    }
+    TabFormRows::clear(m_linesLayout);
     m_lineWidgets.assign(m_lines.size(), LineWidgets());
     for (size_t i = 0; i < m_lines.size(); ++i)
         m_linesLayout->addWidget(lineCard(i));
@@ -377,43 +370,22 @@ QWidget* NewTabDialog::lineCard(size_t index)
 {
     Line& line = m_lines[index];
     LineWidgets& parts = m_lineWidgets[index];
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("tabLineCard"));
-    card->setStyleSheet(QStringLiteral("#tabLineCard { border: 1px solid %1; border-radius: 10px;"
-                                       " background: white; }")
-                            .arg(Theme::css(Theme::border)));
-    auto* rows = new QVBoxLayout(card);
-    rows->setContentsMargins(12, 8, 8, 10);
-    rows->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    QLabel* name = TabForm::plain(QString(), card, QStringLiteral("lineNameLabel"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    name->setText(name->fontMetrics().elidedText(line.name, Qt::ElideRight, newTabWidth - 120));
-    name->setToolTip(line.name.toHtmlEscaped());
-    top->addWidget(name, 1);
-    auto* remove = new QToolButton(card);
-    remove->setObjectName(QStringLiteral("lineRemoveButton"));
-    remove->setToolTip(QStringLiteral("Remover"));
-    remove->setIcon(AppIcons::icon(AppIcons::Icon::Trash, Theme::formError, 20));
-    remove->setAutoRaise(true);
-    remove->setCursor(Qt::PointingHandCursor);
-    connect(remove, &QToolButton::clicked, this, [this, index] {
+    const TabFormRows::Card made = TabFormRows::card({.cardName = QStringLiteral("tabLineCard"),
+                                                         .nameLabelName = QStringLiteral("lineNameLabel"),
+                                                         .removeName = QStringLiteral("lineRemoveButton"),
+                                                         .radius = 10,
+                                                         .nameWidth = newTabWidth - 120},
+        line.name);
+    QFrame* card = made.frame;
+    connect(made.remove, &QToolButton::clicked, this, [this, index] {
         if (index < m_lines.size()) {
             m_lines.erase(m_lines.begin() + qsizetype(index));
             rebuildLines();
         }
     });
-    top->addWidget(remove);
-    rows->addLayout(top);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
-    auto* unitColumn = new QVBoxLayout;
-    unitColumn->setSpacing(2);
-    QLabel* unitCaption = TabForm::plain(QStringLiteral("Unitário"), card);
-    unitCaption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
-    unitColumn->addWidget(unitCaption);
     parts.unit = new QLineEdit(line.unitText, card);
     parts.unit->setObjectName(QStringLiteral("lineUnitEdit"));
     parts.unit->setFixedWidth(110);
@@ -428,8 +400,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
         refreshLine(index);
         refreshTotals();
     });
-    unitColumn->addWidget(parts.unit);
-    bottom->addLayout(unitColumn);
+    bottom->addLayout(TabFormRows::labelled(QStringLiteral("Unitário"), parts.unit, card));
     bottom->addSpacing(8);
 
     QIcon minusIcon;
@@ -453,7 +424,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     parts.total->setStyleSheet(
         QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(Theme::css(Theme::primary)));
     bottom->addWidget(parts.total, 0, Qt::AlignBottom);
-    rows->addLayout(bottom);
+    made.rows->addLayout(bottom);
 
     // What the field holds is the price: an unreadable text counts as 0 from the first drawing on.
     line.unitPrice = readUnitPrice(line.unitText);

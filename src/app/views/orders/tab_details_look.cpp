@@ -36,14 +36,13 @@ QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWid
     return label;
 }
 
-QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment)
+TextStyle::Style tabDetailsColumnCaptionStyle(int width, Qt::Alignment alignment)
 {
-    QLabel* caption = TextStyle::label(text,
-        {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::textMuted, .alignment = alignment | Qt::AlignVCenter},
-        parent);
-    if (width > 0)
-        caption->setFixedWidth(width);
-    return caption;
+    return {.pixelSize = 12,
+        .weight = QFont::Bold,
+        .colour = Theme::textMuted,
+        .alignment = alignment | Qt::AlignVCenter,
+        .fixedWidth = width};
 }
 
 QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing)

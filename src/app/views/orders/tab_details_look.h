@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
+#include "platform/ui/text_style.h"
 
 #include <QColor>
 #include <QIcon>
@@ -26,8 +27,8 @@ protected:
 };
 
 QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent);
-// "_TH": a column caption of the items table.
-QLabel* tabDetailsColumnCaption(const QString& text, QWidget* parent, int width, Qt::Alignment alignment);
+// A column caption of the items table; width 0 leaves it to the layout.
+TextStyle::Style tabDetailsColumnCaptionStyle(int width, Qt::Alignment alignment);
 QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing = nullptr);
 QPushButton* tabDetailsButton(
     const QString& text, const QString& name, const QColor& colour, bool filled, const QIcon& icon, QWidget* parent);

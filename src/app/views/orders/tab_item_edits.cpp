@@ -74,12 +74,14 @@ void TabItemsSection::rebuildItems()
     auto* head = new QWidget(m_itemsBox);
     auto* headLayout = new QHBoxLayout(head);
     columns(headLayout);
-    headLayout->addWidget(tabDetailsColumnCaption(QStringLiteral("Item"), head, 0, Qt::AlignLeft), 1);
     headLayout->addWidget(
-        tabDetailsColumnCaption(QStringLiteral("Unitário"), head, tabDetailsPriceWidth, Qt::AlignRight));
-    headLayout->addWidget(tabDetailsColumnCaption(QStringLiteral("Qtd"), head, tabDetailsQtyWidth, Qt::AlignHCenter));
-    headLayout->addWidget(
-        tabDetailsColumnCaption(QStringLiteral("Subtotal"), head, tabDetailsSubtotalWidth, Qt::AlignRight));
+        TextStyle::label(QStringLiteral("Item"), tabDetailsColumnCaptionStyle(0, Qt::AlignLeft), head), 1);
+    headLayout->addWidget(TextStyle::label(
+        QStringLiteral("Unitário"), tabDetailsColumnCaptionStyle(tabDetailsPriceWidth, Qt::AlignRight), head));
+    headLayout->addWidget(TextStyle::label(
+        QStringLiteral("Qtd"), tabDetailsColumnCaptionStyle(tabDetailsQtyWidth, Qt::AlignHCenter), head));
+    headLayout->addWidget(TextStyle::label(
+        QStringLiteral("Subtotal"), tabDetailsColumnCaptionStyle(tabDetailsSubtotalWidth, Qt::AlignRight), head));
     if (open)
         headLayout->addSpacing(tabDetailsDeleteWidth + headLayout->spacing());
     m_itemsLayout->addWidget(head);

@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/open_url.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QGridLayout>
@@ -42,19 +43,13 @@ QString infoOr(const std::optional<QString>& text, const QString& fallback = QSt
 
 bool infoFilled(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
-QLabel* infoLabel(const QString& text, int px, const QColor& color, bool bold, QWidget* parent)
+TextStyle::Style infoStyle(int px, const QColor& color, bool bold)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return {.pixelSize = px, .weight = TextStyle::weightOf(bold), .colour = color};
 }
+
+// The small bold grey caption over a value.
+const TextStyle::Style infoCaptionStyle = infoStyle(10, Theme::textMuted, true);
 
 QLabel* infoIcon(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
 {
@@ -89,18 +84,14 @@ public:
         std::optional<QColor> color = std::nullopt, int colorColumn = -1)
     {
         for (int c = 0; c < cells.size(); ++c) {
-            auto* cell = infoLabel(cells.at(c), 12, c == colorColumn && color ? *color : Theme::text,
-                c < int(bold.size()) && bold[std::size_t(c)], m_box);
-            cell->setContentsMargins(10, 8, 10, 8);
-            cell->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            cell->setAutoFillBackground(shaded);
-            if (shaded) {
-                QPalette palette = cell->palette();
-                palette.setColor(QPalette::Window, Theme::coolGrey100);
-                cell->setPalette(palette);
-            }
-            if (!name.isEmpty())
-                cell->setObjectName(name + QString::number(c));
+            TextStyle::Style style = infoStyle(
+                12, c == colorColumn && color ? *color : Theme::text, c < int(bold.size()) && bold[std::size_t(c)]);
+            style.alignment = c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
+            style.margins = QMargins(10, 8, 10, 8);
+            if (shaded)
+                style.css = QStringLiteral("background: %1;").arg(Theme::css(Theme::coolGrey100));
+            auto* cell
+                = TextStyle::label(cells.at(c), style, m_box, name.isEmpty() ? QString() : name + QString::number(c));
             m_grid->addWidget(cell, m_row, c);
         }
         ++m_row;
@@ -120,7 +111,7 @@ QWidget* infoSectionLabel(const QString& text, QWidget* parent)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 8, 0, 4);
     layout->setSpacing(4);
-    layout->addWidget(infoLabel(text, 11, Theme::textMuted, true, box));
+    layout->addWidget(TextStyle::label(text, infoStyle(11, Theme::textMuted, true), box));
     auto* line = new QFrame(box);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
@@ -297,19 +288,19 @@ QWidget* SaleDetailsDialog::buildHeader()
     row->setContentsMargins(20, 14, 14, 14);
     row->setSpacing(10);
     row->addWidget(infoIcon(AppIcons::Icon::Receipt, Qt::white, 22, header));
-    auto* title = infoLabel(
-        QStringLiteral("Venda #") + (m_sale.id ? QString::number(*m_sale.id) : QString()), 17, Qt::white, true, header);
-    title->setObjectName(QStringLiteral("salesInfoTitle"));
+    auto* title = TextStyle::label(QStringLiteral("Venda #") + (m_sale.id ? QString::number(*m_sale.id) : QString()),
+        infoStyle(17, Theme::white, true), header, QStringLiteral("salesInfoTitle"));
     row->addWidget(title);
     const QString status = m_sale.status.value_or(QString());
     const bool done = status == QLatin1String("DONE");
     const bool cancelled = status == QLatin1String("CANCELED");
     if (done || cancelled) {
         const QColor fg = done ? Theme::success : Theme::formError;
-        auto* badge = infoLabel(done ? QStringLiteral("Realizada") : QStringLiteral("Cancelada"), 11, fg, true, header);
-        badge->setObjectName(QStringLiteral("salesInfoBadge"));
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
-                                 .arg(done ? Theme::css(Theme::successTint) : Theme::css(Theme::dangerTint)));
+        TextStyle::Style badgeStyle = infoStyle(11, fg, true);
+        badgeStyle.css = QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
+                             .arg(done ? Theme::css(Theme::successTint) : Theme::css(Theme::dangerTint));
+        auto* badge = TextStyle::label(done ? QStringLiteral("Realizada") : QStringLiteral("Cancelada"), badgeStyle,
+            header, QStringLiteral("salesInfoBadge"));
         row->addWidget(badge);
     }
     row->addStretch();
@@ -335,12 +326,10 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(2);
-        auto* title = infoLabel(label, 10, Theme::textMuted, true, box);
-        title->setObjectName(name + QStringLiteral("Label"));
-        v->addWidget(title);
-        auto* text = infoLabel(value, 13, color, false, box);
-        text->setObjectName(name + QStringLiteral("Value"));
-        text->setWordWrap(true);
+        v->addWidget(TextStyle::label(label, infoCaptionStyle, box, name + QStringLiteral("Label")));
+        TextStyle::Style valueStyle = infoStyle(13, color, false);
+        valueStyle.wrap = true;
+        auto* text = TextStyle::label(value, valueStyle, box, name + QStringLiteral("Value"));
         v->addWidget(text);
         layout->addWidget(box);
         return box;
@@ -457,8 +446,8 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     layout->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(infoIcon(nfce ? AppIcons::Icon::Receipt : AppIcons::Icon::Description, color, 16, card));
-    titleRow->addWidget(
-        infoLabel(nfce ? QStringLiteral("NFC-e (Produto)") : QStringLiteral("NFS-e (Serviço)"), 13, color, true, card));
+    titleRow->addWidget(TextStyle::label(nfce ? QStringLiteral("NFC-e (Produto)") : QStringLiteral("NFS-e (Serviço)"),
+        infoStyle(13, color, true), card));
     titleRow->addStretch();
     if (withShare) {
         auto* share = new QPushButton(
@@ -477,11 +466,11 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(infoRgba(color, 0.20)));
     layout->addWidget(line);
     auto row = [&](const QString& label, const QString& value, const QString& name, int px = 12) {
-        layout->addWidget(infoLabel(label, 10, Theme::textMuted, true, card));
-        auto* text = infoLabel(value, px, Theme::text, false, card);
-        text->setObjectName(name);
-        text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+        layout->addWidget(TextStyle::label(label, infoCaptionStyle, card));
+        TextStyle::Style valueStyle = infoStyle(px, Theme::text, false);
+        valueStyle.css = QStringLiteral("border: none; background: transparent;");
+        valueStyle.wrap = true;
+        auto* text = TextStyle::label(value, valueStyle, card, name);
         layout->addWidget(text);
     };
     if (nfce) {

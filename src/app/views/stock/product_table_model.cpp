@@ -8,18 +8,18 @@
 
 #include <cmath>
 
-void ProductTableModel::setProducts(std::vector<Product> products)
+ProductTableModel::ProductTableModel(QObject* parent)
+    : StockTableModel({QStringLiteral("Nome"), QStringLiteral("Qtd. Disponível"), QStringLiteral("Qtd. Mínima"),
+                          QStringLiteral("Preço"), QString()},
+        parent)
 {
-    beginResetModel();
-    m_products = std::move(products);
-    endResetModel();
 }
 
 void ProductTableModel::loadPhotos(int firstRow, int rowCount)
 {
-    const int last = qMin(int(m_products.size()), firstRow + rowCount);
+    const int last = qMin(int(records().size()), firstRow + rowCount);
     for (int row = qMax(0, firstRow); row < last; ++row) {
-        const QString address = m_products[size_t(row)].photoUrl;
+        const QString address = records()[size_t(row)].photoUrl;
         if (m_asked.contains(address))
             continue;
         m_asked.insert(address, false);
@@ -36,8 +36,8 @@ void ProductTableModel::photoArrived(const QString& address, const QPixmap& pixm
     m_asked.insert(address, true);
     if (!pixmap.isNull())
         m_photos.insert(address, pixmap);
-    for (size_t row = 0; row < m_products.size(); ++row)
-        if (m_products[row].photoUrl == address)
+    for (size_t row = 0; row < records().size(); ++row)
+        if (records()[row].photoUrl == address)
             Q_EMIT dataChanged(index(int(row), NameColumn), index(int(row), NameColumn));
 }
 
@@ -71,21 +71,11 @@ QPixmap ProductTableModel::defaultPicture()
     return picture;
 }
 
-int ProductTableModel::rowCount(const QModelIndex& parent) const
+QVariant ProductTableModel::cell(const Product& product, int column, int role) const
 {
-    return parent.isValid() ? 0 : int(m_products.size());
-}
-
-int ProductTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant ProductTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_products.size()))
-        return {};
-    const Product& product = m_products[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        switch (index.column()) {
+        switch (column) {
         case NameColumn:
             return product.name.value_or(QString());
         case AvailableColumn:
@@ -98,31 +88,11 @@ QVariant ProductTableModel::data(const QModelIndex& index, int role) const
         default:
             return {};
         }
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
     case PhotoStateRole:
         return int(photoState(product.photoUrl));
     case PhotoRole:
         return photo(product.photoUrl);
     default:
         return {};
-    }
-}
-
-QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
-    case NameColumn:
-        return QStringLiteral("Nome");
-    case AvailableColumn:
-        return QStringLiteral("Qtd. Disponível");
-    case MinimumColumn:
-        return QStringLiteral("Qtd. Mínima");
-    case PriceColumn:
-        return QStringLiteral("Preço");
-    default:
-        return QString();
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/models/product.h"
+#include "app/views/stock/stock_table_model.h"
 #include "platform/ui/theme.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
@@ -12,7 +12,7 @@
 #include <vector>
 
 // The products as rows of the paged table, with the photos as they arrive.
-class ProductTableModel : public QAbstractTableModel {
+class ProductTableModel : public StockTableModel<Product> {
     Q_OBJECT
 
 public:
@@ -20,10 +20,10 @@ public:
     enum class PhotoState { Loading, Ready, Failed };
     enum Role { PhotoStateRole = Qt::UserRole + 1, PhotoRole };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ProductTableModel(QObject* parent = nullptr);
 
-    void setProducts(std::vector<Product> products);
-    const std::vector<Product>& products() const { return m_products; }
+    void setProducts(std::vector<Product> products) { setRecords(std::move(products)); }
+    const std::vector<Product>& products() const { return records(); }
     // Fetches the photos of these rows that are not fetched yet.
     void loadPhotos(int firstRow, int rowCount);
     PhotoState photoState(const QString& address) const;
@@ -38,15 +38,12 @@ public:
     // What a photo shows while it loads.
     static inline const QColor photoGrey = Theme::grey300; // grey 300
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+protected:
+    QVariant cell(const Product& product, int column, int role) const override;
 
 private:
     void photoArrived(const QString& address, const QPixmap& pixmap);
 
-    std::vector<Product> m_products;
     QHash<QString, QPixmap> m_photos;
     QHash<QString, bool> m_asked; // true once answered
 };

@@ -9,54 +9,25 @@ QString supplyQuantityText(const std::optional<qint64>& value)
 
 } // namespace
 
-void SuppliesTableModel::setSupplies(std::vector<Supply> supplies)
+SuppliesTableModel::SuppliesTableModel(QObject* parent)
+    : StockTableModel({QStringLiteral("Nome"), QStringLiteral("Quantidade Disponível"),
+                          QStringLiteral("Quantidade Mínima"), QString()},
+        parent)
 {
-    beginResetModel();
-    m_supplies = std::move(supplies);
-    endResetModel();
 }
 
-int SuppliesTableModel::rowCount(const QModelIndex& parent) const
+QVariant SuppliesTableModel::cell(const Supply& supply, int column, int role) const
 {
-    return parent.isValid() ? 0 : int(m_supplies.size());
-}
-
-int SuppliesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
-QVariant SuppliesTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(m_supplies.size()))
+    if (role != Qt::DisplayRole)
         return {};
-    const Supply& supply = m_supplies[size_t(index.row())];
-    if (role == Qt::DisplayRole) {
-        switch (index.column()) {
-        case NameColumn:
-            return supply.name.value_or(QString());
-        case AvailableColumn:
-            return supplyQuantityText(supply.available);
-        case MinimumColumn:
-            return supplyQuantityText(supply.minimumQuantity);
-        default:
-            return {};
-        }
-    }
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
-}
-
-QVariant SuppliesTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return {};
-    switch (section) {
+    switch (column) {
     case NameColumn:
-        return QStringLiteral("Nome");
+        return supply.name.value_or(QString());
     case AvailableColumn:
-        return QStringLiteral("Quantidade Disponível");
+        return supplyQuantityText(supply.available);
     case MinimumColumn:
-        return QStringLiteral("Quantidade Mínima");
+        return supplyQuantityText(supply.minimumQuantity);
     default:
-        return QString();
+        return {};
     }
 }

@@ -1,28 +1,22 @@
 #pragma once
 
 #include "app/models/supply.h"
-
-#include <QAbstractTableModel>
+#include "app/views/stock/stock_table_model.h"
 
 #include <vector>
 
 // The supplies as table rows: name, available, minimum, and the adjustment button's column.
-class SuppliesTableModel : public QAbstractTableModel {
+class SuppliesTableModel : public StockTableModel<Supply> {
     Q_OBJECT
 
 public:
     enum Column { NameColumn, AvailableColumn, MinimumColumn, AdjustColumn, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit SuppliesTableModel(QObject* parent = nullptr);
 
-    void setSupplies(std::vector<Supply> supplies);
-    const std::vector<Supply>& supplies() const { return m_supplies; }
+    void setSupplies(std::vector<Supply> supplies) { setRecords(std::move(supplies)); }
+    const std::vector<Supply>& supplies() const { return records(); }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    std::vector<Supply> m_supplies;
+protected:
+    QVariant cell(const Supply& supply, int column, int role) const override;
 };
