@@ -19,8 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -36,69 +34,11 @@ QDateTime detailsLocal(const std::optional<QString>& text)
 }
 
 // The status colour, its lightness lowered by 0.15, to the colour itself.
-class DetailsBand : public QWidget {
-public:
-    DetailsBand(const QColor& colour, QWidget* parent)
-        : QWidget(parent)
-        , m_colour(colour)
-    {
-    }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor hsl = m_colour.toHsl();
-        const QColor dark = QColor::fromHslF(
-            hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(hsl.lightnessF() - 0.15f, 0.0f, 1.0f), hsl.alphaF());
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, dark);
-        gradient.setColorAt(1, m_colour);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
-        p.setClipRect(rect());
-        p.fillPath(path, gradient);
-    }
+// The rows of the appointment's cards.
+const DetailsRowLook appointmentRow {
+    .iconSize = 20, .iconColour = Theme::primary, .margin = 5, .spacing = 1, .valuePixelSize = 14};
 
-private:
-    QColor m_colour;
-};
-
-QWidget* detailsRow(
-    AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 5, 0, 5);
-    layout->setSpacing(12);
-    auto* picture = new QLabel(row);
-    picture->setPixmap(AppIcons::icon(icon, Theme::primary, 20).pixmap(20, 20));
-    layout->addWidget(picture, 0, Qt::AlignTop);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(1);
-    auto* small = new QLabel(caption, row);
-    small->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey500)));
-    lines->addWidget(small);
-    auto* text = new QLabel(value, row);
-    text->setObjectName(name);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(Theme::css(Theme::grey900)));
-    lines->addWidget(text);
-    layout->addLayout(lines, 1);
-    return row;
-}
-
-QString detailsNote(const std::optional<QString>& note)
-{
-    QString text = note.value_or(QString());
-    const qsizetype tag = text.indexOf(QStringLiteral("[BLOCK]"));
-    if (tag >= 0)
-        text.remove(tag, 7);
-    return text.trimmed();
-}
 } // namespace
 
 AppointmentDetails::AppointmentDetails(qint64 appointmentId, Changed onChanged, QWidget* parent)
@@ -225,7 +165,11 @@ void AppointmentDetails::fill()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* band = new DetailsBand(colour, m_card);
+    // From a shade 15 % darker to the status colour.
+    const QColor hsl = colour.toHsl();
+    const QColor dark = QColor::fromHslF(
+        hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(hsl.lightnessF() - 0.15f, 0.0f, 1.0f), hsl.alphaF());
+    auto* band = new DetailsBand(dark, colour, m_card);
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(20, 16, 14, 16);
     auto* icon = new QLabel(band);
@@ -260,36 +204,36 @@ void AppointmentDetails::fill()
     bodyLayout->setSpacing(10);
     const QString dash = QStringLiteral("-");
     QWidget* people = detailsCard(body);
-    people->layout()->addWidget(detailsRow(AppIcons::Icon::Person, QStringLiteral("Cliente"),
+    people->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Person, QStringLiteral("Cliente"),
         appointment.customerName.value_or(dash), QStringLiteral("detailsCustomer"), people));
-    people->layout()->addWidget(detailsRow(AppIcons::Icon::Clipboard, QStringLiteral("Telefone"),
+    people->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Clipboard, QStringLiteral("Telefone"),
         appointment.customerPhone.value_or(dash), QStringLiteral("detailsPhone"), people));
-    people->layout()->addWidget(detailsRow(AppIcons::Icon::List, QStringLiteral("E-mail"),
+    people->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::List, QStringLiteral("E-mail"),
         appointment.customerEmail.value_or(dash), QStringLiteral("detailsEmail"), people));
-    people->layout()->addWidget(detailsRow(AppIcons::Icon::People, QStringLiteral("Profissional"),
+    people->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::People, QStringLiteral("Profissional"),
         professionalName(appointment.professionalId), QStringLiteral("detailsProfessional"), people));
-    people->layout()->addWidget(detailsRow(AppIcons::Icon::Clock, QStringLiteral("Horário"),
+    people->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Clock, QStringLiteral("Horário"),
         start.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" – ")
             + end.toString(QStringLiteral("HH:mm")),
         QStringLiteral("detailsTime"), people));
     bodyLayout->addWidget(people);
     QWidget* service = detailsCard(body);
-    QWidget* serviceRow = detailsRow(AppIcons::Icon::Tag, QStringLiteral("Serviço"), QStringLiteral("Carregando..."),
-        QStringLiteral("detailsService"), service);
+    QWidget* serviceRow = detailsRow(appointmentRow, AppIcons::Icon::Tag, QStringLiteral("Serviço"),
+        QStringLiteral("Carregando..."), QStringLiteral("detailsService"), service);
     m_serviceLabel = serviceRow->findChild<QLabel*>(QStringLiteral("detailsService"));
     service->layout()->addWidget(serviceRow);
     bodyLayout->addWidget(service);
-    const QString note = detailsNote(appointment.note);
+    const QString note = withoutBlockTag(appointment.note.value_or(QString()));
     if (!note.isEmpty()) {
         QWidget* noteCard = detailsCard(body);
-        noteCard->layout()->addWidget(detailsRow(
-            AppIcons::Icon::Pencil, QStringLiteral("Observações"), note, QStringLiteral("detailsNote"), noteCard));
+        noteCard->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Pencil, QStringLiteral("Observações"),
+            note, QStringLiteral("detailsNote"), noteCard));
         bodyLayout->addWidget(noteCard);
     }
     QWidget* created = detailsCard(body);
-    created->layout()->addWidget(detailsRow(AppIcons::Icon::Person, QStringLiteral("Criado por"),
+    created->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Person, QStringLiteral("Criado por"),
         professionalName(appointment.createdById), QStringLiteral("detailsCreatedBy"), created));
-    created->layout()->addWidget(detailsRow(AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
+    created->layout()->addWidget(detailsRow(appointmentRow, AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
         appointment.createdAt ? appointment.createdAt->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : dash,
         QStringLiteral("detailsCreatedAt"), created));
     bodyLayout->addWidget(created);

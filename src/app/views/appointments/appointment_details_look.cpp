@@ -1,8 +1,14 @@
 #include "app/views/appointments/appointment_details_look.h"
 
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,4 +40,55 @@ QPushButton* detailsButton(const QString& text, const QString& name, const QColo
                                        .arg(Theme::css(Theme::grey400))
                                        .arg(colour.name()));
     return button;
+}
+
+DetailsBand::DetailsBand(const QColor& from, const QColor& to, QWidget* parent)
+    : QWidget(parent)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+void DetailsBand::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, m_from);
+    gradient.setColorAt(1, m_to);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
+    p.setClipRect(rect());
+    p.fillPath(path, gradient);
+}
+
+QWidget* detailsRow(const DetailsRowLook& look, AppIcons::Icon icon, const QString& caption, const QString& value,
+    const QString& name, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, look.margin, 0, look.margin);
+    layout->setSpacing(12);
+    auto* picture = new QLabel(row);
+    picture->setPixmap(AppIcons::icon(icon, look.iconColour, look.iconSize).pixmap(look.iconSize, look.iconSize));
+    layout->addWidget(picture, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(look.spacing);
+    lines->addWidget(
+        TextStyle::label(caption, {.colour = Theme::grey500, .css = QStringLiteral("font-size: 12px;")}, row));
+    const TextStyle::Style valueStyle {.colour = Theme::grey900,
+        .css = QStringLiteral("font-size: %1px; font-weight: 600;").arg(look.valuePixelSize),
+        .wrap = true};
+    lines->addWidget(TextStyle::label(value, valueStyle, row, name));
+    layout->addLayout(lines, 1);
+    return row;
+}
+
+QString withoutBlockTag(const QString& text)
+{
+    QString plain = text;
+    const qsizetype tag = plain.indexOf(QStringLiteral("[BLOCK]"));
+    if (tag >= 0)
+        plain.remove(tag, 7);
+    return plain.trimmed();
 }

@@ -2,6 +2,7 @@
 
 #include "app/models/appointment.h"
 #include "app/models/date_read.h"
+#include "app/views/appointments/appointment_details_look.h"
 #include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
@@ -15,8 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -24,59 +23,9 @@
 
 namespace {
 
-class BlockDetailsBand : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, Theme::dangerDeep);
-        gradient.setColorAt(1, Theme::dangerDark);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
-        p.setClipRect(rect());
-        p.fillPath(path, gradient);
-    }
-};
-
-QString blockDetailsReason(const QString& reason)
-{
-    QString text = reason;
-    const qsizetype tag = text.indexOf(QStringLiteral("[BLOCK]"));
-    if (tag >= 0)
-        text.remove(tag, 7);
-    return text.trimmed();
-}
-
-QWidget* blockDetailsRow(
-    AppIcons::Icon icon, const QString& caption, const QString& value, const QString& name, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(12);
-    auto* picture = new QLabel(row);
-    picture->setPixmap(AppIcons::icon(icon, Theme::formError, 22).pixmap(22, 22));
-    layout->addWidget(picture, 0, Qt::AlignTop);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    auto* small = new QLabel(caption, row);
-    small->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::grey500)));
-    lines->addWidget(small);
-    auto* text = new QLabel(value, row);
-    text->setObjectName(name);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 15px; font-weight: 600;").arg(Theme::css(Theme::grey900)));
-    lines->addWidget(text);
-    layout->addLayout(lines, 1);
-    return row;
-}
+// The rows of the block's card, in the block's red.
+const DetailsRowLook blockRow {
+    .iconSize = 22, .iconColour = Theme::formError, .margin = 6, .spacing = 2, .valuePixelSize = 15};
 
 QPushButton* blockDetailsButton(const QString& text, const QString& name, bool red, QWidget* parent)
 {
@@ -176,7 +125,7 @@ void ScheduleBlockDetails::fill()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* band = new BlockDetailsBand(m_card);
+    auto* band = new DetailsBand(Theme::dangerDeep, Theme::dangerDark, m_card);
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(20, 16, 14, 16);
     auto* icon = new QLabel(band);
@@ -207,15 +156,15 @@ void ScheduleBlockDetails::fill()
     const QString span = block.allDay
         ? QString(block.start.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" — Dia inteiro"))
         : block.start.toString(dateTime) + QStringLiteral(" – ") + block.end.toString(QStringLiteral("HH:mm"));
-    bodyLayout->addWidget(blockDetailsRow(AppIcons::Icon::Person, QStringLiteral("Profissional"), m_professionalName,
-        QStringLiteral("blockDetailsProfessional"), body));
-    bodyLayout->addWidget(blockDetailsRow(
-        AppIcons::Icon::Clock, QStringLiteral("Horário"), span, QStringLiteral("blockDetailsSpan"), body));
-    const QString reason = blockDetailsReason(block.reason);
+    bodyLayout->addWidget(detailsRow(blockRow, AppIcons::Icon::Person, QStringLiteral("Profissional"),
+        m_professionalName, QStringLiteral("blockDetailsProfessional"), body));
+    bodyLayout->addWidget(detailsRow(
+        blockRow, AppIcons::Icon::Clock, QStringLiteral("Horário"), span, QStringLiteral("blockDetailsSpan"), body));
+    const QString reason = withoutBlockTag(block.reason);
     if (!reason.isEmpty())
-        bodyLayout->addWidget(blockDetailsRow(
-            AppIcons::Icon::Clipboard, QStringLiteral("Motivo"), reason, QStringLiteral("blockDetailsReason"), body));
-    bodyLayout->addWidget(blockDetailsRow(AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
+        bodyLayout->addWidget(detailsRow(blockRow, AppIcons::Icon::Clipboard, QStringLiteral("Motivo"), reason,
+            QStringLiteral("blockDetailsReason"), body));
+    bodyLayout->addWidget(detailsRow(blockRow, AppIcons::Icon::Calendar, QStringLiteral("Criado em"),
         block.start.toString(dateTime), QStringLiteral("blockDetailsCreated"), body));
     layout->addWidget(body);
 
