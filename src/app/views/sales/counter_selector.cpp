@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -14,15 +15,6 @@
 
 namespace {
 const QString selectorAvatarAsset = QStringLiteral(":/assets/images/avatar-default.jpg");
-
-QLabel* selectorPlain(const QString& text, QWidget* parent, const QString& name = QString())
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
 
 QPixmap counterCircle(const QPixmap& source, int side)
 {
@@ -53,7 +45,7 @@ CounterSelector::CounterSelector(
     row->setSpacing(10);
     m_avatar = new QLabel(this);
     m_avatar->setFixedSize(30, 30);
-    m_text = selectorPlain(prompt, this, name + QStringLiteral("Label"));
+    m_text = TextStyle::label(prompt, TextStyle::Style {}, this, name + QStringLiteral("Label"));
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* swap = new QLabel(this);
     swap->setPixmap(AppIcons::pixmap(AppIcons::Icon::Swap, Theme::grey600, 18));
