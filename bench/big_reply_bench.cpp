@@ -1,7 +1,10 @@
 #include "app/controllers/orders_controller.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/local_store.h"
+#include "platform/secure_store.h"
 #include "services/api_service.h"
+#include "services/store_keys.h"
 #include "test_helpers.h"
 
 #include <QApplication>
@@ -10,6 +13,9 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <malloc.h>
@@ -179,10 +185,30 @@ int main(int argc, char* argv[])
     if (!ok || count <= 0)
         count = 100000;
 
-    BackendFixture fx;
-    fx.signIn(QStringLiteral("tok"), 1);
-    fx.backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
-    fx.backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+    // The server answers on a thread of its own: writing a 20 MB body must not count as the client's stall.
+    QThread serverThread;
+    serverThread.start();
+    QObject server;
+    server.moveToThread(&serverThread);
+    FakeBackend* backend = nullptr;
+    const auto onServer = [&server](const std::function<void()>& step) {
+        QMetaObject::invokeMethod(&server, step, Qt::BlockingQueuedConnection);
+    };
+    onServer([&backend] {
+        backend = new FakeBackend;
+        backend->start();
+    });
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    LocalStore::instance().resetForTests(dir.filePath(QStringLiteral("store.json")));
+    SecureStore::clearMemoryForTests();
+    ApiCore::api = backend->apiUrl();
+    await(SecureStore::write(StoreKey::authToken, QStringLiteral("tok")));
+    LocalStore::instance().set(StoreKey::unitId, 1);
+    onServer([backend] {
+        backend->onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
+        backend->onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+    });
 
     const QDateTime day(QDate(2025, 3, 5), QTime(12, 0));
     std::vector<Kind> kinds;
@@ -299,12 +325,18 @@ int main(int argc, char* argv[])
     std::printf("%-22s %8s %10s %10s %7s %10s %10s %7s %10s %10s\n", "list", "records", "gap", "base gap", "ratio",
         "held", "base held", "ratio", "peak", "total ms");
     for (Kind& kind : kinds) {
-        fx.backend.on("GET", kind.path, FakeBackend::Reply(200, kind.body));
+        onServer([&] { backend->on("GET", kind.path, FakeBackend::Reply(200, kind.body)); });
         const Measure app = kind.run();
-        const Measure plain = baseline(fx.backend.apiUrl() + kind.path);
+        const Measure plain = baseline(backend->apiUrl() + kind.path);
         printRow(kind.name, app, plain);
         kind.body.clear();
-        fx.backend.clearRequests();
+        onServer([&] {
+            backend->on("GET", kind.path, FakeBackend::Reply(404));
+            backend->clearRequests();
+        });
     }
+    onServer([backend] { delete backend; });
+    serverThread.quit();
+    serverThread.wait();
     return 0;
 }

@@ -151,8 +151,8 @@ QCoro::Task<std::vector<SalePerProfessional>> CashierOperations::getSalesPerProf
     QDateTime startDate, QDateTime endDate)
 {
     Query query = periodQuery(startDate, endDate);
-    return ApiCore::getRecords<std::vector<SalePerProfessional>>(
-        QStringLiteral("/reports/sales_per_professional"), std::move(query),
+    return ApiCore::getRecords<std::vector<SalePerProfessional>>(QStringLiteral("/reports/sales_per_professional"),
+        std::move(query),
         [](Json reply) { return ApiCore::recordsUnder(reply, "professionals", salesPerProfessionalFromJsonArray); });
 }
 

@@ -119,11 +119,10 @@ QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
 QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
 {
     Query query {{QStringLiteral("search"), search}};
-    return ApiCore::getRecords<Json>(
-        QStringLiteral("/customers"), std::move(query), [](Json reply) -> Json {
-            ApiCore::listUnder(reply, "customers");
-            return std::move(reply["customers"]);
-        });
+    return ApiCore::getRecords<Json>(QStringLiteral("/customers"), std::move(query), [](Json reply) -> Json {
+        ApiCore::listUnder(reply, "customers");
+        return std::move(reply["customers"]);
+    });
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
@@ -168,8 +167,7 @@ QCoro::Task<std::vector<PaymentMethod>> CatalogueOperations::getPayment()
 
 QCoro::Task<std::vector<CardBrand>> CatalogueOperations::getCredit()
 {
-    return ApiCore::getRecords<std::vector<CardBrand>>(
-        QStringLiteral("/credit_card_flags"), {}, [](Json reply) {
-            return ApiCore::readRecords([&] { return cardBrandsFromJsonArray(ApiCore::bareList(reply)); });
-        });
+    return ApiCore::getRecords<std::vector<CardBrand>>(QStringLiteral("/credit_card_flags"), {}, [](Json reply) {
+        return ApiCore::readRecords([&] { return cardBrandsFromJsonArray(ApiCore::bareList(reply)); });
+    });
 }

@@ -91,8 +91,8 @@ Json tabsOf(Json body)
 
 QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 {
-    return ApiCore::getRecords<Json>(QStringLiteral("/tabs"), tabsQuery(filter), tabsOf,
-        Form::MessagesElseText, QStringLiteral("Falha ao carregar comandas"));
+    return ApiCore::getRecords<Json>(QStringLiteral("/tabs"), tabsQuery(filter), tabsOf, Form::MessagesElseText,
+        QStringLiteral("Falha ao carregar comandas"));
 }
 
 QCoro::Task<Json> TabOperations::getTab(qint64 tabId)

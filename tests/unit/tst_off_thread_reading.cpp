@@ -169,10 +169,18 @@ void TestOffThreadReading::workerReadsAsTheGuiThread_data()
                               << -1;
     QTest::newRow("products") << "products"
                               << "/products" << QByteArray(R"({"products":[{"id":4,"amount":"9.90"}]})") << -1;
-    QTest::newRow("registers") << "cashiers"
-                               << "/cashiers" << QByteArray(R"({"cashiers":[{"id":1,"start_amount":"10.00"}]})") << -1;
-    QTest::newRow("entries") << "entries"
-                             << "/entries" << QByteArray(R"({"entries":[{"id":1,"amount":"2.50","note":"x"}]})") << -1;
+    QTest::newRow("registers")
+        << "cashiers"
+        << "/cashiers"
+        << QByteArray(R"({"cashiers":[{"id":1,"start_amount":"10.00",)"
+                      R"("created_at":"2025-03-05T08:00:00.000","updated_at":"2025-03-05T18:00:00.000"}]})")
+        << -1;
+    QTest::newRow("entries")
+        << "entries"
+        << "/entries"
+        << QByteArray(R"({"entries":[{"id":1,"amount":"2.50","note":"x","created_at":"2025-03-05T08:00:00.000",)"
+                      R"("updated_at":"2025-03-05T08:00:00.000","due_date":"2025-03-05"}]})")
+        << -1;
     QTest::newRow("report") << "report"
                             << "/reports/sales_per_professional"
                             << QByteArray(R"({"professionals":[{"professional_name":"Ana","sales_count":2}]})") << -1;

@@ -182,14 +182,14 @@ QString OrdersController::setFilter(const QString& text)
     return m_search;
 }
 
-std::vector<Order> OrdersController::filteredOrders() const
+std::vector<const Order*> OrdersController::filteredOrders() const
 {
+    std::vector<const Order*> matching;
     if (m_search.isEmpty())
-        return m_orders;
-    std::vector<Order> matching;
+        matching.reserve(m_orders.size());
     for (const Order& order : m_orders) {
-        if (order.matchesFilter(m_search))
-            matching.push_back(order);
+        if (m_search.isEmpty() || order.matchesFilter(m_search))
+            matching.push_back(&order);
     }
     return matching;
 }
