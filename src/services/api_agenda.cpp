@@ -77,9 +77,8 @@ ApiError deleteBlockFailure(const ApiReply& reply)
 
 QCoro::Task<std::vector<Appointment>> AgendaOperations::getAppointments()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/appointments"));
-    co_return ApiCore::readRecords(
-        [&] { return appointmentsFromJsonArray(ApiCore::listUnder(reply, "appointments")); });
+    return ApiCore::getRecords<std::vector<Appointment>>(QStringLiteral("/appointments"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "appointments", appointmentsFromJsonArray); });
 }
 
 QCoro::Task<bool> AgendaOperations::postAppointment(std::optional<qint64> professionalId, std::optional<QString> note,
@@ -100,9 +99,10 @@ QCoro::Task<bool> AgendaOperations::updateAppointment(QString appointmentId, std
 
 QCoro::Task<std::vector<Appointment>> AgendaOperations::getHistoryAppointment(qint64 appointmentId)
 {
-    const Json reply = co_await ApiCore::getJson(
-        QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"));
-    co_return ApiCore::readRecords([&] { return appointmentsFromJsonArray(ApiCore::bareList(reply)); });
+    return ApiCore::getRecords<std::vector<Appointment>>(
+        QStringLiteral("/appointments/") + ApiCore::id(appointmentId) + QStringLiteral("/history"), {}, [](Json reply) {
+            return ApiCore::readRecords([&] { return appointmentsFromJsonArray(ApiCore::bareList(reply)); });
+        });
 }
 
 QCoro::Task<std::vector<ScheduleBlock>> AgendaOperations::getScheduleBlocks()

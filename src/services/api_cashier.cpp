@@ -36,8 +36,8 @@ Query periodQuery(const QDateTime& startDate, const QDateTime& endDate)
 
 QCoro::Task<std::vector<Cashier>> CashierOperations::getCashiers()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/cashiers"));
-    co_return ApiCore::recordsUnder(reply, "cashiers", cashiersFromJsonArray);
+    return ApiCore::getRecords<std::vector<Cashier>>(QStringLiteral("/cashiers"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "cashiers", cashiersFromJsonArray); });
 }
 
 QCoro::Task<std::vector<CashierCheck>> CashierOperations::checkCashier()
@@ -62,8 +62,10 @@ QCoro::Task<std::vector<CashierPosition>> CashierOperations::getCashierPosition(
 
 QCoro::Task<std::vector<CashierEntry>> CashierOperations::getEntries(qint64 cashierId)
 {
-    const Json reply = co_await ApiCore::getJson(cashierPath(cashierId) + QStringLiteral("/entries"));
-    co_return ApiCore::readRecords([&] { return cashierEntriesFromJsonArray(ApiCore::bareList(reply)); });
+    return ApiCore::getRecords<std::vector<CashierEntry>>(
+        cashierPath(cashierId) + QStringLiteral("/entries"), {}, [](Json reply) {
+            return ApiCore::readRecords([&] { return cashierEntriesFromJsonArray(ApiCore::bareList(reply)); });
+        });
 }
 
 QCoro::Task<bool> CashierOperations::postNewCashier(double startAmount)
@@ -109,8 +111,8 @@ QCoro::Task<bool> CashierOperations::postNewStartAmount(qint64 cashierId, double
 QCoro::Task<std::vector<FinancialEntry>> CashierOperations::getEntriesIndex(QDateTime date)
 {
     Query query = dateQuery(date);
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/entries"), std::move(query));
-    co_return ApiCore::recordsUnder(reply, "entries", entriesFromJsonArray);
+    return ApiCore::getRecords<std::vector<FinancialEntry>>(QStringLiteral("/entries"), std::move(query),
+        [](Json reply) { return ApiCore::recordsUnder(reply, "entries", entriesFromJsonArray); });
 }
 
 QCoro::Task<bool> CashierOperations::postEntries(
@@ -141,16 +143,17 @@ QCoro::Task<bool> CashierOperations::cancelEntry(qint64 entryId)
 
 QCoro::Task<std::vector<Category>> CashierOperations::getCategories()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/categories"));
-    co_return ApiCore::recordsUnder(reply, "categories", categoriesFromJsonArray);
+    return ApiCore::getRecords<std::vector<Category>>(QStringLiteral("/categories"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "categories", categoriesFromJsonArray); });
 }
 
 QCoro::Task<std::vector<SalePerProfessional>> CashierOperations::getSalesPerProfessional(
     QDateTime startDate, QDateTime endDate)
 {
     Query query = periodQuery(startDate, endDate);
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/reports/sales_per_professional"), std::move(query));
-    co_return ApiCore::recordsUnder(reply, "professionals", salesPerProfessionalFromJsonArray);
+    return ApiCore::getRecords<std::vector<SalePerProfessional>>(QStringLiteral("/reports/sales_per_professional"),
+        std::move(query),
+        [](Json reply) { return ApiCore::recordsUnder(reply, "professionals", salesPerProfessionalFromJsonArray); });
 }
 
 QCoro::Task<std::vector<ItemPerProfessional>> CashierOperations::getItemsPerProfessional(

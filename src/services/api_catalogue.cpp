@@ -63,26 +63,26 @@ Json CustomerFields::toBody() const
 
 QCoro::Task<std::vector<CatalogueItem>> CatalogueOperations::getItems()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/items"));
-    co_return ApiCore::recordsUnder(reply, "items", catalogueItemsFromJsonArray);
+    return ApiCore::getRecords<std::vector<CatalogueItem>>(QStringLiteral("/items"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "items", catalogueItemsFromJsonArray); });
 }
 
 QCoro::Task<std::vector<Service>> CatalogueOperations::getServices()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/services"));
-    co_return ApiCore::recordsUnder(reply, "services", servicesFromJsonArray);
+    return ApiCore::getRecords<std::vector<Service>>(QStringLiteral("/services"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "services", servicesFromJsonArray); });
 }
 
 QCoro::Task<std::vector<Product>> CatalogueOperations::getProducts()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/products"));
-    co_return ApiCore::recordsUnder(reply, "products", productsFromJsonArray);
+    return ApiCore::getRecords<std::vector<Product>>(QStringLiteral("/products"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "products", productsFromJsonArray); });
 }
 
 QCoro::Task<std::vector<Supply>> CatalogueOperations::getSupplies()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/materials"));
-    co_return ApiCore::recordsUnder(reply, "materials", suppliesFromJsonArray);
+    return ApiCore::getRecords<std::vector<Supply>>(QStringLiteral("/materials"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "materials", suppliesFromJsonArray); });
 }
 
 QCoro::Task<bool> CatalogueOperations::postSupply(QString name, qint64 initialQuantity, qint64 minimumQuantity)
@@ -112,15 +112,17 @@ QCoro::Task<bool> CatalogueOperations::postAdjusts(
 
 QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/users/employees"));
-    co_return ApiCore::recordsUnder(reply, "users", professionalsFromJsonArray);
+    return ApiCore::getRecords<std::vector<Professional>>(QStringLiteral("/users/employees"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "users", professionalsFromJsonArray); });
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
 {
     Query query {{QStringLiteral("search"), search}};
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/customers"), std::move(query));
-    co_return ApiCore::listUnder(reply, "customers");
+    return ApiCore::getRecords<Json>(QStringLiteral("/customers"), std::move(query), [](Json reply) -> Json {
+        ApiCore::listUnder(reply, "customers");
+        return std::move(reply["customers"]);
+    });
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)
@@ -153,18 +155,19 @@ QCoro::Task<bool> CatalogueOperations::checkFederalTaxIdExists(QString federalTa
 
 QCoro::Task<std::vector<Channel>> CatalogueOperations::getChannels()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/channels"));
-    co_return ApiCore::recordsUnder(reply, "channels", channelsFromJsonArray);
+    return ApiCore::getRecords<std::vector<Channel>>(QStringLiteral("/channels"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "channels", channelsFromJsonArray); });
 }
 
 QCoro::Task<std::vector<PaymentMethod>> CatalogueOperations::getPayment()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/payment_methods"));
-    co_return ApiCore::recordsUnder(reply, "payment_methods", paymentMethodsFromJsonArray);
+    return ApiCore::getRecords<std::vector<PaymentMethod>>(QStringLiteral("/payment_methods"), {},
+        [](Json reply) { return ApiCore::recordsUnder(reply, "payment_methods", paymentMethodsFromJsonArray); });
 }
 
 QCoro::Task<std::vector<CardBrand>> CatalogueOperations::getCredit()
 {
-    const Json reply = co_await ApiCore::getJson(QStringLiteral("/credit_card_flags"));
-    co_return ApiCore::readRecords([&] { return cardBrandsFromJsonArray(ApiCore::bareList(reply)); });
+    return ApiCore::getRecords<std::vector<CardBrand>>(QStringLiteral("/credit_card_flags"), {}, [](Json reply) {
+        return ApiCore::readRecords([&] { return cardBrandsFromJsonArray(ApiCore::bareList(reply)); });
+    });
 }

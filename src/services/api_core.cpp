@@ -66,6 +66,15 @@ bool notIdempotent(const QByteArray& method) { return method == "POST" || method
 } // namespace
 
 int ApiCore::repliesHandled() { return handledCount; }
+qsizetype ApiCore::offThreadFrom = 64 * 1024;
+
+void ApiCore::countHandled()
+{
+    // Counted once the code that awaits this reply has run on from it: it runs now, in this same event.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { ++handledCount; }, Qt::QueuedConnection);
+}
 std::chrono::milliseconds ApiCore::inactivityLimit {std::chrono::seconds(60)};
 
 bool ApiReply::statusIn(std::initializer_list<int> accepted) const
@@ -257,17 +266,16 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     }
 
     co_await qCoro(reply).waitForFinished();
-    // Counted once the code that awaits this reply has run on from it: it runs now, in this same event.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [] { ++handledCount; }, Qt::QueuedConnection);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     limit.reset();
 
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A reply its reader counts is counted here only when it fails as a transfer.
+    if (!request.countedByReader || timedOut || !status.isValid())
+        countHandled();
     if (timedOut)
         throw ApiError(ApiError::Kind::Timeout, QStringLiteral("O servidor não respondeu a tempo."));
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // Nothing here aborts such a request: a cancel is the transfer timeout (a TimeoutError in later Qt).
         const QNetworkReply::NetworkError code = reply->error();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/async.h"
 #include "platform/json.h"
+#include "platform/off_thread.h"
 #include "services/api_error.h"
 
 #include <QByteArray>
@@ -60,6 +62,9 @@ struct ApiRequest {
     Query query; // every value percent-encoded; nothing sent when empty
     std::optional<Json> body; // sent as UTF-8 JSON
     std::chrono::milliseconds timeout {0}; // whole-request limit; 0 is none
+    // The caller counts the reply as handled once it has read it (see ApiCore::repliesHandled); the transfer's own
+    // failures are still counted where they happen.
+    bool countedByReader = false;
 };
 
 // What every back-end operation shares: base URL, header sets, sending, reading and failing.
@@ -83,6 +88,11 @@ public:
     // Replies whose handling has run on to its next wait (or to its end): what a test waits for when nothing on
     // screen shows that a reply has been taken in. Failed transfers count too.
     static int repliesHandled();
+    // Counts one reply as handled once the code now running has run on to its next wait.
+    static void countHandled();
+    // Bodies from this size on are parsed and read into records on a worker thread (getRecords); smaller ones cost
+    // less read on the spot than handed over.
+    static qsizetype offThreadFrom;
 
     // An id as it goes into a path: plain decimal.
     static QString id(qint64 value);
@@ -111,6 +121,30 @@ public:
     static QCoro::Task<Json> getJson(
         QString path, Query query = {}, FailForm form = FailForm::Messages, QString fixedText = QString());
     static QCoro::Task<bool> sendForTrue(ApiRequest request);
+
+    // An authorized GET that only a 200 answers, its body parsed and read by `reader` into what the caller keeps.
+    // A large body is parsed and read on a worker, where its JSON is also freed; the caller gets only the records.
+    // Failures are those of getJson and of the reader, the same on either thread. The reader is a plain function:
+    // it reads nothing but the JSON it is given.
+    template <typename R>
+    static QCoro::Task<R> getRecords(QString path, Query query, R (*reader)(Json reply),
+        FailForm form = FailForm::Messages, QString fixedText = QString())
+    {
+        ApiRequest request = ApiRequest::get(std::move(path), std::move(query));
+        request.countedByReader = true;
+        const ApiReply reply = co_await sendAuthorized(std::move(request));
+        const OnScopeExit counted(&ApiCore::countHandled);
+        if (reply.status != 200)
+            throw failure(reply, form, fixedText);
+        if (reply.body.size() < offThreadFrom)
+            co_return reader(reply.json());
+        co_return co_await readOnWorker(reply, reader);
+    }
+    // Not a coroutine: no frame holds the worker's lambda (GCC 12 destroys a lambda temporary of a co_await twice).
+    template <typename R> static QCoro::Task<R> readOnWorker(ApiReply reply, R (*reader)(Json reply))
+    {
+        return OffThread::run([reply = std::move(reply), reader] { return reader(reply.json()); });
+    }
 
     // Runs a record reader, turning its kind errors into ApiError(Type).
     template <typename F> static auto readRecords(F&& reader) -> decltype(reader())

@@ -138,12 +138,13 @@ void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLim
 QCoro::Task<SalesWithLength> SaleOperations::getSalesWithLength(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    const Json body = co_await ApiCore::getJson(
-        QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage));
-    SalesWithLength out;
-    out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
-    out.salesLength = salesLengthOf(body, qint64(out.sales.size()));
-    co_return out;
+    return ApiCore::getRecords<SalesWithLength>(
+        QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage), [](Json body) {
+            SalesWithLength out;
+            out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
+            out.salesLength = salesLengthOf(body, qint64(out.sales.size()));
+            return out;
+        });
 }
 
 QCoro::Task<Sale> SaleOperations::getSale(qint64 saleId)

@@ -73,20 +73,26 @@ Json tabItemBody(Json item)
     return body;
 }
 
+// The list itself, moved out of the reply: a bare list, or the list under "tabs" (none when absent or null).
+Json tabsOf(Json body)
+{
+    if (body.is_array())
+        return body;
+    if (body.is_object()) {
+        auto it = body.find("tabs");
+        if (it == body.end() || it->is_null())
+            return Json::array();
+    }
+    ApiCore::listUnder(body, "tabs");
+    return std::move(body["tabs"]);
+}
+
 } // namespace
 
 QCoro::Task<Json> TabOperations::getTabs(TabsFilter filter)
 {
-    const Json body = co_await ApiCore::getJson(QStringLiteral("/tabs"), tabsQuery(filter), Form::MessagesElseText,
+    return ApiCore::getRecords<Json>(QStringLiteral("/tabs"), tabsQuery(filter), tabsOf, Form::MessagesElseText,
         QStringLiteral("Falha ao carregar comandas"));
-    if (body.is_array())
-        co_return body;
-    if (body.is_object()) {
-        auto it = body.find("tabs");
-        if (it == body.end() || it->is_null())
-            co_return Json::array();
-    }
-    co_return ApiCore::listUnder(body, "tabs");
 }
 
 QCoro::Task<Json> TabOperations::getTab(qint64 tabId)

@@ -307,9 +307,10 @@ void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
     await(c.fetchTabs());
     QTRY_COMPARE(c.orders().at(1).customerName, std::optional<QString>(QStringLiteral("Ana")));
     QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
-    // The load, then one change per lookup: each nameless tab of the customer asked on its own, and the second
-    // lookup may still be on its way when the first has named both.
-    QTRY_COMPARE(changed.size(), 3);
+    // The load, then the one lookup: a customer is asked once however many of its tabs lack the name (a list of
+    // 100,000 tabs would otherwise send as many requests).
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/9")).size(), 1);
     QCOMPARE(c.customersIndex().value(9), QStringLiteral("Ana"));
 
     // Known now: the next load names the tab at once and asks nobody.
@@ -434,7 +435,7 @@ void TestOrdersController::searchFiltersTheLoadedTabs()
     QCOMPARE(c.setFilter(QStringLiteral("ana")), QStringLiteral("ana"));
     QCOMPARE(c.filteredOrders().size(), size_t(2));
     c.setFilter(QStringLiteral("77"));
-    QCOMPARE(c.filteredOrders().front().id, QStringLiteral("3"));
+    QCOMPARE(c.filteredOrders().front()->id, QStringLiteral("3"));
     c.setFilter(QString());
     QCOMPARE(c.filteredOrders().size(), size_t(3));
     QCOMPARE(filterChanged.size(), 3);

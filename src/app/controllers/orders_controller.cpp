@@ -8,9 +8,12 @@
 #include "platform/controller_registry.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/off_thread.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -90,6 +93,25 @@ enum class TabMapper { List, Detail };
 
 } // namespace
 
+// The tabs of a list reply as the list shows them, and the customers whose names they lack.
+namespace orders_controller_detail {
+struct ListTabs {
+    std::vector<Order> orders;
+    std::vector<qint64> unnamedCustomers;
+};
+} // namespace orders_controller_detail
+using orders_controller_detail::ListTabs;
+
+namespace {
+// A list of up to this many tabs costs less mapped on the spot than handed to a worker.
+constexpr size_t tabsReadOnTheSpot = 500;
+
+ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items,
+    const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers);
+QCoro::Task<ListTabs> readListTabs(Json tabs, QHash<qint64, CatalogueItem> items, QHash<qint64, QString> professionals,
+    QHash<qint64, QString> customers);
+} // namespace
+
 OrdersController& OrdersController::instance()
 {
     ControllerRegistry& registry = ControllerRegistry::instance();
@@ -160,14 +182,14 @@ QString OrdersController::setFilter(const QString& text)
     return m_search;
 }
 
-std::vector<Order> OrdersController::filteredOrders() const
+std::vector<const Order*> OrdersController::filteredOrders() const
 {
+    std::vector<const Order*> matching;
     if (m_search.isEmpty())
-        return m_orders;
-    std::vector<Order> matching;
+        matching.reserve(m_orders.size());
     for (const Order& order : m_orders) {
-        if (order.matchesFilter(m_search))
-            matching.push_back(order);
+        if (m_search.isEmpty() || order.matchesFilter(m_search))
+            matching.push_back(&order);
     }
     return matching;
 }
@@ -190,15 +212,16 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
     m_lastFilters = filter;
 
     std::optional<QString> failure;
-    std::vector<Order> mapped;
+    ListTabs listed;
     try {
-        const std::optional<Json> tabs = co_await LoadState::answer(
+        std::optional<Json> tabs = co_await LoadState::answer(
             ticket, tabsWithLookups(std::move(filter)), "Comandas de um filtro já trocado");
         if (!tabs)
             co_return;
-        mapped.reserve(json::requireArray(*tabs, "comandas").size());
-        for (const Json& element : *tabs)
-            mapped.push_back(mapListTab(element));
+        if (json::requireArray(*tabs, "comandas").size() < tabsReadOnTheSpot)
+            listed = mapListTabs(*tabs, m_items, m_professionals, m_customers);
+        else
+            listed = co_await readListTabs(std::move(*tabs), m_items, m_professionals, m_customers);
     } catch (const ApiError& e) {
         failure = e.displayText();
     } catch (const std::exception& e) {
@@ -206,13 +229,18 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
     }
     if (self.gone())
         co_return;
+    // Read on a worker, the list may answer a request that is no longer the newest.
+    if (!failure && !ticket.isNewest())
+        co_return;
     if (failure) {
         // A reply that could not be read fails here; one that never came is failed already.
         m_load.fail(ticket);
         showFailure(*failure);
         co_return;
     }
-    m_orders = std::move(mapped);
+    m_orders = std::move(listed.orders);
+    for (qint64 customerId : listed.unnamedCustomers)
+        spawn(fetchCustomerNameIfNeeded(customerId));
     Q_EMIT ordersChanged();
     m_load.show(ticket);
 }
@@ -333,14 +361,53 @@ Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, Catalo
     return order;
 }
 
-} // namespace
-
-Order OrdersController::mapListTab(const Json& element)
+Order mapListElement(const Json& element, const QHash<qint64, CatalogueItem>& items,
+    const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
 {
     const Json& object = json::requireObject(element, "comanda");
     const Json* inner = json::find(object, "tab");
     const Json& tab = inner && inner->is_object() ? *inner : object;
-    Order order = mapTabObject(tab, TabMapper::List, m_items, m_professionals, m_customers);
+    return mapTabObject(tab, TabMapper::List, items, professionals, customers);
+}
+
+// A list of up to this many tabs costs less mapped on the spot than handed to a worker.
+ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items,
+    const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
+{
+    ListTabs out;
+    out.orders.reserve(tabs.size());
+    QSet<qint64> asked;
+    for (const Json& element : tabs) {
+        out.orders.push_back(mapListElement(element, items, professionals, customers));
+        const Order& order = out.orders.back();
+        // One lookup a customer, however many of its tabs lack the name.
+        if (!tabNonEmpty(order.customerName) && order.customerId && !customers.contains(*order.customerId)
+            && !asked.contains(*order.customerId)) {
+            asked.insert(*order.customerId);
+            out.unnamedCustomers.push_back(*order.customerId);
+        }
+    }
+    return out;
+}
+
+// On a worker, over its own copies of the lookups (shared, not copied, until the GUI thread changes its own); the
+// reply's JSON is freed there too.
+QCoro::Task<ListTabs> readListTabs(Json tabs, QHash<qint64, CatalogueItem> items, QHash<qint64, QString> professionals,
+    QHash<qint64, QString> customers)
+{
+    return OffThread::run([tabs = std::move(tabs), items = std::move(items), professionals = std::move(professionals),
+                              customers = std::move(customers)]() mutable {
+        ListTabs out = mapListTabs(tabs, items, professionals, customers);
+        tabs = Json();
+        return out;
+    });
+}
+
+} // namespace
+
+Order OrdersController::mapListTab(const Json& element)
+{
+    Order order = mapListElement(element, m_items, m_professionals, m_customers);
     if (!tabNonEmpty(order.customerName) && order.customerId && !m_customers.contains(*order.customerId))
         spawn(fetchCustomerNameIfNeeded(*order.customerId));
     return order;

@@ -44,8 +44,9 @@ public:
 
     QString setFilter(const QString& text);
     QString filter() const { return m_search; }
-    // The loaded tabs matching the search text (all of them while it is empty).
-    std::vector<Order> filteredOrders() const;
+    // The loaded tabs matching the search text (all of them while it is empty), in list order: pointers into
+    // orders(), good until the list changes. Not copies: a keystroke over 100,000 tabs copies none.
+    std::vector<const Order*> filteredOrders() const;
 
     // Fill the lookups while they are empty; failures leave them empty for the next call.
     QCoro::Task<void> ensureItemsIndex();

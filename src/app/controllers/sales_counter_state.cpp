@@ -273,11 +273,8 @@ const CatalogueItem* SalesCounterState::catalogueEntryFor(int index) const
     if (!validIndex(index))
         return nullptr;
     const SaleRow& row = m_rows[size_t(index)];
-    for (const CatalogueItem& entry : m_cardProducts) {
-        if (entry.id == row.itemId && entry.itemType.value_or(QString()) == row.itemType)
-            return &entry;
-    }
-    return nullptr;
+    const auto it = m_catalogueIndex.constFind(qMakePair(row.itemId, row.itemType));
+    return it == m_catalogueIndex.constEnd() ? nullptr : &m_cardProducts[*it];
 }
 
 void SalesCounterState::returnPoint(const SaleRow& row)
@@ -480,6 +477,16 @@ QCoro::Task<void> SalesCounterState::fetchProducts(LoadState::Ticket ticket)
     if (!items)
         co_return;
     m_cardProducts = std::move(*items);
+    m_catalogueIndex.clear();
+    m_catalogueIndex.reserve(qsizetype(m_cardProducts.size()));
+    for (size_t i = 0; i < m_cardProducts.size(); ++i) {
+        const CatalogueItem& entry = m_cardProducts[i];
+        if (!entry.id)
+            continue;
+        const QPair<qint64, QString> key(*entry.id, entry.itemType.value_or(QString()));
+        if (!m_catalogueIndex.contains(key))
+            m_catalogueIndex.insert(key, i);
+    }
     m_catalogueLoad.show(ticket);
     Q_EMIT catalogueChanged();
     Q_EMIT rowsChanged(); // the combo buttons follow the catalogue

@@ -12,6 +12,8 @@
 #include "platform/load_state.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -170,6 +172,9 @@ private:
     Presenter m_presenter;
     std::vector<SaleRow> m_rows;
     std::vector<CatalogueItem> m_cardProducts;
+    // The first entry of each id and type: the rows look their entry up at every change, over a catalogue that can
+    // hold 100,000 entries.
+    QHash<QPair<qint64, QString>, size_t> m_catalogueIndex;
     Json m_customerDetails = Json::object();
     std::optional<qint64> m_operatorId;
     std::optional<QString> m_operatorName;

@@ -7,6 +7,15 @@ namespace dates {
 
 namespace {
 
+// Compiled at once, not at the first match: records are read on worker threads too, and two threads compiling one
+// shared pattern on its first use would race.
+QRegularExpression compiled(const QString& pattern)
+{
+    QRegularExpression re(pattern);
+    re.optimize();
+    return re;
+}
+
 // The fraction of a second as milliseconds: ".5" is 500, ".250123" is 250.
 int millisecondsOf(const QString& fraction) { return fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt(); }
 
@@ -30,10 +39,10 @@ QString textAt(const char* k, const Json& v)
 
 std::optional<QDateTime> parseIso(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"
-                       R"((?:[Tt ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?)"
-                       R"((Z|z|[+-][0-9]{2}(?::?[0-9]{2})?)?)?$)"));
+    static const QRegularExpression re
+        = compiled(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"
+                                  R"((?:[Tt ]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:[.,]([0-9]+))?)?)"
+                                  R"((Z|z|[+-][0-9]{2}(?::?[0-9]{2})?)?)?$)"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -65,8 +74,8 @@ std::optional<QDateTime> parseIso(const QString& text)
 
 std::optional<QDateTime> parsePattern(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]+))"));
+    static const QRegularExpression re
+        = compiled(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]+))"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -79,7 +88,7 @@ std::optional<QDateTime> parsePattern(const QString& text)
 
 std::optional<QDateTime> parsePatternDate(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"));
+    static const QRegularExpression re = compiled(QStringLiteral(R"(^([0-9]{4})-([0-9]{2})-([0-9]{2}))"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -342,7 +342,8 @@ void OrdersPage::load()
 
 void OrdersPage::rebuildList()
 {
-    const std::vector<Order> filtered = m_controller ? m_controller->filteredOrders() : std::vector<Order>();
+    const std::vector<const Order*> filtered
+        = m_controller ? m_controller->filteredOrders() : std::vector<const Order*>();
     const int n = int(filtered.size());
     m_count->setText(QString::number(n) + QStringLiteral(" Comanda(s)"));
     if (m_controller && m_controller->isLoading()) {
@@ -360,7 +361,12 @@ void OrdersPage::rebuildList()
         // Stored once this frame is drawn; a page closed meanwhile takes the timer with it.
         QTimer::singleShot(0, this, [this, shown = slice.shown] { m_page = shown; });
     }
-    m_cards->setOrders(std::vector<Order>(filtered.begin() + slice.first, filtered.begin() + slice.end));
+    // Only the page shown is copied.
+    std::vector<Order> shown;
+    shown.reserve(size_t(slice.end - slice.first));
+    for (int i = slice.first; i < slice.end; ++i)
+        shown.push_back(*filtered[size_t(i)]);
+    m_cards->setOrders(std::move(shown));
     m_showing->setText(QStringLiteral("Mostrando %1 de %2 (página %3 de %4)")
                            .arg(slice.end - slice.first)
                            .arg(n)

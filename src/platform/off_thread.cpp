@@ -1,0 +1,33 @@
+#include "platform/off_thread.h"
+
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> queued {0};
+} // namespace
+
+OffThread::Dropped::Dropped()
+    : std::runtime_error("trabalho descartado antes de rodar")
+{
+}
+
+QFuture<void> OffThread::queue(std::function<void()> work)
+{
+    // Shared, so the pool's copy of the function can hold it; dropped unrun, its destructor finishes the future.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    ++queued;
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+        work();
+        promise->finish();
+    });
+    return future;
+}
+
+int OffThread::inFlight() { return queued.load(); }
+
+void OffThread::detail::handedBack() { --queued; }
