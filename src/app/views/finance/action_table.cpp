@@ -1,5 +1,6 @@
 #include "app/views/finance/action_table.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -8,6 +9,26 @@ ActionTable::ActionTable(QWidget* parent)
     : QTableView(parent)
 {
     setMouseTracking(true);
+}
+
+void ActionTable::setReadOnlyLook(int rowHeight)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView* header = horizontalHeader();
+    QFont headerFont(QStringLiteral("Roboto"));
+    headerFont.setPixelSize(16);
+    header->setFont(headerFont);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 QRect ActionTable::actionRect(const QModelIndex& index) const

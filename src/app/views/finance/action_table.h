@@ -17,6 +17,10 @@ public:
 
     explicit ActionTable(QWidget* parent = nullptr);
 
+    // The finance tables' shared look: read only, no selection, focus or grid, one line a cell, rows of a fixed
+    // height, no row header, no horizontal scroll; the column header in Roboto 16, left aligned, stretching.
+    // Call after any header of one's own is set.
+    void setReadOnlyLook(int rowHeight);
     void setActionRect(ActionRect actionRect) { m_actionRect = std::move(actionRect); }
     QRect actionRect(const QModelIndex& index) const;
     // The cell whose action the pointer is over (none when it is over no action).

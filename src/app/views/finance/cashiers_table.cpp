@@ -48,17 +48,9 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
 
     m_table->setObjectName(QStringLiteral("cashiersTable"));
     m_table->setModel(m_model);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
+    m_table->setReadOnlyLook(rowHeight);
     m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
     auto* actions = new CashiersActionDelegate(m_table);
     m_table->setItemDelegateForColumn(ReopenColumn, actions);
     m_table->setItemDelegateForColumn(DetailsColumn, actions);
@@ -67,12 +59,6 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     });
     connect(m_table, &ActionTable::actionClicked, this, &CashiersTable::trigger);
     auto* header = m_table->horizontalHeader();
-    QFont headerFont(QStringLiteral("Roboto"));
-    headerFont.setPixelSize(16);
-    header->setFont(headerFont);
-    header->setHighlightSections(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setSectionResizeMode(QHeaderView::Stretch);
     for (int column : {int(ReopenColumn), int(DetailsColumn)}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, cashiersActionWidth);
