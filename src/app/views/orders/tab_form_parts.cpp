@@ -2,6 +2,7 @@
 
 #include "app/widgets/app_icons.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
 #include <QLabel>
@@ -34,20 +35,13 @@ QPixmap tabFormRound(const QPixmap& source, int size)
 
 QLabel* TabForm::plain(const QString& text, QWidget* parent, const QString& objectName)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
-    return label;
+    return TextStyle::label(text, TextStyle::Style {}, parent, objectName);
 }
 
 QLabel* TabForm::caption(const QString& text, QWidget* parent)
 {
-    QLabel* label = plain(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px; font-weight: 600;").arg(Theme::css(Theme::coolGrey600)));
-    return label;
+    return TextStyle::label(
+        text, {.colour = Theme::coolGrey600, .css = QStringLiteral("font-size: 13px; font-weight: 600;")}, parent);
 }
 
 void TabForm::showAvatar(QLabel* label, const QString& address, int size)
