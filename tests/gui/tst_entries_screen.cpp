@@ -1,6 +1,7 @@
 #include "app/controllers/cash_entries_controller.h"
 #include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
+#include "app/views/finance/action_table.h"
 #include "app/views/finance/entries_screen.h"
 #include "app/views/finance/entries_table.h"
 #include "app/views/home/home_page.h"
@@ -374,6 +375,9 @@ void TestEntriesScreen::actionClickNeedsLeftPressAndReleaseOnIt()
     };
     QVERIFY(!list->actionRect(press.row, press.action).isEmpty());
     QVERIFY(!list->actionRect(release.row, release.action).isEmpty());
+    auto* actions = qobject_cast<ActionTable*>(list->table());
+    QVERIFY(actions);
+    QSignalSpy taken(actions, &ActionTable::actionClicked);
     QWidget* viewport = list->table()->viewport();
     QTest::mousePress(viewport, button, {}, at(press));
     QTest::mouseRelease(viewport, button, {}, at(release));
@@ -382,8 +386,8 @@ void TestEntriesScreen::actionClickNeedsLeftPressAndReleaseOnIt()
         QTRY_COMPARE(layersWith(QStringLiteral("salesInfo")).size(), 1);
         return;
     }
-    // A sale asked for at the release has reached the back-end when this round trip comes back.
-    m_fixture->roundTrip();
+    // The sale is asked for only by a taken action, at once: the delete card's action is the only one taken.
+    QCOMPARE(taken.size(), deleteCards);
     QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/71")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("salesInfo")).isEmpty());
 }
