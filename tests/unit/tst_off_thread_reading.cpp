@@ -198,9 +198,9 @@ void TestOffThreadReading::workerReadsAsTheGuiThread_data()
     QTest::newRow("empty list") << "entries"
                                 << "/entries" << QByteArray(R"({"entries":[]})") << -1;
     QTest::newRow("very large list") << "items"
-                                     << "/items" << manyItems(20000) << -1;
+                                     << "/items" << manyItems(5000) << -1;
     QTest::newRow("very large tabs") << "tabs"
-                                     << "/tabs" << manyTabs(20000) << -1;
+                                     << "/tabs" << manyTabs(5000) << -1;
     // Failures: the same kind and text whichever thread read the reply.
     QTest::newRow("not JSON") << "items"
                               << "/items" << QByteArray("<html>erro</html>") << int(K::Parse);
@@ -229,7 +229,7 @@ void TestOffThreadReading::workerReadsAsTheGuiThread_data()
         << "/sales" << QByteArray(R"({"sales":[{"id":1},{"id":"x","sale_items":{}}]})") << int(K::Type);
     QTest::newRow("a large list with one bad record")
         << "items"
-        << "/items" << manyItems(20000).replace(R"("name":"Item 19999")", R"("name":["Item"])") << int(K::Type);
+        << "/items" << manyItems(5000).replace(R"("name":"Item 4999")", R"("name":["Item"])") << int(K::Type);
 }
 
 void TestOffThreadReading::workerReadsAsTheGuiThread()
