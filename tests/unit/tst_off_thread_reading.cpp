@@ -120,6 +120,21 @@ private:
     bool m_released = false;
 };
 
+// Not a coroutine, so no coroutine frame holds the lambda: GCC 12 destroys a lambda temporary of a co_await twice,
+// which here freed the test's own text under its data table.
+QCoro::Task<int> throwOnWorker(const QString& thrown)
+{
+    return OffThread::run([thrown]() -> int {
+        if (thrown == QLatin1String("api"))
+            throw ApiError(ApiError::Kind::Type, QStringLiteral("esperada uma lista"));
+        if (thrown == QLatin1String("type"))
+            throw JsonTypeError("campo \"id\": esperado um inteiro");
+        if (thrown == QLatin1String("alloc"))
+            throw std::bad_alloc();
+        throw 42;
+    });
+}
+
 } // namespace
 
 class TestOffThreadReading : public QObject {
@@ -279,15 +294,7 @@ void TestOffThreadReading::workerFailuresReachTheAwaitingSide()
     std::optional<QString> seen;
     spawn([](QString thrown, std::optional<QString>* seen) -> QCoro::Task<void> {
         try {
-            co_await OffThread::run([thrown]() -> int {
-                if (thrown == QLatin1String("api"))
-                    throw ApiError(ApiError::Kind::Type, QStringLiteral("esperada uma lista"));
-                if (thrown == QLatin1String("type"))
-                    throw JsonTypeError("campo \"id\": esperado um inteiro");
-                if (thrown == QLatin1String("alloc"))
-                    throw std::bad_alloc();
-                throw 42;
-            });
+            co_await throwOnWorker(thrown);
             *seen = QStringLiteral("none");
         } catch (const ApiError& e) {
             *seen = QStringLiteral("api: ") + e.displayText();
