@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +20,25 @@ namespace {
 constexpr int brandCardRadius = 20;
 // What the dialog layer keeps free around its content.
 constexpr int brandWindowMargin = 24;
+
+// The pixels of a rounded rectangle that its arcs cover whole: a pixel is in where its corner towards the arc is
+// within the radius. Pixels on the arc itself are left out, to be safe with the painted arc's approximation.
+QRegion wholeCoverage(const QSize& size, int radius)
+{
+    QRegion region(QRect(QPoint(0, 0), size));
+    const int w = size.width();
+    const int h = size.height();
+    for (int y = 0; y < radius && y < h; ++y) {
+        const double dy = radius - y;
+        const double reach = std::sqrt(std::max(0.0, double(radius) * radius - dy * dy));
+        const int cut = int(std::floor(radius - reach + 1e-9)) + 1;
+        region -= QRect(0, y, cut, 1);
+        region -= QRect(w - cut, y, cut, 1);
+        region -= QRect(0, h - 1 - y, cut, 1);
+        region -= QRect(w - cut, h - 1 - y, cut, 1);
+    }
+    return region;
+}
 } // namespace
 
 BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
@@ -88,6 +108,29 @@ void BrandCard::setSizeLimits(int maxWidth, double heightFraction)
 
 void BrandCard::closeCard(const QVariant& result) { OverlayLayer::closeContaining(this, result); }
 
+void BrandCard::keepOffCorners(QWidget* ground)
+{
+    if (m_ground)
+        m_ground->removeEventFilter(this);
+    m_ground = ground;
+    ground->installEventFilter(this);
+    maskGround();
+}
+
+void BrandCard::maskGround()
+{
+    if (!m_ground)
+        return;
+    const QRect at(m_ground->mapTo(this, QPoint(0, 0)), m_ground->size());
+    const QRegion inside = (wholeCoverage(size(), brandCardRadius) & at).translated(-at.topLeft());
+    if (inside == QRegion(m_ground->rect())) {
+        if (!m_ground->mask().isEmpty())
+            m_ground->clearMask();
+    } else if (inside != m_ground->mask()) {
+        m_ground->setMask(inside);
+    }
+}
+
 void BrandCard::applySizeLimits()
 {
     const QWidget* area = parentWidget();
@@ -114,10 +157,19 @@ void BrandCard::showEvent(QShowEvent* event)
     applySizeLimits();
 }
 
+void BrandCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    maskGround();
+}
+
 bool BrandCard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watched && event->type() == QEvent::Resize)
         applySizeLimits();
+    if (watched == m_ground
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
+        maskGround();
     return QFrame::eventFilter(watched, event);
 }
 

@@ -29,14 +29,19 @@ public:
     void setSizeLimits(int maxWidth, double heightFraction = 0.0);
     // Closes the layer the card sits in.
     void closeCard(const QVariant& result = QVariant());
+    // For a widget of the card that fills its own ground (so that its repaints stop at it): a mask keeps it off
+    // every pixel the card's rounded corners do not cover whole, so the card still draws their soft edges there.
+    void keepOffCorners(QWidget* ground);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applySizeLimits();
+    void maskGround();
 
     QWidget* m_header;
     QLabel* m_title;
@@ -46,4 +51,5 @@ private:
     int m_maxWidth = 0;
     double m_heightFraction = 0.0;
     QPointer<QWidget> m_watched;
+    QPointer<QWidget> m_ground;
 };

@@ -4,6 +4,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/painted_pixmaps.h"
+#include "app/widgets/painted_text.h"
 #include "app/widgets/pickers/item_catalogue_model.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "platform/ui/theme.h"
@@ -113,8 +114,8 @@ QString itemRowColourKey(const char* what, const QColor& colour)
     return QLatin1String(what) + QString::number(colour.rgba(), 16);
 }
 
-void paintItemBadge(QPainter* painter, int textAdvance, const QFontMetrics& metrics, const QPoint& at,
-    const ItemRules::Badge& badge, int* advance)
+void paintItemBadge(QPainter* painter, PaintedText& texts, int textAdvance, const QFontMetrics& metrics,
+    const QPoint& at, const ItemRules::Badge& badge, int* advance)
 {
     const QRect box(at.x(), at.y(), textAdvance + 12, metrics.height() + 4);
     const QColor background = badge.background;
@@ -126,7 +127,7 @@ void paintItemBadge(QPainter* painter, int textAdvance, const QFontMetrics& metr
             p.drawRoundedRect(QRect(QPoint(0, 0), box.size()), 6, 6);
         });
     painter->setPen(badge.foreground);
-    painter->drawText(box, Qt::AlignCenter, badge.text);
+    texts.draw(*painter, box, Qt::AlignCenter, badge.text);
     *advance = box.width() + 6;
 }
 
@@ -158,8 +159,14 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     if (available && (option.state & QStyle::State_MouseOver))
         painter->fillRect(option.rect, Theme::rowSelected);
-    painter->setPen(Theme::grey200);
-    painter->drawLine(option.rect.left() + 20, option.rect.bottom(), option.rect.right() - 20, option.rect.bottom());
+    // The rule under the row, antialiased as before, is blitted: stroking it is a fifth of a keystroke.
+    // It runs from 20 px in on each side; the pixmap keeps a pixel around it for the antialiased edges.
+    const QRect rule(option.rect.left() + 19, option.rect.bottom() - 1, option.rect.width() - 38, 3);
+    PaintedPixmaps::drawShape(*painter, QStringLiteral("item-rule"), rule, [end = rule.width() - 2](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Theme::grey200);
+        p.drawLine(1, 1, end, 1);
+    });
     painter->setOpacity(available ? 1.0 : 0.45);
 
     // Thumbnail: the photo, a light square while it loads, the type's icon without one.
@@ -198,7 +205,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(fonts.name);
     painter->setPen(Theme::grey900);
     const QRect nameRect(g.text.left(), g.text.top(), g.text.width(), fonts.nameMetrics.height());
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+    m_texts.draw(*painter, nameRect, Qt::AlignLeft | Qt::AlignVCenter,
         m_model->elidedNameAt(row, fonts.nameMetrics, nameRect.width(), fonts.serial));
 
     const QFontMetrics& smallMetrics = fonts.smallMetrics;
@@ -208,18 +215,18 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int codeAdvance = m_model->codeAdvanceAt(row, smallMetrics, fonts.serial);
     painter->setFont(fonts.small);
     painter->setPen(Theme::grey600);
-    painter->drawText(QRect(x, y, codeAdvance, smallMetrics.height() + 4), Qt::AlignVCenter, code);
+    m_texts.draw(*painter, QRect(x, y, codeAdvance, smallMetrics.height() + 4), Qt::AlignVCenter, code);
     x += codeAdvance + 8;
     int advance = 0;
     const ItemRules::Badge typeBadge = ItemRules::typeBadge(item);
-    paintItemBadge(painter, smallAdvance(typeBadge.text), smallMetrics, QPoint(x, y), typeBadge, &advance);
+    paintItemBadge(painter, m_texts, smallAdvance(typeBadge.text), smallMetrics, QPoint(x, y), typeBadge, &advance);
     x += advance;
     if (const auto badge = ItemRules::availabilityBadge(item))
-        paintItemBadge(painter, smallAdvance(badge->text), smallMetrics, QPoint(x, y), *badge, &advance);
+        paintItemBadge(painter, m_texts, smallAdvance(badge->text), smallMetrics, QPoint(x, y), *badge, &advance);
 
     painter->setFont(fonts.price);
     painter->setPen(Theme::primary);
-    painter->drawText(g.price, Qt::AlignRight | Qt::AlignVCenter, m_model->priceTextAt(row));
+    m_texts.draw(*painter, g.price, Qt::AlignRight | Qt::AlignVCenter, m_model->priceTextAt(row));
 
     if (!saleMode) {
         PaintedPixmaps::drawIcon(
@@ -232,7 +239,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintItemStepButton(painter, g.plus, DialogIcons::Icon::Plus, ItemRules::canIncrement(item, quantity));
     painter->setFont(fonts.price); // the quantity is in the price's font
     painter->setPen(quantity != 0 ? Theme::grey900 : Theme::grey600);
-    painter->drawText(g.quantity, Qt::AlignCenter, QString::number(quantity));
+    m_texts.draw(*painter, g.quantity, Qt::AlignCenter, QString::number(quantity));
 
     const bool canAdd = available && quantity > 0;
     const QColor addFill = canAdd ? Theme::green800 : Theme::grey300;
@@ -245,7 +252,7 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     });
     painter->setFont(fonts.add);
     painter->setPen(canAdd ? QColor(Qt::white) : Theme::grey600);
-    painter->drawText(g.add, Qt::AlignCenter, QStringLiteral("Adicionar"));
+    m_texts.draw(*painter, g.add, Qt::AlignCenter, QStringLiteral("Adicionar"));
 
     if (isCombo) {
         // Fill and outline apart, as a dimmed row blends each on its own.

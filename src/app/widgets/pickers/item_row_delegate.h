@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/painted_text.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -66,4 +68,5 @@ private:
     Part m_pressedPart = Part::None;
     mutable std::optional<Fonts> m_fonts;
     mutable QHash<QString, int> m_advances; // badge texts in the small font
+    mutable PaintedText m_texts; // every text of the rows, laid out once
 };

@@ -23,6 +23,15 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     , m_emptyText(new QLabel(m_emptyPage))
     , m_listPage(new QWidget(m_stack))
 {
+    // The search, the toolbar and the divider lie on a ground of their own, the card's white: the field's
+    // repaint on every keystroke then stops there instead of repainting the card and the screen under the dialog.
+    auto* head = new QWidget(this);
+    head->setBackgroundRole(QPalette::Base);
+    head->setAutoFillBackground(true);
+    m_search->setParent(head);
+    auto* headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(0, 0, 0, 0);
+    headLayout->setSpacing(0);
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(20, 16, 20, 8);
     m_search->setObjectName(QStringLiteral("searchLineEdit"));
@@ -34,13 +43,14 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
                                 .arg(Theme::css(Theme::fieldBorder))
                                 .arg(Theme::primary.name()));
     searchRow->addWidget(m_search);
-    body()->addLayout(searchRow);
+    headLayout->addLayout(searchRow);
     m_toolbar->setContentsMargins(20, 0, 20, 8);
-    body()->addLayout(m_toolbar);
-    auto* divider = new QFrame(this);
+    headLayout->addLayout(m_toolbar);
+    auto* divider = new QFrame(head);
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::divider)));
-    body()->addWidget(divider);
+    headLayout->addWidget(divider);
+    body()->addWidget(head);
 
     for (QWidget* page : {m_placeholderPage, m_emptyPage, m_listPage}) {
         auto* pageLayout = new QVBoxLayout(page);
@@ -91,6 +101,12 @@ void PickerDialog::setList(QWidget* list)
         area->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
         area->horizontalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
     }
+    // The list fills its own ground, the card's white: a repaint of its see-through scroll bar then stops here
+    // instead of repainting the card and the screen under the dialog on every keystroke. It may reach into the
+    // card's bottom corners, which the card keeps drawing.
+    list->setBackgroundRole(QPalette::Base);
+    list->setAutoFillBackground(true);
+    keepOffCorners(list);
     m_listPage->layout()->addWidget(list);
 }
 
