@@ -4,6 +4,7 @@
 #include "app/views/sales/sale_rows_table.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
+#include "app/widgets/painted_pixmaps.h"
 #include "platform/ui/theme.h"
 
 #include <QHelpEvent>
@@ -97,8 +98,13 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
-    p->setPen(Theme::grey200);
-    p->drawLine(cell.bottomLeft(), cell.bottomRight());
+    // The cell's rule, antialiased as before, is blitted; the pixmap keeps a pixel around it for the soft edges.
+    const QRect rule(cell.left() - 1, cell.bottom() - 1, cell.width() + 2, 3);
+    PaintedPixmaps::drawShape(*p, QStringLiteral("sale-row-rule"), rule, [end = cell.width()](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Theme::grey200);
+        painter.drawLine(1, 1, end, 1);
+    });
     QFont font = option.font;
     font.setPixelSize(14);
     p->setFont(font);
@@ -108,7 +114,7 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         bold.setBold(true);
         bold.setPixelSize(20);
         p->setFont(bold);
-        p->drawText(cell, Qt::AlignCenter, SaleRowsModel::emptyText());
+        m_texts.draw(*p, cell, Qt::AlignCenter, SaleRowsModel::emptyText());
         p->restore();
         return;
     }
@@ -117,29 +123,29 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     switch (index.column()) {
     case SaleRowsModel::Name: {
         // Cut, never elided: the first characters are what the operator knows the item by.
-        p->drawText(c.adjusted(0, 0, index.data(SaleRowsModel::ComboRole).toBool() ? -(iconSize + 6) : 0, 0),
+        m_texts.draw(*p, c.adjusted(0, 0, index.data(SaleRowsModel::ComboRole).toBool() ? -(iconSize + 6) : 0, 0),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         if (index.data(SaleRowsModel::ComboRole).toBool())
-            AppIcons::paint(*p, comboRect(cell, text, font), AppIcons::Icon::List, Theme::primary);
+            PaintedPixmaps::drawIcon(*p, comboRect(cell, text, font), AppIcons::Icon::List, Theme::primary);
         break;
     }
     case SaleRowsModel::Quantity: {
         if (text.isEmpty())
             break;
-        DialogIcons::paint(*p, minusRect(cell), DialogIcons::Icon::Minus, Theme::grey900);
-        DialogIcons::paint(*p, plusRect(cell), DialogIcons::Icon::Plus, Theme::grey900);
+        PaintedPixmaps::drawIcon(*p, minusRect(cell), DialogIcons::Icon::Minus, Theme::grey900);
+        PaintedPixmaps::drawIcon(*p, plusRect(cell), DialogIcons::Icon::Plus, Theme::grey900);
         const QRect box(minusRect(cell).right() + 5, cell.top(), rowsStepperBox, cell.height());
-        p->drawText(box, Qt::AlignCenter, text);
+        m_texts.draw(*p, box, Qt::AlignCenter, text);
         break;
     }
     case SaleRowsModel::Discount: {
         const qint64 points = index.data(SaleRowsModel::PointsRole).toLongLong();
         if (points == 0) {
-            p->drawText(c, Qt::AlignLeft | Qt::AlignVCenter, text);
+            m_texts.draw(*p, c, Qt::AlignLeft | Qt::AlignVCenter, text);
             break;
         }
-        p->drawText(
-            QRect(c.left(), cell.top() + 4, c.width(), cell.height() / 2 - 2), Qt::AlignLeft | Qt::AlignBottom, text);
+        m_texts.draw(*p, QRect(c.left(), cell.top() + 4, c.width(), cell.height() / 2 - 2),
+            Qt::AlignLeft | Qt::AlignBottom, text);
         QFont small = font;
         small.setPixelSize(12);
         p->setFont(small);
@@ -149,7 +155,7 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setBrush(Theme::grey200);
         p->drawRoundedRect(tagRect, 4, 4);
         p->setPen(Theme::grey500.darker(130));
-        p->drawText(tagRect, Qt::AlignCenter, tag);
+        m_texts.draw(*p, tagRect, Qt::AlignCenter, tag);
         break;
     }
     case SaleRowsModel::Actions: {
@@ -158,16 +164,17 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         for (const auto& [part, rect] : actionRects(cell, mask)) {
             switch (part) {
             case Part::Courtesy:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Coin, permitted ? Theme::yellow800 : Theme::grey500);
+                PaintedPixmaps::drawIcon(*p, rect, AppIcons::Icon::Coin, permitted ? Theme::yellow800 : Theme::grey500);
                 break;
             case Part::DiscountAction:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Dollar, permitted ? Theme::green800 : Theme::grey500);
+                PaintedPixmaps::drawIcon(
+                    *p, rect, AppIcons::Icon::Dollar, permitted ? Theme::green800 : Theme::grey500);
                 break;
             case Part::Points:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Money, Theme::green800);
+                PaintedPixmaps::drawIcon(*p, rect, AppIcons::Icon::Money, Theme::green800);
                 break;
             case Part::Remove:
-                AppIcons::paint(*p, rect, AppIcons::Icon::Bin, Theme::red700);
+                PaintedPixmaps::drawIcon(*p, rect, AppIcons::Icon::Bin, Theme::red700);
                 break;
             default:
                 break;
@@ -176,7 +183,7 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         break;
     }
     default:
-        p->drawText(c, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        m_texts.draw(*p, c, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         break;
     }
     p->restore();

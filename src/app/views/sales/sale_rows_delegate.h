@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/painted_text.h"
+
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -36,6 +38,7 @@ public:
 
 private:
     Handler m_handler;
+    mutable PaintedText m_texts; // the cells' texts, laid out once
     Part m_pressed = Part::None;
     int m_pressedRow = -1;
 };
