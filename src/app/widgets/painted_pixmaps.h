@@ -63,14 +63,17 @@ inline bool blitLikeStrokes(const QPainter& painter)
     return PaintedPixmaps::blitsOnWholePixels(painter) && painter.opacity() >= 1.0;
 }
 
+// A pixel ratio as text; whole ratios (nearly all) skip the floating-point formatting, as keys are made per blit.
+inline QString ratioText(qreal ratio)
+{
+    return ratio == std::floor(ratio) ? QString::number(qint64(ratio)) : QString::number(ratio);
+}
+
 inline QString paintedIconKey(char set, int icon, const QColor& color, int side, qreal ratio)
 {
-    return QStringLiteral("painted-icon:%1:%2:%3:%4:%5")
-        .arg(QLatin1Char(set))
-        .arg(icon)
-        .arg(color.rgba(), 0, 16)
-        .arg(side)
-        .arg(ratio);
+    return QStringLiteral("painted-icon:") + QLatin1Char(set) + QLatin1Char(':') + QString::number(icon)
+        + QLatin1Char(':') + QString::number(color.rgba(), 16) + QLatin1Char(':') + QString::number(side)
+        + QLatin1Char(':') + ratioText(ratio);
 }
 
 } // namespace PaintedPixmapsDetail
@@ -78,8 +81,8 @@ inline QString paintedIconKey(char set, int icon, const QColor& color, int side,
 inline QPixmap PaintedPixmaps::shape(
     const QString& key, const QSize& size, qreal devicePixelRatio, const std::function<void(QPainter&)>& draw)
 {
-    const QString fullKey
-        = key + QStringLiteral("@%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    const QString fullKey = key + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QLatin1Char('@') + PaintedPixmapsDetail::ratioText(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(fullKey, &pixmap))
         return pixmap;
