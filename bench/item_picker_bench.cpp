@@ -14,8 +14,8 @@
 
 #include <map>
 
-// One keystroke in the item picker over a catalogue of 5,000 and of 50,000 entries: the key, the filter, the
-// model update, the layout and the painting of the rows in view, timed one by one. The baseline is a plain
+// One keystroke in the item picker over a catalogue of 5,000 and of 50,000 entries (BRISANEL_BENCH_ITEMS): the key, the
+// filter, the model update, the layout and the painting of the rows in view, timed one by one. The baseline is a plain
 // QLineEdit over a QListView and a QSortFilterProxyModel of the same names, the same size, in the same run.
 class BenchItemPicker : public QObject {
     Q_OBJECT
@@ -101,7 +101,15 @@ void BenchItemPicker::keystroke_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<char>("key");
-    for (int count : {5000, 50000}) {
+    // BRISANEL_BENCH_ITEMS="5000" keeps CTest's run to the smaller catalogue: the 50,000 one takes a minute to
+    // build and serve in a sanitized build, longer on a busy machine.
+    QList<int> counts {5000, 50000};
+    if (const QString asked = qEnvironmentVariable("BRISANEL_BENCH_ITEMS"); !asked.isEmpty()) {
+        counts.clear();
+        for (const QString& part : asked.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            counts.append(part.trimmed().toInt());
+    }
+    for (int count : counts) {
         const QByteArray n = QByteArray::number(count);
         QTest::newRow(QByteArray(n + " first letter").constData()) << count << QString() << 'c';
         QTest::newRow(QByteArray(n + " narrowing a word").constData()) << count << QStringLiteral("cor") << 't';
