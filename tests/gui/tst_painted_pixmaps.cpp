@@ -45,6 +45,8 @@ private Q_SLOTS:
     void iconBlitLooksLikeItsStrokes_data();
     void iconBlitLooksLikeItsStrokes();
     void shapeIsKeptPerKeySizeAndRatio();
+    void ruleBlitLooksLikeItsLine_data();
+    void ruleBlitLooksLikeItsLine();
 };
 
 void TestPaintedPixmaps::iconBlitLooksLikeItsStrokes_data()
@@ -125,6 +127,38 @@ void TestPaintedPixmaps::shapeIsKeptPerKeySizeAndRatio()
     QCOMPARE(sharper.devicePixelRatio(), 2.0);
     QCOMPARE(blue.toImage().pixelColor(5, 3), QColor(Qt::blue));
     QCOMPARE(first.toImage().pixelColor(5, 3), QColor(Qt::red));
+}
+
+void TestPaintedPixmaps::ruleBlitLooksLikeItsLine_data()
+{
+    QTest::addColumn<QPointF>("moved"); // the painter's translation
+    QTest::addColumn<QColor>("ground"); // under the rule, as a hovered row's fill
+    QTest::newRow("on white") << QPointF(0, 0) << QColor(Qt::white);
+    QTest::newRow("moved by whole pixels, over a fill") << QPointF(7, 72) << QColor(0xEF, 0xF6, 0xFF);
+    // Where a blit cannot land on whole pixels the line is stroked.
+    QTest::newRow("half-pixel move") << QPointF(0.5, 0) << QColor(Qt::white);
+}
+
+void TestPaintedPixmaps::ruleBlitLooksLikeItsLine()
+{
+    QFETCH(QPointF, moved);
+    QFETCH(QColor, ground);
+    const QColor colour(0xE5, 0xE7, 0xEB);
+    const auto setUp = [&](QPainter& p) {
+        p.translate(moved);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRect(0, 0, 300, 20), ground);
+    };
+    const QImage stroked = paintedOnWhite(QSize(320, 100), 1.0, [&](QPainter& p) {
+        setUp(p);
+        p.setPen(colour);
+        p.drawLine(20, 10, 279, 10);
+    });
+    const QImage blitted = paintedOnWhite(QSize(320, 100), 1.0, [&](QPainter& p) {
+        setUp(p);
+        PaintedPixmaps::drawHorizontalRule(p, 20, 279, 10, colour);
+    });
+    QVERIFY(largestDifference(stroked, blitted) <= 1);
 }
 
 QTEST_MAIN(TestPaintedPixmaps)

@@ -30,6 +30,10 @@ inline QPixmap shape(
 inline void drawShape(
     QPainter& painter, const QString& key, const QRect& rect, const std::function<void(QPainter&)>& draw);
 
+// The antialiased 1 px line QPainter::drawLine(x1, y, x2, y) strokes, with the painter's antialiasing on, as a
+// blit: the pixmap keeps a pixel around the line for its soft edges.
+inline void drawHorizontalRule(QPainter& painter, int x1, int x2, int y, const QColor& colour);
+
 // The icons drawn as AppIcons::paint / DialogIcons::paint would, from a cached pixmap where that gives the
 // same pixels: whole-pixel rects, a painter that only moves, full opacity. Otherwise they are stroked.
 inline void drawIcon(QPainter& painter, const QRect& rect, AppIcons::Icon icon, const QColor& color);
@@ -109,6 +113,17 @@ inline void PaintedPixmaps::drawShape(
         return;
     }
     painter.drawPixmap(rect.topLeft(), shape(key, rect.size(), PaintedPixmapsDetail::paintedRatio(painter), draw));
+}
+
+inline void PaintedPixmaps::drawHorizontalRule(QPainter& painter, int x1, int x2, int y, const QColor& colour)
+{
+    const QRect around(x1 - 1, y - 1, x2 - x1 + 3, 3);
+    drawShape(painter, QStringLiteral("rule:") + QString::number(colour.rgba(), 16), around,
+        [length = x2 - x1, colour](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(colour);
+            p.drawLine(1, 1, 1 + length, 1);
+        });
 }
 
 inline void PaintedPixmaps::drawIcon(QPainter& painter, const QRect& rect, AppIcons::Icon icon, const QColor& color)

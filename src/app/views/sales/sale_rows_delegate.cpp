@@ -98,13 +98,8 @@ void SaleRowsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
-    // The cell's rule, antialiased as before, is blitted; the pixmap keeps a pixel around it for the soft edges.
-    const QRect rule(cell.left() - 1, cell.bottom() - 1, cell.width() + 2, 3);
-    PaintedPixmaps::drawShape(*p, QStringLiteral("sale-row-rule"), rule, [end = cell.width()](QPainter& painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Theme::grey200);
-        painter.drawLine(1, 1, end, 1);
-    });
+    // The cell's rule, blitted rather than stroked.
+    PaintedPixmaps::drawHorizontalRule(*p, cell.left(), cell.right(), cell.bottom(), Theme::grey200);
     QFont font = option.font;
     font.setPixelSize(14);
     p->setFont(font);

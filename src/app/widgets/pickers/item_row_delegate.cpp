@@ -159,14 +159,9 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     if (available && (option.state & QStyle::State_MouseOver))
         painter->fillRect(option.rect, Theme::rowSelected);
-    // The rule under the row, antialiased as before, is blitted: stroking it is a fifth of a keystroke.
-    // It runs from 20 px in on each side; the pixmap keeps a pixel around it for the antialiased edges.
-    const QRect rule(option.rect.left() + 19, option.rect.bottom() - 1, option.rect.width() - 38, 3);
-    PaintedPixmaps::drawShape(*painter, QStringLiteral("item-rule"), rule, [end = rule.width() - 2](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Theme::grey200);
-        p.drawLine(1, 1, end, 1);
-    });
+    // The rule under the row, 20 px in on each side, is blitted: stroking it was a fifth of a keystroke.
+    PaintedPixmaps::drawHorizontalRule(
+        *painter, option.rect.left() + 20, option.rect.right() - 20, option.rect.bottom(), Theme::grey200);
     painter->setOpacity(available ? 1.0 : 0.45);
 
     // Thumbnail: the photo, a light square while it loads, the type's icon without one.
