@@ -2,25 +2,17 @@
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/painted_pixmaps.h"
 #include "platform/ui/theme.h"
+#include "support/gui_helpers.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
-QImage paintedOnWhite(const QSize& size, qreal ratio, const std::function<void(QPainter&)>& draw)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    draw(painter);
-    return image;
-}
+using GuiHelpers::paintedOnWhite;
 
 // The largest difference of a channel between two images of one size.
 int largestDifference(const QImage& a, const QImage& b)

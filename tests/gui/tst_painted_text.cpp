@@ -1,22 +1,13 @@
 #include "app/widgets/painted_text.h"
+#include "support/gui_helpers.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
-QImage paintedOnWhite(const QSize& size, const std::function<void(QPainter&)>& draw, qreal ratio = 1.0)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    draw(painter);
-    return image;
-}
+using GuiHelpers::paintedOnWhite;
 
 QFont pixelFont(int pixels, QFont::Weight weight)
 {
@@ -96,22 +87,16 @@ void TestPaintedText::landsWhereDrawTextPutsIt()
         p.setFont(font);
         p.setPen(QColor(0x1F, 0x29, 0x37));
     };
-    const QImage drawn = paintedOnWhite(
-        canvas,
-        [&](QPainter& p) {
-            setUp(p);
-            p.drawText(rect, flags, text);
-        },
-        ratio);
+    const QImage drawn = paintedOnWhite(canvas, ratio, [&](QPainter& p) {
+        setUp(p);
+        p.drawText(rect, flags, text);
+    });
     PaintedText kept;
     for (int pass = 0; pass < 2; ++pass) { // laid out, then from what was kept
-        const QImage painted = paintedOnWhite(
-            canvas,
-            [&](QPainter& p) {
-                setUp(p);
-                kept.draw(p, rect, flags, text);
-            },
-            ratio);
+        const QImage painted = paintedOnWhite(canvas, ratio, [&](QPainter& p) {
+            setUp(p);
+            kept.draw(p, rect, flags, text);
+        });
         QCOMPARE(painted, drawn);
     }
 }
@@ -128,11 +113,11 @@ void TestPaintedText::followsThePaintersFontAndPen()
             p.setFont(font);
             p.setPen(colour);
         };
-        const QImage drawn = paintedOnWhite(QSize(240, 60), [&](QPainter& p) {
+        const QImage drawn = paintedOnWhite(QSize(240, 60), 1.0, [&](QPainter& p) {
             setUp(p);
             p.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
         });
-        const QImage painted = paintedOnWhite(QSize(240, 60), [&](QPainter& p) {
+        const QImage painted = paintedOnWhite(QSize(240, 60), 1.0, [&](QPainter& p) {
             setUp(p);
             kept.draw(p, rect, Qt::AlignLeft | Qt::AlignVCenter, text);
         });

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextDocument>
@@ -81,4 +82,14 @@ QString GuiHelpers::toolTipAsShown(const QWidget* widget)
     QTextDocument document;
     document.setHtml(tip);
     return document.toPlainText();
+}
+
+QImage GuiHelpers::paintedOnWhite(const QSize& size, qreal ratio, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
 }

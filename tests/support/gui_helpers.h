@@ -4,14 +4,17 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QString>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
+class QPainter;
 class QWidget;
 class RootWindow;
 
@@ -42,6 +45,8 @@ void clickBarrier(OverlayLayer* layer);
 bool labelsArePlain(const QWidget* root);
 // A widget's tooltip as the operator reads it, with any markup in it rendered.
 QString toolTipAsShown(const QWidget* widget);
+// A white picture of that size at that pixel ratio with what draw paints on it, for pixel comparisons.
+QImage paintedOnWhite(const QSize& size, qreal ratio, const std::function<void(QPainter&)>& draw);
 
 // What a test stops with once a missing widget is recorded as its failure.
 struct LookupFailed : std::runtime_error {
