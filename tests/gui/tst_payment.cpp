@@ -106,6 +106,8 @@ private Q_SLOTS:
     void creditCardPayment_data();
     void creditCardPayment();
     void creditDialog();
+    void installmentShare_data();
+    void installmentShare();
     void finalizePostsOnceAndWaits();
     void refusedPostKeepsThePayments();
     void postedTotalIsTheSumOfTheLines_data();
@@ -269,12 +271,22 @@ void TestPayment::recordsPayments_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("finalize");
     QTest::addColumn<QString>("status");
-    QTest::newRow("pix for all") << 150.0 << QStringList {"2:"} << "0,00" << true << "Pago completo";
+    QTest::addColumn<QString>("change"); // "Troco" shown; empty: none
+    QTest::newRow("pix for all") << 150.0 << QStringList {"2:"} << "0,00" << true << "Pago completo"
+                                 << "";
     QTest::newRow("split debit then cash")
-        << 150.0 << QStringList {"4:100,00", "1:"} << "0,00" << true << "Pago completo";
-    QTest::newRow("one cent left") << 1.11 << QStringList {"2:1,10"} << "0,00" << true << "Pago completo";
-    QTest::newRow("two cents left") << 1.12 << QStringList {"2:1,10"} << "0,02" << false << "A pagar";
-    QTest::newRow("ten cents left") << 0.30 << QStringList {"2:0,20"} << "0,10" << false << "A pagar";
+        << 150.0 << QStringList {"4:100,00", "1:"} << "0,00" << true << "Pago completo"
+        << "";
+    // The change is what the cash leaves over the 50,00 still due, not over the sale's 150,00.
+    QTest::newRow("split debit then cash over")
+        << 150.0 << QStringList {"4:100,00", "1:80,00"} << "0,00" << true << "Pago completo"
+        << "R$ 30,00";
+    QTest::newRow("one cent left") << 1.11 << QStringList {"2:1,10"} << "0,00" << true << "Pago completo"
+                                   << "";
+    QTest::newRow("two cents left") << 1.12 << QStringList {"2:1,10"} << "0,02" << false << "A pagar"
+                                    << "";
+    QTest::newRow("ten cents left") << 0.30 << QStringList {"2:0,20"} << "0,10" << false << "A pagar"
+                                    << "";
 }
 
 void TestPayment::recordsPayments()
@@ -284,6 +296,7 @@ void TestPayment::recordsPayments()
     QFETCH(QString, field);
     QFETCH(bool, finalize);
     QFETCH(QString, status);
+    QFETCH(QString, change);
     PaymentDialog* modal = openModal(Json::array({paymentRow("Product", 5, price, 1, 0.0)}));
     for (const QString& step : steps) {
         const QStringList parts = step.split(QLatin1Char(':'));
@@ -292,6 +305,10 @@ void TestPayment::recordsPayments()
     QCOMPARE(modal->valueEdit()->text(), field);
     QCOMPARE(modal->finalizeButton()->isEnabled(), finalize);
     QCOMPARE(child<QLabel>(modal, "paymentStatusTitle")->text(), status);
+    if (change.isEmpty())
+        QVERIFY(!modal->findChild<QFrame*>(QStringLiteral("paymentChange")));
+    else
+        QCOMPARE(child<QLabel>(modal, "paymentChangeValue")->text(), change);
     QCOMPARE(modal->payments().size(), size_t(steps.size()));
     if (steps == QStringList {"2:"}) {
         QCOMPARE(json::dump(modal->payments().front()),
@@ -406,6 +423,31 @@ void TestPayment::creditDialog()
     CreditCardDialog failed(QStringLiteral("10.00"), [](const CreditCardDetails&) {});
     QTRY_VERIFY(failed.findChild<QLabel*>(QStringLiteral("noFlagsLabel")));
     QCOMPARE(child<QLabel>(&failed, "noFlagsLabel")->text(), QStringLiteral("Nenhuma bandeira disponível"));
+}
+
+void TestPayment::installmentShare_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("share");
+    QTest::addColumn<QString>("line");
+    // Rounded to the nearest cent, as the currency format shows it, not cut.
+    QTest::newRow("200.00 in 3") << "200.00" << 3 << "R$ 66,67"
+                                 << "R$ 66,67 × 3 = R$ 200,00";
+    QTest::newRow("0.50 in 3") << "0.50" << 3 << "R$ 0,17"
+                               << "R$ 0,17 × 3 = R$ 0,50";
+}
+
+void TestPayment::installmentShare()
+{
+    QFETCH(QString, value);
+    QFETCH(int, count);
+    QFETCH(QString, share);
+    QFETCH(QString, line);
+    CreditCardDialog credit(value, [](const CreditCardDetails&) {});
+    credit.setInstallments(count);
+    QCOMPARE(child<QLabel>(&credit, "installmentShareLabel")->text(), share);
+    QCOMPARE(child<QLabel>(&credit, "installmentLineLabel")->text(), line);
 }
 
 void TestPayment::finalizePostsOnceAndWaits()
@@ -833,7 +875,6 @@ void TestPayment::screenshot()
     QTest::keyClicks(modal->valueEdit(), QStringLiteral("10000"));
     pay(modal, 4);
     pay(modal, 1, QStringLiteral("80,00"));
-    QCOMPARE(modal->changeCents(), qint64(3000));
     shoot(QStringLiteral("payment_split.png"));
     modal->closeCard();
     auto* credit = new CreditCardDialog(QStringLiteral("150.00"), [](const CreditCardDetails&) {});

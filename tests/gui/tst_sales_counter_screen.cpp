@@ -76,7 +76,11 @@ private Q_SLOTS:
     void openTabsPill();
     void actionsByRightAndCourtesy_data();
     void actionsByRightAndCourtesy();
+    void rightsFollowAnOperatorSwitch_data();
+    void rightsFollowAnOperatorSwitch();
     void tableCellsAndEmptySale();
+    void lineValueOfASubCentPrice_data();
+    void lineValueOfASubCentPrice();
     void comboDetails();
     void aRowChangeKeepsTheCurrentRow_data();
     void aRowChangeKeepsTheCurrentRow();
@@ -121,6 +125,25 @@ private:
                 TestWaits::limitMs))
             return nullptr;
         return view;
+    }
+    // "ALTERAR OPERADOR", the operator in that row of the picker, the password: the sign-in stores these rights.
+    void switchOperator(SalesCounterScreen* view, int pickerRow, const Json& signedIn)
+    {
+        m_fixture->backend.onJson("POST", QStringLiteral("/users/signin"), 200, signedIn);
+        QTest::mouseClick(child<QPushButton>(view, "changeOperatorButton"), Qt::LeftButton);
+        QCOMPARE(layersWith(QStringLiteral("modalOperator")).size(), 1);
+        auto* picker = qobject_cast<OperatorPicker*>(layersWith(QStringLiteral("modalOperator")).first()->content());
+        QTRY_VERIFY(!picker->isLoading());
+        QListView* list = picker->listView();
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(pickerRow, 0)).center());
+        QCOMPARE(layersWith(QStringLiteral("operatorPasswordDialog")).size(), 1);
+        auto* password = qobject_cast<OperatorPasswordDialog*>(
+            layersWith(QStringLiteral("operatorPasswordDialog")).first()->content());
+        QTest::keyClicks(password->passwordEdit(), QStringLiteral("1234"));
+        QTest::keyClick(password->passwordEdit(), Qt::Key_Return);
+        QTRY_COMPARE(text("operatorSelectorLabel"), QString::fromStdString(signedIn["name"].get<std::string>()));
+        QTRY_VERIFY(layersWith().isEmpty());
     }
     // Qt's model contract checked on every change of the model from now on.
     static void checkModel(QAbstractItemModel* model)
@@ -387,6 +410,64 @@ void TestSalesCounterScreen::actionsByRightAndCourtesy()
     QCOMPARE(state->customerDetails()["balance"], Json(8000));
 }
 
+void TestSalesCounterScreen::rightsFollowAnOperatorSwitch_data()
+{
+    QTest::addColumn<QList<bool>>("granted"); // "discount_permission" at the start, then after each switch
+    QTest::newRow("to an operator without the right, and back") << QList<bool> {true, false, true};
+    QTest::newRow("to an operator with the right") << QList<bool> {false, true};
+}
+
+void TestSalesCounterScreen::rightsFollowAnOperatorSwitch()
+{
+    QFETCH(QList<bool>, granted);
+    // The rows kept the right of the operator who added them: the next one still opened "Aplicar Desconto", and
+    // the first one, back again, found grey buttons that did nothing.
+    const auto accesses = [](bool discount) {
+        Json rights {{"tab_permission", true}};
+        if (discount)
+            rights["discount_permission"] = true;
+        return rights;
+    };
+    LocalStore::instance().set(QString(StoreKey::accesses), accesses(granted.front()));
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
+        Json {{"users",
+            Json::array({{{"id", 7}, {"name", "Caio Operador"}, {"username", "caio"}, {"profile", "OPERATOR"}},
+                {{"id", 42}, {"name", "Ana"}, {"username", "ana.souza"}, {"profile", "OPERATOR"}}})}});
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    SalesCounterState* state = view->state();
+    state->tapItem(state->cardProducts().front()); // Corte, courtesy item 9: both actions
+    SaleRowsTable* table = view->rowsTable();
+    using Part = SaleRowsDelegate::Part;
+    const QString start = granted.front() ? QStringLiteral("granted") : QStringLiteral("refused");
+
+    for (qsizetype step = 0; step < granted.size(); ++step) {
+        const bool permitted = granted[step];
+        if (step > 0) {
+            // Ana, then Caio again.
+            const bool toAna = step % 2 == 1;
+            switchOperator(view, toAna ? 1 : 0,
+                Json {{"auth_token", toAna ? "T2" : "T3"}, {"id", toAna ? 42 : 7},
+                    {"name", toAna ? "Ana" : "Caio Operador"}, {"accesses", accesses(permitted)}});
+        }
+        shootIfAsked(QStringLiteral("counter-rights-%1-first-%2.png").arg(step).arg(start));
+        const int mask = table->rowsModel()->index(0, SaleRowsModel::Actions).data(SaleRowsModel::ActionsRole).toInt();
+        QCOMPARE(bool(mask & SaleRowsModel::Permitted), permitted);
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->partRect(0, Part::DiscountAction).center());
+        QCOMPARE(layersWith(QStringLiteral("discountDialog")).size(), permitted ? 1 : 0);
+        if (permitted)
+            Navigator::instance().closeDialog();
+        QTRY_VERIFY(layersWith().isEmpty());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->partRect(0, Part::Courtesy).center());
+        QCOMPARE(layersWith(QStringLiteral("courtesyDialog")).size(), permitted ? 1 : 0);
+        if (permitted)
+            Navigator::instance().closeDialog();
+        QTRY_VERIFY(layersWith().isEmpty());
+    }
+    QCOMPARE(table->rowsModel()->index(0, SaleRowsModel::Discount).data().toString(), QStringLiteral("R$ 0,00"));
+}
+
 void TestSalesCounterScreen::tableCellsAndEmptySale()
 {
     SalesCounterScreen* view = openCounter();
@@ -426,6 +507,36 @@ void TestSalesCounterScreen::tableCellsAndEmptySale()
     QTest::mouseClick(child<CatalogueTile>(view, "cardItem_3"), Qt::LeftButton);
     QCOMPARE(layersWith(QStringLiteral("stockAlert")).size(), 1);
     QCOMPARE(int(state->rows().size()), 1);
+}
+
+void TestSalesCounterScreen::lineValueOfASubCentPrice_data()
+{
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QString>("value"); // the row's subtotal, the sale's subtotal and total
+    // Quantity times price, then rounded once: rounding the price first made 3 x 0.125 R$ 0,39.
+    QTest::newRow("1 x 0.125") << 1 << "R$ 0,13";
+    QTest::newRow("2 x 0.125") << 2 << "R$ 0,25";
+    QTest::newRow("3 x 0.125") << 3 << "R$ 0,38";
+}
+
+void TestSalesCounterScreen::lineValueOfASubCentPrice()
+{
+    QFETCH(int, quantity);
+    QFETCH(QString, value);
+    SalesCounterScreen* view = openCounter(json::dump(Json {
+        {"items", Json::array({{{"id", 1}, {"name", "Grampo"}, {"amount", "0.125"}, {"item_type", "Service"}}})}}));
+    QVERIFY(view);
+    SalesCounterState* state = view->state();
+    state->tapItem(state->cardProducts().front());
+    SaleRowsTable* table = view->rowsTable();
+    for (int i = 1; i < quantity; ++i)
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->partRect(0, SaleRowsDelegate::Part::Plus).center());
+    SaleRowsModel* model = table->rowsModel();
+    QCOMPARE(model->index(0, SaleRowsModel::Quantity).data().toString(), QString::number(quantity));
+    QCOMPARE(model->index(0, SaleRowsModel::Subtotal).data().toString(), value);
+    QCOMPARE(text("subtotalValueLabel"), value);
+    QCOMPARE(text("totalValueLabel"), value);
 }
 
 void TestSalesCounterScreen::comboDetails()

@@ -53,6 +53,16 @@ bool AccessRights::hasAccess(const QString& right)
     return it != accesses.end() && it->is_boolean() && it->get<bool>();
 }
 
+std::function<void()> AccessRights::listen(QObject* context, std::function<void()> callback)
+{
+    // Listeners are called in the order they were added: each forgets the cached map itself, so none reads the
+    // map that was just replaced.
+    return LocalStore::instance().listen(StoreKey::accesses, context, [callback = std::move(callback)] {
+        cache().accesses.reset();
+        callback();
+    });
+}
+
 void AccessRights::resetForTests()
 {
     AccessCache& c = cache();

@@ -232,6 +232,8 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
         m_table->rebuild();
         refreshCard();
     });
+    // The rows' courtesy and discount follow the rights of whoever is signed in; an operator switch stores new ones.
+    AccessRights::listen(m_table, [this] { m_table->rebuild(); });
     connect(m_state, &SalesCounterState::changed, this, &SalesCounterScreen::refreshCard);
     connect(m_state, &SalesCounterState::catalogueChanged, this, &SalesCounterScreen::rebuildGrid);
     connect(m_state, &SalesCounterState::openTabsChanged, this, &SalesCounterScreen::refreshTabsPill);
@@ -594,6 +596,10 @@ void SalesCounterScreen::openTabs() { SalesCounter::openTabsPanel(); }
 void SalesCounterScreen::onRowPart(int part, int row)
 {
     using Part = SaleRowsDelegate::Part;
+    // Asked again at the press, not taken from the buttons as they were drawn.
+    if ((Part(part) == Part::DiscountAction || Part(part) == Part::Courtesy)
+        && !m_state->hasAccess(QStringLiteral("discount_permission")))
+        return;
     switch (Part(part)) {
     case Part::Minus:
         m_state->decreaseQuantity(row);
