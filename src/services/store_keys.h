@@ -27,6 +27,8 @@ inline constexpr QLatin1StringView complementId {"complementID"};
 // Feature keys.
 inline constexpr QLatin1StringView cashierId {"cashierID"}; // the open register, -1 when none
 inline constexpr QLatin1StringView lastSaleId {"idXML"}; // the last posted sale
+// The sale on its way to the back-end, until its outcome is known (app/controllers/pending_sale); removed on sign-out.
+inline constexpr QLatin1StringView pendingSale {"pending_sale"};
 inline constexpr QLatin1StringView salesSourceTabId {"sales_source_tab_id"}; // the tab the counter's sale closes
 inline constexpr QLatin1StringView scheduleRefreshSeconds {"schedule_refresh_interval_seconds"};
 } // namespace StoreKey

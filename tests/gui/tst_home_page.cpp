@@ -568,6 +568,8 @@ void TestHomePage::signOutRemovesOnlyTheTokenAndShowsLogin()
     for (const QString& key : keys)
         LocalStore::instance().set(key, Json(key.toStdString() + "-value"));
     writeAccesses(everyRight());
+    // The record of a sale left on its way goes with the token.
+    LocalStore::instance().set(QStringLiteral("pending_sale"), Json {{"cashier_id", 42}, {"total", "10.00"}});
     m_fixture->setToken(QStringLiteral("tok-123"));
     // "Sair" works offline too.
     Connectivity::instance().setOverrideForTests(false);
@@ -583,6 +585,7 @@ void TestHomePage::signOutRemovesOnlyTheTokenAndShowsLogin()
         QVERIFY2(edit && edit->text().isEmpty(), field);
     }
     QVERIFY(!m_fixture->token().has_value());
+    QVERIFY(!LocalStore::instance().contains(QStringLiteral("pending_sale")));
     for (const QString& key : keys)
         QCOMPARE(LocalStore::instance().value(key), Json(key.toStdString() + "-value"));
     QCOMPARE(LocalStore::instance().value(QStringLiteral("accesses")), everyRight());

@@ -94,8 +94,16 @@ public:
     // happens. A reply lost after the request went out is no refusal: the sale is looked for among the open
     // register's sales first (until the register can be read), and only a sale not found there is false.
     // After an acceptance the rest (closing the source tab, the read-back, the fiscal decision and what it
-    // shows) runs on in the background.
+    // shows) runs on in the background. Nothing is posted (false) for a counter whose sale is on its way or
+    // posted, while a sale left by an earlier run is not looked up yet (it is looked up then), or when the
+    // record of the sale cannot be written to the local store first. A sale whose outcome could not be confirmed
+    // is posted again only after the operator confirms it.
     QCoro::Task<bool> create(SalePosting posting);
+    // The record of a sale left on its way by an earlier run (the program ended mid-post): looked up among the
+    // open register's sales, and the operator told what was found. Nothing when there is none.
+    QCoro::Task<void> checkPendingSale();
+    // While that lookup is on its way, no new sale starts.
+    bool isCheckingPendingSale() const { return m_checkingPending; }
     // Whether that counter's sale is on its way to the back-end, its outcome not known yet.
     bool isPosting(const QObject* counter) const;
     // Whether that counter's sale was posted and not yet replaced by a new one.
@@ -103,12 +111,21 @@ public:
 
     // A failed post whose request may have reached the back-end: the reply went silent, the connection
     // dropped, a gateway gave up waiting. A refusal, or a connection never made, is a plain failure.
+    // A 500, 502 or 503 may come from a proxy or a back-end that stored the sale before it failed: unknown too.
     static bool outcomeUnknown(const std::exception_ptr& error);
     // The id of the posted sale among the register check's sales: same register, not cancelled, same
     // customer, total, items (type, id, quantity) and payments (method, amount); newer than the last sale this
     // client posted before it (ids grow) and not among the sales the counter already knew of. The newest
     // such sale when several match.
     static std::optional<qint64> findPostedSale(const std::vector<CashierCheck>& check, const SalePosting& posting,
+        std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
+    // findPostedSale's answer, and when none: whether the check cannot tell, as a sale that could be this one lists
+    // no items or no payments to compare (the other fields it lists agree).
+    struct PostedSaleSearch {
+        std::optional<qint64> saleId;
+        bool unconfirmable = false;
+    };
+    static PostedSaleSearch searchPostedSale(const std::vector<CashierCheck>& check, const SalePosting& posting,
         std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
     // "Venda concluída!" of the posted sale again; false while its outcome is still on its way.
     bool reopenCompleted();
@@ -169,14 +186,20 @@ private:
         bool hasService = false;
     };
 
-    // After a lost reply: the id found, or none when the register check shows no such sale. answered is false
-    // when the operator never got an answer (the card was taken away).
+    // After a lost reply: the id found, or none when the register check shows no such sale (unconfirmable: or
+    // cannot tell). answered is false when the operator never got an answer (the card was taken away, or put off
+    // where that is offered).
     struct Lookup {
         bool answered = false;
         std::optional<qint64> saleId;
+        bool unconfirmable = false;
     };
-    QCoro::Task<Lookup> lookUpLostSale(
-        SalePosting posting, std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds);
+    // unreadText: what the card says while the register cannot be read; mayPutOff offers "Fechar" beside
+    // "Verificar novamente".
+    QCoro::Task<Lookup> lookUpLostSale(SalePosting posting, std::optional<qint64> lastPostedId,
+        std::vector<qint64> earlierIds, QString unreadText = QString(), bool mayPutOff = false);
+    // The operator's "Enviar novamente" for a sale whose outcome could not be confirmed.
+    QCoro::Task<bool> confirmUnconfirmedRetry();
     QCoro::Task<void> finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId);
     // Closes the source tab, offering "Tentar novamente" while it fails.
     QCoro::Task<void> closeSourceTab(qint64 saleId, qint64 tabId);
@@ -192,6 +215,11 @@ private:
     Unit m_unit;
     QPointer<QObject> m_postingCounter;
     QPointer<QObject> m_postedCounter;
+    // Posts of this run on their way: a record in the store while none is was left by an earlier run.
+    int m_postsOnTheirWay = 0;
+    bool m_checkingPending = false;
+    // The sale (PendingSale::saleJson) whose outcome could not be confirmed: posted again only when confirmed.
+    std::optional<Json> m_unconfirmed;
     std::optional<Completion> m_completion;
     QString m_emailText;
     bool m_sending = false;

@@ -2,6 +2,7 @@
 #include "platform/ui/theme.h"
 
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/pending_sale.h"
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/sale_row_json.h"
@@ -83,6 +84,30 @@ std::optional<qint64> postingLastStoredId()
     const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::lastSaleId));
     return stored ? SaleRowJson::roundedWhole(*stored) : std::nullopt;
 }
+
+// The newest sale id known before a post: what the record of the sale keeps for a lookup after a restart.
+std::optional<qint64> postingLastKnownId(std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
+{
+    std::optional<qint64> newest = lastPostedId;
+    for (qint64 id : earlierIds) {
+        if (!newest || id > *newest)
+            newest = id;
+    }
+    return newest;
+}
+
+// A sale found among the register's sales is the last one posted from here, unless a newer one is already.
+void postingRememberFound(qint64 saleId)
+{
+    const std::optional<qint64> stored = postingLastStoredId();
+    if (stored && *stored >= saleId)
+        return;
+    try {
+        LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(saleId));
+    } catch (const StoreWriteError&) {
+        Log::caught("keeping the id of a sale found among the register's sales");
+    }
+}
 } // namespace
 
 QCoro::Task<bool> SalesController::create(SalePosting posting)
@@ -93,10 +118,37 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
             QStringLiteral("O total da venda não pode ser negativo."), QStringLiteral("Erro na venda"));
         co_return false;
     }
+    // One post for a counter's sale: none while it is on its way, none once it was posted.
+    if (isPosting(posting.counter.data()) || isPosted(posting.counter.data()))
+        co_return false;
     QPointer self {this};
+    // A record that no post of this run wrote: the program ended while that sale was on its way. It is looked up
+    // and told before anything else is posted.
+    if (m_postsOnTheirWay == 0 && PendingSale::present()) {
+        co_await checkPendingSale();
+        co_return false;
+    }
+    // A sale whose outcome could not be confirmed goes again only when the operator says so.
+    if (m_unconfirmed && *m_unconfirmed == PendingSale::saleJson(posting)) {
+        const bool again = co_await confirmUnconfirmedRetry();
+        if (!self || !again)
+            co_return false;
+        m_unconfirmed.reset();
+    }
     // What a lost reply's lookup must not take for this sale: what was there before it went out.
     const std::optional<qint64> lastPostedId = postingLastStoredId();
     std::vector<qint64> earlierIds = postingEarlierIds(posting.counter.data());
+    // The record is in the store before the request leaves, so that a crash from here on is told at the next start.
+    try {
+        PendingSale::write(posting, postingLastKnownId(lastPostedId, earlierIds));
+    } catch (const StoreWriteError& e) {
+        ErrorDialogService::show(QStringLiteral("A venda não foi enviada: não foi possível guardar o registro dela "
+                                                "neste computador. Libere espaço no disco e finalize a venda "
+                                                "novamente."),
+            QStringLiteral("Venda não enviada"), QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    ++m_postsOnTheirWay;
     m_postingCounter = posting.counter;
     Q_EMIT changed();
     std::optional<qint64> saleId;
@@ -112,6 +164,9 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
         failure = std::current_exception();
     }
     if (failure && !outcomeUnknown(failure)) {
+        PendingSale::clear();
+        if (self)
+            --self->m_postsOnTheirWay;
         ErrorDialogService::show(QStringLiteral("Não foi possível realizar a venda!"), QStringLiteral("Erro na venda"),
             UncaughtErrors::messageOf(failure));
         if (self) {
@@ -124,23 +179,40 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
         if (!self)
             co_return false;
         qWarning().noquote()
-            << QStringLiteral("Venda sem resposta do servidor: %1").arg(UncaughtErrors::messageOf(failure));
+            << QStringLiteral("Venda sem confirmação do servidor: %1").arg(UncaughtErrors::messageOf(failure));
         const Lookup lookup = co_await lookUpLostSale(posting, lastPostedId, std::move(earlierIds));
         if (!self)
             co_return false;
         if (!lookup.saleId) {
+            --m_postsOnTheirWay;
             m_postingCounter = nullptr;
-            if (lookup.answered)
-                ErrorDialogService::show(QStringLiteral("O servidor não confirmou a venda, e ela não está entre as "
-                                                        "vendas do caixa: não foi registrada. Confira os pagamentos "
-                                                        "e finalize a venda novamente."),
-                    QStringLiteral("Venda não registrada"));
+            // Not answered: the record stays, and is looked up again before the next post.
+            if (lookup.answered) {
+                PendingSale::clear();
+                if (lookup.unconfirmable) {
+                    m_unconfirmed = PendingSale::saleJson(posting);
+                    ErrorDialogService::show(
+                        QStringLiteral("O servidor não confirmou a venda, e as vendas do caixa não trazem os itens e "
+                                       "os pagamentos para compará-la: não foi possível saber se ela foi registrada. "
+                                       "Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de finalizá-la "
+                                       "novamente."),
+                        QStringLiteral("Venda não confirmada"), UncaughtErrors::messageOf(failure));
+                } else {
+                    ErrorDialogService::show(QStringLiteral("O servidor não confirmou a venda, e ela não está entre "
+                                                            "as vendas do caixa: não foi registrada. Confira os "
+                                                            "pagamentos e finalize a venda novamente."),
+                        QStringLiteral("Venda não registrada"), UncaughtErrors::messageOf(failure));
+                }
+            }
             Q_EMIT changed();
             co_return false;
         }
         saleId = lookup.saleId;
         LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(*saleId));
     }
+    PendingSale::clear();
+    if (self)
+        --self->m_postsOnTheirWay;
     if (!self)
         co_return true;
     m_postingCounter = nullptr;
@@ -159,6 +231,86 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     co_return true;
 }
 
+QCoro::Task<void> SalesController::checkPendingSale()
+{
+    if (m_checkingPending || m_postsOnTheirWay > 0)
+        co_return;
+    const std::optional<PendingSale::Record> record = PendingSale::read();
+    if (!record) {
+        if (PendingSale::present()) {
+            qWarning().noquote() << QStringLiteral("Registro de venda pendente ilegível: removido");
+            PendingSale::clear();
+        }
+        co_return;
+    }
+    QPointer self {this};
+    const QString total = record->posting.total.money();
+    m_checkingPending = true;
+    Q_EMIT changed();
+    const Lookup lookup = co_await lookUpLostSale(record->posting, record->lastKnownId, {},
+        QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e ela pode ter sido registrada. "
+                       "As vendas do caixa precisam ser conferidas antes de uma nova venda, e não foi possível "
+                       "consultá-las.")
+            .arg(total),
+        true);
+    if (!self)
+        co_return;
+    m_checkingPending = false;
+    Q_EMIT changed();
+    // Put off: the record stays, and is looked up again before the next sale is posted.
+    if (!lookup.answered)
+        co_return;
+    PendingSale::clear();
+    QString title;
+    QString text;
+    if (lookup.saleId) {
+        postingRememberFound(*lookup.saleId);
+        title = QStringLiteral("Venda registrada");
+        text = QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada. Ela foi registrada como "
+                              "venda #%2: não a registre novamente.")
+                   .arg(total)
+                   .arg(*lookup.saleId);
+    } else if (lookup.unconfirmable) {
+        m_unconfirmed = PendingSale::saleJson(record->posting);
+        title = QStringLiteral("Venda não confirmada");
+        text = QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e não foi possível "
+                              "confirmar se ela foi registrada: as vendas do caixa não trazem os itens e os "
+                              "pagamentos para compará-la. Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de "
+                              "registrá-la novamente.")
+                   .arg(total);
+    } else {
+        title = QStringLiteral("Venda não registrada");
+        text = QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e ela não está entre as "
+                              "vendas do caixa: não foi registrada. Se ela ainda for devida, registre-a novamente.")
+                   .arg(total);
+    }
+    Navigator::instance().showDialog(DialogCard::message(title, text, QStringLiteral("Entendido"),
+                                         {QStringLiteral("pendingSaleDialog"), QStringLiteral("pendingSaleText"),
+                                             QStringLiteral("pendingSaleButton")}),
+        DialogOptions::fixed());
+}
+
+QCoro::Task<bool> SalesController::confirmUnconfirmedRetry()
+{
+    auto* card = new DialogCard(QStringLiteral("Venda não confirmada"));
+    card->setObjectName(QStringLiteral("unconfirmedRetryDialog"));
+    QLabel* text = selectableText(QStringLiteral("Não foi possível confirmar se esta venda foi registrada. Envie-a "
+                                                 "novamente só depois de conferir que ela não está entre as vendas do "
+                                                 "caixa (POSIÇÃO DO CAIXA): senão, ela será registrada duas vezes."),
+        card);
+    text->setObjectName(QStringLiteral("unconfirmedRetryText"));
+    card->body()->addWidget(text);
+    QPushButton* cancel = card->addButton(
+        QStringLiteral("Cancelar"), QStringLiteral("unconfirmedRetryCancelButton"), DialogCard::ButtonRole::Cancel);
+    QPushButton* again
+        = card->addButton(QStringLiteral("Enviar novamente"), QStringLiteral("unconfirmedRetryConfirmButton"));
+    QObject::connect(cancel, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
+    QObject::connect(again, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
+    const QVariant answer
+        = co_await Navigator::instance().execDialog(card, DialogOptions::underErrors(DialogOptions::fixed()));
+    co_return answer.toBool();
+}
+
 bool SalesController::outcomeUnknown(const std::exception_ptr& error)
 {
     if (!error)
@@ -166,7 +318,8 @@ bool SalesController::outcomeUnknown(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const ApiError& e) {
-        if (e.status() == 504)
+        // A gateway that gave up waiting, or an error page from a proxy or a back-end that may have stored it.
+        if (e.status() == 500 || e.status() == 502 || e.status() == 503 || e.status() == 504)
             return true;
         if (e.kind() == ApiError::Kind::Timeout)
             return true;
@@ -195,6 +348,12 @@ bool SalesController::outcomeUnknown(const std::exception_ptr& error)
 std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierCheck>& check,
     const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
 {
+    return searchPostedSale(check, posting, lastPostedId, earlierIds).saleId;
+}
+
+SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::vector<CashierCheck>& check,
+    const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
+{
     std::vector<PostingItemKey> items;
     for (const SaleRow& row : posting.items)
         items.emplace_back(row.itemType, row.itemId, row.quantity);
@@ -204,6 +363,7 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
         payments.emplace_back(postingText(payment, "payment_method_id"), postingTextCents(payment, "amount"));
     payments = postingSorted(std::move(payments));
 
+    PostedSaleSearch search;
     std::optional<qint64> newest;
     for (const CashierCheck& register_ : check) {
         for (const Json& listed : register_.sales) {
@@ -219,8 +379,13 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
                 continue;
             if (sale.cashierId.value_or(register_.cashier.value_or(-1)) != posting.cashierId)
                 continue;
-            if (sale.status == QLatin1String("CANCELED") || sale.customerId != posting.customerId
-                || Cents::fromReais(sale.total) != posting.total)
+            // What the listed sale does not carry cannot rule it out, nor confirm it.
+            const bool customerListed = listed.contains("customer_id") || !posting.customerId;
+            const bool totalListed = listed.contains("total");
+            const bool itemsListed = !sale.saleItems.empty() || items.empty();
+            const bool paymentsListed = !sale.salePayments.empty() || payments.empty();
+            if (sale.status == QLatin1String("CANCELED") || (customerListed && sale.customerId != posting.customerId)
+                || (totalListed && Cents::fromReais(sale.total) != posting.total))
                 continue;
             std::vector<PostingItemKey> saleItems;
             for (const SaleItem& item : sale.saleItems)
@@ -230,17 +395,25 @@ std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierC
             for (const SalePayment& payment : sale.salePayments)
                 salePayments.emplace_back(
                     payment.paymentMethodId.value_or(QString()).trimmed(), Cents::fromReais(payment.amount));
-            if (postingSorted(std::move(saleItems)) != items || postingSorted(std::move(salePayments)) != payments)
+            if ((itemsListed && postingSorted(std::move(saleItems)) != items)
+                || (paymentsListed && postingSorted(std::move(salePayments)) != payments))
                 continue;
+            if (!customerListed || !totalListed || !itemsListed || !paymentsListed) {
+                search.unconfirmable = true;
+                continue;
+            }
             if (!newest || *sale.id > *newest)
                 newest = sale.id;
         }
     }
-    return newest;
+    search.saleId = newest;
+    if (newest)
+        search.unconfirmable = false;
+    return search;
 }
 
-QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
-    SalePosting posting, std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds)
+QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting posting,
+    std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds, QString unreadText, bool mayPutOff)
 {
     QPointer self {this};
     for (;;) {
@@ -253,15 +426,19 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
         }
         if (!self)
             co_return Lookup {};
-        if (!failure)
-            co_return Lookup {true, findPostedSale(check, posting, lastPostedId, earlierIds)};
+        if (!failure) {
+            const PostedSaleSearch search = searchPostedSale(check, posting, lastPostedId, earlierIds);
+            co_return Lookup {true, search.saleId, search.unconfirmable};
+        }
 
         // Posting again before the register was read could charge the customer twice.
         auto* card = new DialogCard(QStringLiteral("Venda não confirmada"));
         card->setObjectName(QStringLiteral("unconfirmedSaleDialog"));
-        QLabel* text = selectableText(QStringLiteral("O servidor não respondeu ao registro da venda, que pode ter sido "
-                                                     "registrada. As vendas do caixa precisam ser conferidas antes de "
-                                                     "uma nova tentativa, e não foi possível consultá-las."),
+        QLabel* text = selectableText(unreadText.isEmpty()
+                ? QStringLiteral("O servidor não respondeu ao registro da venda, que pode ter sido "
+                                 "registrada. As vendas do caixa precisam ser conferidas antes de "
+                                 "uma nova tentativa, e não foi possível consultá-las.")
+                : unreadText,
             card);
         text->setObjectName(QStringLiteral("unconfirmedSaleText"));
         card->body()->addWidget(text);
@@ -269,12 +446,18 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
         details->setObjectName(QStringLiteral("unconfirmedSaleDetails"));
         details->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::grey600)));
         card->body()->addWidget(details);
+        if (mayPutOff) {
+            QPushButton* later = card->addButton(
+                QStringLiteral("Fechar"), QStringLiteral("unconfirmedSaleCloseButton"), DialogCard::ButtonRole::Cancel);
+            QObject::connect(
+                later, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
+        }
         QPushButton* retry
             = card->addButton(QStringLiteral("Verificar novamente"), QStringLiteral("unconfirmedSaleRetryButton"));
         QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
         const QVariant again
             = co_await Navigator::instance().execDialog(card, DialogOptions::underErrors(DialogOptions::fixed()));
-        // Taken away by a change of route: nobody is left to ask.
+        // Taken away by a change of route (nobody is left to ask), or put off.
         if (!self || !again.toBool())
             co_return Lookup {};
     }

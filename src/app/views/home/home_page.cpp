@@ -1,5 +1,6 @@
 #include "app/views/home/home_page.h"
 
+#include "app/controllers/pending_sale.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
 #include "app/helpers/unit_colors.h"
@@ -479,13 +480,15 @@ QCoro::Task<void> HomePage::signOut()
     control.show();
     control.focus();
     try {
-        // Only the token goes: every other key of the sign-in state stays until the next sign-in.
+        // Only the token and the record of a sale left on its way go: every other key of the sign-in state stays
+        // until the next sign-in.
         co_await ApiService::removeSessionToken();
     } catch (...) {
         if (self)
             self->m_signingOut = false;
         throw; // the operator sees why and stays signed in
     }
+    PendingSale::clear();
     if (!self)
         co_return;
     Navigator::instance().replaceAllNamed(Routes::login);

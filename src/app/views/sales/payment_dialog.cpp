@@ -68,6 +68,13 @@ AppIcons::Icon paymentIcon(const QString& name)
     return AppIcons::Icon::Wallet;
 }
 
+// The dialogs alive, so that a counter opens one at a time.
+std::vector<PaymentDialog*>& paymentDialogs()
+{
+    static std::vector<PaymentDialog*> dialogs;
+    return dialogs;
+}
+
 void paymentClear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -98,6 +105,22 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     , m_finalize(new QPushButton(QStringLiteral("Finalizar Venda"), this))
 {
     setObjectName(QStringLiteral("salesModal"));
+    paymentDialogs().push_back(this);
+    // Its counter's sale reset (emptied) or posted by another way, or the counter gone: this dialog's rows are no
+    // longer a sale to post.
+    if (auto* counter = qobject_cast<SalesCounterState*>(m_sale.counter.data())) {
+        m_hadCounter = true;
+        connect(counter, &SalesCounterState::rowsChanged, this, [this, counter] {
+            if (counter->rows().empty())
+                voidSale();
+        });
+        // Gone with its screen: whatever took the screen away takes the dialog too.
+        connect(counter, &QObject::destroyed, this, [this] { m_void = true; });
+        connect(&SalesController::shared(), &SalesController::changed, this, [this] {
+            if (SalesController::shared().isPosted(m_sale.counter.data()))
+                voidSale();
+        });
+    }
     // The counter's totals, as the operator saw them; a charge that brings none is summed by the same rule.
     if (m_sale.rows.is_array()) {
         for (const Json& row : m_sale.rows)
@@ -205,13 +228,40 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     spawn(fetchPaymentMethods());
 }
 
-PaymentDialog::~PaymentDialog() { disconnect(m_value, nullptr, this, nullptr); }
+PaymentDialog::~PaymentDialog()
+{
+    std::erase(paymentDialogs(), this);
+    disconnect(m_value, nullptr, this, nullptr);
+}
+
+PaymentDialog* PaymentDialog::shownFor(const QObject* counter)
+{
+    for (PaymentDialog* dialog : paymentDialogs()) {
+        const OverlayLayer* layer = OverlayLayer::containing(dialog);
+        if (counter && dialog->m_sale.counter == counter && !dialog->m_void && (!layer || !layer->isClosed()))
+            return dialog;
+    }
+    return nullptr;
+}
+
+void PaymentDialog::voidSale()
+{
+    // The post on its way finishes as it would: its outcome closes the dialog or keeps it for another try.
+    if (m_finalizing)
+        return;
+    m_void = true;
+    updateFooter();
+    closeCard();
+}
 
 void PaymentDialog::open(SalesCounterState& state, qint64 cashierId)
 {
     SalesController& controller = SalesController::shared();
-    // Its rows are on their way to the back-end already.
-    if (controller.isPosting(&state))
+    // Its rows are on their way to the back-end already, or a sale left by an earlier run is being looked up.
+    if (controller.isPosting(&state) || controller.isCheckingPendingSale())
+        return;
+    // One payment dialog per counter: a press while one is shown does nothing.
+    if (shownFor(&state))
         return;
     if (controller.isPosted(&state)) {
         controller.reopenCompleted();
@@ -517,7 +567,7 @@ void PaymentDialog::updateFooter()
     closeButton()->setEnabled(!m_finalizing);
     m_cardsBox->setEnabled(!m_finalizing);
     m_value->setReadOnly(m_finalizing);
-    m_finalize->setEnabled(m_remaining <= Cents(1) && !m_finalizing);
+    m_finalize->setEnabled(m_remaining <= Cents(1) && !m_finalizing && !m_void);
     m_finalize->setText(m_finalizing ? QStringLiteral("Finalizando...") : QStringLiteral("Finalizar Venda"));
     m_finalize->setIcon(m_finalizing
             ? QIcon()
@@ -526,8 +576,13 @@ void PaymentDialog::updateFooter()
 
 QCoro::Task<void> PaymentDialog::finalize()
 {
-    if (m_finalizing || m_remaining > Cents(1))
+    if (m_finalizing || m_remaining > Cents(1) || m_void)
         co_return;
+    // Rows posted already (by another dialog) are never posted again.
+    if (SalesController::shared().isPosted(m_sale.counter.data())) {
+        voidSale();
+        co_return;
+    }
     m_finalizing = true;
     updateFooter();
     QPointer self {this};
@@ -552,9 +607,13 @@ QCoro::Task<void> PaymentDialog::finalize()
     if (!self)
         co_return;
     if (!posted) {
-        // Refused: the payments stay for another try.
+        // Refused: the payments stay for another try, unless the counter's sale went meanwhile.
         m_finalizing = false;
         updateFooter();
+        const auto* counter = qobject_cast<const SalesCounterState*>(m_sale.counter.data());
+        if ((m_hadCounter && !counter) || SalesController::shared().isPosted(counter)
+            || (counter && counter->rows().empty()))
+            voidSale();
         co_return;
     }
     if (m_onFinished)

@@ -43,6 +43,8 @@ public:
 
     // The counter's "Realizar Pagamento": "Venda concluída!" again for a sale already posted, else this dialog.
     static void open(SalesCounterState& state, qint64 cashierId);
+    // The payment dialog shown over that counter's sale; none when there is none.
+    static PaymentDialog* shownFor(const QObject* counter);
 
     // A method card is enabled for the typed amount (cents) against what is left.
     static bool cardEnabled(const QString& methodName, qint64 typedCents, qint64 remainingCents);
@@ -68,6 +70,8 @@ protected:
 private:
     QCoro::Task<void> fetchPaymentMethods();
     QCoro::Task<void> finalize();
+    // Marks the dialog void and closes it, unless its own post is on its way.
+    void voidSale();
     void handlePayment(const PaymentMethod& method, bool cash);
     Cents typedCents() const;
     void selectAllLater();
@@ -90,6 +94,9 @@ private:
     std::vector<Json> m_payments;
     std::vector<PaymentMethod> m_methods;
     bool m_finalizing = false;
+    // Its counter's sale was posted or reset, or the counter is gone: this dialog never posts.
+    bool m_void = false;
+    bool m_hadCounter = false;
 
     QLineEdit* m_value;
     QWidget* m_cardsBox;

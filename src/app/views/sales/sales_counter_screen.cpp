@@ -1,5 +1,6 @@
 #include "app/views/sales/sales_counter_screen.h"
 
+#include "app/controllers/sales_controller.h"
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
@@ -250,6 +251,8 @@ void SalesCounterScreen::showEvent(QShowEvent* event)
         return;
     m_started = true;
     m_state->start();
+    // A sale left on its way when the program last ended is told before a new one starts.
+    spawn(SalesController::shared().checkPendingSale());
     refreshTabsPill();
 }
 
@@ -576,14 +579,21 @@ void SalesCounterScreen::openPayment()
         Navigator::instance().showDialog(card);
         return;
     }
+    // One payment run at a time: a press while the register check is awaited does nothing.
+    if (m_paymentPending)
+        return;
     spawn(runPayment());
 }
 
 QCoro::Task<void> SalesCounterScreen::runPayment()
 {
     LifetimeGuard self {this};
+    m_paymentPending = true;
     const bool checked = co_await m_state->ensureCashierCheck();
-    if (self.gone() || !checked)
+    if (self.gone())
+        co_return;
+    self->m_paymentPending = false;
+    if (!checked)
         co_return;
     if (openers().payment)
         openers().payment(*self->m_state, self->m_state->cashierCheck().front().cashier.value_or(-1));

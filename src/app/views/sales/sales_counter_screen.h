@@ -93,4 +93,6 @@ private:
     std::optional<bool> m_shownChosen;
     std::optional<bool> m_shownDiscounted;
     bool m_started = false;
+    // "Realizar Pagamento" waits on the register check.
+    bool m_paymentPending = false;
 };
