@@ -249,7 +249,7 @@ void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
     QCOMPARE(row.subtotal, 25.0);
     QCOMPARE(row.discountReason, QStringLiteral("promoção"));
     QCOMPARE(state->customerDetails()["balance"], Json(5000));
-    QCOMPARE(state->totalPriceCents(), qint64(2500));
+    QCOMPARE(state->totalCents(), qint64(2500));
     delete m_root; // before the back-end it talks to
     ControllerRegistry::instance().clearForTests();
     AccessRights::resetForTests();

@@ -94,9 +94,12 @@ void TestJsonRead::wholeNumbersInsideQint64()
 {
     QFETCH(QString, value);
     QFETCH(std::optional<qint64>, read);
-    QCOMPARE(json::int64OfNumber(json::parse(value)), read);
-    QCOMPARE(json::int64OfReal(std::numeric_limits<double>::quiet_NaN()), std::optional<qint64>());
-    QCOMPARE(json::int64OfReal(std::numeric_limits<double>::infinity()), std::optional<qint64>());
+    const std::optional<qint64> got = json::int64OfNumber(json::parse(value));
+    QCOMPARE(got.has_value(), read.has_value());
+    if (read)
+        QCOMPARE(*got, *read);
+    QVERIFY(!json::int64OfReal(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!json::int64OfReal(std::numeric_limits<double>::infinity()));
 }
 
 void TestJsonRead::realTenIsWrittenWithItsPoint()
