@@ -4,6 +4,8 @@
 
 Cents Cents::fromReais(double amount) { return Cents(Format::cents(amount)); }
 
+Cents Cents::lineGross(qint64 quantity, double unitPrice) { return fromReais(double(quantity) * unitPrice); }
+
 Cents Cents::fromTyped(const QString& text) { return fromReais(Format::readTypedMoney(text)); }
 
 double Cents::reais() const { return Format::fromCents(m_count); }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <compare>
+#include <limits>
 
 // An amount of money as a whole number of cents, so sums and comparisons never meet a real (0.1 + 0.2 is 30
 // cents). Made from reais and typed text by Format's rules, and written out through Format.
@@ -29,15 +30,26 @@ public:
     // "1234.56": the amount as text for the back-end.
     QString wire() const;
 
-    constexpr Cents operator-() const { return Cents(-m_count); }
+    // A line's value, quantity x unit price: multiplied as given, then rounded once by fromReais' rule (3 x 0,125 is
+    // 0,38). Every screen and the posting take a line's value from here.
+    static Cents lineGross(qint64 quantity, double unitPrice);
+
+    // Sums stop at the ends of qint64 instead of wrapping: a sum that far out is wrong either way, but never
+    // turns into an amount of the other sign.
+    constexpr Cents operator-() const
+    {
+        return Cents(m_count == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : -m_count);
+    }
     constexpr Cents& operator+=(Cents other)
     {
-        m_count += other.m_count;
+        if (__builtin_add_overflow(m_count, other.m_count, &m_count))
+            m_count = other.m_count < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
         return *this;
     }
     constexpr Cents& operator-=(Cents other)
     {
-        m_count -= other.m_count;
+        if (__builtin_sub_overflow(m_count, other.m_count, &m_count))
+            m_count = other.m_count > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
         return *this;
     }
     friend constexpr Cents operator+(Cents a, Cents b) { return a += b; }

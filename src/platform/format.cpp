@@ -13,14 +13,6 @@
 
 namespace {
 
-// Whole cents, rounded half away from zero; anything that is not a finite amount counts as 0.
-qint64 toCents(double amount)
-{
-    if (!std::isfinite(amount))
-        return 0;
-    return std::llround(amount * 100.0);
-}
-
 QString groupThousands(const QString& digits)
 {
     QString out;
@@ -41,7 +33,7 @@ std::optional<std::pair<bool, QString>> formatMoneyDigits(double amount)
 {
     if (std::isfinite(amount) && std::fabs(amount) >= Format::maxMoney)
         return std::nullopt;
-    const qint64 cents = toCents(amount);
+    const qint64 cents = Format::cents(amount);
     const quint64 magnitude = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
     const QString whole = groupThousands(QString::number(magnitude / 100));
     const QString fraction = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
@@ -209,7 +201,9 @@ QString Format::wireCents(qint64 cents)
     return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') + fraction;
 }
 
-QString Format::moneyPoint(double amount) { return QStringLiteral("R$ ") + wireCents(cents(amount)); }
+QString Format::moneyPoint(double amount) { return moneyPointCents(cents(amount)); }
+
+QString Format::moneyPointCents(qint64 cents) { return QStringLiteral("R$ ") + wireCents(cents); }
 
 QString Format::relativeTime(const QDateTime& time)
 {

@@ -57,6 +57,7 @@ QString moneyFieldCents(qint64 cents);
 QString wireCents(qint64 cents);
 // "R$ 1234.50": the tabs' own money form, two decimals, decimal point, no grouping.
 QString moneyPoint(double amount);
+QString moneyPointCents(qint64 cents);
 
 // The age of a moment against Clock::now(), in whole units cut toward zero: "agora" under a minute and for any
 // moment ahead, then "5min", "3h", "2d". Empty for an invalid moment.

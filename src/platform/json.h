@@ -96,6 +96,29 @@ inline std::optional<qint64> int64Of(const Json& v)
     return v.get<qint64>();
 }
 
+// A real that is a whole number inside qint64; none for a fraction, NaN, infinity or anything at or beyond 2^63
+// either way, where the conversion would be undefined.
+inline std::optional<qint64> int64OfReal(double value)
+{
+    if (!std::isfinite(value) || value != std::trunc(value))
+        return std::nullopt;
+    // 2^63 is a real exactly; every whole real strictly inside (-2^63 - 1, 2^63) converts.
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(value);
+}
+
+// Any JSON number that is a whole count inside qint64 (7 or 7.0); none for another kind, a fraction or a value
+// beyond qint64.
+inline std::optional<qint64> int64OfNumber(const Json& v)
+{
+    if (v.is_number_integer())
+        return int64Of(v);
+    if (v.is_number_float())
+        return int64OfReal(v.get<double>());
+    return std::nullopt;
+}
+
 // Integers only: a real such as 1.0 is a different kind and fails, and so does an integer beyond qint64.
 inline std::optional<qint64> optInt(const Json& j, const char* k)
 {

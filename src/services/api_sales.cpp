@@ -52,12 +52,8 @@ qint64 salesLengthOf(const Json& reply, qint64 pageSize)
     const Json value = valueOf(reply, "sales_length");
     if (value.is_number_integer())
         return json::int64Of(value).value_or(pageSize);
-    if (value.is_number_float()) {
-        const double whole = std::trunc(value.get<double>());
-        if (std::isfinite(whole) && std::fabs(whole) < 9.0e18)
-            return qint64(whole);
-        return pageSize;
-    }
+    if (value.is_number_float())
+        return json::int64OfReal(std::trunc(value.get<double>())).value_or(pageSize);
     if (value.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
@@ -204,11 +200,9 @@ QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint6
     try {
         const Json parsed = reply.json();
         const Json id = valueOf(parsed, "id");
-        if (id.is_number_integer())
-            saleId = id.get<qint64>();
-        else if (id.is_number_float() && std::isfinite(id.get<double>())
-            && id.get<double>() == std::floor(id.get<double>()))
-            saleId = qint64(id.get<double>());
+        // A number outside qint64 is no id: the sale stays unknown rather than asked for under a wrapped one.
+        if (id.is_number())
+            saleId = json::int64OfNumber(id);
         else if (id.is_string()) {
             bool ok = false;
             const qint64 read = QString::fromStdString(id.get<std::string>()).trimmed().toLongLong(&ok);

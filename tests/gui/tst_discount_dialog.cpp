@@ -1,9 +1,16 @@
-#include "app/helpers/row_discount.h"
+#include "app/controllers/sales_counter_state.h"
+#include "app/helpers/access_rights.h"
+#include "app/helpers/route_names.h"
 #include "app/views/sales/discount_dialog.h"
 #include "app/views/sales/discount_share_bar.h"
+#include "app/views/sales/sale_rows_table.h"
+#include "app/views/sales/sales_counter_screen.h"
+#include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "services/store_keys.h"
 #include "support/gui_helpers.h"
+#include "support/test_helpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -195,17 +202,40 @@ void TestDiscountDialog::closingOtherwiseCallsNothing()
 
 void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
 {
+    BackendFixture fixture;
+    fixture.signIn(QStringLiteral("tok"), 1);
+    AccessRights::resetForTests();
+    ControllerRegistry::instance().clearForTests();
+    LocalStore::instance().set(QString(StoreKey::accesses), Json {{"discount_permission", true}});
+    fixture.backend.onJson("GET", QStringLiteral("/items"), 200,
+        {{"items",
+            Json::array({{{"id", 1}, {"name", "Corte"}, {"amount", "30.00"}, {"item_type", "Service"},
+                {"courtesy_id", nullptr}}})}});
+    fixture.backend.onJson("GET", QStringLiteral("/cashiers/check"), 200,
+        {{"cashier", 42}, {"entries", Json::array()}, {"sales", Json::array()}});
+    fixture.backend.onJson("GET", QStringLiteral("/customers/5"), 200,
+        {{"customer", {{"id", 5}, {"balance", 5000}, {"design_count", 3}}}});
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    auto* screen = m_root->findChild<SalesCounterScreen*>();
+    QVERIFY(screen);
+    SalesCounterState* state = screen->state();
+    QTRY_VERIFY(!state->cardProducts().empty() && !state->cashierCheck().empty());
+    state->handleSelectedCustomer(5, QStringLiteral("Ana"));
+    QTRY_VERIFY(state->customerDetails().contains("balance"));
+
     // One point press on 1 x 30.00 took 4000 points for 10.00 off. Typing 5,00 used to keep the 4000 points
     // spent on the row (and posted as used) while the customer got only the 5.00.
-    Json row = {{"name", "Corte"}, {"quantity", 1}, {"amount", 30.0}, {"discount", 10.0}, {"subtotal", 20.0},
-        {"point", 4000}, {"discount_reason", ""}};
-    Json customer = {{"balance", 1000}, {"design_count", 3}};
-    auto* dialog = new DiscountDialog([&](double value) { RowDiscount::setDiscount(row, customer, value); },
-        [&](double) { RowDiscount::recomputeSubtotal(row); },
-        [&](const QString& reason) { RowDiscount::setReason(row, reason); }, row["discount"].get<double>(), 30.0,
-        QString());
+    state->tapItem(state->cardProducts().front());
+    state->applyPoints(0);
+    QCOMPARE(state->customerDetails()["balance"], Json(1000));
+    SaleRowsTable* table = screen->rowsTable();
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, {}, table->partRect(0, SaleRowsDelegate::Part::DiscountAction).center());
+    QTRY_VERIFY(!GuiHelpers::layersWith(QStringLiteral("discountDialog")).isEmpty());
+    auto* dialog
+        = qobject_cast<DiscountDialog*>(GuiHelpers::layersWith(QStringLiteral("discountDialog")).first()->content());
+    QVERIFY(dialog);
     QPointer<DiscountDialog> guard = dialog;
-    Navigator::instance().showDialog(dialog);
     QTRY_VERIFY(dialog->valueEdit()->hasSelectedText());
     QCOMPARE(dialog->valueEdit()->text(), QStringLiteral("10,00"));
     QTest::keyClicks(dialog->valueEdit(), QStringLiteral("500"));
@@ -213,11 +243,16 @@ void TestDiscountDialog::typedDiscountReplacesAPointDiscount()
     dialog->applyButton()->click();
     QTRY_VERIFY(!guard);
 
-    QCOMPARE(row["discount"].get<double>(), 5.0);
-    QCOMPARE(row["point"].get<qint64>(), qint64(0));
-    QCOMPARE(row["subtotal"].get<double>(), 25.0);
-    QCOMPARE(QString::fromStdString(row["discount_reason"].get<std::string>()), QStringLiteral("promoção"));
-    QCOMPARE(customer["balance"].get<qint64>(), qint64(5000));
+    const SaleRow& row = state->rows().front();
+    QCOMPARE(row.discount, 5.0);
+    QCOMPARE(row.point, qint64(0));
+    QCOMPARE(row.subtotal, 25.0);
+    QCOMPARE(row.discountReason, QStringLiteral("promoção"));
+    QCOMPARE(state->customerDetails()["balance"], Json(5000));
+    QCOMPARE(state->totalCents(), qint64(2500));
+    delete m_root; // before the back-end it talks to
+    ControllerRegistry::instance().clearForTests();
+    AccessRights::resetForTests();
 }
 
 void TestDiscountDialog::limitIsComparedInCents_data()

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void cleanup();
     void showsTheTabWithPointMoney_data();
     void showsTheTabWithPointMoney();
+    void totalIsTheSumOfTheLinesInCents();
     void savePatchesWhatIsPresent_data();
     void savePatchesWhatIsPresent();
     void itemChangesArriveInOrderThenTheTabRefreshes();
@@ -272,6 +273,30 @@ void TestEditTabDialog::showsTheTabWithPointMoney()
     }
     QCOMPARE(in<QLabel>(shown, "entrySubtotalLabel")->text(), subtotal);
     QCOMPARE(child<QLabel>(dialog, "totalLabel")->text(), total);
+}
+
+void TestEditTabDialog::totalIsTheSumOfTheLinesInCents()
+{
+    // The total used to be summed in reals, 0.25 for two lines shown as 0.13 each.
+    Order order = editTabOrder();
+    for (OrderItem& line : order.items) {
+        line.price = 0.125;
+        line.quantity = 1;
+    }
+    EditTabDialog::show(editTabCatalog(), order, [] {});
+    const QList<OverlayLayer*> layers = layersWith(QStringLiteral("editTabDialog"));
+    QVERIFY(!layers.isEmpty());
+    auto* dialog = qobject_cast<EditTabDialog*>(layers.last()->content());
+    QCOMPARE(in<QLabel>(cards(dialog).at(0), "entrySubtotalLabel")->text(), QStringLiteral("R$ 0.13"));
+    QCOMPARE(in<QLabel>(cards(dialog).at(1), "entrySubtotalLabel")->text(), QStringLiteral("R$ 0.13"));
+    QCOMPARE(child<QLabel>(dialog, "totalLabel")->text(), QStringLiteral("TOTAL: R$ 0.26"));
+    // A line's value is its quantity times its price, rounded once: 3 x 0.125 is 0.38.
+    auto* quantity = in<QLineEdit>(cards(dialog).at(0), "entryQuantityEdit");
+    quantity->selectAll();
+    quantity->del();
+    QTest::keyClicks(quantity, QStringLiteral("3"));
+    QCOMPARE(in<QLabel>(cards(dialog).at(0), "entrySubtotalLabel")->text(), QStringLiteral("R$ 0.38"));
+    QCOMPARE(child<QLabel>(dialog, "totalLabel")->text(), QStringLiteral("TOTAL: R$ 0.51"));
 }
 
 void TestEditTabDialog::savePatchesWhatIsPresent_data()

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void statusDecidesWhatCanBeDone_data();
     void statusDecidesWhatCanBeDone();
     void linesAndTotalAreShownAsSent();
+    void lineValueIsRoundedOnce();
     void itemButtonsSendOneRequest_data();
     void itemButtonsSendOneRequest();
     void addedItemComesFromThePicker();
@@ -267,6 +268,18 @@ void TestOrderDetails::linesAndTotalAreShownAsSent()
     QCOMPARE(child<QLabel>(bare, "orderNoItemsLabel")->text(), QStringLiteral("Nenhum item na comanda"));
     QVERIFY(bare->findChildren<QWidget*>(QStringLiteral("orderItemRow")).isEmpty());
     QCOMPARE(child<QLabel>(bare, "orderUpdatedLabel")->text(), QStringLiteral("Atualizado: 05/03/2025 14:00 · agora"));
+}
+
+void TestOrderDetails::lineValueIsRoundedOnce()
+{
+    // Used to round the price first: 3 x 0.13 = 0.39, where the counter and the new tab show 0.38.
+    Json tab = tabJson();
+    tab["tab_items"][0]["price"] = 0.125;
+    OrderDetailsDialog* dialog = open(tab);
+    QVERIFY(dialog);
+    QCOMPARE(itemText(dialog, 0, "orderItemPriceLabel"), QStringLiteral("R$ 0,13"));
+    QCOMPARE(itemText(dialog, 0, "orderItemSubtotalLabel"), QStringLiteral("R$ 0,38"));
+    OverlayLayer::closeContaining(dialog);
 }
 
 void TestOrderDetails::itemButtonsSendOneRequest_data()

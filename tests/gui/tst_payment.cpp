@@ -375,7 +375,7 @@ void TestPayment::creditCardPayment()
     credit->confirmButton()->click();
     QTRY_VERIFY(layersWith(QStringLiteral("creditDialog")).isEmpty());
     QCOMPARE(modal->payments().size(), size_t(1));
-    const Json& payment = modal->payments().front();
+    const Json payment = modal->payments().front();
     QCOMPARE(payment["payment_method_id"], Json("3"));
     QCOMPARE(payment["amount"], Json("150.00"));
     QCOMPARE(payment["parcels"], Json("3"));

@@ -221,6 +221,17 @@ void TestProfessionalReports::salesRowsAndTotals_data()
                "Bia|0|" + brl("0,20") + "|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("0,20"),
                "TOTAL|3|" + brl("0,30") + "|" + brl("0,01") + "|" + brl("0,10") + "|" + brl("0,31")}
         << false;
+    // Used to overflow the TOTAL count: a count that no longer fits leaves its row out of the sums.
+    QTest::newRow("counts beyond what a sum holds")
+        << QByteArray(R"([{"professional_name":"Ana","sales_count":9223372036854775807,"products_total":1.0,
+                         "services_total":0.0,"products_services_total":1.0},
+                        {"professional_name":"Bia","sales_count":1,"products_total":2.0,"services_total":0.0,
+                         "products_services_total":2.0}])")
+        << QStringList {"Ana|9223372036854775807|" + brl("1,00") + "|" + brl("0,00") + "|" + brl("0,00") + "|"
+                   + brl("1,00"),
+               "Bia|1|" + brl("2,00") + "|" + brl("0,00") + "|" + brl("2,00") + "|" + brl("2,00"),
+               "TOTAL|9223372036854775807|" + brl("1,00") + "|" + brl("0,00") + "|" + brl("0,00") + "|" + brl("1,00")}
+        << true;
 }
 
 void TestProfessionalReports::salesRowsAndTotals()

@@ -287,6 +287,13 @@ void TestSalesCounterScreen::customerChips_data()
     QTest::newRow("no designs, unreadable birthdate")
         << QByteArray(R"({"customer": {"id": 5, "balance": 4000, "birthdate": "ontem"}})") << "4000 pontos"
         << "Faltam 10 designs para a cortesia  " << false;
+    // Used to be cast out of range; a count no integer holds is unreadable, so none.
+    QTest::newRow("designs beyond any count")
+        << QByteArray(R"({"customer": {"id": 5, "balance": 1, "design_count": 1e300}})") << "1 pontos"
+        << "Faltam 10 designs para a cortesia  " << false;
+    QTest::newRow("designs below any count")
+        << QByteArray(R"({"customer": {"id": 5, "balance": 1, "design_count": -9.3e18}})") << "1 pontos"
+        << "Faltam 10 designs para a cortesia  " << false;
 }
 
 void TestSalesCounterScreen::customerChips()

@@ -123,6 +123,7 @@ private Q_SLOTS:
     void salesInfoFooter();
     void salesInfoLabels_data();
     void salesInfoLabels();
+    void itemSubtotalIsRoundedOnce();
     void consultNfseOpensOnlyWebLinks_data();
     void consultNfseOpensOnlyWebLinks();
     void shareOpensTheMessagingLink();
@@ -451,6 +452,17 @@ void TestSalesRecords::salesInfoLabels()
         GuiHelpers::child<QLabel>(&info, "paymentRow0_0")->text(), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(), QStringLiteral("R$ 10,00"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, (block + QStringLiteral("Label")).toLatin1().constData())->text(), label);
+}
+
+void TestSalesRecords::itemSubtotalIsRoundedOnce()
+{
+    // Used to round the price first: 3 x 0.13 - 0.10 = 0.29, where the sale was made as 0.38 - 0.10.
+    Json item = productItem();
+    item["quantity"] = 3;
+    item["amount"] = "0.125";
+    item["discount"] = "0.10";
+    SaleDetailsDialog info({Sale::fromJson(saleJson(Json::array({item})))});
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 0,28"));
 }
 
 void TestSalesRecords::consultNfseOpensOnlyWebLinks_data()

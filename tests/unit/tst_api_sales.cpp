@@ -249,6 +249,14 @@ void TestApiSales::acceptedPostWithoutReadableId_data()
     QTest::newRow("no id") << QByteArray(R"({"status":"DONE"})") << std::optional<qint64>();
     QTest::newRow("id as text") << QByteArray(R"({"id":"456"})") << std::optional<qint64>(456);
     QTest::newRow("empty") << QByteArray() << std::optional<qint64>();
+    QTest::newRow("whole real") << QByteArray(R"({"id":456.0})") << std::optional<qint64>(456);
+    QTest::newRow("fraction") << QByteArray(R"({"id":456.5})") << std::optional<qint64>();
+    // Used to be cast out of range: "Venda #-9223372036854775808" and a GET of that sale.
+    QTest::newRow("real beyond qint64") << QByteArray(R"({"id":9.3e18})") << std::optional<qint64>();
+    QTest::newRow("real below qint64") << QByteArray(R"({"id":-9.3e18})") << std::optional<qint64>();
+    QTest::newRow("largest real") << QByteArray(R"({"id":1e308})") << std::optional<qint64>();
+    QTest::newRow("integer beyond unsigned") << QByteArray(R"({"id":92233720368547758070})") << std::optional<qint64>();
+    QTest::newRow("integer beyond qint64") << QByteArray(R"({"id":9223372036854775808})") << std::optional<qint64>();
 }
 
 // A 200 means the sale exists: whatever its body, posting must not raise (a retry would post it twice).

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void madeAndWritten_data();
     void madeAndWritten();
     void sumsAndComparesWithoutReals();
+    void sumsStopAtTheEndsInsteadOfWrapping_data();
+    void sumsStopAtTheEndsInsteadOfWrapping();
 };
 
 void TestCents::madeAndWritten_data()
@@ -91,6 +93,28 @@ void TestCents::sumsAndComparesWithoutReals()
     QVERIFY(Cents::fromReais(0.1) + Cents::fromReais(0.2) == Cents::fromReais(0.3));
     QVERIFY(Cents::fromTyped("10,00") - Cents::fromReais(0.01) < Cents(1000));
     QCOMPARE((-Cents(150)).count(), qint64(-150));
+}
+
+void TestCents::sumsStopAtTheEndsInsteadOfWrapping_data()
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    QTest::addColumn<Cents>("sum");
+    QTest::addColumn<qint64>("count");
+    // Two tab lines of 1e15 used to wrap to "-R$ 69.467.440.737.095.516,16".
+    QTest::newRow("two large lines") << Cents(3'500'000'000'000'000'000) + Cents(8'000'000'000'000'000'000) << most;
+    QTest::newRow("one past the top") << Cents(most) + Cents(1) << most;
+    QTest::newRow("one past the bottom") << Cents(least) - Cents(1) << least;
+    QTest::newRow("taking the bottom away") << Cents(0) - Cents(least) << most;
+    QTest::newRow("the bottom turned") << -Cents(least) << most;
+    QTest::newRow("within") << Cents(most) - Cents(1) << most - 1;
+}
+
+void TestCents::sumsStopAtTheEndsInsteadOfWrapping()
+{
+    QFETCH(Cents, sum);
+    QFETCH(qint64, count);
+    QCOMPARE(sum.count(), count);
 }
 
 QTEST_GUILESS_MAIN(TestCents)

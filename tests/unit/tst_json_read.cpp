@@ -2,12 +2,16 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestJsonRead : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void kindsAreTold_data();
     void kindsAreTold();
+    void wholeNumbersInsideQint64_data();
+    void wholeNumbersInsideQint64();
     void realTenIsWrittenWithItsPoint();
     void nestingBeyondTheLimitIsRefusedWhileReading_data();
     void nestingBeyondTheLimitIsRefusedWhileReading();
@@ -63,6 +67,39 @@ void TestJsonRead::kindsAreTold()
         read = false;
     }
     QCOMPARE(read, ok);
+}
+
+void TestJsonRead::wholeNumbersInsideQint64_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<std::optional<qint64>>("read");
+    QTest::newRow("integer") << "42" << std::optional<qint64>(42);
+    QTest::newRow("whole real") << "42.0" << std::optional<qint64>(42);
+    QTest::newRow("negative whole real") << "-7.0" << std::optional<qint64>(-7);
+    QTest::newRow("fraction") << "42.5" << std::optional<qint64>();
+    QTest::newRow("largest integer") << "9223372036854775807" << std::optional<qint64>(9223372036854775807);
+    QTest::newRow("unsigned beyond qint64") << "9223372036854775808" << std::optional<qint64>();
+    QTest::newRow("2^63 as a real") << "9223372036854775808.0" << std::optional<qint64>();
+    QTest::newRow("last real inside") << "9223372036854774784.0" << std::optional<qint64>(9223372036854774784);
+    QTest::newRow("-2^63 as a real") << "-9223372036854775808.0"
+                                     << std::optional<qint64>(std::numeric_limits<qint64>::min());
+    QTest::newRow("real beyond qint64") << "9.3e18" << std::optional<qint64>();
+    QTest::newRow("real below qint64") << "-9.3e18" << std::optional<qint64>();
+    QTest::newRow("largest real") << "1e308" << std::optional<qint64>();
+    QTest::newRow("integer beyond unsigned") << "92233720368547758070" << std::optional<qint64>();
+    QTest::newRow("text") << "\"42\"" << std::optional<qint64>();
+}
+
+void TestJsonRead::wholeNumbersInsideQint64()
+{
+    QFETCH(QString, value);
+    QFETCH(std::optional<qint64>, read);
+    const std::optional<qint64> got = json::int64OfNumber(json::parse(value));
+    QCOMPARE(got.has_value(), read.has_value());
+    if (read)
+        QCOMPARE(*got, *read);
+    QVERIFY(!json::int64OfReal(std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!json::int64OfReal(std::numeric_limits<double>::infinity()));
 }
 
 void TestJsonRead::realTenIsWrittenWithItsPoint()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void lateCustomerReplyIsDropped();
     void import_data();
     void import();
+    void importLeavesOutImpossibleQuantities_data();
+    void importLeavesOutImpossibleQuantities();
     void importWaitsForAnOpenRegister();
     void emptiedSaleTakesNoLateImportRows();
     void restartForgetsAStoredTabWithoutItsRows();
@@ -692,6 +694,56 @@ void TestSalesCounterState::import()
     QCOMPARE(SalesCounter::hasPendingImport(), failed);
     state->resetSale();
     QVERIFY(!SalesCounter::saleHoldsImport());
+}
+
+void TestSalesCounterState::importLeavesOutImpossibleQuantities_data()
+{
+    QTest::addColumn<Json>("items");
+    QTest::addColumn<QString>("leftOut"); // the names the card lists
+    QTest::addColumn<Json>("rows"); // [[item_id, quantity]]
+
+    const Json corte = importLine("Corte", 1, 8, "Service");
+    // Used to become "-R$ 35,00" on the counter and be posted as a quantity of -1.
+    QTest::newRow("below one") << Json::array(
+        {corte, importLine("Barba", -1, 9, "Service", 35.0), importLine("Sobrancelha", 0, 10, "Service")})
+                               << "Barba, Sobrancelha" << Json {{8, 1}};
+    // Used to overflow the sale's cents.
+    QTest::newRow("beyond any count") << Json::array({importLine("Barba", 1'000'000'000'000'000, 9, "Service", 35.0),
+        importLine("Pintura", 1'000'000'000'000'000, 11, "Service", 80.0), corte})
+                                      << "Barba, Pintura" << Json {{8, 1}};
+    QTest::newRow("at the bound") << Json::array({importLine("Corte", SaleRow::maxQuantity, 8, "Service")}) << QString()
+                                  << Json {{8, SaleRow::maxQuantity}};
+    QTest::newRow("merged beyond the bound")
+        << Json::array({importLine("Corte", SaleRow::maxQuantity, 8, "Service"), importLine("Corte", 1, 8, "Service")})
+        << "Corte" << Json {{8, SaleRow::maxQuantity}};
+    QTest::newRow("nothing left") << Json::array({importLine("Barba", -3, 9, "Service")}) << "Barba" << Json::array();
+}
+
+void TestSalesCounterState::importLeavesOutImpossibleQuantities()
+{
+    QFETCH(Json, items);
+    QFETCH(QString, leftOut);
+    QFETCH(Json, rows);
+
+    SalesCounter::queueImport(importOf(items));
+    SalesCounterState* state = startState(catalogue({}));
+    QSignalSpy finished(state, &SalesCounterState::importFinished);
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(m_shown.errors,
+        leftOut.isEmpty() ? QStringList()
+                          : QStringList {QStringLiteral("Erro ao importar comanda | Estes itens da comanda não foram "
+                                                        "importados, pois a quantidade não é válida: ")
+                              + leftOut + QLatin1Char('.')});
+    QCOMPARE(int(state->rows().size()), int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QCOMPARE(state->rows()[i].itemId, rows[i][0].get<qint64>());
+        QCOMPARE(state->rows()[i].quantity, rows[i][1].get<qint64>());
+    }
+    QVERIFY(state->totalPriceCents() >= 0);
+    // What was imported is the sale of the tab; nothing is left waiting for another counter.
+    QCOMPARE(SalesCounter::saleHoldsImport(), !rows.empty());
+    QVERIFY(!SalesCounter::hasPendingImport());
 }
 
 void TestSalesCounterState::importWaitsForAnOpenRegister()

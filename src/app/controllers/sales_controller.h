@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/models/cashier_check.h"
+#include "app/models/payment_entry.h"
 #include "app/models/sale.h"
 #include "app/models/sale_row.h"
 #include "app/models/unit.h"
@@ -29,7 +30,7 @@ struct SalePosting {
     Cents total;
     Cents subtotal;
     Cents discount;
-    std::vector<Json> payments;
+    std::vector<PaymentEntry> payments;
     std::vector<SaleRow> items;
     // The tab the sale closes once posted (the counter's sale holds that tab's rows).
     std::optional<qint64> sourceTabId;

@@ -38,22 +38,6 @@ std::optional<qint64> postingWhole(const Json& object, const char* key)
     return found == object.end() ? std::nullopt : SaleRowJson::roundedWhole(*found);
 }
 
-QString postingText(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return QString();
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()).trimmed()
-                                                       : QString();
-}
-
-Cents postingTextCents(const Json& object, const char* key)
-{
-    bool ok = false;
-    const double read = postingText(object, key).toDouble(&ok);
-    return ok ? Cents::fromReais(read) : Cents();
-}
-
 // Item lines and payments as the back-end may list them in another order.
 using PostingItemKey = std::tuple<QString, qint64, qint64>; // type, item id, quantity
 using PostingPaymentKey = std::pair<QString, Cents>; // method id, amount
@@ -156,10 +140,13 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     std::vector<Json> rows;
     for (const SaleRow& row : posting.items)
         rows.push_back(row.toJson());
+    std::vector<Json> payments;
+    for (const PaymentEntry& payment : posting.payments)
+        payments.push_back(payment.toJson());
     try {
         saleId = co_await ApiService::postSales(posting.customerId, posting.cashierId, posting.professionalId,
             AppInfo::version(), posting.operatorId, std::move(rows), posting.total, posting.subtotal, posting.discount,
-            posting.payments, posting.resetDesign);
+            std::move(payments), posting.resetDesign);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -359,8 +346,8 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
         items.emplace_back(row.itemType, row.itemId, row.quantity);
     items = postingSorted(std::move(items));
     std::vector<PostingPaymentKey> payments;
-    for (const Json& payment : posting.payments)
-        payments.emplace_back(postingText(payment, "payment_method_id"), postingTextCents(payment, "amount"));
+    for (const PaymentEntry& payment : posting.payments)
+        payments.emplace_back(payment.methodId.trimmed(), payment.amount);
     payments = postingSorted(std::move(payments));
 
     PostedSaleSearch search;

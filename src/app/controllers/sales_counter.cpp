@@ -14,7 +14,7 @@ std::optional<qint64> storedTabId()
     if (!stored)
         return std::nullopt;
     if (stored->is_number_integer())
-        return stored->get<qint64>();
+        return json::int64Of(*stored);
     if (stored->is_string()) {
         bool ok = false;
         const qint64 id = QString::fromStdString(stored->get<std::string>()).toLongLong(&ok, 10);

@@ -63,6 +63,16 @@ QCoro::Task<void> SalesCounterImport::validateAndImportPending(TabImport import,
         co_return;
     }
     m_rowsLoad.show(ticket);
+    // A line of no believable quantity stays out of the sale; the operator is told which, after the rest is in.
+    QStringList leftOut;
+    if (import.linesComplete()) {
+        std::erase_if(import.lines, [&leftOut](const TabImport::Line& line) {
+            if (SaleRow::acceptableQuantity(*line.quantity))
+                return false;
+            leftOut << *line.name;
+            return true;
+        });
+    }
     if (fetched) {
         const QStringList names = CounterRules::unavailableNames(import.lines, *catalogue);
         if (!names.isEmpty()) {
@@ -80,12 +90,22 @@ QCoro::Task<void> SalesCounterImport::validateAndImportPending(TabImport import,
         co_return;
     }
     const QHash<QString, const CatalogueItem*> index = SaleRowJson::catalogueIndex(*catalogue);
+    bool added = false;
     for (TabImport::Line& line : import.lines) {
         const CatalogueItem* entry = index.value(SaleRowJson::indexKey(*line.type, *line.id));
-        state.addSaleRow(*line.name, *line.quantity, *line.id, *line.type, *line.point, *line.price,
-            entry ? entry->available.value_or(0.0) : 0.0, *line.courtesy, *line.discountReason, std::move(line.items));
+        if (state.addSaleRow(*line.name, *line.quantity, *line.id, *line.type, *line.point, *line.price,
+                entry ? entry->available.value_or(0.0) : 0.0, *line.courtesy, *line.discountReason,
+                std::move(line.items)))
+            added = true;
+        else
+            leftOut << *line.name;
     }
-    SalesCounter::markImportHeld(&state);
+    if (added)
+        SalesCounter::markImportHeld(&state);
     Q_EMIT state.changed(); // the badge: the sale now closes the tab
+    if (!leftOut.isEmpty())
+        state.showError(QStringLiteral("Estes itens da comanda não foram importados, pois a quantidade não é válida: ")
+                + leftOut.join(QStringLiteral(", ")) + QLatin1Char('.'),
+            QStringLiteral("Erro ao importar comanda"), QString());
     Q_EMIT state.importFinished();
 }

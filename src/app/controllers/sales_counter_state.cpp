@@ -31,9 +31,7 @@ std::optional<QString> counterStoredText(QLatin1StringView key)
 std::optional<qint64> counterStoredInt(QLatin1StringView key)
 {
     const std::optional<Json> value = LocalStore::instance().get(QString(key));
-    if (value && value->is_number_integer())
-        return value->get<qint64>();
-    return std::nullopt;
+    return value ? json::int64Of(*value) : std::nullopt;
 }
 
 QString counterErrorText(std::exception_ptr error) { return UncaughtErrors::messageOf(error); }
@@ -100,17 +98,22 @@ Json SalesCounterState::rowsJson() const
 
 // ---- rows
 
-void SalesCounterState::addSaleRow(const QString& name, qint64 quantity, qint64 itemId, const QString& itemType,
+bool SalesCounterState::addSaleRow(const QString& name, qint64 quantity, qint64 itemId, const QString& itemType,
     qint64 point, double amount, double available, qint64 courtesy, const QString& discountReason,
     std::optional<std::vector<Json>> items)
 {
+    // A quantity below one would post a discount no right allowed; one beyond reason, sums no cents hold.
+    if (!SaleRow::acceptableQuantity(quantity))
+        return false;
     for (SaleRow& row : m_rows) {
         // A courtesy row is free: the same item added afterwards is a paid row of its own.
         if (row.itemId == itemId && row.itemType == itemType && !row.isCourtesyRow()) {
+            if (!SaleRow::acceptableQuantity(row.quantity + quantity))
+                return false;
             row.quantity += quantity;
             row.recomputeSubtotal();
             Q_EMIT rowsChanged();
-            return;
+            return true;
         }
     }
     SaleRow row;
@@ -129,6 +132,7 @@ void SalesCounterState::addSaleRow(const QString& name, qint64 quantity, qint64 
     row.recomputeSubtotal();
     m_rows.push_back(std::move(row));
     Q_EMIT rowsChanged();
+    return true;
 }
 
 bool SalesCounterState::tileAvailable(const CatalogueItem& item) { return CounterRules::tileAvailable(item); }
@@ -151,6 +155,8 @@ void SalesCounterState::increaseQuantity(int index)
         return;
     SaleRow& row = m_rows[size_t(index)];
     if (row.itemType == counterProduct && double(row.quantity) >= row.available)
+        return;
+    if (row.quantity >= SaleRow::maxQuantity)
         return;
     ++row.quantity;
     row.recomputeSubtotal();
@@ -292,8 +298,10 @@ void SalesCounterState::addToBalance(qint64 points)
     auto balance = m_customerDetails.find("balance");
     if (balance == m_customerDetails.end() || !balance->is_number())
         return;
-    if (balance->is_number_integer())
-        *balance = balance->get<qint64>() + points;
+    qint64 sum = 0;
+    if (const std::optional<qint64> whole = json::int64Of(*balance);
+        whole && !__builtin_add_overflow(*whole, points, &sum))
+        *balance = sum;
     else
         *balance = balance->get<double>() + double(points);
 }

@@ -74,8 +74,9 @@ public:
     std::optional<QString> customerName() const { return m_customerName; }
     std::optional<QString> dailyNumber() const { return m_dailyNumber; }
 
-    // Rows. Each change emits rowsChanged() once.
-    void addSaleRow(const QString& name, qint64 quantity, qint64 itemId, const QString& itemType, qint64 point,
+    // Rows. Each change emits rowsChanged() once. A quantity that is not SaleRow::acceptableQuantity, alone or
+    // added to the row it joins, adds nothing and answers false.
+    bool addSaleRow(const QString& name, qint64 quantity, qint64 itemId, const QString& itemType, qint64 point,
         double amount, double available, qint64 courtesy, const QString& discountReason,
         std::optional<std::vector<Json>> items);
     // A catalogue tile asks for one unit; an unavailable item shows the stock alert instead.

@@ -1,5 +1,6 @@
 #include "app/helpers/item_rules.h"
 
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/ui/theme.h"
 
@@ -110,8 +111,10 @@ std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const CatalogueItem
     const QString type = itemsTypeOf(item);
     if (type == ItemRules::productType) {
         const double stock = item.available.value_or(0.0);
-        if (stock > 0.0)
-            return Badge {QString::number(qint64(std::trunc(stock))) + QStringLiteral(" em estoque"), grey, greyBack};
+        // A stock beyond any count reads as unreadable, as none.
+        const std::optional<qint64> whole = json::int64OfReal(std::trunc(stock));
+        if (stock > 0.0 && whole)
+            return Badge {QString::number(*whole) + QStringLiteral(" em estoque"), grey, greyBack};
         return Badge {QStringLiteral("Sem estoque"), red, redBack};
     }
     if (type == ItemRules::comboType) {
@@ -132,7 +135,7 @@ Json ItemRules::saleRow(const CatalogueItem& item, int quantity)
     row["item_id"] = item.id.value_or(0);
     row["item_type"] = json::str(itemsTypeOf(item));
     row["discount"] = 0.0;
-    row["subtotal"] = quantity * amount;
+    row["subtotal"] = Cents::lineGross(quantity, amount).reais();
     row["point"] = 0;
     row["courtesy"] = item.courtesyId.value_or(0);
     row["discount_reason"] = "";

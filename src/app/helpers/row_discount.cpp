@@ -25,9 +25,4 @@ void RowDiscount::setDiscount(Json& row, Json& customerDetails, double discount)
     row["discount"] = discount;
 }
 
-void RowDiscount::recomputeSubtotal(Json& row)
-{
-    row["subtotal"] = number(row, "quantity") * number(row, "amount") - number(row, "discount");
-}
-
 void RowDiscount::setReason(Json& row, const QString& reason) { row["discount_reason"] = json::str(reason); }

@@ -10,7 +10,5 @@ namespace RowDiscount {
 // balance first (when the details hold one) and the row's "point" becomes 0: otherwise the customer would
 // lose points for a discount no longer given, and they would still be posted as used.
 void setDiscount(Json& row, Json& customerDetails, double discount);
-// "subtotal" := "quantity" x "amount" - "discount", absent values counting as 0.
-void recomputeSubtotal(Json& row);
 void setReason(Json& row, const QString& reason);
 } // namespace RowDiscount

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-Cents SaleRow::gross() const { return Cents::fromReais(double(quantity) * amount); }
+Cents SaleRow::gross() const { return Cents::lineGross(quantity, amount); }
 
 void SaleRow::recomputeSubtotal() { subtotal = (gross() - Cents::fromReais(discount)).reais(); }
 

@@ -25,7 +25,13 @@ struct SaleRow {
     std::optional<bool> clientCourtesy; // set once a courtesy is paid with the customer's designs
 
     static constexpr qint64 pointsPerDiscount = 4000;
+    // No row counts more than this, as a tab's quantity field allows: far beyond any sale, and with any believable
+    // price far inside what cents can sum.
+    static constexpr qint64 maxQuantity = 99999;
     static constexpr Cents pointDiscount = Cents(1000);
+
+    // A whole quantity of at least one, within maxQuantity.
+    static constexpr bool acceptableQuantity(qint64 quantity) { return quantity >= 1 && quantity <= maxQuantity; }
 
     bool isCourtesyRow() const { return courtesy != 0 && itemId == courtesy; }
     bool isClientCourtesy() const { return clientCourtesy.value_or(false); }

@@ -58,9 +58,7 @@ AppIcons::Icon entryIcon(const CashierEntry& e)
 std::optional<qint64> entryStoredCategory(QLatin1StringView key)
 {
     const Json value = LocalStore::instance().value(QString(key));
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
+    return json::int64Of(value);
 }
 
 QWidget* entryChip(

@@ -28,8 +28,15 @@ SaleProfessionalSums SaleProfessionalSums::of(const std::vector<SalePerProfessio
 {
     SaleProfessionalSums sums;
     for (const SalePerProfessional& row : rows) {
+        // A count the sum cannot take is as unreadable as a missing one: the row stays out of the sums.
+        qint64 count = 0;
+        if (row.salesCount && __builtin_add_overflow(sums.salesCount, *row.salesCount, &count)) {
+            qCInfo(lcApp).noquote() << QStringLiteral(
+                "Parsing error occurred: campo \"sales_count\" ausente ou ilegível");
+            continue;
+        }
         if (row.salesCount)
-            sums.salesCount += *row.salesCount;
+            sums.salesCount = count;
         if (row.salesCount && row.productsTotal)
             sums.productsTotal += *row.productsTotal;
         if (row.salesCount && row.productsTotal && row.servicesTotal)

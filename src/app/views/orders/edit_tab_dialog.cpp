@@ -9,6 +9,7 @@
 #include "app/widgets/pickers/customer_picker.h"
 #include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
+#include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -565,16 +566,17 @@ void EditTabDialog::refreshEntry(size_t index)
 {
     const Entry& entry = m_entries[index];
     if (QLabel* subtotal = m_entryWidgets[index].subtotal)
-        subtotal->setText(Format::moneyPoint(entry.unitPrice * double(entry.quantity)));
+        subtotal->setText(Format::moneyPointCents(Cents::lineGross(entry.quantity, entry.unitPrice).count()));
 }
 
 void EditTabDialog::refreshTotal()
 {
-    double total = 0.0;
+    // The lines as shown, summed in cents: the total is what the lines add up to.
+    Cents total;
     for (const Entry& entry : m_entries)
-        total += entry.unitPrice * double(entry.quantity);
+        total += Cents::lineGross(entry.quantity, entry.unitPrice);
     m_totalBox->setVisible(!m_entries.empty());
-    m_totalLabel->setText(QStringLiteral("TOTAL: ") + Format::moneyPoint(total));
+    m_totalLabel->setText(QStringLiteral("TOTAL: ") + Format::moneyPointCents(total.count()));
 }
 
 void EditTabDialog::showEvent(QShowEvent* event)

@@ -268,7 +268,7 @@ void NewTabDialog::addItem(const CatalogueItem& item)
     line.itemType = item.itemType.value_or(QStringLiteral("Product"));
     line.name = item.name.value_or(QStringLiteral("Item"));
     line.unitPrice = Format::readPrice(item.amount.value_or(QString())).value_or(0.0);
-    line.price = line.unitPrice;
+    line.price = Cents::lineGross(line.quantity, line.unitPrice).reais();
     line.unitText = QString::number(line.unitPrice, 'f', 2);
     m_lines.push_back(std::move(line));
     rebuildLines();
@@ -396,7 +396,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
         Line& changed = m_lines[index];
         changed.unitText = text;
         changed.unitPrice = readUnitPrice(text);
-        changed.price = changed.unitPrice * double(changed.quantity);
+        changed.price = Cents::lineGross(changed.quantity, changed.unitPrice).reais();
         refreshLine(index);
         refreshTotals();
     });
@@ -428,7 +428,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
 
     // What the field holds is the price: an unreadable text counts as 0 from the first drawing on.
     line.unitPrice = readUnitPrice(line.unitText);
-    line.price = line.unitPrice * double(line.quantity);
+    line.price = Cents::lineGross(line.quantity, line.unitPrice).reais();
     refreshLine(index);
     return card;
 }
@@ -441,7 +441,7 @@ void NewTabDialog::setStep(size_t index, qint64 step)
     if (line.quantity + step < 1)
         return;
     line.quantity += step;
-    line.price = line.unitPrice * double(line.quantity);
+    line.price = Cents::lineGross(line.quantity, line.unitPrice).reais();
     refreshLine(index);
     refreshTotals();
 }

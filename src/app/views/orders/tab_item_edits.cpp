@@ -135,8 +135,8 @@ void TabItemsSection::rebuildItems()
         }
         layout->addWidget(qtyBox);
 
-        QLabel* subtotal = TextStyle::label(Cents(Cents::fromReais(unit).count() * line.quantity).money(), {}, row,
-            QStringLiteral("orderItemSubtotalLabel"));
+        QLabel* subtotal = TextStyle::label(
+            Cents::lineGross(line.quantity, unit).money(), {}, row, QStringLiteral("orderItemSubtotalLabel"));
         subtotal->setFixedWidth(tabDetailsSubtotalWidth);
         subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         subtotal->setStyleSheet(QStringLiteral("font-weight: 600;"));

@@ -31,23 +31,6 @@ namespace {
 constexpr int paymentMaxWidth = 980;
 constexpr int paymentRightWidth = 320;
 
-// An amount the dialog wrote itself ("150.00"); anything else counts as 0.
-Cents paymentTextCents(const Json& payment, const char* key)
-{
-    const auto found = payment.find(key);
-    if (found == payment.end() || !found->is_string())
-        return Cents();
-    bool ok = false;
-    const double value = QString::fromStdString(found->get<std::string>()).trimmed().toDouble(&ok);
-    return ok ? Cents::fromReais(value) : Cents();
-}
-
-QString paymentText(const Json& payment, const char* key)
-{
-    const auto found = payment.find(key);
-    return found != payment.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
-
 AppIcons::Icon paymentIcon(const QString& name)
 {
     const QString lower = name.toLower();
@@ -280,6 +263,15 @@ void PaymentDialog::open(SalesCounterState& state, qint64 cashierId)
     Navigator::instance().showDialog(new PaymentDialog(std::move(sale), [] {}));
 }
 
+std::vector<Json> PaymentDialog::payments() const
+{
+    std::vector<Json> posted;
+    posted.reserve(m_payments.size());
+    for (const PaymentEntry& payment : m_payments)
+        posted.push_back(payment.toJson());
+    return posted;
+}
+
 bool PaymentDialog::cardEnabled(const QString& methodName, qint64 typedCents, qint64 remainingCents)
 {
     const bool cash = methodName == QLatin1String("Dinheiro");
@@ -389,14 +381,14 @@ void PaymentDialog::onSubmitted(const QString& valueText, const QString& parcels
         applied = m_remaining;
         change = value - m_remaining;
     }
-    Json payment = Json::object();
-    payment["payment_method_id"] = json::str(m_chosenId);
-    payment["amount"] = json::str(applied.wire());
-    payment["change_amount"] = json::str(change.wire());
-    payment["parcels"] = json::str(parcels);
-    payment["credit_card_flag_id"] = json::str(flagId);
-    payment["nsu"] = json::str(nsu);
-    payment["creditType"] = json::str(creditType);
+    PaymentEntry payment;
+    payment.methodId = m_chosenId;
+    payment.amount = applied;
+    payment.change = change;
+    payment.parcels = parcels;
+    payment.flagId = flagId;
+    payment.nsu = nsu;
+    payment.creditType = creditType;
     m_names.append(m_chosenName.left(20));
     m_chosenName.clear();
     m_payments.push_back(std::move(payment));
@@ -414,9 +406,9 @@ void PaymentDialog::removePayment(int index)
 {
     if (index < 0 || size_t(index) >= m_payments.size() || m_finalizing)
         return;
-    const Json& payment = m_payments[size_t(index)];
-    m_remaining += paymentTextCents(payment, "amount");
-    m_change = std::max(Cents(), m_change - paymentTextCents(payment, "change_amount"));
+    const PaymentEntry& payment = m_payments[size_t(index)];
+    m_remaining += payment.amount;
+    m_change = std::max(Cents(), m_change - payment.change);
     m_names.removeAt(index);
     m_payments.erase(m_payments.begin() + index);
     m_value->setText(m_remaining > Cents(1) ? m_remaining.field() : QStringLiteral("0,00"));
@@ -445,7 +437,7 @@ void PaymentDialog::rebuildPayments()
         return;
     }
     for (size_t i = 0; i < m_payments.size(); ++i) {
-        const Json& payment = m_payments[i];
+        const PaymentEntry& payment = m_payments[i];
         if (i > 0) {
             auto* line = new QFrame(box);
             line->setFrameShape(QFrame::HLine);
@@ -465,8 +457,8 @@ void PaymentDialog::rebuildPayments()
             {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::grey800}, row);
         name->setObjectName(QStringLiteral("paymentName"));
         nameLine->addWidget(name);
-        const QString parcels = paymentText(payment, "parcels").trimmed();
-        if (paymentText(payment, "payment_method_id") == QLatin1String("3") && !parcels.isEmpty()) {
+        const QString parcels = payment.parcels.trimmed();
+        if (payment.methodId == QLatin1String("3") && !parcels.isEmpty()) {
             QLabel* badge = TextStyle::label(
                 parcels + QLatin1Char('x'), {.pixelSize = 11, .weight = QFont::Bold, .colour = Theme::primary}, row);
             badge->setObjectName(QStringLiteral("parcelsBadge"));
@@ -475,7 +467,7 @@ void PaymentDialog::rebuildPayments()
                                      .arg(Theme::primary.name()));
             nameLine->addWidget(badge);
         }
-        const QString flagImage = paymentText(payment, "creditType").trimmed();
+        const QString flagImage = payment.creditType.trimmed();
         if (!flagImage.isEmpty()) {
             auto* flag = new QLabel(row);
             flag->setFixedSize(24, 16);
@@ -488,8 +480,8 @@ void PaymentDialog::rebuildPayments()
         }
         nameLine->addStretch(1);
         texts->addLayout(nameLine);
-        QLabel* amount = TextStyle::label(paymentTextCents(payment, "amount").money(),
-            {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::green800}, row);
+        QLabel* amount = TextStyle::label(
+            payment.amount.money(), {.pixelSize = 13, .weight = QFont::Bold, .colour = Theme::green800}, row);
         amount->setObjectName(QStringLiteral("paymentAmount"));
         texts->addWidget(amount);
         rowLayout->addLayout(texts, 1);

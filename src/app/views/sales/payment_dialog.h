@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/helpers/sale_totals.h"
+#include "app/models/payment_entry.h"
 #include "app/models/payment_method.h"
 #include "app/widgets/brand_card.h"
 #include "platform/json.h"
@@ -52,7 +53,9 @@ public:
     qint64 remainingCents() const { return m_remaining.count(); }
     qint64 totalCents() const { return m_totalFix.count(); }
     qint64 changeCents() const { return m_change.count(); }
-    const std::vector<Json>& payments() const { return m_payments; }
+    const std::vector<PaymentEntry>& entries() const { return m_payments; }
+    // The payments as posted.
+    std::vector<Json> payments() const;
     QLineEdit* valueEdit() const { return m_value; }
     QPushButton* finalizeButton() const { return m_finalize; }
     bool isFinalizing() const { return m_finalizing; }
@@ -91,7 +94,7 @@ private:
     Cents m_remaining;
     Cents m_change;
     QStringList m_names;
-    std::vector<Json> m_payments;
+    std::vector<PaymentEntry> m_payments;
     std::vector<PaymentMethod> m_methods;
     bool m_finalizing = false;
     // Its counter's sale was posted or reset, or the counter is gone: this dialog never posts.

@@ -403,9 +403,8 @@ QWidget* SaleDetailsDialog::buildItemsTable()
     int index = 0;
     for (const SaleItem& item : m_sale.saleItems) {
         const qint64 quantity = item.quantity.value_or(0);
-        // In cents, so 3 x 0,10 is 0,30 and not a real a hair short of it.
-        const Cents subtotal
-            = Cents(quantity * Cents::fromReais(item.amount).count()) - Cents::fromReais(item.discount);
+        // By the counter's rule, so the line shows what was sold.
+        const Cents subtotal = Cents::lineGross(quantity, item.amount) - Cents::fromReais(item.discount);
         table.addRow({infoOr(item.itemName), Format::money(item.amount), QString::number(quantity),
                          Format::money(item.discount), subtotal.money()},
             false, {false, false, false, false, true}, QStringLiteral("itemRow%1_").arg(index++));

@@ -68,8 +68,10 @@ int counterBirthMonth(const Json& details)
 
 QString counterNumberText(const Json& value)
 {
-    if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
+    if (value.is_number_integer()) {
+        const std::optional<qint64> whole = json::int64Of(value);
+        return whole ? QString::number(*whole) : QStringLiteral("0");
+    }
     if (value.is_number()) {
         const double number = value.get<double>();
         return number == std::trunc(number) && std::abs(number) < 9e15 ? QString::number(qint64(number))
@@ -486,9 +488,8 @@ void SalesCounterScreen::refreshCard()
         auto balance = details.find("balance");
         counterSetText(m_pointsChip,
             (balance != details.end() ? counterNumberText(*balance) : QStringLiteral("0")) + QStringLiteral(" pontos"));
-        auto designs = details.find("design_count");
-        const qint64 n
-            = designs != details.end() && designs->is_number() ? qint64(std::trunc(designs->get<double>())) : 0;
+        // The state's count, the one the courtesy is allowed by: a count no integer holds reads as none.
+        const qint64 n = m_state->designCount();
         counterSetText(m_designChip,
             n < 10 ? QStringLiteral("Faltam %1 designs para a cortesia  ").arg(10 - n)
                    : QStringLiteral("Design cortesia disponível (%1 acumulado) ").arg(n));
