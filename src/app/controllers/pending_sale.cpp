@@ -27,13 +27,9 @@ Json PendingSale::saleJson(const SalePosting& posting)
         items.push_back(
             Json {{"item_type", json::str(row.itemType)}, {"item_id", row.itemId}, {"quantity", row.quantity}});
     Json payments = Json::array();
-    for (const Json& payment : posting.payments) {
-        bool ok = false;
-        const double read = pendingText(payment, "amount").toDouble(&ok);
-        const Cents amount = ok ? Cents::fromReais(read) : Cents();
-        payments.push_back(Json {{"payment_method_id", json::str(pendingText(payment, "payment_method_id"))},
-            {"amount", json::str(amount.wire())}});
-    }
+    for (const PaymentEntry& payment : posting.payments)
+        payments.push_back(Json {{"payment_method_id", json::str(payment.methodId.trimmed())},
+            {"amount", json::str(payment.amount.wire())}});
     return Json {{"cashier_id", posting.cashierId}, {"customer_id", json::opt(posting.customerId)},
         {"total", json::str(posting.total.wire())}, {"items", std::move(items)}, {"payments", std::move(payments)}};
 }
@@ -75,10 +71,14 @@ std::optional<PendingSale::Record> PendingSale::read()
     }
     if (const auto payments = stored->find("payments"); payments != stored->end() && payments->is_array()) {
         for (const Json& payment : *payments) {
-            if (payment.is_object())
-                record.posting.payments.push_back(
-                    Json {{"payment_method_id", json::str(pendingText(payment, "payment_method_id"))},
-                        {"amount", json::str(pendingText(payment, "amount"))}});
+            if (!payment.is_object())
+                continue;
+            bool ok = false;
+            const double amount = pendingText(payment, "amount").toDouble(&ok);
+            PaymentEntry entry;
+            entry.methodId = pendingText(payment, "payment_method_id");
+            entry.amount = ok ? Cents::fromReais(amount) : Cents();
+            record.posting.payments.push_back(std::move(entry));
         }
     }
     return record;
