@@ -7,6 +7,7 @@
 #ifdef BRISANEL_AUTOMATION
 #include "app/services/automation.h"
 #endif
+#include "app/services/error_dialog_service.h"
 #include "app/services/global_error_dialog.h"
 #include "app/services/startup_notices.h"
 #include "platform/app_settings.h"
@@ -105,6 +106,7 @@ int main(int argc, char* argv[])
 
     RootWindow root;
     GlobalErrorDialog::install();
+    ErrorDialogService::installUnreadableLoginCard();
     try {
         WindowControl(&root).setMinimumSize(WindowControl::minimumSize);
         // HTTP: Qt's defaults validate every certificate, and nothing in the program relaxes that.

@@ -1,6 +1,7 @@
 #include "platform/secure_store.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
@@ -35,6 +36,21 @@ void failIfAskedForTests()
         throw SecureStoreError::fromKeychain(memoryFailure(), memoryFailureText());
 }
 
+// The keys this run wrote and has not removed since: one of them reading as absent was kept back, not deleted
+// (only this instance writes them: a second one does not start).
+QSet<QString>& writtenThisRun()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+std::optional<QString> absentUnlessWritten(const QString& key, const QString& systemText)
+{
+    if (writtenThisRun().contains(key))
+        throw SecureStoreError(SecureStoreError::Kind::Withheld, systemText);
+    return std::nullopt;
+}
+
 bool memoryBackend()
 {
     static const bool chosen = qEnvironmentVariable("BRISANEL_SECRET_STORE") == QLatin1String("memory");
@@ -58,6 +74,7 @@ bool SecureStore::usesMemoryBackend() { return memoryBackend(); }
 void SecureStore::clearMemoryForTests()
 {
     memory().clear();
+    writtenThisRun().clear();
     memoryFailure() = QKeychain::NoError;
     memoryFailureText().clear();
 }
@@ -100,6 +117,9 @@ QString SecureStoreError::reason() const
         return QStringLiteral("O acesso ao chaveiro do sistema foi negado: ele pode estar bloqueado.");
     case Kind::Cancelled:
         return QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
+    case Kind::Withheld:
+        return QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar "
+                              "bloqueado.");
     case Kind::Other:
         break;
     }
@@ -109,15 +129,17 @@ QString SecureStoreError::reason() const
 QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
 {
     if (memoryBackend()) {
+        if (memoryFailure() == QKeychain::EntryNotFound)
+            co_return absentUnlessWritten(key, memoryFailureText());
         failIfAskedForTests();
         auto it = memory().constFind(key);
-        co_return it == memory().constEnd() ? std::nullopt : std::optional<QString>(*it);
+        co_return it == memory().constEnd() ? absentUnlessWritten(key, QString()) : std::optional<QString>(*it);
     }
     auto job = makeJob<QKeychain::ReadPasswordJob>(key);
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() == QKeychain::EntryNotFound)
-        co_return std::nullopt;
+        co_return absentUnlessWritten(key, job->errorString());
     if (job->error() != QKeychain::NoError)
         throw SecureStoreError::fromKeychain(job->error(), job->errorString());
     co_return job->textData();
@@ -128,6 +150,7 @@ QCoro::Task<void> SecureStore::write(QString key, QString value)
     if (memoryBackend()) {
         failIfAskedForTests();
         memory().insert(key, value);
+        writtenThisRun().insert(key);
         co_return;
     }
     auto job = makeJob<QKeychain::WritePasswordJob>(key);
@@ -136,13 +159,16 @@ QCoro::Task<void> SecureStore::write(QString key, QString value)
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError)
         throw SecureStoreError::fromKeychain(job->error(), job->errorString());
+    writtenThisRun().insert(key);
 }
 
 QCoro::Task<void> SecureStore::remove(QString key)
 {
     if (memoryBackend()) {
-        failIfAskedForTests();
+        if (memoryFailure() != QKeychain::EntryNotFound)
+            failIfAskedForTests();
         memory().remove(key);
+        writtenThisRun().remove(key);
         co_return;
     }
     auto job = makeJob<QKeychain::DeletePasswordJob>(key);
@@ -150,4 +176,5 @@ QCoro::Task<void> SecureStore::remove(QString key)
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         throw SecureStoreError::fromKeychain(job->error(), job->errorString());
+    writtenThisRun().remove(key);
 }

@@ -11,7 +11,8 @@
 // BRISANEL_SECRET_STORE=memory picks an in-process store for tests; nothing ever falls back to a plain file.
 class SecureStore {
 public:
-    // nullopt when nothing is stored under the key.
+    // nullopt when nothing is stored under the key. A key this run wrote and did not remove that reads as absent
+    // throws SecureStoreError (Withheld): a locked Secret Service collection answers so instead of refusing.
     static QCoro::Task<std::optional<QString>> read(QString key);
     // Throw SecureStoreError when the protected storage refuses.
     static QCoro::Task<void> write(QString key, QString value);
@@ -21,7 +22,8 @@ public:
     // Tests only: empties the memory backend and ends failFromNowForTests().
     static void clearMemoryForTests();
     // Tests only: every call of the memory backend fails as the keychain does with this QKeychain::Error code
-    // and text (0, its NoError: none fails).
+    // and text (0, its NoError: none fails). EntryNotFound makes every read answer that nothing is stored, as a
+    // locked collection of the Secret Service does; removals then pass and writes fail.
     static void failFromNowForTests(int keychainError, const QString& text = QString());
 };
 
@@ -32,6 +34,7 @@ public:
         NoBackend, // no keychain service (Secret Service, KWallet) can be reached, or none on this platform
         AccessDenied, // the keychain is locked and cannot be unlocked here
         Cancelled, // the operator dismissed the unlock prompt
+        Withheld, // a value written in this run reads as absent: the keychain is locked and keeps it back
         Other, // any other refusal; the system's text tells more
     };
 

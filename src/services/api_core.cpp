@@ -2,8 +2,8 @@
 
 #include "platform/local_store.h"
 #include "platform/secure_address.h"
-#include "platform/secure_store.h"
 #include "services/store_keys.h"
+#include "services/stored_session.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -142,13 +142,16 @@ QString storedText(const std::optional<Json>& value)
 QCoro::Task<Headers> ApiCore::authHeader()
 {
     const QString unitId = storedText(LocalStore::instance().get(StoreKey::unitId));
-    const std::optional<QString> token = co_await SecureStore::read(StoreKey::authToken);
-    co_return Headers {
+    const std::optional<QString> token = co_await StoredSession::requestToken();
+    Headers headers {
         {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
         {QStringLiteral("X-Origin"), QStringLiteral("KIVO")},
         {QStringLiteral("X-Unit-Id"), unitId},
-        {QStringLiteral("Authorization"), token.value_or(QStringLiteral("null"))},
     };
+    // No token, no header: a "null" would reach the back-end as if it were one.
+    if (token)
+        headers.emplace_back(QStringLiteral("Authorization"), *token);
+    co_return headers;
 }
 
 QString ApiCore::id(qint64 value) { return QString::number(value); }

@@ -77,7 +77,8 @@ public:
 
     // Sent only by the two sign-in operations.
     static const Headers& headers();
-    // Read anew on every call: the stored unit id and the token, "null" for what is not stored.
+    // Read anew on every call: the stored unit id ("null" when not stored) and the token (no "Authorization" when
+    // none is stored; a token the protected storage refuses fails the call).
     static QCoro::Task<Headers> authHeader();
 
     // Sends one request on a fresh client. A 4xx/5xx is a reply; only transport failures throw.

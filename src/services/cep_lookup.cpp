@@ -28,7 +28,8 @@ QCoro::Task<Json> lookUpCep(QString cep)
         throw ApiError(ApiError::Kind::InvalidInput, QStringLiteral("CEP inválido: informe os 8 dígitos."));
     const QString host = AppSettings::current().cepHost;
     if (host.isEmpty())
-        throw ApiError(ApiError::Kind::FixedText, QStringLiteral("O endereço do serviço de CEP não está configurado."));
+        throw ApiError(ApiError::Kind::NotConfigured,
+            QStringLiteral("O endereço do serviço de CEP não está configurado neste computador."));
 
     const ApiReply reply = co_await ApiCore::sendTo(host, cepRequest(cep), Headers());
     if (reply.status != 200)

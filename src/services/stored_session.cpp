@@ -2,6 +2,7 @@
 
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/secure_store.h"
 #include "services/store_keys.h"
 
 #include <QString>
@@ -53,4 +54,30 @@ std::optional<Unit> StoredSession::unit()
         Log::caught("reading the stored unit");
         return std::nullopt;
     }
+}
+
+namespace {
+StoredSession::UnreadableTokenHandler& unreadableTokenHandler()
+{
+    static StoredSession::UnreadableTokenHandler handler;
+    return handler;
+}
+} // namespace
+
+void StoredSession::setUnreadableTokenHandler(UnreadableTokenHandler handler)
+{
+    unreadableTokenHandler() = std::move(handler);
+}
+
+QCoro::Task<std::optional<QString>> StoredSession::requestToken()
+{
+    std::optional<QString> token;
+    try {
+        token = co_await SecureStore::read(StoreKey::authToken);
+    } catch (const SecureStoreError& error) {
+        if (unreadableTokenHandler())
+            unreadableTokenHandler()(error);
+        throw;
+    }
+    co_return token;
 }

@@ -351,14 +351,28 @@ void TestCashierEntries::expenseChecksOnlyOnConfirm()
     QCOMPARE(amountError->isVisible(), amountMessage);
     if (amountMessage)
         QCOMPARE(amountError->text(), QStringLiteral("Informe um valor"));
+    if (QByteArray(QTest::currentDataTag()) == "nothing filled")
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("expense_missing_amount"));
     QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 
     // What was typed stays; completing the form posts it.
     child<QComboBox>(layer, "costCategoryComboBox")->setCurrentIndex(0);
     QVERIFY(!categoryError->isVisible());
-    if (amount != QLatin1String("150"))
-        QTest::keyClicks(child<QLineEdit>(layer, "costAmountLineEdit"), QStringLiteral("150"));
+    if (amount != QLatin1String("150")) {
+        auto* amountField = child<QLineEdit>(layer, "costAmountLineEdit");
+        amountField->clear();
+        QTest::keyClicks(amountField, QStringLiteral("0"));
+        QCOMPARE(amountError->isVisible(), amountMessage);
+        // It used to stay after a valid amount was typed.
+        amountField->clear();
+        QTest::keyClicks(amountField, QStringLiteral("1,50"));
+        QVERIFY2(!amountError->isVisible(), qPrintable(amountField->text()));
+        if (QByteArray(QTest::currentDataTag()) == "nothing filled")
+            GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("expense_valid_amount_after_message"));
+        amountField->clear();
+        QTest::keyClicks(amountField, QStringLiteral("150"));
+    }
     QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
     QVERIFY(layer->isClosed());
     QTRY_COMPARE(posts().size(), 1);

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void failedLoadKeepsSavingDisabled();
     void cepLookup_data();
     void cepLookup();
+    void missingCepHostIsNamedOnACard();
     void screenshots();
 
 private:
@@ -800,6 +801,30 @@ void TestCustomerForm::cepLookup()
     if (address.first() == QStringLiteral("Praça da Sé"))
         QCOMPARE(QApplication::focusWidget(), edit(form, "customerNumber"));
     QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+}
+
+void TestCustomerForm::missingCepHostIsNamedOnACard()
+{
+    AppSettings::current().cepHost.clear();
+    CustomerForm* form = openForm();
+    type(form, "customerAddress", QStringLiteral("Rua Velha"));
+    type(form, "customerCep", QStringLiteral("01001000"));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("customerCepLookupButton")), Qt::LeftButton);
+    // It used to end in a console line only.
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(),
+        QStringLiteral("Busca de CEP indisponível"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
+        QStringLiteral("O endereço do serviço de CEP não está configurado neste computador."));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"))->text(),
+        QStringLiteral("Endereço do serviço de CEP: opção --cep-host, variável BRISANEL_CEP_HOST ou chave cepHost do "
+                       "settings.ini."));
+    QTRY_VERIFY(!form->isLookingUp());
+    QCOMPARE(edit(form, "customerAddress")->text(), QStringLiteral("Rua Velha"));
+    QCOMPARE(edit(form, "customerCep")->text(), QStringLiteral("01001-000"));
+    QCOMPARE(m_fx->backend.requests().size(), 1); // the channels only
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("customer_form_cep_host_missing"));
 }
 
 void TestCustomerForm::screenshots()

@@ -1,6 +1,7 @@
 #include "app/controllers/application_controller.h"
 #include "app/controllers/login_controller.h"
 #include "app/helpers/route_names.h"
+#include "app/services/error_dialog_service.h"
 #include "app/views/login/login_page.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void refusingKeychainIsToldApartFromAWrongPassword_data();
     void refusingKeychainIsToldApartFromAWrongPassword();
     void fullDiskIsNamedOnTheCard();
+    void unreadableTokenAfterSignInIsToldAndSigningInAgainWorks();
     void unusableServerAddressIsNamedOnTheCard_data();
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
@@ -418,14 +420,81 @@ void TestLogin::fullDiskIsNamedOnTheCard()
     clickEntrar();
     QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
     QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
-    // It used to read as a wrong password and nothing more.
-    const auto* detailsLabel = card->findChild<QLabel*>(QStringLiteral("errorCardDetailsLabel"));
-    QVERIFY(detailsLabel);
-    QCOMPARE(detailsLabel->text(), QStringLiteral("falha de gravação simulada"));
+    // It used to read as a wrong password, the cause only under the details.
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(),
+        QStringLiteral("Não foi possível manter o login"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
+        QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser gravado nos dados deste "
+                       "computador. Verifique se há espaço livre no disco e permissão de escrita na pasta de dados e "
+                       "tente novamente."));
+    auto* toggle = card->findChild<QToolButton*>(QStringLiteral("errorCardDetailsToggle"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardDetailsText"))->text(),
+        QStringLiteral("falha de gravação simulada"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("login_full_disk"));
     QTRY_VERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
     LocalStore::instance().setWriteFailureForTests({});
     QCOMPARE(LocalStore::instance().value(QString(StoreKey::userId)), Json(3));
     QCOMPARE(m_fx->token(), std::optional<QString>());
+}
+
+void TestLogin::unreadableTokenAfterSignInIsToldAndSigningInAgainWorks()
+{
+    ErrorDialogService::installUnreadableLoginCard();
+    serveSignIn(1);
+    m_fx->backend.onJson("GET", QStringLiteral("/channels"), 200, Json {{"channels", Json::array()}});
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_VERIFY(onHome());
+
+    // The keychain locks: its collection then answers "not found" for the token written at sign-in.
+    SecureStore::failFromNowForTests(QKeychain::EntryNotFound, QStringLiteral("Entry not found"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Entry not found")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Entry not found")));
+    std::optional<bool> failed[2];
+    for (auto& f : failed)
+        spawn([](std::optional<bool>* out) -> QCoro::Task<void> {
+            try {
+                co_await ApiService::getChannels();
+                *out = false;
+            } catch (const SecureStoreError&) {
+                *out = true;
+            }
+        }(&f));
+    QTRY_VERIFY(failed[0] && failed[1]);
+    QVERIFY(*failed[0] && *failed[1]);
+    // It used to go out as "Authorization: null" and come back as the back-end's "Não autorizado".
+    QVERIFY(m_fx->backend.requestsTo("GET", QStringLiteral("/channels")).isEmpty());
+    QTRY_COMPARE(layersWith(QStringLiteral("storedLoginCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("storedLoginCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardTitleLabel"))->text(),
+        QStringLiteral("Não foi possível ler o login guardado"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardMessageLabel"))->text(),
+        QStringLiteral("O armazenamento protegido deste computador não entregou o login guardado, e nada foi enviado "
+                       "ao servidor. Desbloqueie o chaveiro do sistema e tente novamente, ou entre novamente com "
+                       "usuário e senha."));
+    auto* toggle = card->findChild<QToolButton*>(QStringLiteral("storedLoginCardDetailsToggle"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardDetailsText"))->text(),
+        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."
+                       "\n\nMensagem do sistema: Entry not found"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("stored_login_unreadable"));
+
+    // Signing in again: the login screen, then a session whose token is sent.
+    QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("storedLoginCardSignInButton")), Qt::LeftButton);
+    QTRY_VERIFY(page());
+    QVERIFY(layersWith(QStringLiteral("storedLoginCard")).isEmpty());
+    SecureStore::failFromNowForTests(QKeychain::NoError);
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_VERIFY(onHome());
+    await(ApiService::getChannels());
+    QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/channels")).last().header("Authorization"),
+        QByteArray("tok-123"));
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard_data()
@@ -532,7 +601,7 @@ void TestLogin::leavingDuringASignInLeavesNoToken()
     // The next request made from the forgotten-password screen carries no token.
     m_fx->backend.clearRequests();
     await(ApiService::forgetPassword(QStringLiteral("ana@x.com")));
-    QCOMPARE(m_fx->backend.requests().first().header("Authorization"), QByteArray("null"));
+    QVERIFY(!m_fx->backend.requests().first().headers.contains("authorization"));
 }
 
 void TestLogin::passwordEyeFlipsTheEchoMode()

@@ -130,9 +130,13 @@ void TestReceiptPrinting::printCfe_data()
         << QString() << success;
     QTest::newRow("cancel") << two << QString() << Document::Nfce << Fault::None << QStringList {QString()} << QString()
                             << printError << failed << cancelled << QString();
+    // Used to read as cancelled by the operator, over a snackbar the card hid.
+    const QString noPrinter = QStringLiteral("Exception: Nenhuma impressora encontrada no sistema");
     QTest::newRow("no printers") << QStringList {} << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None
-                                 << QStringList {} << QString() << printError << failed << cancelled
-                                 << QStringLiteral("Impressoras|Nenhuma impressora encontrada no sistema");
+                                 << QStringList {} << QString() << printError << failed << noPrinter << QString();
+    QTest::newRow("no printers, blank name")
+        << QStringList {} << QStringLiteral(" ") << Document::Nfce << Fault::None << QStringList {} << QString()
+        << printError << failed << noPrinter << QString();
     QTest::newRow("open error 1801") << two << QStringLiteral("caixa_01") << Document::Nfce << Fault::OpenError
                                      << QStringList {} << QString() << printError << failed
                                      << QStringLiteral("Exception: OpenPrint error, status: 0, error: 1801")
@@ -221,6 +225,8 @@ void TestReceiptPrinting::printCfe()
     }
     QCOMPARE(m_spooler->openHandles(), 0);
 
+    if (QByteArray(QTest::currentDataTag()) == "no printers")
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("receipt_no_printer"));
     const QList<OverlayLayer*> cards = layersWith(QStringLiteral("errorCard"));
     if (cardTitle.isEmpty()) {
         QVERIFY(cards.isEmpty());

@@ -204,12 +204,14 @@ void TestStock::adjustmentChecksAndBody_data()
                                                         R"("reason":"","operation":"IN","quantity":"3"}})");
     QTest::newRow("both empty") << false << ""
                                 << "" << noQuantity << noReason << QByteArray();
+    // A typed quantity used to be refused as an empty field.
+    const QString notWhole = QStringLiteral("Digite uma quantidade inteira.");
     QTest::newRow("comma") << false << "2,5"
-                           << "x" << noQuantity << QString() << QByteArray();
+                           << "x" << notWhole << QString() << QByteArray();
     QTest::newRow("trailing point") << false << "1."
-                                    << "x" << noQuantity << QString() << QByteArray();
+                                    << "x" << notWhole << QString() << QByteArray();
     QTest::newRow("too large") << false << "99999999999999999999"
-                               << "x" << noQuantity << QString() << QByteArray();
+                               << "x" << QStringLiteral("Quantidade muito grande.") << QString() << QByteArray();
 }
 
 void TestStock::adjustmentChecksAndBody()
@@ -240,6 +242,8 @@ void TestStock::adjustmentChecksAndBody()
     auto* reasonLabel = child<QLabel>(fit, "fitReasonErrorLabel");
     QCOMPARE(quantityLabel->isVisible() ? quantityLabel->text() : QString(), quantityError);
     QCOMPARE(reasonLabel->isVisible() ? reasonLabel->text() : QString(), reasonError);
+    if (QByteArray(QTest::currentDataTag()) == "comma")
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("stock_adjustment_not_whole"));
     if (body.isEmpty()) {
         QCOMPARE(asked.size(), 0);
         QVERIFY(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).isEmpty());

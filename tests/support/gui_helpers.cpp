@@ -47,6 +47,17 @@ RootWindow* GuiHelpers::showRoot()
     return root;
 }
 
+void GuiHelpers::saveScreenshotIfAsked(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    const ProgramLook look;
+    QCoreApplication::processEvents();
+    if (!widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")))
+        qWarning("screenshot %s not saved", qPrintable(name));
+}
+
 QList<OverlayLayer*> GuiHelpers::layersWith(const QString& contentName)
 {
     QList<OverlayLayer*> found;

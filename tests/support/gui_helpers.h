@@ -36,6 +36,9 @@ private:
     QPalette m_palette;
     QFont m_font;
 };
+// Only when BRISANEL_SCREENSHOT_DIR is set: the widget, in the program's look, saved there as <name>.png.
+// For looking at a screen by eye; never part of what a test checks.
+void saveScreenshotIfAsked(QWidget* widget, const QString& name);
 // Open layers of the navigator whose content has this objectName (any content when empty).
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
 // A click on the barrier, in a corner far from any centred content.

@@ -1,10 +1,14 @@
 #include "platform/app_settings.h"
 #include "platform/secure_address.h"
+#include "platform/secure_store.h"
 #include "services/api_service.h"
 #include "services/cep_lookup.h"
+#include "services/stored_session.h"
 #include "test_helpers.h"
 
 #include <QTcpServer>
+
+#include <qt6keychain/keychain.h>
 
 Q_DECLARE_METATYPE(ApiError::Kind)
 
@@ -18,6 +22,9 @@ private Q_SLOTS:
     void preSignInHeadersAreFixed();
     void authHeaderReadsStoreAndTokenAnew_data();
     void authHeaderReadsStoreAndTokenAnew();
+    void unreadableTokenSendsNothing_data();
+    void unreadableTokenSendsNothing();
+    void removedTokenIsAbsentNotWithheld();
     void replyTextFollowsCharset_data();
     void replyTextFollowsCharset();
     void bodyKeepsKeyOrderRealsAndUtf8();
@@ -78,10 +85,9 @@ void TestApiCore::authHeaderReadsStoreAndTokenAnew_data()
     QTest::addColumn<QString>("token"); // empty for none
     QTest::addColumn<QString>("unitHeader");
     QTest::addColumn<QString>("authHeader");
-    QTest::newRow("nothing stored") << QString() << QString() << "null"
-                                    << "null";
-    QTest::newRow("stored null unit") << "null" << QString() << "null"
-                                      << "null";
+    // No token stored: no "Authorization" at all; a "null" one used to reach the back-end.
+    QTest::newRow("nothing stored") << QString() << QString() << "null" << QString();
+    QTest::newRow("stored null unit") << "null" << QString() << "null" << QString();
     QTest::newRow("integer unit and token") << "12"
                                             << "abc.def"
                                             << "12"
@@ -107,6 +113,7 @@ void TestApiCore::authHeaderReadsStoreAndTokenAnew()
     await(ApiService::sendAuthorized({"GET", QStringLiteral("/ping")}));
     const auto sent = m_fx->backend.requests().last();
     QCOMPARE(sent.header("X-Unit-Id"), unitHeader.toUtf8());
+    QCOMPARE(sent.headers.contains("authorization"), !authHeader.isEmpty());
     QCOMPARE(sent.header("Authorization"), authHeader.toUtf8());
     QCOMPARE(sent.header("X-Origin"), QByteArray("KIVO"));
     QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
@@ -115,8 +122,62 @@ void TestApiCore::authHeaderReadsStoreAndTokenAnew()
     LocalStore::instance().set(QStringLiteral("unitId"), 99);
     const Headers again = await(ApiService::authHeader());
     QCOMPARE(headerValue(again, QStringLiteral("X-Unit-Id")), QStringLiteral("99"));
-    QCOMPARE(again.size(), size_t(4));
-    QCOMPARE(again[3].first, QStringLiteral("Authorization"));
+    QCOMPARE(again.size(), size_t(authHeader.isEmpty() ? 3 : 4));
+    if (!authHeader.isEmpty())
+        QCOMPARE(again[3].first, QStringLiteral("Authorization"));
+}
+
+void TestApiCore::unreadableTokenSendsNothing_data()
+{
+    QTest::addColumn<int>("keychainError");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("keychain refuses") << int(QKeychain::AccessDenied) << QStringLiteral("Cannot unlock the collection")
+                                      << int(SecureStoreError::Kind::AccessDenied);
+    // A locked Secret Service collection answers "not found": it used to go out as "Authorization: null".
+    QTest::newRow("locked collection reads as absent")
+        << int(QKeychain::EntryNotFound) << QStringLiteral("Entry not found") << int(SecureStoreError::Kind::Withheld);
+}
+
+void TestApiCore::unreadableTokenSendsNothing()
+{
+    QFETCH(int, keychainError);
+    QFETCH(QString, systemText);
+    QFETCH(int, kind);
+    std::vector<SecureStoreError> heard;
+    StoredSession::setUnreadableTokenHandler([&heard](const SecureStoreError& e) { heard.push_back(e); });
+    m_fx->setToken(QStringLiteral("tok-1"));
+    m_fx->backend.onJson("GET", QStringLiteral("/ping"), 200, Json::object());
+    SecureStore::failFromNowForTests(keychainError, systemText);
+
+    std::optional<int> failedKind;
+    try {
+        await(ApiService::sendAuthorized({"GET", QStringLiteral("/ping")}));
+    } catch (const SecureStoreError& e) {
+        failedKind = int(e.kind());
+    }
+    StoredSession::setUnreadableTokenHandler({});
+    SecureStore::failFromNowForTests(QKeychain::NoError);
+    QCOMPARE(failedKind, std::optional<int>(kind));
+    QVERIFY(m_fx->backend.requests().isEmpty());
+    QCOMPARE(heard.size(), size_t(1));
+    QCOMPARE(int(heard.front().kind()), kind);
+    QCOMPARE(heard.front().systemText(), systemText);
+
+    // Unlocked again, the same token goes out.
+    await(ApiService::sendAuthorized({"GET", QStringLiteral("/ping")}));
+    QCOMPARE(m_fx->backend.requests().last().header("Authorization"), QByteArray("tok-1"));
+}
+
+void TestApiCore::removedTokenIsAbsentNotWithheld()
+{
+    // Signed out in this run: the keychain answering "not found" is the truth, not a lock.
+    m_fx->setToken(QStringLiteral("tok-1"));
+    await(ApiService::removeSessionToken());
+    SecureStore::failFromNowForTests(QKeychain::EntryNotFound);
+    const Headers headers = await(ApiService::authHeader());
+    SecureStore::failFromNowForTests(QKeychain::NoError);
+    QCOMPARE(headers.size(), size_t(3));
 }
 
 void TestApiCore::replyTextFollowsCharset_data()

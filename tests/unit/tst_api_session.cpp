@@ -383,8 +383,8 @@ void TestApiSession::forgetPassword()
         QCOMPARE(error->displayText(), text);
     const auto sent = m_fx->backend.requests().last();
     QCOMPARE(sent.body, QByteArray(R"({"email":"ana@x.com"})"));
-    // Nothing is signed in yet: both headers carry "null".
-    QCOMPARE(sent.header("Authorization"), QByteArray("null"));
+    // Nothing is signed in yet: no token goes, and the unit header carries "null".
+    QVERIFY(!sent.headers.contains("authorization"));
     QCOMPARE(sent.header("X-Unit-Id"), QByteArray("null"));
 }
 

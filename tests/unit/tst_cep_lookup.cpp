@@ -116,6 +116,7 @@ void TestCepLookup::unsetHostFailsClearly()
     AppSettings::current().cepHost.clear();
     const auto error = awaitError(lookUpCep(QStringLiteral("01001000")));
     QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::NotConfigured); // the form tells this one apart
     QVERIFY(error->displayText().contains(QStringLiteral("CEP")));
     QVERIFY(m_fx->backend.requests().isEmpty());
 }

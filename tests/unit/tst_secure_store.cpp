@@ -1,7 +1,10 @@
 #include "platform/secure_store.h"
 #include "services/store_keys.h"
+#include "test_helpers.h"
 
 #include <QtTest>
+
+#include <qt6keychain/keychain.h>
 
 class TestSecureStore : public QObject {
     Q_OBJECT
@@ -9,6 +12,7 @@ class TestSecureStore : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void writeReadRemove();
+    void lockedTokenIsWithheldNotAbsent();
 };
 
 void TestSecureStore::initTestCase()
@@ -36,6 +40,27 @@ void TestSecureStore::writeReadRemove()
     QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::nullopt);
     QCoro::waitFor(SecureStore::remove(key)); // removing what is gone is no error
     QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("other"))), std::optional<QString>(QString()));
+}
+
+void TestSecureStore::lockedTokenIsWithheldNotAbsent()
+{
+    const QString key = StoreKey::authToken;
+    QCoro::waitFor(SecureStore::write(key, QStringLiteral("tok-1")));
+    // A locked Secret Service collection answers "not found" for what this run wrote.
+    SecureStore::failFromNowForTests(QKeychain::EntryNotFound, QStringLiteral("Entry not found"));
+    std::optional<SecureStoreError::Kind> kind;
+    try {
+        await(SecureStore::read(key));
+    } catch (const SecureStoreError& e) {
+        kind = e.kind();
+    }
+    QCOMPARE(kind, std::optional(SecureStoreError::Kind::Withheld));
+    // A key this run never wrote is simply absent.
+    QCOMPARE(QCoro::waitFor(SecureStore::read(QStringLiteral("never-written"))), std::nullopt);
+    // Once removed, "not found" is the truth.
+    QCoro::waitFor(SecureStore::remove(key));
+    QCOMPARE(QCoro::waitFor(SecureStore::read(key)), std::nullopt);
+    SecureStore::clearMemoryForTests();
 }
 
 QTEST_GUILESS_MAIN(TestSecureStore)

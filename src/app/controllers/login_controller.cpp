@@ -15,13 +15,24 @@
 
 namespace {
 
-// What the card adds to "Email e/ou senha inválido": only what no password can fix, a missing server address
-// or a local store that cannot be written (a full disk); every other failure stays as the login reports it.
+// What the card adds to "Email e/ou senha inválido": only a missing server address, which no password fixes;
+// every other failure stays as the login reports it.
 QString detailsFor(const std::optional<ApiError>& error)
 {
-    if (error && (error->kind() == ApiError::Kind::NotConfigured || error->kind() == ApiError::Kind::Storage))
+    if (error && error->kind() == ApiError::Kind::NotConfigured)
         return error->displayText();
     return QString();
+}
+
+// The password was right, but the session could not be kept: the card must not say otherwise.
+void showKeepFailure(const QString& message, const QString& details)
+{
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("Não foi possível manter o login");
+    card.message = message;
+    card.details = details;
+    card.expandableDetails = true;
+    ErrorDialogService::show(card);
 }
 
 // Outside the coroutine: the logging macro's local would sit in its frame, which the unity build warns about.
@@ -31,19 +42,25 @@ void logStorageFailure(const SecureStoreError& error)
                                << error.systemText();
 }
 
-// The password was right: the card must not say otherwise, and no new password can fix the keychain.
+// No new password can fix the keychain.
 void showStorageFailure(const SecureStoreError& error)
 {
-    ErrorDialogService::Card card;
-    card.title = QStringLiteral("Não foi possível manter o login");
-    card.message = QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser guardado no "
-                                  "armazenamento protegido deste computador. Verifique o chaveiro do sistema e "
-                                  "tente novamente.");
-    card.details = error.reason();
+    QString details = error.reason();
     if (!error.systemText().trimmed().isEmpty())
-        card.details += QStringLiteral("\n\nMensagem do sistema: ") + error.systemText();
-    card.expandableDetails = true;
-    ErrorDialogService::show(card);
+        details += QStringLiteral("\n\nMensagem do sistema: ") + error.systemText();
+    showKeepFailure(QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser guardado no "
+                                   "armazenamento protegido deste computador. Verifique o chaveiro do sistema e "
+                                   "tente novamente."),
+        details);
+}
+
+// Nor a full disk or a data folder that cannot be written.
+void showLocalStoreFailure(const ApiError& error)
+{
+    showKeepFailure(QStringLiteral("O usuário e a senha foram aceitos, mas o login não pôde ser gravado nos dados "
+                                   "deste computador. Verifique se há espaço livre no disco e permissão de escrita "
+                                   "na pasta de dados e tente novamente."),
+        error.displayText());
 }
 
 // A failed submit must not leave a half-signed-in state behind: no token, whoever wrote it.
@@ -135,6 +152,8 @@ QCoro::Task<bool> LoginController::submitTask()
     if (!ok) {
         if (self && storageFailure)
             showStorageFailure(*storageFailure);
+        else if (self && failure && failure->kind() == ApiError::Kind::Storage)
+            showLocalStoreFailure(*failure);
         else if (self)
             ErrorDialogService::show(
                 QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));

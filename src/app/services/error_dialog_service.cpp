@@ -1,13 +1,19 @@
 #include "app/services/error_dialog_service.h"
 
+#include "app/helpers/route_names.h"
 #include "app/widgets/app_icons.h"
+#include "platform/log.h"
+#include "platform/secure_store.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "services/stored_session.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,7 +171,35 @@ QWidget* ErrorDialogService::build(const Card& wanted)
                                         "QPushButton:hover, QPushButton:focus { background: %2; }")
                              .arg(Theme::primary.name(), Theme::primary.lighter(140).name()));
     card->setFocusProxy(close);
-    layout->addWidget(close, 0, wanted.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
+    if (wanted.actionButton.isEmpty()) {
+        layout->addWidget(close, 0, wanted.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
+    } else {
+        auto* action = new QPushButton(wanted.actionButton, card);
+        action->setObjectName(wanted.actionButtonName);
+        action->setCursor(Qt::PointingHandCursor);
+        action->setMinimumHeight(36);
+        action->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                                             " border-radius: 18px; padding: 8px 24px; font-weight: bold; }"
+                                             "QPushButton:hover, QPushButton:focus { background: %2; }")
+                                  .arg(Theme::primary.name(), Theme::css(Theme::hoverTint)));
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(12);
+        if (wanted.look == Look::Card)
+            buttons->addStretch(1);
+        buttons->addWidget(action);
+        buttons->addWidget(close);
+        if (wanted.look == Look::Dialog) {
+            buttons->insertStretch(0, 1);
+            buttons->addStretch(1);
+        }
+        layout->addLayout(buttons);
+        const std::function<void()> run = wanted.action;
+        QObject::connect(action, &QPushButton::clicked, card, [card, run] {
+            OverlayLayer::closeContaining(card);
+            if (run)
+                run();
+        });
+    }
 
     QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     return card;
@@ -189,4 +223,61 @@ void ErrorDialogService::show(const Card& card)
     options.barrierDismissible = true;
     options.barrierColor = Theme::barrier;
     navigator.showOverlay(build(card), options);
+}
+
+namespace {
+
+// One card however many requests fail together.
+QPointer<QWidget>& shownLoginCard()
+{
+    static QPointer<QWidget> card;
+    return card;
+}
+
+ErrorDialogService::Card unreadableLoginCard(const SecureStoreError& error)
+{
+    ErrorDialogService::Card card;
+    card.name = QStringLiteral("storedLoginCard");
+    card.partPrefix = QStringLiteral("storedLoginCard");
+    card.buttonName = QStringLiteral("storedLoginCardCloseButton");
+    card.title = QStringLiteral("Não foi possível ler o login guardado");
+    card.message = QStringLiteral("O armazenamento protegido deste computador não entregou o login guardado, e nada "
+                                  "foi enviado ao servidor. Desbloqueie o chaveiro do sistema e tente novamente, ou "
+                                  "entre novamente com usuário e senha.");
+    card.details = error.reason();
+    if (!error.systemText().trimmed().isEmpty())
+        card.details += QStringLiteral("\n\nMensagem do sistema: ") + error.systemText();
+    card.expandableDetails = true;
+    card.actionButton = QStringLiteral("Entrar novamente");
+    card.actionButtonName = QStringLiteral("storedLoginCardSignInButton");
+    card.action = [] { Navigator::instance().replaceAllNamed(Routes::login); };
+    return card;
+}
+
+void presentUnreadableLoginCard(const ErrorDialogService::Card& wanted)
+{
+    Navigator& navigator = Navigator::instance();
+    if (!navigator.hasRoot() || shownLoginCard())
+        return;
+    QWidget* card = ErrorDialogService::build(wanted);
+    shownLoginCard() = card;
+    DialogOptions options;
+    options.barrierDismissible = true;
+    options.barrierColor = Theme::barrier;
+    navigator.showOverlay(card, options);
+}
+
+} // namespace
+
+void ErrorDialogService::installUnreadableLoginCard()
+{
+    StoredSession::setUnreadableTokenHandler([](const SecureStoreError& error) {
+        qCWarning(lcApp).noquote() << "O token da sessão não pôde ser lido do armazenamento protegido:"
+                                   << error.systemText();
+        // After the failing screen's own card, so this one, which says what to do, is on top.
+        const ErrorDialogService::Card card = unreadableLoginCard(error);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [card] { presentUnreadableLoginCard(card); }, Qt::QueuedConnection);
+    });
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // The error card laid over the whole window, above every screen and dialog; cards stack.
 class ErrorDialogService {
 public:
@@ -23,6 +25,10 @@ public:
         QString name = QStringLiteral("errorCard"); // the card's objectName
         QString partPrefix = QStringLiteral("errorCard"); // its parts: prefix + "TitleLabel", "MessageLabel", ...
         QString buttonName = QStringLiteral("errorCardCloseButton");
+        // A second button before the close button, when given a text: it closes the card, then runs the action.
+        QString actionButton;
+        QString actionButtonName;
+        std::function<void()> action;
         Look look = Look::Card;
         QColor iconColor = Theme::error;
         // The details behind a "Detalhes técnicos" toggle, closed at first, instead of an open box.
@@ -37,4 +43,9 @@ public:
     static void show(const Card& card);
     // The card alone; its button closes the layer it is put in.
     static QWidget* build(const Card& card);
+
+    // Makes "Não foi possível ler o login guardado" the answer to every request whose sign-in token the protected
+    // storage will not give back: nothing was sent, and the operator may unlock the keychain and try again or
+    // sign in again.
+    static void installUnreadableLoginCard();
 };

@@ -7,7 +7,17 @@
 
 namespace {
 const QString cancelled = QStringLiteral("Impressão cancelada pelo usuário");
+const QString noPrinter = QStringLiteral("Nenhuma impressora encontrada no sistema");
+
+// The choice answers nothing also when there is no printer left to choose: only a real cancel reads as one.
+QCoro::Task<QString> askForPrinter(ReceiptPrinter::PrinterChoice choose)
+{
+    const std::optional<QString> chosen = co_await choose();
+    if (!chosen)
+        throw PrintFailure(PrinterFindService::getInstalledPrinters().isEmpty() ? noPrinter : cancelled);
+    co_return *chosen;
 }
+} // namespace
 
 ReceiptPrinter::ReceiptPrinter(PrinterChoice choosePrinter)
     : m_choosePrinter(std::move(choosePrinter))
@@ -28,13 +38,12 @@ QCoro::Task<void> ReceiptPrinter::printCustomLayout(ReceiptModel model, QString 
     const QByteArray receipt = ReceiptLayout().bufferDanfe(model);
     const PrinterChoice choose = m_choosePrinter;
 
+    // Nothing to choose from: said on the failure's card, not in a choice that would only be cancelled.
+    if (PrinterFindService::getInstalledPrinters().isEmpty())
+        throw PrintFailure(noPrinter);
     QString wanted = wantedPrinterName.trimmed();
-    if (wanted.isEmpty()) {
-        const std::optional<QString> chosen = co_await choose();
-        if (!chosen)
-            throw PrintFailure(cancelled);
-        wanted = *chosen;
-    }
+    if (wanted.isEmpty())
+        wanted = co_await askForPrinter(choose);
 
     // Listed after the first choice, so the choice is asked for again only when that printer went away.
     QString printer;
@@ -45,12 +54,8 @@ QCoro::Task<void> ReceiptPrinter::printCustomLayout(ReceiptModel model, QString 
             break;
         }
     }
-    if (printer.isEmpty()) {
-        const std::optional<QString> chosen = co_await choose();
-        if (!chosen)
-            throw PrintFailure(cancelled);
-        printer = *chosen;
-    }
+    if (printer.isEmpty())
+        printer = co_await askForPrinter(choose);
 
     if (!RawPrinter(printer).printLines({receipt}))
         throw PrintFailure(QStringLiteral("Falha ao imprimir na impressora: ") + printer);

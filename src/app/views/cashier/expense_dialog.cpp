@@ -103,6 +103,11 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     connect(closeButton(), &QToolButton::clicked, this, &CashierDialogFrame::closeDialog);
     connect(confirm, &QPushButton::clicked, this, &ExpenseDialog::submit);
+    // Once shown, the amount's message follows what is typed, as the category's does.
+    connect(m_amount, &QLineEdit::textChanged, this, [this] {
+        if (!m_amountError->text().isEmpty() && amountIsValid())
+            CashierEntryUi::showError(m_amountError, QString());
+    });
     connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             setCategoryError(QString());
@@ -147,13 +152,18 @@ void ExpenseDialog::setCategoryError(const QString& text)
     CashierEntryUi::showError(m_categoryError, text);
 }
 
+bool ExpenseDialog::amountIsValid() const
+{
+    return Cents::fromReais(Format::readTypedMoney(m_amount->text())) > Cents();
+}
+
 void ExpenseDialog::submit()
 {
     if (m_submitted)
         return;
     const double amount = Format::readTypedMoney(m_amount->text());
     const int index = m_category->currentIndex();
-    const bool amountOk = Cents::fromReais(amount) > Cents();
+    const bool amountOk = amountIsValid();
     const bool categoryOk = index >= 0 && size_t(index) < m_categories.size();
     CashierEntryUi::showError(m_amountError, amountOk ? QString() : QStringLiteral("Informe um valor"));
     setCategoryError(categoryOk ? QString() : QStringLiteral("Selecione uma categoria"));

@@ -32,6 +32,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> fetchCategories();
     void submit();
+    // A typed amount above zero.
+    bool amountIsValid() const;
     void setCategoryError(const QString& text);
 
     qint64 m_registerId;

@@ -1,15 +1,27 @@
 #include "app/views/customer/cep_address_lookup.h"
 
+#include "app/services/error_dialog_service.h"
 #include "app/views/customer/customer_form_look.h"
 #include "app/views/customer/customer_form_values.h"
 #include "platform/async.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "services/api_error.h"
 #include "services/cep_lookup.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+// The operator learns why nothing was filled in, and whoever installs the app where the address is set.
+void reportUnusableCepHost(const QString& message)
+{
+    ErrorDialogService::show(message, QStringLiteral("Busca de CEP indisponível"),
+        QStringLiteral("Endereço do serviço de CEP: opção --cep-host, variável BRISANEL_CEP_HOST ou chave cepHost do "
+                       "settings.ini."));
+}
+} // namespace
 
 CepAddressLookup::CepAddressLookup(QLineEdit* cep, QPushButton* button, CustomerFormButtonSpinner* spinner,
     AddressFields fields, std::function<bool()> isStillShown, QObject* parent)
@@ -44,13 +56,22 @@ QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
     QPointer self {this};
     setLookingUp(true);
     std::optional<Json> address;
+    std::optional<QString> unusableHost;
     try {
         address = co_await lookUpCep(std::move(cep));
+    } catch (const ApiError& e) {
+        // A setting no retry can fix is told; any other failure is not, and what is typed stays.
+        if (e.kind() == ApiError::Kind::NotConfigured)
+            unusableHost = e.displayText();
+        else
+            Log::caught("looking the postal code up");
     } catch (...) {
-        Log::caught("looking the postal code up"); // the operator is not told; what is typed stays
+        Log::caught("looking the postal code up");
     }
     if (!self || !m_isStillShown())
         co_return;
+    if (unusableHost)
+        reportUnusableCepHost(*unusableHost);
     if (address) {
         try {
             const QString street = json::optString(*address, "logradouro").value_or(QString());

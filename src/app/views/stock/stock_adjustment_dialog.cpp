@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString fitFieldStyle = QStringLiteral("border: 1px solid grey; border-radius: 12px; padding: 6px 10px;"
@@ -124,6 +126,18 @@ OverlayLayer* StockAdjustmentDialog::show(qint64 itemId, QString itemType, std::
     return layer;
 }
 
+namespace {
+// A typed quantity that is refused must not read as an empty field.
+QString quantityProblem(const QString& typed)
+{
+    if (typed.isEmpty())
+        return QStringLiteral("Digite a quantidade.");
+    const bool digitsOnly
+        = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit() && c.unicode() <= '9'; });
+    return digitsOnly ? QStringLiteral("Quantidade muito grande.") : QStringLiteral("Digite uma quantidade inteira.");
+}
+} // namespace
+
 std::optional<qint64> StockAdjustmentDialog::wholeQuantity(const QString& text)
 {
     if (text.isEmpty())
@@ -156,8 +170,9 @@ void StockAdjustmentDialog::save()
     if (!m_save->isEnabled())
         return;
     // A text with "," or "." is refused here: the quantity sent is a whole number, never a rounded one.
-    const std::optional<qint64> quantity = wholeQuantity(m_quantity->text());
-    showFitError(m_quantityError, quantity ? QString() : QStringLiteral("Digite a quantidade."));
+    const QString typed = m_quantity->text();
+    const std::optional<qint64> quantity = wholeQuantity(typed);
+    showFitError(m_quantityError, quantity ? QString() : quantityProblem(typed));
     const QString reason = m_reason->toPlainText();
     showFitError(m_reasonError, reason.isEmpty() ? QStringLiteral("Digite o motivo / razão.") : QString());
     if (!quantity || reason.isEmpty())
