@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QtTest>
 
 namespace {
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void cleanup();
     void titlesFollowModeAndRecord();
     void timesFollowTheControls();
+    void digitsTypedAfterOneClickReplaceTheSection_data();
+    void digitsTypedAfterOneClickReplaceTheSection();
     void editedRecordLoads_data();
     void editedRecordLoads();
     void wholeDayRunsFromMidnightTo2355();
@@ -132,6 +135,37 @@ void TestAppointmentForm::timesFollowTheControls()
     QCOMPARE(form->span().end, todayAt(10, 35));
     QCOMPARE(text(form, "appointmentEndField"), QStringLiteral("10:35"));
     QCOMPARE(duration->count(), 43);
+}
+
+void TestAppointmentForm::digitsTypedAfterOneClickReplaceTheSection_data()
+{
+    QTest::addColumn<int>("clickedAt"); // the character of "14:30" clicked on
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("start");
+
+    QTest::newRow("hour") << 1 << QStringLiteral("16") << QTime(16, 30);
+    QTest::newRow("minutes") << 4 << QStringLiteral("45") << QTime(14, 45);
+}
+
+void TestAppointmentForm::digitsTypedAfterOneClickReplaceTheSection()
+{
+    QFETCH(int, clickedAt);
+    QFETCH(QString, typed);
+    QFETCH(QTime, start);
+
+    AppointmentForm* form = open(todayAt(14, 30));
+    auto* time = GuiHelpers::child<QTimeEdit>(form, "appointmentTimeEdit");
+    auto* text = time->findChild<QLineEdit*>();
+    QVERIFY(text);
+    QCOMPARE(text->text(), QStringLiteral("14:30"));
+    text->setCursorPosition(clickedAt);
+    const QPoint at = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    text->setCursorPosition(0);
+    QTest::mouseClick(text, Qt::LeftButton, {}, at);
+    QTRY_VERIFY(time->hasFocus());
+    QTRY_VERIFY(text->hasSelectedText());
+    QTest::keyClicks(time, typed);
+    QTRY_COMPARE(form->span().start, QDateTime(QDate(2025, 3, 5), start));
 }
 
 void TestAppointmentForm::editedRecordLoads_data()

@@ -178,10 +178,16 @@ void TestBlockDetails::screenshot()
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    const GuiHelpers::ProgramLook look;
+    m_root->resize(1400, 800);
     ScheduleBlockDetails* dialog = open(12);
     QTRY_VERIFY(!dialog->isLoading());
     QTest::qWait(100); // screenshots only, never run in CI: the dialog is laid out and painted
     QVERIFY(m_root->grab().save(dir + QStringLiteral("/block_details.png")));
+    // A button with the keyboard's focus.
+    GuiHelpers::child<QPushButton>(dialog, "blockDetailsEditButton")->setFocus(Qt::TabFocusReason);
+    QTest::qWait(100); // as above
+    QVERIFY(m_root->grab().save(dir + QStringLiteral("/block_details_focus.png")));
 }
 
 QTEST_MAIN(TestBlockDetails)

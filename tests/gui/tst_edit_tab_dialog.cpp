@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -469,11 +470,12 @@ void TestEditTabDialog::pickerLimits_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QList<qint64>>("ids"); // the first few shown
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fullHeight"); // the list takes the whole 420 px the card keeps for it
 
-    QTest::newRow("opened") << QString() << QList<qint64> {1, 2, 3} << 50;
-    QTest::newRow("emptied search") << "\b" << QList<qint64> {1, 2, 3} << 80;
-    QTest::newRow("id or name") << "12" << QList<qint64> {7, 12, 112, 120} << 4;
-    QTest::newRow("name ignoring case") << "KIT" << QList<qint64> {7} << 1;
+    QTest::newRow("opened") << QString() << QList<qint64> {1, 2, 3} << 50 << true;
+    QTest::newRow("emptied search") << "\b" << QList<qint64> {1, 2, 3} << 80 << true;
+    QTest::newRow("id or name") << "12" << QList<qint64> {7, 12, 112, 120} << 4 << false;
+    QTest::newRow("name ignoring case") << "KIT" << QList<qint64> {7} << 1 << false;
 }
 
 void TestEditTabDialog::pickerLimits()
@@ -490,6 +492,7 @@ void TestEditTabDialog::pickerLimits()
         item.itemType = QStringLiteral("Service");
         catalog.push_back(item);
     }
+    QFETCH(bool, fullHeight);
     EditTabDialog* dialog = open(catalog);
     child<QPushButton>(dialog, "addItemButton")->click();
     QTRY_VERIFY(picker());
@@ -504,6 +507,15 @@ void TestEditTabDialog::pickerLimits()
     QCOMPARE(shown->list()->count(), count);
     for (int row = 0; row < ids.size(); ++row)
         QCOMPARE(catalog[size_t(shown->shown()[size_t(row)])].id, std::optional<qint64>(ids[row]));
+    // A long list fills its room; a short one shows every row without a scroll bar.
+    QListWidget* list = shown->list();
+    if (fullHeight) {
+        QTRY_COMPARE(list->height(), 420);
+    } else {
+        QTRY_VERIFY(list->height() < 420);
+        QTRY_COMPARE(list->verticalScrollBar()->maximum(), 0);
+        QVERIFY(list->visualItemRect(list->item(count - 1)).bottom() < list->viewport()->height());
+    }
 }
 
 void TestEditTabDialog::pickerAvailability_data()

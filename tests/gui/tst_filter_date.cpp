@@ -5,9 +5,11 @@
 #include "platform/ui/root_window.h"
 #include "support/gui_helpers.h"
 
+#include <QAbstractItemModel>
 #include <QCalendarWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void endBeforeStartIsReportedAsChosen();
     void tapOutsideThePickerChangesNothing();
     void pickerLimitsAndLocale();
+    void unpickableDaysLookUnpickable();
     void singleDateReportsTheDateTwice();
     void onePickerAtATimeAndTheFilterMayGoMeanwhile_data();
     void onePickerAtATimeAndTheFilterMayGoMeanwhile();
@@ -172,6 +175,50 @@ void TestFilterDate::pickerLimitsAndLocale()
     choose(QDate(2100, 1, 1));
     QTRY_COMPARE(m_reports.size(), 1);
     QCOMPARE(m_reports.first().start, day(2100, 1, 1));
+}
+
+void TestFilterDate::unpickableDaysLookUnpickable()
+{
+    // Up to 5 March 2025: later days of the month cannot be picked.
+    DatePickerCard card(QDate(2025, 3, 5), nullptr, QDate(2025, 3, 5));
+    QCalendarWidget* calendar = card.calendar();
+    auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(days);
+    // The text colour of a day of the shown month, as the calendar paints it.
+    const auto inkOf = [days](int day) {
+        const QAbstractItemModel* model = days->model();
+        int month = -1; // -1 the month before, 0 the shown one, 1 the next
+        int previous = 0;
+        for (int row = 1; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                const int shown = model->data(cell).toInt();
+                if (shown < previous || (row == 1 && column == 0 && shown == 1))
+                    ++month;
+                previous = shown;
+                if (month == 0 && shown == day)
+                    return model->data(cell, Qt::ForegroundRole).value<QColor>();
+            }
+        }
+        return QColor();
+    };
+    // Both weekdays, so that weekend colours play no part.
+    const QColor pickable = inkOf(4);
+    QVERIFY(pickable.isValid());
+    QVERIFY(inkOf(10).isValid());
+    QVERIFY2(inkOf(10) != pickable, "10 March cannot be picked but looks like 4 March");
+    QCOMPARE(inkOf(5), pickable);
+    // Another month shown: its days are marked afresh.
+    calendar->setCurrentPage(2025, 2);
+    QCOMPARE(inkOf(10), pickable);
+    calendar->setCurrentPage(2025, 4);
+    QCOMPARE(inkOf(10), inkOf(7));
+    QVERIFY(inkOf(7) != pickable);
+    const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        calendar->setCurrentPage(2025, 3);
+        QVERIFY(card.grab().save(dir + QStringLiteral("/date_picker_last_day.png")));
+    }
 }
 
 void TestFilterDate::singleDateReportsTheDateTwice()

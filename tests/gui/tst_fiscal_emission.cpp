@@ -420,6 +420,18 @@ void TestFiscalEmission::screenshots()
     const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("set BRISANEL_SCREENSHOT_DIR to write the screenshots");
+    {
+        // The e-mail dialog in the program's look, every domain chip whole.
+        const GuiHelpers::ProgramLook look;
+        m_root->resize(1400, 800);
+        SalesController controller;
+        controller.sendNfeEmail(42, Sale::fromJson(emissionSale(true, true)["sale"]));
+        QTRY_COMPARE(layersWith(QStringLiteral("emailDialog")).size(), 1);
+        QTest::qWait(100); // screenshots only: the dialog is laid out and painted
+        QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("email_dialog.png"))));
+        Navigator::instance().closeDialog();
+        QTRY_VERIFY(layersWith(QStringLiteral("emailDialog")).isEmpty());
+    }
     storeManualUnit();
     m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, emissionSale(true, true));
     FakeBackend::Reply held(200, "{}");

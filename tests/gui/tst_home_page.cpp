@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void drawerFollowsTheRights_data();
     void drawerFollowsTheRights();
     void groupsStartClosedAndOpenOnTap();
+    void escapeAndAPressBesideCloseTheDrawer();
     void newRightsChangeTheDrawerWithoutReopening();
     void offlineDimsTheEntriesThePartsSay();
     void offlineOnlyCountingEntriesStillWork();
@@ -231,6 +234,34 @@ void TestHomePage::groupsStartClosedAndOpenOnTap()
             QStringLiteral("Alterar Senha"), QStringLiteral("Sair")}));
     QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
     QVERIFY(!titles(visibleItems(home)).contains(QStringLiteral("Alterar Senha")));
+    QVERIFY(home->isDrawerOpen());
+}
+
+void TestHomePage::escapeAndAPressBesideCloseTheDrawer()
+{
+    writeAccesses(Json::object());
+    // The change-password view: a section that opens no card of its own over the page.
+    HomePage* home = openHome(11);
+    QVERIFY(home->isDrawerOpen());
+    QVERIFY(layersWith().isEmpty());
+    QTest::keyClick(item(home, QStringLiteral("Nova Venda")), Qt::Key_Escape); // the entry that takes the focus
+    QVERIFY(!home->isDrawerOpen());
+
+    // A button of the page beside the drawer: the press that closes the drawer also reaches it.
+    auto* target = new QPushButton(QStringLiteral("Alvo"), home);
+    target->setGeometry(home->width() - 200, home->height() / 2, 120, 40);
+    target->show();
+    home->openDrawer();
+    QVERIFY(home->isDrawerOpen());
+    QSignalSpy clicked(target, &QPushButton::clicked);
+    // Through the window, as a real click is delivered: to whatever is on top at that point.
+    QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, target->mapTo(m_root, target->rect().center()));
+    QTRY_COMPARE(clicked.count(), 1);
+    QVERIFY(!home->isDrawerOpen());
+
+    // A press inside the drawer leaves it open.
+    home->openDrawer();
+    QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
     QVERIFY(home->isDrawerOpen());
 }
 

@@ -1121,6 +1121,16 @@ void TestSalesCounterScreen::screenshots()
     state->applyPoints(0);
     state->setRowDiscount(1, 5.0, QStringLiteral("cliente antigo"));
     shoot(QStringLiteral("counter-rows.png"));
+    {
+        const GuiHelpers::ProgramLook look;
+        QTest::mouseClick(view->rowsTable()->viewport(), Qt::LeftButton, {},
+            view->rowsTable()->partRect(0, SaleRowsDelegate::Part::Remove).center());
+        QTRY_COMPARE(layersWith(QStringLiteral("removeItemDialog")).size(), 1);
+        QTest::qWait(200); // screenshots only: the card is laid out before the grab
+        shoot(QStringLiteral("counter-remove-item.png"));
+        Navigator::instance().closeDialog();
+        QTRY_VERIFY(layersWith(QStringLiteral("removeItemDialog")).isEmpty());
+    }
 
     QTest::mouseClick(view->rowsTable()->viewport(), Qt::LeftButton, {},
         view->rowsTable()->partRect(2, SaleRowsDelegate::Part::Combo).center());

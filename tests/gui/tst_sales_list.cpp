@@ -16,6 +16,7 @@
 #include "support/time_zone.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void cleanup();
     void screenAsksEmployeesAndTheFirstPage();
     void failedEmployeesReachTheGlobalErrorDialog();
+    void dropDownsAreCaptionedAndOpenLong();
     void paging_data();
     void paging();
     void exactMultipleEndsOnItsLastPage();
@@ -214,6 +216,41 @@ void TestSalesList::screenAsksEmployeesAndTheFirstPage()
     QTRY_COMPARE(m_fixture->backend.requests().size(), 1);
     QCOMPARE(m_fixture->backend.requests().at(0).queryValue(QStringLiteral("professional_id")), QStringLiteral("3"));
     QCOMPARE(screen.refreshCounter(), 1);
+}
+
+void TestSalesList::dropDownsAreCaptionedAndOpenLong()
+{
+    const GuiHelpers::ProgramLook look;
+    Json users = Json::array();
+    for (int id = 1; id <= 8; ++id)
+        users.push_back(Json {{"id", id}, {"name", "Pessoa " + std::to_string(id)}, {"profile", "PROFESSIONAL"}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", users}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
+    SalesListScreen screen;
+    screen.resize(1400, 760);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const std::pair<const char*, const char*> dropDowns[] {
+        {"salesProfessionalComboBox", "salesProfessionalCaption"}, {"salesOperatorComboBox", "salesOperatorCaption"}};
+    for (const auto& [boxName, captionName] : dropDowns) {
+        auto* box = GuiHelpers::child<QComboBox>(&screen, boxName);
+        QTRY_COMPARE(box->count(), 9); // "Todos" and the eight
+        // Each says what it filters, right above it: both start on "Todos".
+        auto* caption = GuiHelpers::child<QLabel>(&screen, captionName);
+        QVERIFY(caption->isVisible());
+        const QRect field(box->mapTo(&screen, QPoint(0, 0)), box->size());
+        const QRect over(caption->mapTo(&screen, QPoint(0, 0)), caption->size());
+        QVERIFY2(over.bottom() < field.top() && field.top() - over.bottom() < 12, captionName);
+        QCOMPARE(over.left(), field.left());
+        // Its list opens with at least five entries in sight, not a few between scroll arrows.
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const int inSight = list->viewport()->height() / list->sizeHintForRow(0);
+        QVERIFY2(inSight >= 5, qPrintable(QStringLiteral("%1 entries in sight").arg(inSight)));
+        box->hidePopup();
+        QTRY_VERIFY(!list->isVisible());
+    }
 }
 
 void TestSalesList::failedEmployeesReachTheGlobalErrorDialog()
@@ -506,6 +543,10 @@ void TestSalesList::screenshots()
         QSKIP("BRISANEL_SCREENSHOT_DIR names where the screens go");
     // In the program's own look, style sheet included.
     const GuiHelpers::ProgramLook look;
+    Json users = Json::array();
+    for (int id = 1; id <= 8; ++id)
+        users.push_back(Json {{"id", id}, {"name", "Pessoa " + std::to_string(id)}, {"profile", "OPERATOR"}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", users}});
     m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 10, 23));
     LocalStore::instance().set(QString(StoreKey::accesses), Json {{"sales", true}});
     Navigator::instance().replaceAllNamed(Routes::home, 1);
@@ -518,6 +559,14 @@ void TestSalesList::screenshots()
     QTRY_COMPARE(screen->listView()->shownState(), 2);
     QTest::qWait(200); // a picture only: lets layout and polish settle, no state to wait on
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sales_list.png"))));
+    // The operators' list open, with the eight employees.
+    auto* operators = GuiHelpers::child<QComboBox>(screen, "salesOperatorComboBox");
+    QTRY_COMPARE(operators->count(), 9);
+    operators->showPopup();
+    QTRY_VERIFY(operators->view()->isVisible());
+    QTest::qWait(200); // as above
+    QVERIFY(operators->view()->window()->grab().save(QDir(dir).filePath(QStringLiteral("sales_list_popup.png"))));
+    operators->hidePopup();
 }
 
 QTEST_MAIN(TestSalesList)

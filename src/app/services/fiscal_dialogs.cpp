@@ -145,7 +145,9 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
     layout->addWidget(field);
     QObject::connect(field, &QLineEdit::textEdited, card, link.setText);
 
+    // Five chips share the field's width: a smaller type and tighter padding keep every domain whole.
     auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
     int index = 0;
     for (const QString& domain : emailDomains()) {
         auto* chip = new QPushButton(domain, card);
@@ -153,7 +155,8 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFlat(true);
         chip->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 8px; background: white; }")
+            "QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 6px; background: white;"
+            " font-size: 13px; }")
                                 .arg(Theme::css(Theme::grey400)));
         QObject::connect(
             chip, &QPushButton::clicked, card, [addDomain = link.addDomain, domain] { addDomain(domain); });

@@ -120,8 +120,25 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent, std::optional<QDa
     connect(ok, &QPushButton::clicked, this, &DatePickerCard::accept);
     connect(m_calendar, &QCalendarWidget::activated, this, &DatePickerCard::accept);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &DatePickerCard::showSelection);
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &DatePickerCard::greyUnpickableDays);
+    greyUnpickableDays(m_calendar->yearShown(), m_calendar->monthShown());
     setFocusProxy(m_calendar);
     showSelection();
+}
+
+void DatePickerCard::greyUnpickableDays(int year, int month)
+{
+    // The calendar draws days out of its range like any other: the shown six weeks get a grey text for them.
+    m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat unpickable;
+    unpickable.setForeground(Theme::disabled);
+    const QDate first(year, month, 1);
+    const QDate gridStart = first.addDays(-((first.dayOfWeek() - int(m_calendar->firstDayOfWeek()) + 7) % 7));
+    // A month starting in the first column gets a whole week of the one before: a week on each side covers it.
+    for (QDate day = gridStart.addDays(-7); day < gridStart.addDays(7 * 7); day = day.addDays(1)) {
+        if (day < m_calendar->minimumDate() || day > m_calendar->maximumDate())
+            m_calendar->setDateTextFormat(day, unpickable);
+    }
 }
 
 void DatePickerCard::showSelection()

@@ -31,6 +31,7 @@ public:
 
 private:
     void showSelection();
+    void greyUnpickableDays(int year, int month);
     void accept();
     void cancel();
 

@@ -68,7 +68,13 @@ QString Theme::styleSheet()
         "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px;"
         " border: none; background: transparent; }"
         "QComboBox::down-arrow { image: url(:/assets/images/chevron-down.svg); width: 18px; height: 18px; }"
-        "QComboBox::down-arrow:disabled { image: url(:/assets/images/chevron-down-disabled.svg); }")
+        "QComboBox::down-arrow:disabled { image: url(:/assets/images/chevron-down-disabled.svg); }"
+        // A styled combo box otherwise opens its list as a menu over the field, a few rows between scroll
+        // arrows; as a plain list under the field it shows up to its maxVisibleItems.
+        "QComboBox { combobox-popup: 0; }"
+        // A styled button with focus would get the base style's dotted rectangle drawn inside it; buttons
+        // show focus through their own :focus looks.
+        "QPushButton, QToolButton { outline: none; }")
         .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled));
 }
 

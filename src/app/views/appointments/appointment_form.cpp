@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -30,6 +31,37 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A click in a time field leaves the cursor inside a full section, where a typed digit is refused; the click
+// selects the section under it instead, so digits typed next replace it (as after a double-click or Tab).
+class SectionOnClick : public QObject {
+public:
+    SectionOnClick(QTimeEdit* edit, QLineEdit* text)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_text(text)
+    {
+        text->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_text && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // After the line edit has placed its cursor; a dragged selection is left alone.
+            QTimer::singleShot(0, m_edit, [edit = m_edit, text = m_text] {
+                if (!text->hasSelectedText())
+                    edit->setSelectedSection(edit->currentSection());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimeEdit* m_edit;
+    QLineEdit* m_text;
+};
 
 // The header band: the brand gradient for appointments, dark red for blocks.
 class AppointmentHeaderBand : public QWidget {
@@ -279,6 +311,8 @@ QWidget* AppointmentForm::buildForm()
     m_timeEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_timeEdit->setStyleSheet(QStringLiteral("QTimeEdit { %1 }").arg(fieldStyle));
     m_timeEdit->setTime(m_time);
+    if (auto* timeText = m_timeEdit->findChild<QLineEdit*>())
+        new SectionOnClick(m_timeEdit, timeText);
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, [this](const QTime& time) {
         if (time != m_time)
             setTime(time);

@@ -170,6 +170,7 @@ void ScheduleBlockDetails::fill()
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(22, 8, 22, 18);
+    footer->setSpacing(10);
     auto* closeButton
         = blockDetailsButton(QStringLiteral("Fechar"), QStringLiteral("blockDetailsFecharButton"), false, m_card);
     connect(closeButton, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
@@ -181,6 +182,7 @@ void ScheduleBlockDetails::fill()
     footer->addWidget(editButton);
     auto* removeButton
         = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockDetailsRemoveButton"), true, m_card);
+    removeButton->setIcon(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 16));
     connect(removeButton, &QPushButton::clicked, this, [this] { confirmRemoval(); });
     footer->addWidget(removeButton);
     layout->addLayout(footer);
@@ -208,7 +210,7 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
         = blockDetailsButton(QStringLiteral("Cancelar"), QStringLiteral("blockRemoveCancelButton"), false, nullptr);
     auto* confirm
         = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, nullptr);
-    confirm->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 16));
+    confirm->setIcon(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 16));
     DialogCard* card
         = RedConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
                                     AppIcons::Icon::Lock, Theme::formError, QStringLiteral("Remover bloqueio"),

@@ -19,8 +19,10 @@
 #include "services/store_keys.h"
 #include "services/stored_session.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,14 +53,15 @@ QPixmap assetLogo(double height, qreal dpr)
     return SvgImage::fromResource(assetLogoPath, QSize(int(std::lround(width)), int(std::lround(height))), dpr);
 }
 
-// The dark layer behind the open drawer; a press on it closes the drawer.
+// The dark layer behind the open drawer. Presses go through it: the page closes the drawer on one and lets it
+// reach what is under it.
 class Scrim : public QWidget {
 public:
-    Scrim(std::function<void()> onPress, QWidget* parent)
+    explicit Scrim(QWidget* parent)
         : QWidget(parent)
-        , m_onPress(std::move(onPress))
     {
         setObjectName(QStringLiteral("homeDrawerScrim"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
@@ -67,14 +70,6 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), Theme::barrier);
     }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        m_onPress();
-    }
-
-private:
-    std::function<void()> m_onPress;
 };
 
 // Plain palette fills: cheaper than a style sheet per widget, and nothing here needs more.
@@ -197,7 +192,7 @@ HomePage::Entry& HomePage::addSection(int index, HomeDrawerItem* group)
 
 void HomePage::buildDrawer()
 {
-    m_scrim = new Scrim([this] { closeDrawer(); }, this);
+    m_scrim = new Scrim(this);
     m_scrim->hide();
 
     m_drawer = new QFrame(this);
@@ -278,12 +273,36 @@ void HomePage::openDrawer()
     m_drawer->raise();
     if (!m_entries.empty())
         m_entries.front().item->setFocus(Qt::OtherFocusReason);
+    // Esc and presses outside the drawer are seen wherever they land on the page.
+    qApp->installEventFilter(this);
 }
 
 void HomePage::closeDrawer()
 {
+    qApp->removeEventFilter(this);
     m_drawer->hide();
     m_scrim->hide();
+}
+
+bool HomePage::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress) || !isDrawerOpen())
+        return QWidget::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    // Dialogs over the page keep their own keys and presses.
+    if (!target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return QWidget::eventFilter(watched, event);
+        closeDrawer();
+        return true;
+    }
+    // A press beside the drawer closes it and still reaches its target.
+    if (target != m_drawer && !m_drawer->isAncestorOf(target))
+        closeDrawer();
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::placeDrawer()

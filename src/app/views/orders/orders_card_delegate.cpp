@@ -202,6 +202,8 @@ const QFont& OrdersCardDelegate::font(FontSlot slot) const
         return m_itemsTitleFont;
     case FontSlot::Button:
         return m_buttonFont;
+    case FontSlot::Narrow:
+        return m_narrowFont;
     case FontSlot::Pill:
         break;
     }
@@ -279,11 +281,24 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.setPen(ordersMuted);
     const QRect people(inner.left(), inner.top() + 24, inner.width(), 16);
     if (!customer.isEmpty() && !professional.isEmpty()) {
-        const int half = (people.width() - 12) / 2;
-        p.drawText(QRect(people.left(), people.top(), half, people.height()), Qt::AlignVCenter | Qt::AlignLeft,
-            elided(customer, FontSlot::People, half));
-        p.drawText(QRect(people.left() + half + 12, people.top(), half, people.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, elided(professional, FontSlot::People, half));
+        // A narrow card (the side panel's) cut both names at half the row each: a short one keeps only the room
+        // it needs and leaves the rest to the other; only two long ones share the row in halves.
+        const int room = people.width() - 12;
+        const int half = room / 2;
+        const int customerNeeds = advance(customer, FontSlot::People);
+        const int professionalNeeds = advance(professional, FontSlot::People);
+        int customerWidth = half;
+        if (customerNeeds + professionalNeeds <= room)
+            customerWidth = customerNeeds;
+        else if (customerNeeds <= half)
+            customerWidth = customerNeeds;
+        else if (professionalNeeds <= half)
+            customerWidth = room - professionalNeeds;
+        const int professionalWidth = room - customerWidth;
+        p.drawText(QRect(people.left(), people.top(), customerWidth, people.height()), Qt::AlignVCenter | Qt::AlignLeft,
+            elided(customer, FontSlot::People, customerWidth));
+        p.drawText(QRect(people.left() + customerWidth + 12, people.top(), professionalWidth, people.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, elided(professional, FontSlot::People, professionalWidth));
     } else if (!customer.isEmpty() || !professional.isEmpty()) {
         p.drawText(people, Qt::AlignVCenter | Qt::AlignLeft,
             elided(customer + professional, FontSlot::People, people.width()));
@@ -295,10 +310,16 @@ void OrdersCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     p.drawText(QRect(inner.left(), y, inner.width(), 18), Qt::AlignVCenter | Qt::AlignLeft,
         elided(index.data(OrdersCardModel::TotalRole).toString(), FontSlot::Total, inner.width()));
     y += 20;
-    p.setFont(m_peopleFont);
+    // The update line is long ("Atualizado: dd/MM/yyyy HH:mm (há 5 min)"): in a narrow card a smaller type
+    // keeps it whole before anything is cut.
+    const QString updated = index.data(OrdersCardModel::UpdatedRole).toString();
+    const FontSlot updatedSlot
+        = advance(updated, FontSlot::People) <= inner.width() ? FontSlot::People : FontSlot::Narrow;
+    p.setFont(font(updatedSlot));
     p.setPen(ordersMuted);
     p.drawText(QRect(inner.left(), y, inner.width(), 16), Qt::AlignVCenter | Qt::AlignLeft,
-        elided(index.data(OrdersCardModel::UpdatedRole).toString(), FontSlot::People, inner.width()));
+        elided(updated, updatedSlot, inner.width()));
+    p.setFont(m_peopleFont);
     y = dividerY + 9;
     p.setFont(m_itemsTitleFont);
     p.setPen(ordersText);

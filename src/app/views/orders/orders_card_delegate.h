@@ -44,7 +44,7 @@ Q_SIGNALS:
     void payClicked(int row);
 
 private:
-    enum class FontSlot { Title, People, Total, ItemsTitle, Button, Pill };
+    enum class FontSlot { Title, People, Total, ItemsTitle, Button, Pill, Narrow };
     const QFont& font(FontSlot slot) const;
     QString elided(const QString& text, FontSlot slot, int width) const;
     int advance(const QString& text, FontSlot slot) const;
@@ -55,6 +55,7 @@ private:
     const QFont m_itemsTitleFont = ordersFont(12, QFont::DemiBold);
     const QFont m_buttonFont = ordersButtonFont();
     const QFont m_pillFont = ordersFont(12, QFont::DemiBold);
+    const QFont m_narrowFont = ordersFont(11); // a long line in a narrow card
     // Keyed by font, width and text; dropped whole when it grows past a few pages of cards.
     mutable QHash<QString, QString> m_elided;
     mutable QHash<QString, int> m_advances;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,7 +55,6 @@ TabItemPicker::TabItemPicker(std::vector<CatalogueItem> catalog, QWidget* parent
     m_list->setItemDelegate(new TabPickerRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
-    m_list->setMaximumHeight(tabPickerListHeight);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -142,6 +142,11 @@ void TabItemPicker::fillRows()
         if (!isSelectable(item))
             row->setFlags(Qt::NoItemFlags);
     }
+    // As tall as its rows (one at least), up to the room the card keeps for the list; a list widget alone
+    // would ask for a few rows only.
+    const int rowHeight = m_list->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height();
+    const int rows = qMax(1, m_list->count()) * rowHeight + 2 * m_list->frameWidth();
+    m_list->setFixedHeight(qMin(tabPickerListHeight, rows));
 }
 
 void TabItemPicker::trySelect(int row)

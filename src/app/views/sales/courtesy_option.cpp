@@ -12,6 +12,12 @@
 namespace {
 constexpr int courtesyOptionHeight = 72;
 constexpr int courtesyCircle = 42;
+constexpr int courtesyTextLeft = 14 + courtesyCircle + 14;
+constexpr int courtesyTextRightGap = 34 + 10; // the arrow and the gap before it
+constexpr int courtesyTitleGap = 3;
+constexpr int courtesyTextPadding = 12; // above and below the texts when they make the option taller
+
+int courtesyTextWidth(int width) { return qMax(1, width - courtesyTextLeft - courtesyTextRightGap); }
 
 QColor courtesyBlend(const QColor& from, const QColor& to, double t)
 {
@@ -54,6 +60,7 @@ void CourtesyOption::setSubtitle(const QString& subtitle)
         return;
     m_subtitle = subtitle;
     setAccessibleDescription(subtitle);
+    updateGeometry();
     update();
 }
 
@@ -73,7 +80,37 @@ void CourtesyOption::setLooksEnabled(bool looksEnabled)
     m_animation->start();
 }
 
-QSize CourtesyOption::sizeHint() const { return QSize(360, courtesyOptionHeight); }
+QSize CourtesyOption::sizeHint() const { return QSize(360, heightForWidth(360)); }
+
+QFont CourtesyOption::titleFont() const
+{
+    QFont titleFont = font();
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    return titleFont;
+}
+
+QFont CourtesyOption::subtitleFont() const
+{
+    QFont subtitleFont = font();
+    subtitleFont.setPixelSize(13);
+    return subtitleFont;
+}
+
+int CourtesyOption::subtitleHeight(int width) const
+{
+    if (m_subtitle.isEmpty())
+        return 0;
+    return QFontMetrics(subtitleFont())
+        .boundingRect(QRect(0, 0, courtesyTextWidth(width), 10000), Qt::TextWordWrap, m_subtitle)
+        .height();
+}
+
+int CourtesyOption::heightForWidth(int width) const
+{
+    const int block = QFontMetrics(titleFont()).height() + courtesyTitleGap + subtitleHeight(width);
+    return qMax(courtesyOptionHeight, block + 2 * courtesyTextPadding);
+}
 
 void CourtesyOption::paintEvent(QPaintEvent*)
 {
@@ -96,25 +133,21 @@ void CourtesyOption::paintEvent(QPaintEvent*)
     const QRectF arrow(width() - 34, (height() - 20) / 2.0, 20, 20);
     AppIcons::paint(p, arrow, AppIcons::Icon::ChevronRight, ink);
 
-    const qreal textLeft = circle.right() + 14;
-    const qreal textWidth = arrow.left() - 10 - textLeft;
-    QFont titleFont = font();
-    titleFont.setPixelSize(15);
-    titleFont.setBold(true);
-    QFont subtitleFont = font();
-    subtitleFont.setPixelSize(13);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QFontMetricsF subtitleMetrics(subtitleFont);
-    const qreal block = titleMetrics.height() + 3 + subtitleMetrics.height();
+    const qreal textLeft = courtesyTextLeft;
+    const qreal textWidth = courtesyTextWidth(width());
+    const QFont title = titleFont();
+    const QFontMetricsF titleMetrics(title);
+    const qreal subtitleTall = subtitleHeight(width());
+    const qreal block = titleMetrics.height() + courtesyTitleGap + subtitleTall;
     const qreal top = (height() - block) / 2.0;
     p.setPen(ink);
-    p.setFont(titleFont);
+    p.setFont(title);
     p.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(m_title, Qt::ElideRight, textWidth));
     p.setPen(courtesyBlend(Theme::grey500, courtesyBrand(200), m_tint));
-    p.setFont(subtitleFont);
-    p.drawText(QRectF(textLeft, top + titleMetrics.height() + 3, textWidth, subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, textWidth));
+    p.setFont(subtitleFont());
+    p.drawText(QRectF(textLeft, top + titleMetrics.height() + courtesyTitleGap, textWidth, subtitleTall),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_subtitle);
 }
 
 void CourtesyOption::mouseReleaseEvent(QMouseEvent* event)

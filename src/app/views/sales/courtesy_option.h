@@ -26,6 +26,9 @@ public:
     void setLooksEnabled(bool looksEnabled);
 
     QSize sizeHint() const override;
+    // The subtitle wraps, so a narrower option grows taller.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,6 +36,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QFont titleFont() const;
+    QFont subtitleFont() const;
+    // The subtitle's height, wrapped to the text column of an option this wide.
+    int subtitleHeight(int width) const;
+
     DialogIcons::Icon m_icon;
     QString m_title;
     QString m_subtitle;

@@ -14,7 +14,6 @@
 #include "app/views/sales/sale_rows_table.h"
 #include "app/views/sales/search_tile.h"
 #include "app/widgets/app_icons.h"
-#include "app/widgets/brand_card.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "app/widgets/pickers/professional_picker.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
@@ -661,34 +661,57 @@ void SalesCounterScreen::confirmRemoval(int row)
     if (row < 0 || size_t(row) >= m_state->rows().size())
         return;
     const QString name = m_state->rows()[size_t(row)].name;
-    auto* card = new BrandCard(AppIcons::icon(AppIcons::Icon::Bin, Qt::white), QStringLiteral("Remover item"));
-    card->setObjectName(QStringLiteral("removeItemDialog"));
-    card->setSizeLimits(380);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
+    cancel->setObjectName(QStringLiteral("removeItemCancelButton"));
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                         " border-radius: 8px; padding: 8px 16px; }")
+                              .arg(Theme::css(Theme::grey800), Theme::css(Theme::fieldBorder)));
+    auto* remove = new QPushButton(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 18), QStringLiteral("Remover"));
+    remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                                         " padding: 8px 16px; font-weight: bold; }")
+                              .arg(Theme::red700.name()));
+    DialogCardSetup setup;
+    setup.objectName = QStringLiteral("removeItemDialog");
+    setup.background = Theme::white;
+    setup.radius = 20;
+    setup.fixedWidth = 380;
+    setup.margins = QMargins(0, 0, 0, 20);
+    setup.spacing = 0;
+    setup.head = DialogCardSetup::Head {.colour = {},
+        .icon = AppIcons::pixmap(AppIcons::Icon::Bin, Qt::white, 26),
+        .closeIcon = AppIcons::icon(AppIcons::Icon::Close, Qt::white, 22),
+        .closeName = QStringLiteral("cardCloseButton"),
+        .brandGradient = true,
+        .margins = QMargins(20, 16, 12, 16),
+        .spacing = 12};
+    setup.title = DialogCardSetup::Text(QStringLiteral("Remover item"))
+                      .named(QStringLiteral("cardTitleLabel"))
+                      .styled(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"))
+                      .unwrapped()
+                      .aligned({});
+    setup.buttonRow = DialogCardSetup::ButtonRow::Trailing;
+    setup.buttonMargins = QMargins(24, 0, 24, 0);
+    setup.buttons = {{cancel, true}, {remove, false}};
+    auto* card = new DialogCard(setup);
+    card->closeButton()->setToolTip(QStringLiteral("Fechar"));
+    card->closeButton()->setCursor(Qt::PointingHandCursor);
+    // The row's name is bold inside the question, so the label is rich text with the name escaped.
     auto* question = new QLabel(card);
     question->setObjectName(QStringLiteral("removeItemQuestion"));
     question->setTextFormat(Qt::RichText);
     question->setWordWrap(true);
+    question->setContentsMargins(24, 20, 24, 20);
     question->setText(QStringLiteral("Deseja remover <b>%1</b> da lista de itens?")
                           .arg(name.isEmpty() ? QStringLiteral("este item") : name.toHtmlEscaped()));
     card->body()->addWidget(question);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), card);
-    cancel->setObjectName(QStringLiteral("removeItemCancelButton"));
-    auto* remove = new QPushButton(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 18), QStringLiteral("Remover"), card);
-    remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " padding: 8px 16px; font-weight: bold; }")
-                              .arg(Theme::red700.name()));
-    buttons->addWidget(cancel);
-    buttons->addWidget(remove);
-    card->body()->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, card, [card] { card->closeCard(); });
     QPointer<SalesCounterState> state(m_state);
     connect(remove, &QPushButton::clicked, card, [card, state, row] {
         if (state)
             state->destroyRow(row);
-        card->closeCard();
+        OverlayLayer::closeContaining(card);
     });
     Navigator::instance().showDialog(card);
 }

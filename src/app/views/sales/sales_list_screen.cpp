@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -85,16 +86,26 @@ SalesListScreen::SalesListScreen(QWidget* parent)
     connect(newSale, &QPushButton::clicked, this, [] { Navigator::instance().pushNamed(Routes::home, 0); });
     toolbar->addWidget(newSale);
     toolbar->addStretch();
-    auto dropdown = [this, toolbar](QComboBox* box, const QString& name, const QString& hint) {
+    // Both drop-downs start on "Todos": a caption over each tells them apart, as on the other filter rows.
+    const TextStyle::Style caption {.pixelSize = 11, .colour = Theme::textMuted};
+    auto dropdown = [this, toolbar, &caption](
+                        QComboBox* box, const QString& name, const QString& hint, const QString& captionName) {
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(TextStyle::label(hint, caption, this, captionName));
         box->setObjectName(name);
         box->setPlaceholderText(hint);
         box->setMinimumWidth(200);
         box->setMinimumHeight(36);
         box->setToolTip(hint);
-        toolbar->addWidget(box);
+        column->addWidget(box);
+        toolbar->addLayout(column);
     };
-    dropdown(m_professionals, QStringLiteral("salesProfessionalComboBox"), QStringLiteral("Profissional"));
-    dropdown(m_operators, QStringLiteral("salesOperatorComboBox"), QStringLiteral("Operador"));
+    dropdown(m_professionals, QStringLiteral("salesProfessionalComboBox"), QStringLiteral("Profissional"),
+        QStringLiteral("salesProfessionalCaption"));
+    dropdown(m_operators, QStringLiteral("salesOperatorComboBox"), QStringLiteral("Operador"),
+        QStringLiteral("salesOperatorCaption"));
     auto* day = new QPushButton(this);
     day->setObjectName(QStringLiteral("salesDateButton"));
     day->setCursor(Qt::PointingHandCursor);
@@ -117,7 +128,7 @@ SalesListScreen::SalesListScreen(QWidget* parent)
     dayRow->addWidget(m_dayLabel, 1);
     dayRow->addWidget(dayIcon);
     connect(day, &QPushButton::clicked, this, &SalesListScreen::pickDay);
-    toolbar->addWidget(day);
+    toolbar->addWidget(day, 0, Qt::AlignBottom);
     layout->addLayout(toolbar);
 
     auto* legend = new QHBoxLayout;
