@@ -115,7 +115,8 @@ void TestForgotPassword::acceptedAddressShowsTheSentDialog()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(*sent.first().json, Json::parse(R"({"email": " Ana@X "})"));
     QCOMPARE(sent.first().header("X-Origin"), QByteArray("KIVO"));
-    QVERIFY(sent.first().headers.contains("authorization"));
+    // Nothing signed in: no token, so no Authorization header at all (never the text "null").
+    QVERIFY(!sent.first().headers.contains("authorization"));
 
     auto* ok = layersWith(QStringLiteral("forgetPasswordSentDialog"))
                    .first()
