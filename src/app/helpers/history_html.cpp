@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <vector>
+
 namespace {
 const QSet<QString>& historyKeptTags()
 {
@@ -18,22 +20,29 @@ bool historyDropsContent(const QString& tag)
         || tag == QLatin1String("object");
 }
 
-// The end of a tag that starts at `from` (its '<'), quotes respected; -1 when it never ends.
-qsizetype historyTagEnd(const QString& html, qsizetype from)
+// Where the tag whose name starts at each position ends ('>' outside quotes), -1 when it never ends. Filled
+// from the back in one sweep, so a text full of '<' that never close costs one pass, not one scan per '<'.
+std::vector<qsizetype> historyTagEnds(const QString& html)
 {
-    QChar quote;
-    for (qsizetype i = from + 1; i < html.size(); ++i) {
+    std::vector<qsizetype> ends(size_t(html.size()) + 1, -1);
+    // From position i on: the end when scanning outside quotes, inside "..." and inside '...'.
+    qsizetype inDouble = -1;
+    qsizetype inSingle = -1;
+    for (qsizetype i = html.size() - 1; i >= 0; --i) {
         const QChar c = html.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
-            return i;
-        }
+        const qsizetype plain = ends[size_t(i) + 1];
+        qsizetype here = plain;
+        if (c == u'>')
+            here = i;
+        else if (c == u'"')
+            here = inDouble;
+        else if (c == u'\'')
+            here = inSingle;
+        inDouble = c == u'"' ? plain : inDouble;
+        inSingle = c == u'\'' ? plain : inSingle;
+        ends[size_t(i)] = here;
     }
-    return -1;
+    return ends;
 }
 } // namespace
 
@@ -44,6 +53,8 @@ QString HistoryHtml::sanitize(const QString& html)
     static const QRegularExpression tagName(QStringLiteral("</?([a-zA-Z][a-zA-Z0-9]*)"));
     QString out;
     out.reserve(html.size());
+    std::vector<qsizetype> tagEnds; // made on the first tag
+
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html.at(i);
@@ -82,7 +93,10 @@ QString HistoryHtml::sanitize(const QString& html)
             ++i;
             continue;
         }
-        const qsizetype end = historyTagEnd(html, i);
+        if (tagEnds.empty())
+            tagEnds = historyTagEnds(html);
+        // The end of the tag whose '<' is at i, quotes respected.
+        const qsizetype end = tagEnds[size_t(i) + 1];
         if (end < 0) {
             // A tag that never closes is text.
             out += QStringLiteral("&lt;");
