@@ -408,8 +408,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(
-            stderr, "usage: %s error|name|history-a|history-quote|picture|report <size> [baseline] | grab <folder>\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s error|name|history-a|history-quote|picture|report <size> [baseline] | grab <folder>\n", argv[0]);
         return 2;
     }
     const QString which = args.at(1);
