@@ -43,6 +43,9 @@ void TestHistoryHtml::sanitize_data()
     QTest::newRow("unclosed tag is text") << "a <b"
                                           << "a &lt;b"
                                           << "a <b";
+    QTest::newRow("character references")
+        << "&#x1F600; &#12345678; &a; &#;"
+        << "&#x1F600; &amp;#12345678; &amp;a; &amp;#;" << QStringLiteral("\U0001F600 &#12345678; &a; &#;");
     // A '<' that never closes is text, and the text after it is read again as usual.
     QTest::newRow("unclosed quote, later tag kept") << "a <a \"x> <b>y</b>"
                                                     << "a &lt;a \"x&gt; <b>y</b>"
