@@ -166,12 +166,12 @@ void TestNetworkImage::picturesAreReadNoLargerThanShown_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("shownAt");
-    QTest::addColumn<QSize>("read"); // empty: refused
+    QTest::addColumn<QSize>("read"); // 0 x 0: refused
     QTest::newRow("small, as it is") << QSize(60, 40) << QSize() << QSize(60, 40);
     QTest::newRow("large, within the largest side") << QSize(3000, 1500) << QSize() << QSize(1024, 512);
     QTest::newRow("large, covering where it is shown") << QSize(3000, 1500) << QSize(400, 100) << QSize(400, 200);
     QTest::newRow("never scaled up") << QSize(60, 40) << QSize(400, 164) << QSize(60, 40);
-    QTest::newRow("too many pixels") << QSize(5000, 5000) << QSize(400, 164) << QSize();
+    QTest::newRow("too many pixels") << QSize(5000, 5000) << QSize(400, 164) << QSize(0, 0);
 }
 
 void TestNetworkImage::picturesAreReadNoLargerThanShown()
