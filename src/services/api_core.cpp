@@ -305,6 +305,8 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         manager.reset(new QNetworkAccessManager());
         reply = manager->sendCustomRequest(netRequest, request.method, payload);
     }
+    // Owned from here: a frame destroyed while waiting takes its reply along, or it would stay on the reads' client.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     bool timedOut = false;
     std::unique_ptr<QTimer> limit;
@@ -320,7 +322,6 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     }
 
     co_await qCoro(reply).waitForFinished();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     limit.reset();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -22,7 +22,7 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                m_open[socket] = Connection {++m_connections};
+                m_open[socket].number = ++m_connections;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                     m_open.remove(socket);
@@ -30,6 +30,13 @@ public:
                 });
             }
         });
+    }
+
+    ~ConnectionServer() override
+    {
+        // The server's sockets go after the members their signals reach.
+        for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+            socket->disconnect(this);
     }
 
     bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
