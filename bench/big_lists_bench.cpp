@@ -241,7 +241,7 @@ QByteArray customersBody(int count)
 QByteArray salesBody(int count)
 {
     return rows(
-        count, (QByteArray(R"({"sales_length":)") + n(count) + R"(,"sales":[)").constData(),
+        count, QByteArray(QByteArray(R"({"sales_length":)") + n(count) + R"(,"sales":[)").constData(),
         [](QByteArray& b, int i) {
             b += R"({"id":)" + n(i) + R"(,"total":")" + n(i % 500) + R"(.00","discount":"0.00","subtotal":")"
                 + n(i % 500) + R"(.00","status":"DONE","customer_name":"Cliente )" + n(i)
