@@ -265,7 +265,7 @@ void TestApiConnections::signOutAndUnitChangeDropThePool()
     QCOMPARE(reads.size(), 2);
     QVERIFY(reads[1].connection != reads[0].connection);
     if (signOut)
-        QCOMPARE(reads[1].authorization, QByteArray("null"));
+        QVERIFY(reads[1].authorization.isEmpty()); // the token went with the session: no header at all
 }
 
 QTEST_GUILESS_MAIN(TestApiConnections)
