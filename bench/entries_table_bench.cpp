@@ -25,6 +25,7 @@
 //
 //   bench-entries-table                        all sizes (BRISANEL_BENCH_SIZES="1000,10000" to choose)
 //   BRISANEL_BENCH_TIMEOUT_S=120               how long one measure may take before it counts as a timeout
+//   BRISANEL_BENCH_ROUNDS=7                    rounds per size, each kind in turn: median and worst are printed
 namespace {
 
 constexpr int windowWidth = 1400;
@@ -211,16 +212,50 @@ Measure runChild(const QString& kind, int count, int timeoutS)
     return m;
 }
 
-void printMeasure(const char* what, const Measure& m, int timeoutS)
+// Median and worst of one figure over the rounds that finished.
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
+
+Spread spreadOf(const std::vector<Measure>& rounds, double (*figure)(const Measure&))
 {
-    if (m.timedOut)
-        std::printf("  %-10s timeout: not done after %d s\n", what, timeoutS);
-    else if (!m.ok)
-        std::printf("  %-10s failed\n", what);
-    else
-        std::printf("  %-10s set %9.1f ms  settle %8.1f ms  paint %8.1f ms  longest %9.1f ms  peak +%8.1f MB"
-                    "  (records %.1f MB)\n",
-            what, m.set, m.settle, m.paint, m.longest(), double(m.peakKb) / 1024.0, double(m.recordsKb) / 1024.0);
+    std::vector<double> v;
+    for (const Measure& m : rounds)
+        if (m.ok)
+            v.push_back(figure(m));
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.back()};
+}
+
+double setOf(const Measure& m) { return m.set; }
+double settleOf(const Measure& m) { return m.settle; }
+double paintOf(const Measure& m) { return m.paint; }
+double totalOf(const Measure& m) { return m.set + m.settle + m.paint; }
+double peakOf(const Measure& m) { return double(m.peakKb) / 1024.0; }
+
+void printMeasures(const char* what, const std::vector<Measure>& rounds, int timeoutS)
+{
+    int done = 0;
+    int timedOut = 0;
+    for (const Measure& m : rounds) {
+        done += m.ok;
+        timedOut += m.timedOut;
+    }
+    if (done == 0) {
+        if (timedOut > 0)
+            std::printf("  %-10s timeout: not done after %d s\n", what, timeoutS);
+        else
+            std::printf("  %-10s failed\n", what);
+        return;
+    }
+    const Spread total = spreadOf(rounds, totalOf);
+    std::printf("  %-10s median: set %8.1f  settle %7.1f  paint %7.1f  total %8.1f ms  worst total %8.1f ms"
+                "  peak +%6.1f MB  (%d of %zu rounds)\n",
+        what, spreadOf(rounds, setOf).median, spreadOf(rounds, settleOf).median, spreadOf(rounds, paintOf).median,
+        total.median, total.worst, spreadOf(rounds, peakOf).median, done, rounds.size());
 }
 
 } // namespace
@@ -241,24 +276,36 @@ int main(int argc, char** argv)
     int timeoutS = qEnvironmentVariableIntValue("BRISANEL_BENCH_TIMEOUT_S", &ok);
     if (!ok || timeoutS <= 0)
         timeoutS = 120;
+    // Rounds per size (BRISANEL_BENCH_ROUNDS, default 7): one sample swings with the machine's load.
+    int rounds = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROUNDS", &ok);
+    if (!ok || rounds <= 0)
+        rounds = 7;
     int failures = 0;
     for (int count : sizes) {
-        const Measure ours = runChild(QStringLiteral("ours"), count, timeoutS);
-        const Measure plain = runChild(QStringLiteral("plain"), count, timeoutS);
-        std::printf("%d entries, set on the table and a %dx%d window painted once\n", count, windowWidth, windowHeight);
-        printMeasure("entries", ours, timeoutS);
-        printMeasure("plain Qt", plain, timeoutS);
-        if (ours.ok && plain.ok) {
+        std::vector<Measure> ours;
+        std::vector<Measure> plain;
+        // Alternated, so both see the same load.
+        for (int i = 0; i < rounds; ++i) {
+            ours.push_back(runChild(QStringLiteral("ours"), count, timeoutS));
+            plain.push_back(runChild(QStringLiteral("plain"), count, timeoutS));
+        }
+        std::printf("%d entries, set on the table and a %dx%d window painted once, %d rounds\n", count, windowWidth,
+            windowHeight, rounds);
+        printMeasures("entries", ours, timeoutS);
+        printMeasures("plain Qt", plain, timeoutS);
+        const Spread oursTotal = spreadOf(ours, totalOf);
+        const Spread plainTotal = spreadOf(plain, totalOf);
+        if (oursTotal.median > 0 && plainTotal.median > 0) {
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("  %-10s set %9.2f     settle %8.2f     paint %8.2f     longest %9.2f     peak  %8.2f\n",
-                "ratio", ratio(ours.set, plain.set), ratio(ours.settle, plain.settle), ratio(ours.paint, plain.paint),
-                ratio(ours.longest(), plain.longest()), ratio(double(ours.peakKb), double(plain.peakKb)));
+            std::printf("  %-10s total median %6.2f  worst %6.2f  peak %6.2f\n", "ratio",
+                ratio(oursTotal.median, plainTotal.median), ratio(oursTotal.worst, plainTotal.worst),
+                ratio(spreadOf(ours, peakOf).median, spreadOf(plain, peakOf).median));
         }
         std::fflush(stdout);
-        if (!ours.ok && !ours.timedOut)
-            ++failures;
-        if (!plain.ok)
-            ++failures;
+        for (const Measure& m : ours)
+            failures += !m.ok && !m.timedOut;
+        for (const Measure& m : plain)
+            failures += !m.ok;
     }
     return failures == 0 ? 0 : 1;
 }

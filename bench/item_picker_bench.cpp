@@ -6,17 +6,17 @@
 #include "support/gui_helpers.h"
 #include "test_helpers.h"
 
+#include <QAbstractListModel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSortFilterProxyModel>
-#include <QStringListModel>
 #include <QtTest>
 
 #include <map>
 
 // One keystroke in the item picker over a catalogue of 5,000 and of 50,000 entries (BRISANEL_BENCH_ITEMS): the key, the
 // filter, the model update, the layout and the painting of the rows in view, timed one by one. The baseline is a plain
-// QLineEdit over a QListView and a QSortFilterProxyModel of the same names, the same size, in the same run.
+// QLineEdit over a QListView whose model filters a vector of the same names, folded once, by a linear scan: the same
+// size, in the same run. The catalogue's items have photos, as a real one's do.
 class BenchItemPicker : public QObject {
     Q_OBJECT
 
@@ -36,7 +36,43 @@ private:
 };
 
 namespace {
-Json benchCatalogue(int count, QStringList* names)
+// The yardstick: the names folded once, each keystroke a linear scan for the rows that contain the typed text.
+class LinearFilterModel : public QAbstractListModel {
+public:
+    explicit LinearFilterModel(const QStringList& names, QObject* parent)
+        : QAbstractListModel(parent)
+    {
+        for (const QString& name : names) {
+            m_names.push_back(name);
+            m_folded.push_back(PickerDialog::folded(name));
+        }
+        setFilter(QString());
+    }
+    void setFilter(const QString& typed)
+    {
+        const QString query = PickerDialog::folded(typed);
+        beginResetModel();
+        m_shown.clear();
+        for (int i = 0; i < int(m_folded.size()); ++i)
+            if (m_folded[size_t(i)].contains(query))
+                m_shown.push_back(i);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_shown.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_names[size_t(m_shown[size_t(index.row())])];
+    }
+
+private:
+    std::vector<QString> m_names;
+    std::vector<QString> m_folded;
+    std::vector<int> m_shown;
+};
+
+Json benchCatalogue(int count, QStringList* names, const QString& photoBase)
 {
     const char* words[] = {"Corte", "Barba", "Escova", "Pomada", "Hidratação", "Coloração", "Manicure", "Kit"};
     const char* types[] = {"Product", "Service", "Combo"};
@@ -48,7 +84,8 @@ Json benchCatalogue(int count, QStringList* names)
                                  .arg(QString::fromUtf8(words[(i / 8) % 8]));
         names->append(name);
         items.push_back(Json {{"id", 1000 + i}, {"name", name.toStdString()}, {"item_type", types[i % 3]},
-            {"amount", "19.90"}, {"available", double(i % 7)}});
+            {"amount", "19.90"}, {"available", double(i % 7)},
+            {"photo_url", QStringLiteral("%1/photos/%2.jpg").arg(photoBase).arg(1000 + i).toStdString()}});
     }
     return items;
 }
@@ -85,7 +122,8 @@ ItemPicker* BenchItemPicker::pickerOver(int count)
     if (QPointer<ItemPicker> open = m_pickers[count])
         return open;
     QStringList names;
-    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", benchCatalogue(count, &names)}});
+    m_fx->backend.onJson(
+        "GET", QStringLiteral("/items"), 200, Json {{"items", benchCatalogue(count, &names, m_fx->backend.rootUrl())}});
     m_names[count] = names;
     auto* picker = new ItemPicker;
     Navigator::instance().showDialog(picker);
@@ -131,13 +169,10 @@ void BenchItemPicker::keystroke()
     QWidget plain;
     auto* plainEdit = new QLineEdit(&plain);
     auto* plainView = new QListView(&plain);
-    auto* names = new QStringListModel(m_names[count], &plain);
-    auto* proxy = new QSortFilterProxyModel(&plain);
-    proxy->setSourceModel(names);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    plainView->setModel(proxy);
+    auto* names = new LinearFilterModel(m_names[count], &plain);
+    plainView->setModel(names);
     plainView->setUniformItemSizes(true);
-    connect(plainEdit, &QLineEdit::textChanged, proxy, &QSortFilterProxyModel::setFilterFixedString);
+    connect(plainEdit, &QLineEdit::textChanged, names, &LinearFilterModel::setFilter);
     plainEdit->setGeometry(0, 0, view->width(), 40);
     plainView->setGeometry(0, 40, view->width(), view->height());
     plain.resize(view->width(), view->height() + 40);

@@ -23,7 +23,7 @@
 
 // The customer list at 1,000 and 10,000 cards (a search reply applied and painted, and a search keystroke
 // answered and painted, each next to a plain-Qt list), and the two stock lists at 1,000 rows: one keystroke of
-// the local filters with the table repainted.
+// the local filters with the table repainted, next to a plain table filtered by a linear scan.
 class BenchStockCustomers : public QObject {
     Q_OBJECT
 
@@ -43,18 +43,45 @@ private:
 namespace {
 const char* benchWords[] = {"Cola", "Parafina", "Luva", "Esmalte", "Shampoo", "Toalha", "Lixa", "Gel"};
 
-void benchKeystrokes(QLineEdit* edit, QAbstractItemView* view)
+// Every round is one keystroke of the local filter, "pa" + "r" or the Backspace that takes it away, the table
+// laid out and painted; next to a plain QTableView whose names are filtered by a linear scan, the same size.
+void benchKeystrokes(const char* what, QLineEdit* edit, QAbstractItemView* view)
 {
-    edit->setText(QStringLiteral("pa"));
-    edit->setCursorPosition(2);
-    bool typed = false;
-    QBENCHMARK
-    {
-        QTest::keyClick(edit, typed ? Qt::Key_Backspace : Qt::Key_R);
-        typed = !typed;
-        view->doItemsLayout();
-        view->viewport()->repaint();
+    QStringList names;
+    for (int i = 0; i < 1000; ++i)
+        names << QString::fromLatin1(benchWords[i % 8]) + QLatin1Char(' ') + QString::number(i);
+    QWidget plain;
+    auto* plainEdit = new QLineEdit(&plain);
+    auto* plainView = new QTableView(&plain);
+    auto* shown = new QStringListModel(&plain);
+    plainView->setModel(shown);
+    QObject::connect(plainEdit, &QLineEdit::textChanged, shown, [names, shown](const QString& typed) {
+        const QString query = typed.toLower();
+        QStringList matching;
+        for (const QString& name : names)
+            if (name.toLower().contains(query))
+                matching << name;
+        shown->setStringList(matching);
+    });
+    plainEdit->setGeometry(0, 0, view->width(), 40);
+    plainView->setGeometry(0, 40, view->width(), view->height());
+    plain.resize(view->width(), view->height() + 40);
+    plain.show();
+    (void)QTest::qWaitForWindowExposed(&plain);
+
+    for (QLineEdit* e : {edit, plainEdit}) {
+        e->setText(QStringLiteral("pa"));
+        e->setCursorPosition(2);
     }
+    const auto type = [](QLineEdit* e, QAbstractItemView* v, int round) {
+        QTest::keyClick(e, round % 2 ? Qt::Key_Backspace : Qt::Key_R);
+        v->doItemsLayout();
+        v->viewport()->repaint();
+    };
+    const int rounds = RoundTimings::rounds(200);
+    const auto [ours, baseline] = RoundTimings::measure(
+        rounds, [&](int round) { type(edit, view, round); }, [&](int round) { type(plainEdit, plainView, round); });
+    RoundTimings::print(what, rounds, ours, baseline);
 }
 } // namespace
 
@@ -231,7 +258,7 @@ void BenchStockCustomers::suppliesKeystroke()
     auto* page = new SuppliesScreen;
     Navigator::instance().push(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 20000);
-    benchKeystrokes(page->search(), page->listView()->table());
+    benchKeystrokes("1000 supplies: a filter keystroke painted", page->search(), page->listView()->table());
     QVERIFY(page->listView()->model()->rowCount() > 0);
 }
 
@@ -240,7 +267,7 @@ void BenchStockCustomers::productsKeystroke()
     auto* page = new ProductsScreen;
     Navigator::instance().push(page);
     QTRY_COMPARE_WITH_TIMEOUT(page->listView()->source()->rowCount(), 1000, 20000);
-    benchKeystrokes(page->search(), page->listView()->table());
+    benchKeystrokes("1000 products: a filter keystroke painted", page->search(), page->listView()->table());
     QVERIFY(page->listView()->source()->rowCount() > 0);
 }
 

@@ -116,13 +116,11 @@ QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
         [](Json reply) { return ApiCore::recordsUnder(reply, "users", professionalsFromJsonArray); });
 }
 
-QCoro::Task<Json> CatalogueOperations::getCustomers(QString search)
+QCoro::Task<std::vector<Customer>> CatalogueOperations::getCustomers(QString search)
 {
     Query query {{QStringLiteral("search"), search}};
-    return ApiCore::getRecords<Json>(QStringLiteral("/customers"), std::move(query), [](Json reply) -> Json {
-        ApiCore::listUnder(reply, "customers");
-        return std::move(reply["customers"]);
-    });
+    return ApiCore::getRecords<std::vector<Customer>>(QStringLiteral("/customers"), std::move(query),
+        [](Json reply) { return ApiCore::recordsUnder(reply, "customers", customersFromJsonArray); });
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)

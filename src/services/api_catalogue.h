@@ -5,6 +5,7 @@
 #include "app/models/card_brand.h"
 #include "app/models/catalogue_item.h"
 #include "app/models/channel.h"
+#include "app/models/customer.h"
 #include "app/models/payment_method.h"
 #include "app/models/product.h"
 #include "app/models/professional.h"
@@ -51,8 +52,7 @@ public:
     static QCoro::Task<bool> postAdjusts(
         qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
     static QCoro::Task<std::vector<Professional>> getProfessionals();
-    // Customers come back as the back-end's objects, not as records.
-    static QCoro::Task<Json> getCustomers(QString search);
+    static QCoro::Task<std::vector<Customer>> getCustomers(QString search);
     static QCoro::Task<Json> getCustomerById(qint64 id);
     static QCoro::Task<Json> postCustomers(CustomerFields customer);
     static QCoro::Task<Json> updateCustomers(QString id, CustomerFields customer);

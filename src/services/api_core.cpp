@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringDecoder>
@@ -24,6 +25,31 @@ QString ApiCore::api;
 
 namespace {
 int handledCount = 0;
+
+// Reads share one client for the program's life, so they reuse its connections and TLS sessions. Made by the
+// first read, not at start-up.
+QPointer<QNetworkAccessManager> readClient;
+// Clients that were dropped while reads were still on their way.
+QList<QPointer<QNetworkAccessManager>> retiredClients;
+
+// Run while the application object still exists: a client's HTTP thread closing its connections needs it.
+void deleteReadClients()
+{
+    delete readClient.data();
+    for (const QPointer<QNetworkAccessManager>& client : std::as_const(retiredClients))
+        delete client.data();
+    retiredClients.clear();
+}
+
+QNetworkAccessManager* sharedReadClient()
+{
+    if (!readClient) {
+        static const bool cleanedUp = (qAddPostRoutine(deleteReadClients), true);
+        Q_UNUSED(cleanedUp);
+        readClient = new QNetworkAccessManager(QCoreApplication::instance());
+    }
+    return readClient;
+}
 } // namespace
 
 // Named, not anonymous: a coroutine frame holds a pointer to it, which the unity build would warn about.
@@ -66,6 +92,28 @@ bool notIdempotent(const QByteArray& method) { return method == "POST" || method
 } // namespace
 
 int ApiCore::repliesHandled() { return handledCount; }
+
+void ApiCore::dropConnections()
+{
+    QNetworkAccessManager* old = readClient.data();
+    readClient.clear();
+    if (!old)
+        return;
+    // Reads still on their way finish on the old client, which goes with its connections once they have.
+    retiredClients.removeIf([](const QPointer<QNetworkAccessManager>& client) { return client.isNull(); });
+    retiredClients.append(old);
+    const QList<QNetworkReply*> pending = old->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    if (pending.isEmpty()) {
+        old->deleteLater();
+        return;
+    }
+    auto left = std::make_shared<qsizetype>(pending.size());
+    for (QNetworkReply* reply : pending)
+        QObject::connect(reply, &QObject::destroyed, old, [old, left] {
+            if (--*left == 0)
+                old->deleteLater();
+        });
+}
 qsizetype ApiCore::offThreadFrom = 64 * 1024;
 
 void ApiCore::countHandled()
@@ -228,6 +276,9 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         netRequest.setTransferTimeout(int(inactivityLimit.count()));
     // A 3xx is the reply, never followed: the token and the sign-in body must not reach another host.
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The reads' client outlives a session: a cookie kept there would reach the next one.
+    netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QByteArray payload;
     if (request.body)
         payload = json::dump(*request.body);
@@ -238,13 +289,15 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         netRequest.setRawHeader(name.toUtf8(), v);
     }
 
-    // A fresh client per request, gone once its reply has arrived.
-    auto manager = std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)>(
-        new QNetworkAccessManager(), [](QNetworkAccessManager* m) { m->deleteLater(); });
+    // A write gets a fresh client, gone once its reply has arrived: on a pooled connection that the server closed
+    // while idle, the HTTP client would send it again, or fail it with its outcome unknown.
+    std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> manager(
+        nullptr, [](QNetworkAccessManager* m) { m->deleteLater(); });
     QNetworkReply* reply = nullptr;
     if (request.method == "GET" && !request.body) {
-        reply = manager->get(netRequest);
+        reply = sharedReadClient()->get(netRequest);
     } else if (notIdempotent(request.method) && !payload.isEmpty()) {
+        manager.reset(new QNetworkAccessManager());
         // Streamed, not buffered: a buffered copy could be sent again.
         netRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
         netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -252,8 +305,11 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         reply = manager->sendCustomRequest(netRequest, request.method, once);
         once->setParent(reply); // read until the reply has finished, gone with it
     } else {
+        manager.reset(new QNetworkAccessManager());
         reply = manager->sendCustomRequest(netRequest, request.method, payload);
     }
+    // Owned from here: a frame destroyed while waiting takes its reply along, or it would stay on the reads' client.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     bool timedOut = false;
     std::unique_ptr<QTimer> limit;
@@ -269,7 +325,6 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     }
 
     co_await qCoro(reply).waitForFinished();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     limit.reset();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -81,7 +81,8 @@ public:
     // none is stored; a token the protected storage refuses fails the call).
     static QCoro::Task<Headers> authHeader();
 
-    // Sends one request on a fresh client. A 4xx/5xx is a reply; only transport failures throw.
+    // Sends one request: a GET on the program's one client for reads, any other method on a fresh client. A 4xx/5xx
+    // is a reply; only transport failures throw.
     static QCoro::Task<ApiReply> send(ApiRequest request, Headers headers);
     static QCoro::Task<ApiReply> sendAuthorized(ApiRequest request);
     // The same against another service: `base` ("https://host") takes the place of api.
@@ -89,6 +90,9 @@ public:
     // Replies whose handling has run on to its next wait (or to its end): what a test waits for when nothing on
     // screen shows that a reply has been taken in. Failed transfers count too.
     static int repliesHandled();
+    // Closes the reads' pooled connections (once reads on their way have finished): the next read opens a new one.
+    // Called when the session or its unit changes.
+    static void dropConnections();
     // Counts one reply as handled once the code now running has run on to its next wait.
     static void countHandled();
     // Bodies from this size on are parsed and read into records on a worker thread (getRecords); smaller ones cost

@@ -145,7 +145,11 @@ Json professionalsForStore(const std::vector<Professional>& professionals)
 
 } // namespace
 
-QCoro::Task<void> SessionOperations::removeSessionToken() { co_await SecureStore::remove(StoreKey::authToken); }
+QCoro::Task<void> SessionOperations::removeSessionToken()
+{
+    ApiCore::dropConnections(); // the next session reads on connections of its own
+    co_await SecureStore::remove(StoreKey::authToken);
+}
 
 QCoro::Task<bool> SessionOperations::signin(QString email, QString password)
 {
@@ -222,6 +226,7 @@ QCoro::Task<bool> SessionOperations::postChangeUnit(qint64 unitId)
     body["unit_id"] = unitId;
     const ApiReply reply
         = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/users/change_unit"), std::move(body)));
+    ApiCore::dropConnections(); // reads of the new unit start on new connections
     if (reply.status != 200)
         throw ApiCore::failure(reply, Form::Messages);
     const Json parsed = reply.json();

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void cardsStackAndCloseTopFirst_data();
     void cardsStackAndCloseTopFirst();
     void longDetailsScrollAndFecharStaysOnScreen();
+    void longTextsShowTheirHeadAndLength_data();
+    void longTextsShowTheirHeadAndLength();
     void nothingShowsWithoutARootWindow();
 
 private:
@@ -138,6 +140,38 @@ void TestErrorCard::longDetailsScrollAndFecharStaysOnScreen()
     QVERIFY2(m_root->rect().contains(closeInWindow), "Fechar stays inside the window");
     QVERIFY(card->findChild<QScrollArea*>(QStringLiteral("errorCardDetailsScrollArea"))->verticalScrollBar()->maximum()
         > 0);
+}
+
+void TestErrorCard::longTextsShowTheirHeadAndLength_data()
+{
+    QTest::addColumn<bool>("inDetails");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shownEnd"); // empty: shown whole
+    QTest::newRow("message without spaces")
+        << false << QString(16384, u'x') << "(mostrados 2.000 de 16.384 caracteres)";
+    QTest::newRow("details without spaces") << true << QString(65536, u'y') << "(mostrados 2.000 de 65.536 caracteres)";
+    QTest::newRow("words") << false << QStringLiteral("erro ").repeated(1000)
+                           << "(mostrados 2.000 de 5.000 caracteres)";
+    QTest::newRow("at the limit") << true << QString(2000, u'z') << QString();
+}
+
+void TestErrorCard::longTextsShowTheirHeadAndLength()
+{
+    QFETCH(bool, inDetails);
+    QFETCH(QString, text);
+    QFETCH(QString, shownEnd);
+    ErrorDialogService::show(
+        inDetails ? QStringLiteral("Falhou") : text, QStringLiteral("Erro"), inDetails ? text : QString());
+    const QString name = inDetails ? QStringLiteral("errorCardDetailsLabel") : QStringLiteral("errorCardMessageLabel");
+    QString shown = cards().first()->content()->findChild<QLabel*>(name)->text();
+    shown.remove(QChar(0x200B)); // the breaks a word too wide for the card gets
+    if (shownEnd.isEmpty()) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY(shown.startsWith(text.left(2000) + QStringLiteral("…")));
+    QVERIFY2(shown.endsWith(shownEnd), qPrintable(shown.right(60)));
+    QVERIFY(shown.size() < 2100);
 }
 
 void TestErrorCard::nothingShowsWithoutARootWindow()

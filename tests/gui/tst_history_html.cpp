@@ -43,6 +43,25 @@ void TestHistoryHtml::sanitize_data()
     QTest::newRow("unclosed tag is text") << "a <b"
                                           << "a &lt;b"
                                           << "a <b";
+    QTest::newRow("character references")
+        << "&#x1F600; &#12345678; &a; &#;"
+        << "&#x1F600; &amp;#12345678; &amp;a; &amp;#;" << QStringLiteral("\U0001F600 &#12345678; &a; &#;");
+    // A '<' that never closes is text, and the text after it is read again as usual.
+    QTest::newRow("unclosed quote, later tag kept") << "a <a \"x> <b>y</b>"
+                                                    << "a &lt;a \"x&gt; <b>y</b>"
+                                                    << "a <a \"x> y";
+    QTest::newRow("quoted closer spans a tag") << "<a \"x\" <b>t</b>"
+                                               << "t</b>"
+                                               << "t";
+    QTest::newRow("quoted greater-than in a kept tag") << "<b '>' \"x\">t</b>"
+                                                       << "<b>t</b>"
+                                                       << "t";
+    QTest::newRow("many unclosed tags") << QString(QStringLiteral("<a")).repeated(50000)
+                                        << QString(QStringLiteral("&lt;a")).repeated(50000)
+                                        << QString(QStringLiteral("<a")).repeated(50000);
+    QTest::newRow("many unclosed quoted tags")
+        << QString(QStringLiteral("<a \"")).repeated(50000) << QString(QStringLiteral("&lt;a \"")).repeated(50000)
+        << QString(QStringLiteral("<a \"")).repeated(50000);
     QTest::newRow("lists kept") << "<ul><li>um</li></ul><br/>"
                                 << "<ul><li>um</li></ul><br>"
                                 << "um\n";

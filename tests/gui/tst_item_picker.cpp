@@ -69,6 +69,7 @@ private Q_SLOTS:
     void unavailableEntryIsInertButItsComboDetailsOpen();
     void search_data();
     void search();
+    void largeCatalogueKeepsItsOrderAndSearches();
     void typeChipsNarrowTheSearch();
     void quantitySurvivesASearch();
     void quantitiesAreKeptPerEntry();
@@ -376,6 +377,23 @@ void TestItemPicker::search()
     picker->searchEdit()->clear();
     QCOMPARE(shownNames(picker).size(), 5);
     QVERIFY(!emptyLabel(picker)->isVisible());
+}
+
+// Made ready on a worker, a large catalogue reads as a small one does.
+void TestItemPicker::largeCatalogueKeepsItsOrderAndSearches()
+{
+    Json items = Json::array();
+    QStringList names;
+    for (int i = 1; i <= 3000; ++i) {
+        names.append(QStringLiteral("Item %1").arg(i));
+        items.push_back(entry(i, names.back().toUtf8().constData(), i % 2 ? "Service" : "Product"));
+    }
+    ItemPicker* picker = open(items);
+    QCOMPARE(shownNames(picker), names);
+    type(picker->searchEdit(), QStringLiteral("item 299"));
+    QCOMPARE(shownNames(picker),
+        (QStringList {"Item 299", "Item 2990", "Item 2991", "Item 2992", "Item 2993", "Item 2994", "Item 2995",
+            "Item 2996", "Item 2997", "Item 2998", "Item 2999"}));
 }
 
 void TestItemPicker::typeChipsNarrowTheSearch()

@@ -36,8 +36,20 @@ private Q_SLOTS:
     void failuresGiveANullPixmap_data();
     void failuresGiveANullPixmap();
     void noCallbackOnceTheContextIsGone();
+    void picturesAreReadNoLargerThanShown_data();
+    void picturesAreReadNoLargerThanShown();
 
 private:
+    QPixmap loadNow(const QString& address, QSize shownAt)
+    {
+        QObject context;
+        std::optional<QPixmap> got;
+        NetworkImageLoader::instance().load(
+            address, &context, [&got](const QPixmap& p) { got = p; }, shownAt);
+        if (!QTest::qWaitFor([&got] { return got.has_value(); }, TestWaits::limitMs))
+            qWarning("no answer for %s", qPrintable(address));
+        return got.value_or(QPixmap());
+    }
     // The picture load hands over, waiting for it when it is not at hand.
     QPixmap loadNow(const QString& address)
     {
@@ -148,6 +160,37 @@ void TestNetworkImage::noCallbackOnceTheContextIsGone()
     // The answer arrives after the view is gone; it still fills the cache for the next one.
     QTRY_VERIFY(!loadNow(address).isNull());
     QVERIFY(!called);
+}
+
+void TestNetworkImage::picturesAreReadNoLargerThanShown_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<QSize>("read"); // 0 x 0: refused
+    QTest::newRow("small, as it is") << QSize(60, 40) << QSize() << QSize(60, 40);
+    QTest::newRow("large, within the largest side") << QSize(3000, 1500) << QSize() << QSize(1024, 512);
+    QTest::newRow("large, covering where it is shown") << QSize(3000, 1500) << QSize(400, 100) << QSize(400, 200);
+    QTest::newRow("never scaled up") << QSize(60, 40) << QSize(400, 164) << QSize(60, 40);
+    QTest::newRow("too many pixels") << QSize(5000, 5000) << QSize(400, 164) << QSize(0, 0);
+}
+
+void TestNetworkImage::picturesAreReadNoLargerThanShown()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, shownAt);
+    QFETCH(QSize, read);
+    // One bit a pixel keeps a huge picture small in the test.
+    QImage image(picture, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    FakeBackend::Reply reply(200, bytes);
+    reply.headers = {{"Content-Type", "image/png"}};
+    m_fx->backend.on("GET", QStringLiteral("/big.png"), reply);
+    const QPixmap got = loadNow(m_fx->backend.rootUrl() + QStringLiteral("/big.png"), shownAt);
+    QCOMPARE(got.size(), read);
 }
 
 QTEST_MAIN(TestNetworkImage)

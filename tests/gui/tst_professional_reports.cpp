@@ -18,12 +18,13 @@
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
-#include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <type_traits>
@@ -95,6 +96,20 @@ void chooseDay(const QDate& date)
     card->calendar()->setSelectedDate(date);
     QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("datePickerOkButton")), Qt::LeftButton);
     QTRY_VERIFY(!card);
+}
+
+// A left click at the middle of a professional's magnifier, with the hand and the tip over it first.
+void clickDetails(SalesByProfessionalTable* list, int row)
+{
+    const QRect rect = list->detailsRect(row);
+    QVERIFY(!rect.isEmpty());
+    QWidget* viewport = list->table()->viewport();
+    QTest::mouseMove(viewport, rect.center());
+    QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QHelpEvent help(QEvent::ToolTip, rect.center(), viewport->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(viewport, &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Métodos de Pagamentos"));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rect.center());
 }
 
 void pickRange(QWidget* page, const QDate& start, const QDate& end)
@@ -253,10 +268,10 @@ void TestProfessionalReports::salesRowsAndTotals()
         (QStringList {"Profissional", "Vendas", "Total de Produtos", "Total de Serviços", "Ticket Médio",
             "Total de Vendas", " "}));
     // A magnifier on every professional's row, none on the TOTAL row, which sits on grey.
-    QCOMPARE(page->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton")).size(),
-        rows.size() - 1);
     const int total = model->rowCount() - 1;
-    QVERIFY(!page->listView()->table()->indexWidget(model->index(total, SalesByProfessionalModel::DetailsColumn)));
+    for (int row = 0; row < total; ++row)
+        QVERIFY(!page->listView()->detailsRect(row).isEmpty());
+    QVERIFY(page->listView()->detailsRect(total).isEmpty());
     QCOMPARE(model->index(total, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xE0, 0xE0));
     QCOMPARE(model->index(total, 0).data(Qt::FontRole).value<QFont>().pointSize(), 20);
     QCOMPARE(model->index(total, 1).data(Qt::FontRole).value<QFont>().pointSize(), 17);
@@ -292,9 +307,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
          "products_services_total":0.0}])")));
     auto* page = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(page->listView()->model()->rowCount(), 3);
-    const QList<QToolButton*> buttons
-        = page->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton"));
-    QCOMPARE(buttons.size(), 2);
+    QVERIFY(!page->listView()->detailsRect(1).isEmpty());
 
     FakeBackend::Reply methods = FakeBackend::Reply(200,
         json::dump(Json {{"payment_methods",
@@ -302,7 +315,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
                 Json {{"id", 3}, {"name", "Cartão de Crédito"}}, Json {{"id", 4}, {"name", "Cartão de Débito"}}})}}));
     methods.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/payment_methods"), methods);
-    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    clickDetails(page->listView(), 0);
     QTRY_COMPARE(layersWith(QStringLiteral("detailsModal")).size(), 1);
     auto* modal = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal"))[0]->content());
     QCOMPARE(child<QLabel>(modal, "detailsModalTitleLabel")->text(), QStringLiteral("Métodos de Pagamentos \nAna"));
@@ -325,7 +338,7 @@ void TestProfessionalReports::paymentSplitPairsAmountsWithMethodsByPosition()
     m_fixture->backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
         Json {{"payment_methods", Json::array({Json {{"id", 1}, {"name", "Dinheiro"}}})}});
     m_fixture->markHandled();
-    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    clickDetails(page->listView(), 1);
     QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/payment_methods")).size(), 2);
     modal = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal")).value(0)->content());
     watchReportModel(modal->table()->model());
@@ -543,8 +556,7 @@ void TestProfessionalReports::screenshots()
     auto* sales = showPage<SalesByProfessionalReport>();
     QTRY_COMPARE(sales->listView()->model()->rowCount(), 4);
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("report-sales.png"))));
-    QTest::mouseClick(sales->listView()->findChildren<QToolButton*>(QStringLiteral("saleProfessionalDetailsButton"))[0],
-        Qt::LeftButton);
+    clickDetails(sales->listView(), 0);
     QTRY_VERIFY(!layersWith(QStringLiteral("detailsModal")).isEmpty());
     QTableWidget* split
         = qobject_cast<ProfessionalPaymentsDialog*>(layersWith(QStringLiteral("detailsModal"))[0]->content())->table();

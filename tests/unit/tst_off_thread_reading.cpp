@@ -41,7 +41,7 @@ const QHash<QString, ListCall>& listCalls()
                 return Json {{"sales", listJson(page.sales)}, {"length", page.salesLength}};
             }},
         {QStringLiteral("tabs"), [] { return await(ApiService::getTabs()); }},
-        {QStringLiteral("customers"), [] { return await(ApiService::getCustomers(QStringLiteral("a"))); }},
+        {QStringLiteral("customers"), [] { return listJson(await(ApiService::getCustomers(QStringLiteral("a")))); }},
     };
     return calls;
 }
@@ -208,8 +208,8 @@ void TestOffThreadReading::workerReadsAsTheGuiThread_data()
                                     << "/tabs" << QByteArray(R"([{"id":1},{"id":2}])") << -1;
     QTest::newRow("tabs null") << "tabs"
                                << "/tabs" << QByteArray(R"({"tabs":null})") << -1;
-    QTest::newRow("customers as sent") << "customers"
-                                       << "/customers" << QByteArray(R"({"customers":[{"id":1},{"x":true}]})") << -1;
+    QTest::newRow("customers") << "customers"
+                               << "/customers" << QByteArray(R"({"customers":[{"id":1},{"x":true}]})") << -1;
     QTest::newRow("empty list") << "entries"
                                 << "/entries" << QByteArray(R"({"entries":[]})") << -1;
     QTest::newRow("very large list") << "items"

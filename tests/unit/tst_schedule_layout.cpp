@@ -95,6 +95,8 @@ void TestScheduleLayout::packing_data()
         << Spans {{at(9), at(10)}, {at(9, 30), at(11)}, {at(10), at(10, 30)}} << Placed {{0, 2}, {1, 2}, {0, 2}};
     QTest::newRow("touching items do not overlap")
         << Spans {{at(9), at(10)}, {at(10), at(11)}} << Placed {{0, 1}, {0, 1}};
+    QTest::newRow("the lowest column freed is taken, not the last freed") << Spans {{at(9), at(10)}, {at(9), at(11)},
+        {at(9), at(9, 30)}, {at(10, 30), at(12)}, {at(11), at(12)}} << Placed {{1, 3}, {0, 3}, {2, 3}, {1, 3}, {0, 3}};
     QTest::newRow("input order kept") << Spans {{at(11), at(12)}, {at(8), at(12)}} << Placed {{1, 2}, {0, 2}};
 }
 

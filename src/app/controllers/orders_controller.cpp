@@ -14,6 +14,7 @@
 #include "services/api_service.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -105,6 +106,8 @@ using orders_controller_detail::ListTabs;
 namespace {
 // A list of up to this many tabs costs less mapped on the spot than handed to a worker.
 constexpr size_t tabsReadOnTheSpot = 500;
+// How long customer names found for unnamed tabs wait to be put on the list together.
+constexpr int namesAppliedEvery = 50;
 
 ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items,
     const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers);
@@ -434,11 +437,29 @@ QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
     if (self.gone() || !tabNonEmpty(name))
         co_return;
     m_customers.insert(customerId, *name);
+    // A list of many unnamed customers gets its names one reply at a time: they are put on the tabs together, or
+    // each reply would go over the whole list and rebuild the page.
+    if (m_namesPending)
+        co_return;
+    m_namesPending = true;
+    QTimer::singleShot(namesAppliedEvery, this, &OrdersController::applyCustomerNames);
+}
+
+void OrdersController::applyCustomerNames()
+{
+    m_namesPending = false;
+    bool named = false;
     for (Order& order : m_orders) {
-        if (order.customerId == customerId && !tabNonEmpty(order.customerName))
-            order.customerName = name;
+        if (tabNonEmpty(order.customerName) || !order.customerId)
+            continue;
+        const auto found = m_customers.constFind(*order.customerId);
+        if (found != m_customers.constEnd() && !found->isEmpty()) {
+            order.customerName = *found;
+            named = true;
+        }
     }
-    Q_EMIT ordersChanged();
+    if (named)
+        Q_EMIT ordersChanged();
 }
 
 QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>()> request)

@@ -113,6 +113,8 @@ private:
     void refreshLoading();
     void showFailure(const QString& text) const;
     QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);
+    // Puts the customer names found since the last time on the tabs that lack them, in one pass.
+    void applyCustomerNames();
     // The list reply, once the lookups that name its ids are filled.
     QCoro::Task<Json> tabsWithLookups(TabsFilter filter);
     // A changing operation: the loading flag, the request (true when it took), then the reload with the last
@@ -128,6 +130,7 @@ private:
     QHash<qint64, CatalogueItem> m_items;
     QHash<qint64, QString> m_professionals;
     QHash<qint64, QString> m_customers;
+    bool m_namesPending = false;
     TabsFilter m_lastFilters;
     quint64 m_controlGeneration = 0;
     DetailsPresenter m_showDetails;

@@ -3,6 +3,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/local_store.h"
+#include "platform/off_thread.h"
 #include "platform/timings.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
@@ -31,6 +32,20 @@ QString failureText(std::exception_ptr error)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+// Up to this many appointments and blocks cost less made into items on the spot than handed to a worker.
+constexpr size_t itemsBuiltOnTheSpot = 2000;
+
+// Not a coroutine: no frame holds the worker's lambda (GCC 12 destroys a lambda temporary of a co_await twice).
+QCoro::Task<std::vector<CalendarItem>> itemsOnWorker(std::vector<Appointment> appointments,
+    std::vector<ScheduleBlock> blocks, std::vector<Professional> professionals, std::optional<qint64> professionalId,
+    QDateTime now)
+{
+    return OffThread::run([appointments = std::move(appointments), blocks = std::move(blocks),
+                              professionals = std::move(professionals), professionalId, now] {
+        return ScheduleItems::build(appointments, blocks, professionals, professionalId, now);
+    });
 }
 
 } // namespace
@@ -218,16 +233,19 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
 QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointments(std::optional<qint64> professionalId)
 {
     LifetimeGuard self {this};
-    const std::vector<Appointment> appointments = co_await ApiService::getAppointments();
+    std::vector<Appointment> appointments = co_await ApiService::getAppointments();
     if (self.gone())
         co_return std::vector<CalendarItem> {};
-    const std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
+    std::vector<ScheduleBlock> blocks = co_await ApiService::getScheduleBlocks();
     if (self.gone())
         co_return std::vector<CalendarItem> {};
-    const std::vector<Professional> professionals = co_await fetchProfessionals();
+    std::vector<Professional> professionals = co_await fetchProfessionals();
     if (self.gone())
         co_return std::vector<CalendarItem> {};
-    co_return ScheduleItems::build(appointments, blocks, professionals, professionalId, Clock::now());
+    if (appointments.size() + blocks.size() <= itemsBuiltOnTheSpot)
+        co_return ScheduleItems::build(appointments, blocks, professionals, professionalId, Clock::now());
+    co_return co_await itemsOnWorker(
+        std::move(appointments), std::move(blocks), std::move(professionals), professionalId, Clock::now());
 }
 
 ScheduleOpener::Changed ScheduleController::reloadCallback(bool withSelected)

@@ -46,3 +46,5 @@ Json Customer::toJson() const
     out["note"] = json::optStr(note);
     return out;
 }
+
+std::vector<Customer> customersFromJsonArray(const Json& list) { return json::readList(list, Customer::fromJson); }

@@ -5,8 +5,9 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
-// A customer of the business. There is no list reader: the searches read each element themselves.
+// A customer of the business.
 struct Customer {
     std::optional<qint64> id;
     std::optional<qint64> number; // street number
@@ -30,3 +31,5 @@ struct Customer {
     static Customer fromJson(const Json& object);
     Json toJson() const;
 };
+
+std::vector<Customer> customersFromJsonArray(const Json& list);

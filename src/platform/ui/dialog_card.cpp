@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -384,9 +385,23 @@ QSize FittedScrollArea::minimumSizeHint() const
     return QSize(64, std::min(sizeHint().height(), widget() ? widget()->fontMetrics().height() * 4 : 0));
 }
 
+QString boundedText(const QString& text)
+{
+    if (text.size() <= shownTextLimit)
+        return text;
+    qsizetype head = shownTextLimit;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    // Laying out a long reply would hold the window for seconds; its head says what went wrong.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return text.left(head)
+        + QStringLiteral("…\n(mostrados %1 de %2 caracteres)")
+              .arg(brazil.toString(qlonglong(head)), brazil.toString(qlonglong(text.size())));
+}
+
 QLabel* selectableText(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(boundedText(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

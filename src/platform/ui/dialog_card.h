@@ -187,5 +187,10 @@ private:
     int m_widthLimit;
 };
 
-// Selectable, word-wrapping text for dialogs.
+// How many characters of a text a dialog shows.
+constexpr qsizetype shownTextLimit = 2000;
+// The text, or its head and how long the whole text is when it is longer than shownTextLimit.
+QString boundedText(const QString& text);
+
+// Selectable, word-wrapping text for dialogs; a long text is bounded (boundedText).
 QLabel* selectableText(const QString& text, QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <queue>
 
 namespace ScheduleLayout {
 
@@ -35,27 +36,39 @@ std::vector<Placement> packColumns(const std::vector<Interval>& intervals)
         return intervals[a].end > intervals[b].end;
     });
 
+    // The columns in use by when they end, and those free again by number: the lowest free one is taken, and a
+    // slot of many overlaps costs log n an item, not n.
+    using Busy = std::pair<int, int>; // end, column
+    std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy;
+    std::priority_queue<int, std::vector<int>, std::greater<>> freed;
+    int columnCount = 0;
     std::vector<size_t> group;
-    std::vector<int> columnEnds;
     int groupEnd = 0;
     const auto closeGroup = [&] {
         for (size_t i : group)
-            placements[i].columns = int(columnEnds.size());
+            placements[i].columns = columnCount;
         group.clear();
-        columnEnds.clear();
+        busy = {};
+        freed = {};
+        columnCount = 0;
     };
     for (size_t i : order) {
         const Interval& span = intervals[i];
         if (!group.empty() && span.start >= groupEnd)
             closeGroup();
-        auto free = std::find_if(columnEnds.begin(), columnEnds.end(), [&](int end) { return end <= span.start; });
-        if (free == columnEnds.end()) {
-            placements[i].column = int(columnEnds.size());
-            columnEnds.push_back(span.end);
-        } else {
-            placements[i].column = int(free - columnEnds.begin());
-            *free = span.end;
+        while (!busy.empty() && busy.top().first <= span.start) {
+            freed.push(busy.top().second);
+            busy.pop();
         }
+        int column = columnCount;
+        if (freed.empty()) {
+            ++columnCount;
+        } else {
+            column = freed.top();
+            freed.pop();
+        }
+        placements[i].column = column;
+        busy.emplace(span.end, column);
         groupEnd = group.empty() ? span.end : std::max(groupEnd, span.end);
         group.push_back(i);
     }

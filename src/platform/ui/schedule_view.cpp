@@ -439,8 +439,10 @@ void ScheduleView::paintTimed(QPainter& p, const QRect& exposed) const
     const qreal offset = g.area.top();
     for (const Box& box : m_timedBoxes) {
         const QRectF r = box.rect.translated(0, offset);
-        if (r.intersects(visible))
-            m_itemPainter(p, r.adjusted(1, 1, -1, -1), all[size_t(box.item)]);
+        // Narrower than its margins (thousands side by side in one slot), an item has nothing to show.
+        const QRectF inner = r.adjusted(1, 1, -1, -1);
+        if (r.intersects(visible) && !inner.isEmpty())
+            m_itemPainter(p, inner, all[size_t(box.item)]);
     }
     p.restore();
 

@@ -35,18 +35,21 @@ QSize DayAgendaList::sizeHint() const
 
 int DayAgendaList::indexAt(const QPoint& point) const
 {
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        if (cardRect(i).contains(point))
-            return i;
-    }
-    return -1;
+    const int i = (point.y() - margin) / (cardHeight + cardGap);
+    if (point.y() < margin || i >= int(m_items.size()) || !cardRect(i).contains(point))
+        return -1;
+    return i;
 }
 
-void DayAgendaList::paintEvent(QPaintEvent*)
+void DayAgendaList::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < int(m_items.size()); ++i) {
+    // Only the cards in the exposed part: the list sits in a scroll area and may hold a whole busy day.
+    const int step = cardHeight + cardGap;
+    const int first = std::max(0, (event->rect().top() - margin) / step);
+    const int last = std::min(int(m_items.size()) - 1, (event->rect().bottom() - margin) / step);
+    for (int i = first; i <= last; ++i) {
         const QRectF card = QRectF(cardRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(Theme::border, 1));
         p.setBrush(Qt::white);

@@ -1,8 +1,19 @@
 #include "app/views/customer/customer_list_model.h"
 
+#include "platform/off_thread.h"
+
+#include <memory>
+
+namespace {
+constexpr size_t customersFreedOnTheSpot = 2000;
+} // namespace
+
 void CustomerListModel::setCustomers(std::vector<Customer> customers)
 {
     beginResetModel();
+    // A long list replaced is freed on a worker, away from the GUI thread.
+    if (m_customers.size() >= customersFreedOnTheSpot)
+        OffThread::queue([replaced = std::make_shared<std::vector<Customer>>(std::move(m_customers))] {});
     m_customers = std::move(customers);
     endResetModel();
 }

@@ -22,15 +22,6 @@
 
 namespace {
 
-QCoro::Task<std::vector<Customer>> customersFound(QString query)
-{
-    const Json list = co_await ApiService::getCustomers(query);
-    std::vector<Customer> found;
-    for (const Json& item : list)
-        found.push_back(Customer::fromJson(item));
-    co_return found;
-}
-
 QWidget* customerMessageState(DialogIcons::Icon icon, const QString& title, const QString& text, const QString& name)
 {
     auto* box = new QWidget;
@@ -168,7 +159,7 @@ void CustomersScreen::search(const QString& text)
 QCoro::Task<void> CustomersScreen::load(QString query, LoadState::Ticket ticket)
 {
     std::optional<std::vector<Customer>> found
-        = co_await LoadState::answer(ticket, customersFound(query), "Busca de clientes já trocada");
+        = co_await LoadState::answer(ticket, ApiService::getCustomers(query), "Busca de clientes já trocada");
     if (!found)
         co_return;
     m_model->setCustomers(std::move(*found));

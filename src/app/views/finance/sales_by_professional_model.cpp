@@ -145,6 +145,9 @@ QVariant SalesByProfessionalModel::data(const QModelIndex& index, int role) cons
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         return total ? QVariant(Theme::grey300) : QVariant();
+    case Qt::ToolTipRole:
+        return !total && index.column() == DetailsColumn ? QVariant(QStringLiteral("Métodos de Pagamentos"))
+                                                         : QVariant();
     case Qt::FontRole:
         if (!total || index.column() == DetailsColumn)
             return {};

@@ -2,10 +2,13 @@
 
 #include "app/models/sale_per_professional.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <vector>
 
+class ActionTable;
+class QModelIndex;
 class QTableView;
 
 class SalesByProfessionalModel;
@@ -19,11 +22,13 @@ public:
 
     void setRows(std::vector<SalePerProfessional> rows);
     SalesByProfessionalModel* model() const { return m_model; }
-    QTableView* table() const { return m_table; }
+    QTableView* table() const;
+    // Where a professional's magnifier is, in the table's viewport; empty on the TOTAL row.
+    QRect detailsRect(int row) const;
 
 private:
-    void placeDetailsButtons();
+    void openPayments(const QModelIndex& index);
 
     SalesByProfessionalModel* m_model;
-    QTableView* m_table;
+    ActionTable* m_table;
 };

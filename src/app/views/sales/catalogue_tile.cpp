@@ -4,6 +4,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,12 +36,17 @@ CatalogueTile::CatalogueTile(
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     if (tileIsNetwork(image)) {
-        NetworkImageLoader::instance().load(image, this, [this](const QPixmap& pixmap) {
-            m_picture = pixmap;
-            m_pictureFailed = pixmap.isNull();
-            m_face = QPixmap();
-            update();
-        });
+        // Read no larger than the widest tile's picture.
+        const QSize shownAt = QSize(widthFor(1 << 16), tileImageHeight) * qApp->devicePixelRatio();
+        NetworkImageLoader::instance().load(
+            image, this,
+            [this](const QPixmap& pixmap) {
+                m_picture = pixmap;
+                m_pictureFailed = pixmap.isNull();
+                m_face = QPixmap();
+                update();
+            },
+            shownAt);
     } else {
         // Assets live in the resources under the same path.
         m_picture = QPixmap(QStringLiteral(":/") + image);
@@ -94,9 +100,55 @@ void CatalogueTile::paintEvent(QPaintEvent*)
         m_face.fill(Qt::transparent);
         QPainter face(&m_face);
         face.setFont(font());
+        layOutName();
         paintFace(face);
     }
     p.drawPixmap(0, 0, m_face);
+}
+
+QFont CatalogueTile::nameFont() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    return bold;
+}
+
+void CatalogueTile::layOutName()
+{
+    // Measured once per width and font: a name of thousands of characters would otherwise be measured again
+    // on every face drawn.
+    const int width = std::max(0, int(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5).width()) - 16);
+    const QFont bold = nameFont();
+    if (width == m_nameWidth && bold == m_nameFont)
+        return;
+    m_nameWidth = width;
+    m_nameFont = bold;
+    m_nameLines = {m_name, QString()};
+    const QFontMetrics fm(bold);
+    // No character is narrower than a pixel, so a line never holds more than `width` of them.
+    const qsizetype most = std::max(1, width);
+    const QString head = m_name.left(most + 1);
+    if (m_name.size() <= most && fm.horizontalAdvance(m_name) <= width)
+        return;
+    // Two lines at most: the first breaks at its last space that fits, the second is cut with an ellipsis.
+    qsizetype fits = 0;
+    qsizetype tooWide = head.size();
+    if (fm.horizontalAdvance(head) <= width)
+        fits = tooWide;
+    while (tooWide - fits > 1) {
+        const qsizetype middle = (fits + tooWide) / 2;
+        (fm.horizontalAdvance(head.left(middle)) <= width ? fits : tooWide) = middle;
+    }
+    qsizetype cut = fits;
+    const qsizetype space = m_name.left(cut).lastIndexOf(QLatin1Char(' '));
+    if (space > 0)
+        cut = space;
+    const QString rest = m_name.mid(cut, 2 * most + 1).trimmed();
+    QString second = fm.elidedText(rest, Qt::ElideRight, width);
+    if (second == rest && m_name.size() > cut + 2 * most + 1)
+        second = fm.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
+    m_nameLines = {m_name.left(cut), second};
 }
 
 void CatalogueTile::paintPlaceholder(QPainter& p) const
@@ -142,27 +194,14 @@ void CatalogueTile::paintFace(QPainter& p) const
     shade.setColorAt(1, Theme::blackAlpha153);
     p.fillRect(picture, shade);
 
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPixelSize(13);
+    const QFont bold = nameFont();
     p.setFont(bold);
     p.setPen(Qt::white);
     const QRectF nameBox = picture.adjusted(8, 6, -8, -6);
     const QFontMetrics fm(bold);
-    // Two lines at most, the second cut with an ellipsis.
-    QString first = m_name;
-    QString second;
     const int width = int(nameBox.width());
-    if (fm.horizontalAdvance(m_name) > width) {
-        int cut = int(m_name.size());
-        while (cut > 0 && fm.horizontalAdvance(m_name.left(cut)) > width)
-            --cut;
-        const int space = int(m_name.left(cut).lastIndexOf(QLatin1Char(' ')));
-        if (space > 0)
-            cut = space;
-        first = m_name.left(cut);
-        second = fm.elidedText(m_name.mid(cut).trimmed(), Qt::ElideRight, width);
-    }
+    const QString& first = m_nameLines.first;
+    const QString& second = m_nameLines.second;
     const qreal lineHeight = fm.height();
     if (second.isEmpty()) {
         p.drawText(QRectF(nameBox.left(), nameBox.bottom() - lineHeight, width, lineHeight), Qt::AlignLeft, first);

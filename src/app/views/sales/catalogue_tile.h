@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class QPainter;
 
@@ -36,6 +37,9 @@ public:
     bool labelIsChip() const;
 
     QSize sizeHint() const override;
+    // The name as last painted: its first line and the rest cut to one line with an ellipsis (empty when the
+    // name fits on one).
+    std::pair<QString, QString> nameLines() const { return m_nameLines; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +49,8 @@ protected:
 private:
     void paintPlaceholder(QPainter& painter) const;
     void paintFace(QPainter& painter) const;
+    QFont nameFont() const;
+    void layOutName();
 
     QString m_name;
     QString m_label;
@@ -53,6 +59,9 @@ private:
     Action m_action;
     QPixmap m_picture;
     QPixmap m_face; // the tile as last drawn; null when it must be drawn again
+    std::pair<QString, QString> m_nameLines;
+    int m_nameWidth = -1; // the width and font the lines were made for
+    QFont m_nameFont;
     bool m_pictureFailed = false;
     bool m_unavailable = false;
     double m_phase = -1.0; // below 0: not a placeholder

@@ -10,6 +10,7 @@
 #include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
+#include "platform/off_thread.h"
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
@@ -120,6 +121,7 @@ QCoro::Task<void> PagedSalesDataSource::requestPage(int page, bool first)
     m_loading[page] = false;
     if (reply) {
         m_total = reply->salesLength;
+        keepOnePage(reply->sales);
         m_pages[page] = std::move(reply->sales);
         m_failed.remove(page);
     } else if (first) {
@@ -131,6 +133,18 @@ QCoro::Task<void> PagedSalesDataSource::requestPage(int page, bool first)
         m_failed.insert(page);
     }
     notify();
+}
+
+void PagedSalesDataSource::keepOnePage(std::vector<Sale>& sales) const
+{
+    // Only a page's rows are ever shown; a reply holding more keeps its first page, and the rest is freed on a
+    // worker, away from the GUI thread.
+    if (m_rowsPerPage <= 0 || sales.size() <= size_t(m_rowsPerPage))
+        return;
+    std::vector<Sale> kept(
+        std::make_move_iterator(sales.begin()), std::make_move_iterator(sales.begin() + m_rowsPerPage));
+    OffThread::queue([all = std::make_shared<std::vector<Sale>>(std::move(sales))] {});
+    sales = std::move(kept);
 }
 
 void PagedSalesDataSource::prefetchForFirstRow(int firstRow)

@@ -95,6 +95,7 @@ private:
     QCoro::Task<void> runCancel(Sale sale, QString reason);
     // A page read on a repaint is asked for after the current event, once.
     void askLater(int page) const;
+    void keepOnePage(std::vector<Sale>& sales) const;
     // The cached sale itself (no copy: a repaint reads every cell); nullptr as saleAt gives none.
     const Sale* findSale(int row) const;
     void notify();

@@ -230,8 +230,7 @@ QCoro::Task<void> CustomerPicker::searchTask(QString text, quint64 sequence)
     QPointer<CustomerPicker> self(this);
     std::vector<Customer> customers;
     try {
-        const Json list = co_await ApiService::getCustomers(text);
-        customers = json::readList(list, [](const Json& element) { return Customer::fromJson(element); });
+        customers = co_await ApiService::getCustomers(text);
     } catch (...) {
         // A closed picker, or a reply to an older text, has nobody to tell.
         if (!self || self->m_sequence != sequence) {

@@ -3,14 +3,18 @@
 #include "app/helpers/item_rules.h"
 #include "app/widgets/pickers/picker_dialog.h"
 #include "platform/format.h"
+#include "platform/off_thread.h"
 #include "platform/ui/network_image.h"
 
 #include <QTimer>
 
+#include <memory>
+#include <numeric>
 #include <utility>
 
 namespace {
 const QString catalogueAllTypes = QStringLiteral("Todos");
+constexpr size_t entriesFreedOnTheSpot = 2000;
 } // namespace
 
 ItemCatalogueModel::ItemCatalogueModel(QObject* parent)
@@ -18,23 +22,31 @@ ItemCatalogueModel::ItemCatalogueModel(QObject* parent)
 {
 }
 
-void ItemCatalogueModel::setItems(std::vector<CatalogueItem> items)
+std::vector<ItemCatalogueModel::Entry> ItemCatalogueModel::entriesOf(std::vector<CatalogueItem> items)
 {
-    beginResetModel();
-    m_items.clear();
-    m_items.reserve(items.size());
-    m_shown.clear();
-    for (CatalogueItem& item : items) {
-        Entry entry;
+    std::vector<Entry> entries(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        Entry& entry = entries[i];
+        entry.item = std::move(items[i]);
+        const CatalogueItem& item = entry.item;
         entry.foldedName = PickerDialog::folded(item.name.value_or(QString()));
         entry.idText = item.id ? QString::number(*item.id) : QString();
         entry.priceText = Format::money(ItemRules::price(item));
         entry.codeText = QLatin1Char('#') + entry.idText;
         entry.quantity = ItemRules::initialQuantity(item);
-        entry.item = std::move(item);
-        m_shown.push_back(int(m_items.size()));
-        m_items.push_back(std::move(entry));
     }
+    return entries;
+}
+
+void ItemCatalogueModel::setEntries(std::vector<Entry> entries)
+{
+    beginResetModel();
+    // The entries replaced may be many: they are freed off the GUI thread.
+    if (m_items.size() >= entriesFreedOnTheSpot)
+        OffThread::queue([replaced = std::make_shared<std::vector<Entry>>(std::move(m_items))] {});
+    m_items = std::move(entries);
+    m_shown.resize(m_items.size());
+    std::iota(m_shown.begin(), m_shown.end(), 0);
     endResetModel();
 }
 

@@ -18,9 +18,26 @@ class ItemCatalogueModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    struct Entry {
+        CatalogueItem item;
+        QString foldedName;
+        QString idText;
+        QString priceText;
+        QString codeText;
+        int quantity = 0;
+        mutable QString elidedName;
+        mutable int elidedWidth = -1;
+        mutable int elidedSerial = -1;
+        mutable int codeAdvance = 0;
+        mutable int codeSerial = -1;
+    };
+
     explicit ItemCatalogueModel(QObject* parent = nullptr);
 
-    void setItems(std::vector<CatalogueItem> items);
+    // The entries of a fetched catalogue with the texts their rows filter on and show: plain work on what it is
+    // given, so a large catalogue is made ready on a worker and only handed to the model.
+    static std::vector<Entry> entriesOf(std::vector<CatalogueItem> items);
+    void setEntries(std::vector<Entry> entries);
     // Keeps the entries whose lower-cased name or id digits contain the lower-cased query, of the chip's type
     // ("Todos" for any), in the catalogue's order; returns how many.
     int filter(const QString& query, const QString& type);
@@ -45,19 +62,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Entry {
-        CatalogueItem item;
-        QString foldedName;
-        QString idText;
-        QString priceText;
-        QString codeText;
-        int quantity = 0;
-        mutable QString elidedName;
-        mutable int elidedWidth = -1;
-        mutable int elidedSerial = -1;
-        mutable int codeAdvance = 0;
-        mutable int codeSerial = -1;
-    };
     size_t entry(int row) const { return size_t(m_shown[size_t(row)]); }
     void requestPending();
 

@@ -4,6 +4,7 @@
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/item_row_delegate.h"
 #include "app/widgets/shimmer_placeholder.h"
+#include "platform/off_thread.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -18,6 +19,26 @@ constexpr int itemsMaxWidth = 820;
 constexpr double itemsHeightFraction = 0.88;
 
 const QString itemsAllTypes = QStringLiteral("Todos");
+
+// A catalogue of up to this many entries costs less made ready on the spot than handed to a worker.
+constexpr size_t entriesReadyOnTheSpot = 2000;
+
+using Entries = std::vector<ItemCatalogueModel::Entry>;
+
+// Not a coroutine: no frame holds the worker's lambda (GCC 12 destroys a lambda temporary of a co_await twice).
+QCoro::Task<Entries> entriesOnWorker(std::vector<CatalogueItem> items)
+{
+    return OffThread::run(
+        [items = std::move(items)]() mutable { return ItemCatalogueModel::entriesOf(std::move(items)); });
+}
+
+QCoro::Task<Entries> catalogueEntries()
+{
+    std::vector<CatalogueItem> items = co_await ApiService::getItems();
+    if (items.size() <= entriesReadyOnTheSpot)
+        co_return ItemCatalogueModel::entriesOf(std::move(items));
+    co_return co_await entriesOnWorker(std::move(items));
+}
 } // namespace
 
 ItemPicker::ItemPicker(OnPick onPick, QWidget* parent)
@@ -127,9 +148,9 @@ void ItemPicker::showComboDetails(int row)
 
 void ItemPicker::startLoading()
 {
-    fetch<std::vector<CatalogueItem>>(ApiService::getItems(), [this](std::optional<std::vector<CatalogueItem>> items) {
-        if (items)
-            m_model->setItems(std::move(*items));
+    fetch<Entries>(catalogueEntries(), [this](std::optional<Entries> entries) {
+        if (entries)
+            m_model->setEntries(std::move(*entries));
     });
 }
 

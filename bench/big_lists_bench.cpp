@@ -1,0 +1,545 @@
+#include "app/controllers/orders_controller.h"
+#include "app/controllers/schedule_controller.h"
+#include "app/views/appointments/schedule_screen.h"
+#include "app/views/customer/customers_screen.h"
+#include "app/views/home/home_page.h"
+#include "app/views/orders/orders_page.h"
+#include "app/views/sales/sales_list_screen.h"
+#include "app/widgets/pickers/item_picker.h"
+#include "platform/clock.h"
+#include "platform/connectivity.h"
+#include "platform/controller_registry.h"
+#include "platform/local_store.h"
+#include "platform/secure_store.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_window.h"
+#include "platform/ui/schedule_view.h"
+#include "services/api_service.h"
+#include "services/store_keys.h"
+#include "support/gui_helpers.h"
+#include "test_helpers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// Large list replies carried all the way to the painted screen: the item picker, the customers page, the sales list,
+// the tabs page and one slot of the schedule, each fed a reply of 100,000 rows (BRISANEL_BENCH_ROWS) by a fake
+// back-end on a thread of its own. For each: the longest gap of a 5 ms timer on the GUI thread from the request to
+// the screen's painted frame, and the resident memory held once it is shown. Next to it, in the same run, a plain
+// QNetworkAccessManager + QJsonDocument on the GUI thread feeding the same rows to a QListView over a
+// QStringListModel. The tabs are also measured with unnamed customers: the CPU time the process spends in the
+// seconds after the page is shown, while their names come in. With BRISANEL_BENCH_GRABS=<folder>, each screen is
+// instead shown over 30 rows and grabbed at 1400 x 800 into that folder.
+
+namespace {
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+qint64 heldKb()
+{
+    malloc_trim(0);
+    return residentKb();
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Sets a flag on the next paint of the widget it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget)
+        : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+struct Measure {
+    double longestGapMs = 0;
+    double totalMs = 0;
+    qint64 heldKb = 0;
+    int rows = 0;
+    bool ok = false;
+};
+
+// Runs `open` and waits until `shown` gives the widget that paints the rows (and how many it has), then for that
+// widget's next painted frame, under a 5 ms timer on the GUI thread.
+Measure measure(const std::function<void()>& open, const std::function<QWidget*(int& rows)>& shown, int timeoutMs)
+{
+    Measure out;
+    const qint64 before = heldKb();
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        out.longestGapMs = std::max(out.longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+    });
+    ticks.start();
+    clock.start();
+    sinceTick.start();
+    open();
+    QWidget* widget = nullptr;
+    while (clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        int rows = 0;
+        widget = shown(rows);
+        if (widget) {
+            out.rows = rows;
+            break;
+        }
+    }
+    if (widget) {
+        PaintWatch watch(widget);
+        widget->update();
+        while (!watch.painted && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        out.ok = watch.painted;
+    }
+    out.longestGapMs = std::max(out.longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
+    out.totalMs = double(clock.nsecsElapsed()) / 1e6;
+    ticks.stop();
+    out.heldKb = heldKb() - before;
+    return out;
+}
+
+// The plain-Qt yardstick: the same body fetched and parsed whole on the GUI thread, one text a row in a
+// QStringListModel under a QListView of the window's size, painted.
+Measure baseline(const QString& url, const char* key, const char* field)
+{
+    QNetworkAccessManager manager;
+    QStringListModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(1400, 800);
+    view.show();
+    bool done = false;
+    const Measure out = measure(
+        [&] {
+            QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(url)));
+            QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+                const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+                reply->deleteLater();
+                const QJsonArray list = doc.object().value(QLatin1String(key)).toArray();
+                QStringList texts;
+                texts.reserve(list.size());
+                for (const QJsonValue& row : list)
+                    texts.append(row.toObject().value(QLatin1String(field)).toString());
+                model.setStringList(texts);
+                done = true;
+            });
+        },
+        [&](int& rows) -> QWidget* {
+            rows = model.rowCount();
+            return done ? view.viewport() : nullptr;
+        },
+        120000);
+    return out;
+}
+
+QByteArray rows(int count, const char* before, const std::function<void(QByteArray&, int)>& row, const char* after)
+{
+    QByteArray body(before);
+    body.reserve(qsizetype(count) * 300);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            body += ',';
+        row(body, i);
+    }
+    body += after;
+    return body;
+}
+
+QByteArray n(int i) { return QByteArray::number(i); }
+
+QByteArray itemsBody(int count)
+{
+    return rows(
+        count, R"({"items":[)",
+        [](QByteArray& b, int i) {
+            b += R"({"id":)" + n(i) + R"(,"name":"Item )" + n(i) + R"(","item_type":")"
+                + (i % 2 ? "Service" : "Product") + R"(","amount":"19.90","available":)" + n(i % 90)
+                + R"(,"origin_id":")" + n(i) + R"(","photo_url":null})";
+        },
+        "]}");
+}
+
+QByteArray customersBody(int count)
+{
+    return rows(
+        count, R"({"customers":[)",
+        [](QByteArray& b, int i) {
+            b += R"({"id":)" + n(i) + R"(,"name":"Cliente )" + n(i) + R"( da Silva","phone":"(11) 9)" + n(10000000 + i)
+                + R"(","email":"cliente)" + n(i) + R"(@example.com","zip":"01310-100",)"
+                + R"("address":"Avenida Paulista","number":)" + n(i % 2000)
+                + R"(,"city":"São Paulo","country":"Brasil","state":"SP","neirborhood":"Bela Vista",)"
+                + R"("gender":"F","birthdate":"1990-01-01","complement":"Apto )" + n(i % 300)
+                + R"(","federal_tax_id":"123.456.789-09","channel_id":"2","note":"Prefere atendimento à tarde"})";
+        },
+        "]}");
+}
+
+QByteArray salesBody(int count)
+{
+    return rows(
+        count, QByteArray(QByteArray(R"({"sales_length":)") + n(count) + R"(,"sales":[)").constData(),
+        [](QByteArray& b, int i) {
+            b += R"({"id":)" + n(i) + R"(,"total":")" + n(i % 500) + R"(.00","discount":"0.00","subtotal":")"
+                + n(i % 500) + R"(.00","status":"DONE","customer_name":"Cliente )" + n(i)
+                + R"(","professional_name":"Ana","charged_name":"Bruna","cashier_id":3,)"
+                + R"("created_at":"2025-03-05T14:00:00Z","sale_items":[{"id":)" + n(i)
+                + R"(,"item_id":7,"quantity":1,"amount":12.5,"used_points":0,"item_name":"Corte"},{"id":)" + n(i + 1)
+                + R"(,"item_id":8,"quantity":2,"amount":30.0,"used_points":0,"item_name":"Pomada"}],)"
+                + R"("sale_payments":[{"id":)" + n(i) + R"(,"payment_method_id":1,"amount":72.5}]})";
+        },
+        "]}");
+}
+
+// `unnamed` of the tabs carry no customer name, each a customer of its own, looked up by id.
+QByteArray tabsBody(int count, int unnamed)
+{
+    return rows(
+        count, R"({"tabs":[)",
+        [unnamed](QByteArray& b, int i) {
+            const QByteArray customer = i <= unnamed ? QByteArray("null") : "\"Cliente " + n(i) + '"';
+            b += R"({"id":)" + n(i) + R"(,"daily_number":)" + n(i % 300) + R"(,"status":"OPEN","total":)" + n(i % 700)
+                + R"(.5,"customer_id":)" + n(i) + R"(,"customer_name":)" + customer
+                + R"(,"professional_id":3,"professional_name":"Ana","updated_at":"2025-03-05T14:00:00Z",)"
+                + R"("tab_items":[{"id":)" + n(i) + R"(,"item_id":7,"quantity":1,"price":12.5}]})";
+        },
+        "]}");
+}
+
+// All in one half hour of the day shown.
+QByteArray appointmentsBody(int count)
+{
+    return rows(
+        count, R"({"appointments":[)",
+        [](QByteArray& b, int i) {
+            b += R"({"id":)" + n(i) + R"(,"status":")" + (i % 2 ? "SCHEDULED" : "CONFIRMED")
+                + R"(","customer_name":"Cliente )" + n(i)
+                + R"(","started_at":"2025-03-05T10:00:00","ended_at":"2025-03-05T10:30:00",)"
+                + R"("created_at":"2025-03-01T10:00:00"})";
+        },
+        "]}");
+}
+
+void printRow(const char* name, const Measure& app, const Measure& plain, const QString& extra = QString())
+{
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-24s %8d %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %10.1f %s%s\n", name, app.rows, app.longestGapMs,
+        plain.longestGapMs, ratio(app.longestGapMs, plain.longestGapMs), app.heldKb / 1024.0, plain.heldKb / 1024.0,
+        ratio(double(app.heldKb), double(plain.heldKb)), app.totalMs, app.ok ? "" : "(not shown) ", qPrintable(extra));
+    std::fflush(stdout);
+}
+
+QStackedWidget* currentStack(QWidget* screen) { return screen ? screen->findChild<QStackedWidget*>() : nullptr; }
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    bool ok = false;
+    int count = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROWS", &ok);
+    if (!ok || count <= 0)
+        count = 100000;
+    const QString grabs = qEnvironmentVariable("BRISANEL_BENCH_GRABS");
+    if (!grabs.isEmpty())
+        count = 30;
+    int unnamed = qEnvironmentVariableIntValue("BRISANEL_BENCH_UNNAMED", &ok);
+    if (!ok || unnamed < 0)
+        unnamed = std::min(count, 5000);
+    int settleMs = qEnvironmentVariableIntValue("BRISANEL_BENCH_SETTLE_MS", &ok);
+    if (!ok || settleMs < 0)
+        settleMs = 8000;
+    if (!grabs.isEmpty())
+        settleMs = 0;
+
+    // The server answers on a thread of its own: writing a large body must not count as the client's stall.
+    QThread serverThread;
+    serverThread.start();
+    QObject server;
+    server.moveToThread(&serverThread);
+    FakeBackend* backend = nullptr;
+    const auto onServer = [&server](const std::function<void()>& step) {
+        QMetaObject::invokeMethod(&server, step, Qt::BlockingQueuedConnection);
+    };
+    onServer([&backend] {
+        backend = new FakeBackend;
+        backend->start();
+    });
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir dir;
+    LocalStore::instance().resetForTests(dir.filePath(QStringLiteral("store.json")));
+    SecureStore::clearMemoryForTests();
+    ApiCore::api = backend->apiUrl();
+    await(SecureStore::write(StoreKey::authToken, QStringLiteral("tok")));
+    LocalStore::instance().set(StoreKey::unitId, 1);
+    Json accesses = Json::object();
+    for (const char* right : {"appointments", "cancel_sale", "sales", "tabs", "customers"})
+        accesses[right] = true;
+    LocalStore::instance().set(QString(StoreKey::accesses), accesses);
+    Connectivity::instance().setOverrideForTests(true);
+    Clock::setNow(QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+    onServer([backend] {
+        backend->onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
+        backend->onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
+        backend->onJson("GET", QStringLiteral("/appointments"), 200, Json {{"appointments", Json::array()}});
+        backend->onJson("GET", QStringLiteral("/appointments/appointment_blocks"), 200, Json::array());
+        backend->onJson("GET", QStringLiteral("/tabs"), 200, Json {{"tabs", Json::array()}});
+        backend->onJson("GET", QStringLiteral("/channels"), 200, Json {{"channels", Json::array()}});
+    });
+
+    RootWindow* root = GuiHelpers::showRoot();
+    root->resize(1400, 800);
+    QTest::qWait(50);
+    const auto serve = [&](const QString& path, QByteArray body) {
+        onServer([&] { backend->on("GET", path, FakeBackend::Reply(200, std::move(body))); });
+    };
+    const auto grab = [&](const char* name) {
+        if (grabs.isEmpty())
+            return;
+        QTest::qWait(300);
+        root->grab().save(grabs + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+
+    std::printf("%d rows a reply (machine load %s). gap: the GUI thread's longest gap between 5 ms ticks, request to "
+                "the painted screen (ms);\nheld: resident memory held once shown, heap trimmed (MB); baseline: "
+                "QNetworkAccessManager + QJsonDocument on the GUI thread into a QListView, same body, same run.\n",
+        count, [] {
+            QFile load(QStringLiteral("/proc/loadavg"));
+            static QByteArray text;
+            text = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("?");
+            return text.constData();
+        }());
+    std::printf("%-24s %8s %10s %10s %7s %10s %10s %7s %10s\n", "screen", "rows", "gap", "base gap", "ratio", "held",
+        "base held", "ratio", "total ms");
+
+    // The item picker over the catalogue.
+    {
+        serve(QStringLiteral("/items"), itemsBody(count));
+        QPointer<ItemPicker> picker;
+        const Measure ours = measure(
+            [&] {
+                picker = new ItemPicker;
+                Navigator::instance().showDialog(picker);
+            },
+            [&](int& shownRows) -> QWidget* {
+                auto* list = picker ? picker->findChild<QListView*>() : nullptr;
+                if (!list || picker->isLoading() || !list->isVisible())
+                    return nullptr;
+                shownRows = list->model()->rowCount();
+                return list->viewport();
+            },
+            120000);
+        grab("item_picker");
+        const Measure plain = baseline(backend->apiUrl() + QStringLiteral("/items"), "items", "name");
+        printRow("item picker", ours, plain);
+        Navigator::instance().closeDialog();
+        QTest::qWait(100);
+        serve(QStringLiteral("/items"), R"({"items":[]})");
+    }
+
+    // The customers page, searched.
+    {
+        serve(QStringLiteral("/customers"), customersBody(count));
+        QPointer<CustomersScreen> screen = new CustomersScreen;
+        Navigator::instance().push(screen);
+        QTest::qWait(100);
+        auto* search = screen->findChild<QLineEdit*>(QStringLiteral("customerSearchLineEdit"));
+        auto* list = screen->findChild<QListView*>(QStringLiteral("customerList"));
+        const Measure ours = measure([&] { search->setText(QStringLiteral("Cliente")); },
+            [&](int& shownRows) -> QWidget* {
+                shownRows = list->model()->rowCount();
+                return shownRows > 0 && list->isVisible() ? list->viewport() : nullptr;
+            },
+            120000);
+        grab("customers");
+        const Measure plain = baseline(backend->apiUrl() + QStringLiteral("/customers"), "customers", "name");
+        printRow("customers", ours, plain);
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
+    }
+
+    // The sales list: a page of 10 asked, the whole reply sent.
+    {
+        serve(QStringLiteral("/sales"), salesBody(count));
+        QPointer<SalesListScreen> screen;
+        const Measure ours = measure(
+            [&] {
+                screen = new SalesListScreen;
+                Navigator::instance().push(screen);
+            },
+            [&](int& shownRows) -> QWidget* {
+                auto* table = screen ? screen->findChild<QTableView*>(QStringLiteral("salesTable")) : nullptr;
+                if (!table || !table->isVisible() || table->model()->rowCount() == 0)
+                    return nullptr;
+                shownRows = table->model()->rowCount();
+                return table->viewport();
+            },
+            120000);
+        grab("sales_list");
+        const Measure plain = baseline(backend->apiUrl() + QStringLiteral("/sales"), "sales", "customer_name");
+        printRow("sales list (page of 10)", ours, plain);
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
+        serve(QStringLiteral("/sales"), R"({"sales_length":0,"sales":[]})");
+    }
+
+    // The tabs page, named customers, then unnamed ones whose names are looked up.
+    for (const int withoutNames : {0, unnamed}) {
+        if (!grabs.isEmpty() && withoutNames > 0)
+            break;
+        serve(QStringLiteral("/tabs"), tabsBody(count, withoutNames));
+        onServer([&] {
+            for (int i = 1; i <= withoutNames; ++i)
+                backend->onJson("GET", QStringLiteral("/customers/%1").arg(i), 200,
+                    Json {{"customer", {{"id", i}, {"name", "Cliente " + std::to_string(i)}}}});
+        });
+        QPointer<OrdersPage> page;
+        const Measure ours = measure(
+            [&] {
+                page = new OrdersPage;
+                Navigator::instance().push(page);
+            },
+            [&](int& shownRows) -> QWidget* {
+                OrdersController& orders = OrdersController::instance();
+                if (!page || orders.isLoading() || orders.orders().size() < size_t(count))
+                    return nullptr;
+                shownRows = int(orders.orders().size());
+                return page;
+            },
+            120000);
+        grab("tabs");
+        // What the page keeps doing afterwards.
+        QString extra;
+        if (settleMs > 0) {
+            const double cpuBefore = cpuSeconds();
+            QElapsedTimer settle;
+            settle.start();
+            double longest = 0;
+            QElapsedTimer sinceTick;
+            QTimer ticks;
+            ticks.setInterval(5);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
+                sinceTick.restart();
+            });
+            ticks.start();
+            sinceTick.start();
+            while (settle.elapsed() < settleMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            int named = 0;
+            for (const Order& order : OrdersController::instance().orders())
+                named += order.customerName && !order.customerName->isEmpty();
+            extra = QStringLiteral("| next %1 s: cpu %2 s, gap %3 ms, named %4")
+                        .arg(settleMs / 1000)
+                        .arg(cpuSeconds() - cpuBefore, 0, 'f', 1)
+                        .arg(longest, 0, 'f', 1)
+                        .arg(named);
+        }
+        const Measure plain = baseline(backend->apiUrl() + QStringLiteral("/tabs"), "tabs", "customer_name");
+        printRow(withoutNames ? "tabs (unnamed customers)" : "tabs", ours, plain, extra);
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
+        ControllerRegistry::instance().remove<OrdersController>();
+        onServer([&] {
+            for (int i = 1; i <= withoutNames; ++i)
+                backend->on("GET", QStringLiteral("/customers/%1").arg(i), FakeBackend::Reply(404));
+        });
+    }
+
+    // One half hour of the schedule's day holding every appointment.
+    {
+        serve(QStringLiteral("/appointments"), appointmentsBody(count));
+        QPointer<HomePage> home;
+        ScheduleScreen* screen = nullptr;
+        const Measure ours = measure(
+            [&] {
+                home = new HomePage(3);
+                Navigator::instance().push(home);
+            },
+            [&](int& shownRows) -> QWidget* {
+                if (!screen && home)
+                    screen = qobject_cast<ScheduleScreen*>(home->sectionView());
+                if (!screen || screen->controller()->isLoadingItems()
+                    || screen->controller()->items().size() < size_t(count) || !screen->dayView()->isVisible())
+                    return nullptr;
+                shownRows = int(screen->controller()->items().size());
+                return screen->dayView()->viewport();
+            },
+            120000);
+        grab("schedule_day");
+        const Measure plain
+            = baseline(backend->apiUrl() + QStringLiteral("/appointments"), "appointments", "customer_name");
+        printRow("schedule, one slot", ours, plain);
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
+    }
+
+    delete root;
+    onServer([backend] { delete backend; });
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "app/views/sales/catalogue_tile.h"
+
+#include <QFontMetrics>
+#include <QtTest>
+
+class TestCatalogueTile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nameTakesTwoLinesAtMost_data();
+    void nameTakesTwoLinesAtMost();
+};
+
+namespace {
+// The lines as the tile has always cut them: the longest head that fits, back to its last space, and the rest
+// elided.
+std::pair<QString, QString> cutOneByOne(const QString& name, const QFontMetrics& fm, int width)
+{
+    if (fm.horizontalAdvance(name) <= width)
+        return {name, QString()};
+    qsizetype cut = name.size();
+    while (cut > 0 && fm.horizontalAdvance(name.left(cut)) > width)
+        --cut;
+    const qsizetype space = name.left(cut).lastIndexOf(QLatin1Char(' '));
+    if (space > 0)
+        cut = space;
+    return {name.left(cut), fm.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
+}
+} // namespace
+
+void TestCatalogueTile::nameTakesTwoLinesAtMost_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tileWidth");
+    QTest::newRow("fits") << QStringLiteral("Corte") << 180;
+    QTest::newRow("two lines") << QStringLiteral("Corte masculino com barba") << 140;
+    QTest::newRow("elided") << QStringLiteral("Hidratação capilar profunda com óleo de argan e queratina") << 160;
+    QTest::newRow("one long word") << QStringLiteral("Supercalifragilisticexpialidocious") << 140;
+    QTest::newRow("wide tile") << QStringLiteral("Coloração completa com tonalizante e matização") << 200;
+}
+
+void TestCatalogueTile::nameTakesTwoLinesAtMost()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tileWidth);
+    CatalogueTile tile(name, QString(), QString(), 10.0, {});
+    tile.resize(tileWidth, CatalogueTile::cardHeight);
+    tile.grab();
+    QFont bold = tile.font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    const QFontMetrics fm(bold);
+    const int width = tileWidth - 1 - 16;
+    QCOMPARE(tile.nameLines(), cutOneByOne(name, fm, width));
+
+    // A name of any length: the first line fits, the second is cut.
+    CatalogueTile hostile(
+        name.repeated(20000 / name.size() + 1) + QString(100000, u'x'), QString(), QString(), 1.0, {});
+    hostile.resize(tileWidth, CatalogueTile::cardHeight);
+    hostile.grab();
+    const auto [first, second] = hostile.nameLines();
+    QVERIFY(fm.horizontalAdvance(first) <= width);
+    QVERIFY(fm.horizontalAdvance(second) <= width);
+    QVERIFY(second.endsWith(QChar(0x2026)));
+    QVERIFY(hostile.name().startsWith(first));
+}
+
+QTEST_MAIN(TestCatalogueTile)
+#include "tst_catalogue_tile.moc"
