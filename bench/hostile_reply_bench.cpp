@@ -98,8 +98,8 @@ protected:
     }
 };
 
-// Whether a tile's picture is in or refused. An older tile cannot say; there the picture is read on the GUI thread
-// once its reply is in, after the tile's first paint, so the second paint is the one with it.
+// Whether a tile's picture is in or refused. An older tile cannot say; there the bench waits for two paints, which
+// may come before the picture (an older build's grab can show bare tiles).
 template <typename Tile>
 concept SaysPictureSettled = requires(const Tile* tile)
 {
