@@ -63,13 +63,16 @@ qint64 heldKb()
     return residentKb();
 }
 
-// Counts the paint events of the widgets watched.
+// Counts the paint events of the widgets watched; with `ready`, only those painted once it holds.
 class PaintWatch : public QObject {
 public:
     std::map<QObject*, int> paints;
-    void watch(QWidget* widget)
+    std::map<QObject*, std::function<bool()>> readiness;
+    void watch(QWidget* widget, std::function<bool()> ready = {})
     {
         paints[widget] = 0;
+        if (ready)
+            readiness[widget] = std::move(ready);
         widget->installEventFilter(this);
     }
     bool allPaintedAtLeast(int times) const
@@ -86,16 +89,40 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() != QEvent::Paint)
+            return false;
+        const auto ready = readiness.find(watched);
+        if (ready == readiness.end() || ready->second())
             ++paints[watched];
         return false;
     }
 };
 
+// Whether a tile's picture is in or refused. An older tile cannot say; there the bench waits for two paints, which
+// may come before the picture (an older build's grab can show bare tiles).
+template <typename Tile>
+concept SaysPictureSettled = requires(const Tile* tile)
+{
+    tile->pictureSettled();
+};
+
+template <typename Tile> std::function<bool()> pictureSettled(const Tile* tile)
+{
+    if constexpr (SaysPictureSettled<Tile>)
+        return [tile] { return tile->pictureSettled(); };
+    else
+        return {};
+}
+constexpr int paintsWithPicture = SaysPictureSettled<CatalogueTile> ? 1 : 2;
+
 struct Figure {
     double stallMs = 0;
     double heldMiB = 0;
+    bool finished = false;
 };
+
+// A case that has not painted by then is broken, not slow.
+constexpr qint64 caseLimitMs = 60000;
 
 // Runs `start` in the event loop under the heartbeat until `done`, then reads the memory held.
 Figure measure(const std::function<void()>& start, const std::function<bool()>& done)
@@ -120,7 +147,8 @@ Figure measure(const std::function<void()>& start, const std::function<bool()>& 
     });
     QElapsedTimer all;
     all.start();
-    while (!(started && done()) && all.elapsed() < 600000)
+    bool finished = false;
+    while (!(finished = started && done()) && all.elapsed() < caseLimitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     // The tick after the frame: a stall that ends in the paint counts.
     const QElapsedTimer settle = [] {
@@ -131,7 +159,7 @@ Figure measure(const std::function<void()>& start, const std::function<bool()>& 
     while (settle.elapsed() < 60)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     beat.stop();
-    return Figure {longest, double(heldKb() - before) / 1024.0};
+    return Figure {longest, double(heldKb() - before) / 1024.0, finished};
 }
 
 std::unique_ptr<QWidget> window()
@@ -264,13 +292,14 @@ Figure pictureCase(int side)
             for (int i = 0; i < 8; ++i) {
                 auto* tile = new CatalogueTile(QStringLiteral("Item %1").arg(i), QString(),
                     backend.rootUrl() + QStringLiteral("/p%1.png").arg(i), 10.0, {}, host.get());
-                tile->setGeometry(20 + i * 210, 20, 200, CatalogueTile::cardHeight);
-                watch.watch(tile);
+                // Two rows, as on the counter: a tile off the window is never painted.
+                tile->setGeometry(20 + (i % 6) * 210, 20 + (i / 6) * 140, 200, CatalogueTile::cardHeight);
+                // A tile may get its picture before its first paint, so only a paint with it counts.
+                watch.watch(tile, pictureSettled(tile));
                 tile->show();
             }
         },
-        // Painted once bare, once more when the picture (or its refusal) arrives.
-        [&] { return watch.allPaintedAtLeast(2); });
+        [&] { return watch.allPaintedAtLeast(paintsWithPicture); });
 }
 
 // The baseline's model: the same seven columns of text, nothing else.
@@ -369,12 +398,12 @@ int grabNormal(const QString& folder)
             backend.rootUrl() + QStringLiteral("/photo%1.png").arg(i), 25.0 + i * 7.5, {}, counter.get());
         tile->setGeometry(
             20 + (i % 6) * 210, 20 + (i / 6) * 140, CatalogueTile::widthFor(1400), CatalogueTile::cardHeight);
-        watch.watch(tile);
+        watch.watch(tile, pictureSettled(tile));
         tile->show();
     }
     QElapsedTimer waited;
     waited.start();
-    while (!watch.allPaintedAtLeast(2) && waited.elapsed() < 20000)
+    while (!watch.allPaintedAtLeast(paintsWithPicture) && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     if (!counter->grab().save(folder + QStringLiteral("/counter-tiles.png")))
         return 1;
@@ -430,6 +459,10 @@ int main(int argc, char** argv)
         figure = reportCase(int(size), baseline);
     else
         return 3;
+    if (!figure.finished) {
+        std::fprintf(stderr, "%s %lld: not painted within %lld s\n", argv[1], qlonglong(size), caseLimitMs / 1000);
+        std::_Exit(1);
+    }
     std::printf("stall %.0f held %.1f\n", figure.stallMs, figure.heldMiB);
     std::fflush(stdout);
     // Leaving at once: tearing down a hostile screen is not what is measured.

@@ -26,6 +26,8 @@ public:
     QString name() const { return m_name; }
     QString label() const { return m_label; }
     QString image() const { return m_image; }
+    // The picture is in, or known to be missing; false while it loads.
+    bool pictureSettled() const { return !m_picture.isNull() || m_pictureFailed; }
     QString priceText() const;
     // Half opacity.
     void setUnavailable(bool unavailable);
