@@ -248,7 +248,8 @@ QByteArray salesBody(int count)
                 + R"("created_at":"2025-03-05T14:00:00Z","sale_items":[{"id":)" + n(i)
                 + R"(,"item_id":7,"quantity":1,"amount":"12.50","used_points":0,"item_name":"Corte"},{"id":)" + n(i + 1)
                 + R"(,"item_id":8,"quantity":2,"amount":"30.00","used_points":0,"item_name":"Pomada"}],)"
-                + R"("sale_payments":[{"id":)" + n(i) + R"(,"payment_method_id":1,"amount":"72.50"}]})";
+                + R"("sale_payments":[{"id":)" + n(i)
+                + R"(,"payment_method_id":1,"payment_method_name":"Dinheiro","amount":"72.50"}]})";
         },
         "]}");
 }
