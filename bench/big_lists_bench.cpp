@@ -29,7 +29,6 @@
 #include <QListView>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QTabBar>
@@ -247,9 +246,10 @@ QByteArray salesBody(int count)
                 + n(i % 500) + R"(.00","status":"DONE","customer_name":"Cliente )" + n(i)
                 + R"(","professional_name":"Ana","charged_name":"Bruna","cashier_id":3,)"
                 + R"("created_at":"2025-03-05T14:00:00Z","sale_items":[{"id":)" + n(i)
-                + R"(,"item_id":7,"quantity":1,"amount":12.5,"used_points":0,"item_name":"Corte"},{"id":)" + n(i + 1)
-                + R"(,"item_id":8,"quantity":2,"amount":30.0,"used_points":0,"item_name":"Pomada"}],)"
-                + R"("sale_payments":[{"id":)" + n(i) + R"(,"payment_method_id":1,"amount":72.5}]})";
+                + R"(,"item_id":7,"quantity":1,"amount":"12.50","used_points":0,"item_name":"Corte"},{"id":)" + n(i + 1)
+                + R"(,"item_id":8,"quantity":2,"amount":"30.00","used_points":0,"item_name":"Pomada"}],)"
+                + R"("sale_payments":[{"id":)" + n(i)
+                + R"(,"payment_method_id":1,"payment_method_name":"Dinheiro","amount":"72.50"}]})";
         },
         "]}");
 }
@@ -278,21 +278,23 @@ QByteArray appointmentsBody(int count)
             b += R"({"id":)" + n(i) + R"(,"status":")" + (i % 2 ? "SCHEDULED" : "CONFIRMED")
                 + R"(","customer_name":"Cliente )" + n(i)
                 + R"(","started_at":"2025-03-05T10:00:00","ended_at":"2025-03-05T10:30:00",)"
-                + R"("created_at":"2025-03-01T10:00:00"})";
+                + R"("created_at":"2025-03-01T10:00:00.000"})";
         },
         "]}");
 }
 
+// Cleared when a screen never showed its rows: the run then fails, so CTest notices a broken measure.
+bool allShown = true;
+
 void printRow(const char* name, const Measure& app, const Measure& plain, const QString& extra = QString())
 {
+    allShown = allShown && app.ok && plain.ok;
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("%-24s %8d %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %10.1f %s%s\n", name, app.rows, app.longestGapMs,
         plain.longestGapMs, ratio(app.longestGapMs, plain.longestGapMs), app.heldKb / 1024.0, plain.heldKb / 1024.0,
         ratio(double(app.heldKb), double(plain.heldKb)), app.totalMs, app.ok ? "" : "(not shown) ", qPrintable(extra));
     std::fflush(stdout);
 }
-
-QStackedWidget* currentStack(QWidget* screen) { return screen ? screen->findChild<QStackedWidget*>() : nullptr; }
 
 } // namespace
 
@@ -332,7 +334,6 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     LocalStore::instance().resetForTests(dir.filePath(QStringLiteral("store.json")));
     SecureStore::clearMemoryForTests();
-    ApiCore::api = backend->apiUrl();
     await(SecureStore::write(StoreKey::authToken, QStringLiteral("tok")));
     LocalStore::instance().set(StoreKey::unitId, 1);
     Json accesses = Json::object();
@@ -352,6 +353,8 @@ int main(int argc, char* argv[])
 
     RootWindow* root = GuiHelpers::showRoot();
     root->resize(1400, 800);
+    // After the login page shown first, which applies the configured address.
+    ApiCore::api = backend->apiUrl();
     QTest::qWait(50);
     const auto serve = [&](const QString& path, QByteArray body) {
         onServer([&] { backend->on("GET", path, FakeBackend::Reply(200, std::move(body))); });
@@ -541,5 +544,5 @@ int main(int argc, char* argv[])
     onServer([backend] { delete backend; });
     serverThread.quit();
     serverThread.wait();
-    return 0;
+    return allShown ? 0 : 1;
 }
