@@ -699,14 +699,18 @@ void SalesCounterScreen::confirmRemoval(int row)
     card->closeButton()->setToolTip(QStringLiteral("Fechar"));
     card->closeButton()->setCursor(Qt::PointingHandCursor);
     // The row's name is bold inside the question, so the label is rich text with the name escaped.
-    auto* question = new QLabel(card);
+    // The margins live on a layout: the card's style sheet would reset a label's own contents margins.
+    auto* questionRoom = new QWidget(card);
+    auto* questionLayout = new QVBoxLayout(questionRoom);
+    questionLayout->setContentsMargins(24, 20, 24, 20);
+    auto* question = new QLabel(questionRoom);
     question->setObjectName(QStringLiteral("removeItemQuestion"));
     question->setTextFormat(Qt::RichText);
     question->setWordWrap(true);
-    question->setContentsMargins(24, 20, 24, 20);
     question->setText(QStringLiteral("Deseja remover <b>%1</b> da lista de itens?")
                           .arg(name.isEmpty() ? QStringLiteral("este item") : name.toHtmlEscaped()));
-    card->body()->addWidget(question);
+    questionLayout->addWidget(question);
+    card->body()->addWidget(questionRoom);
     QPointer<SalesCounterState> state(m_state);
     connect(remove, &QPushButton::clicked, card, [card, state, row] {
         if (state)
