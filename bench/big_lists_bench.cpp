@@ -381,6 +381,8 @@ int main(int argc, char* argv[])
     const auto grab = [&](const char* name) {
         if (grabs.isEmpty())
             return;
+        // A screen replaced by a bare widget may have shrunk the window.
+        root->resize(1400, 800);
         QTest::qWait(300);
         root->grab().save(grabs + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     };
@@ -474,9 +476,13 @@ int main(int argc, char* argv[])
             break;
         serve(QStringLiteral("/tabs"), tabsBody(count, withoutNames));
         onServer([&] {
-            for (int i = 1; i <= withoutNames; ++i)
-                backend->onJson("GET", QStringLiteral("/customers/%1").arg(i), 200,
-                    Json {{"customer", {{"id", i}, {"name", "Cliente " + std::to_string(i)}}}});
+            // A lookup takes the back-end a moment, so lookups sent together are held together.
+            for (int i = 1; i <= withoutNames; ++i) {
+                FakeBackend::Reply reply(
+                    200, json::dump(Json {{"customer", {{"id", i}, {"name", "Cliente " + std::to_string(i)}}}}));
+                reply.delayMs = 2;
+                backend->on("GET", QStringLiteral("/customers/%1").arg(i), reply);
+            }
         });
         QPointer<OrdersPage> page;
         const qint64 startKb = heldKb();
