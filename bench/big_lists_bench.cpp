@@ -60,7 +60,8 @@
 // QNetworkAccessManager + QJsonDocument on the GUI thread feeding the same rows to a QListView over a
 // QStringListModel. The tabs are also measured with unnamed customers (10,000 by default, BRISANEL_BENCH_UNNAMED),
 // each looked up by id once the page is shown: until every name is on its tab (or BRISANEL_BENCH_SETTLE_MS), the
-// longest GUI gap, the CPU time spent, the most lookups the back-end held at once and the memory held after. With
+// longest GUI gap, the CPU time spent, the most requests the back-end held at once from the page's opening, and the
+// memory held after. With
 // BRISANEL_BENCH_GRABS=<folder>, each screen, the sales counter and the sales-by-professional report are instead
 // shown over 30 rows and grabbed at 1400 x 800 into that folder.
 
@@ -486,6 +487,7 @@ int main(int argc, char* argv[])
         });
         QPointer<OrdersPage> page;
         const qint64 startKb = heldKb();
+        mostAwaiting = 0;
         const Measure ours = measure(
             [&] {
                 page = new OrdersPage;
@@ -509,7 +511,6 @@ int main(int argc, char* argv[])
                     named += order.customerName && !order.customerName->isEmpty();
                 return named;
             };
-            mostAwaiting = 0;
             const double cpuBefore = cpuSeconds();
             QElapsedTimer settle;
             settle.start();
