@@ -61,9 +61,8 @@
 // QStringListModel. The tabs are also measured with unnamed customers (10,000 by default, BRISANEL_BENCH_UNNAMED),
 // each looked up by id once the page is shown: until every name is on its tab (or BRISANEL_BENCH_SETTLE_MS), the
 // longest GUI gap, the CPU time spent, the most requests the back-end held at once from the page's opening, and the
-// memory held after. With
-// BRISANEL_BENCH_GRABS=<folder>, each screen, the sales counter and the sales-by-professional report are instead
-// shown over 30 rows and grabbed at 1400 x 800 into that folder.
+// memory held after. With BRISANEL_BENCH_GRABS=<folder>, each screen, the sales counter and the sales-by-professional
+// report are instead shown over 30 rows and grabbed at 1400 x 800 into that folder.
 
 namespace {
 
