@@ -1,9 +1,14 @@
 #include "app/controllers/orders_controller.h"
+#include "app/controllers/sales_counter_state.h"
 #include "app/controllers/schedule_controller.h"
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/customer/customers_screen.h"
+#include "app/views/finance/sales_by_professional_model.h"
+#include "app/views/finance/sales_by_professional_report.h"
+#include "app/views/finance/sales_by_professional_table.h"
 #include "app/views/home/home_page.h"
 #include "app/views/orders/orders_page.h"
+#include "app/views/sales/sales_counter_screen.h"
 #include "app/views/sales/sales_list_screen.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "platform/clock.h"
@@ -38,9 +43,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QAbstractItemModel>
+
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -50,9 +58,11 @@
 // back-end on a thread of its own. For each: the longest gap of a 5 ms timer on the GUI thread from the request to
 // the screen's painted frame, and the resident memory held once it is shown. Next to it, in the same run, a plain
 // QNetworkAccessManager + QJsonDocument on the GUI thread feeding the same rows to a QListView over a
-// QStringListModel. The tabs are also measured with unnamed customers: the CPU time the process spends in the
-// seconds after the page is shown, while their names come in. With BRISANEL_BENCH_GRABS=<folder>, each screen is
-// instead shown over 30 rows and grabbed at 1400 x 800 into that folder.
+// QStringListModel. The tabs are also measured with unnamed customers (10,000 by default, BRISANEL_BENCH_UNNAMED),
+// each looked up by id once the page is shown: until every name is on its tab (or BRISANEL_BENCH_SETTLE_MS), the
+// longest GUI gap, the CPU time spent, the most requests the back-end held at once from the page's opening, and the
+// memory held after. With BRISANEL_BENCH_GRABS=<folder>, each screen, the sales counter and the sales-by-professional
+// report are instead shown over 30 rows and grabbed at 1400 x 800 into that folder.
 
 namespace {
 
@@ -310,10 +320,10 @@ int main(int argc, char* argv[])
         count = 30;
     int unnamed = qEnvironmentVariableIntValue("BRISANEL_BENCH_UNNAMED", &ok);
     if (!ok || unnamed < 0)
-        unnamed = std::min(count, 5000);
+        unnamed = std::min(count, 10000);
     int settleMs = qEnvironmentVariableIntValue("BRISANEL_BENCH_SETTLE_MS", &ok);
     if (!ok || settleMs < 0)
-        settleMs = 8000;
+        settleMs = 120000;
     if (!grabs.isEmpty())
         settleMs = 0;
 
@@ -326,9 +336,18 @@ int main(int argc, char* argv[])
     const auto onServer = [&server](const std::function<void()>& step) {
         QMetaObject::invokeMethod(&server, step, Qt::BlockingQueuedConnection);
     };
-    onServer([&backend] {
+    // Requests in and not yet answered, counted on the server's thread.
+    std::atomic<int> awaiting = 0;
+    std::atomic<int> mostAwaiting = 0;
+    onServer([&] {
         backend = new FakeBackend;
         backend->start();
+        QObject::connect(backend, &FakeBackend::requestReceived, [&] {
+            const int now = ++awaiting;
+            if (now > mostAwaiting)
+                mostAwaiting = now;
+        });
+        QObject::connect(backend, &FakeBackend::replySent, [&] { --awaiting; });
     });
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir dir;
@@ -362,6 +381,8 @@ int main(int argc, char* argv[])
     const auto grab = [&](const char* name) {
         if (grabs.isEmpty())
             return;
+        // A screen replaced by a bare widget may have shrunk the window.
+        root->resize(1400, 800);
         QTest::qWait(300);
         root->grab().save(grabs + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     };
@@ -455,11 +476,17 @@ int main(int argc, char* argv[])
             break;
         serve(QStringLiteral("/tabs"), tabsBody(count, withoutNames));
         onServer([&] {
-            for (int i = 1; i <= withoutNames; ++i)
-                backend->onJson("GET", QStringLiteral("/customers/%1").arg(i), 200,
-                    Json {{"customer", {{"id", i}, {"name", "Cliente " + std::to_string(i)}}}});
+            // A lookup takes the back-end a moment, so lookups sent together are held together.
+            for (int i = 1; i <= withoutNames; ++i) {
+                FakeBackend::Reply reply(
+                    200, json::dump(Json {{"customer", {{"id", i}, {"name", "Cliente " + std::to_string(i)}}}}));
+                reply.delayMs = 2;
+                backend->on("GET", QStringLiteral("/customers/%1").arg(i), reply);
+            }
         });
         QPointer<OrdersPage> page;
+        const qint64 startKb = heldKb();
+        mostAwaiting = 0;
         const Measure ours = measure(
             [&] {
                 page = new OrdersPage;
@@ -474,9 +501,15 @@ int main(int argc, char* argv[])
             },
             120000);
         grab("tabs");
-        // What the page keeps doing afterwards.
+        // While the names come in.
         QString extra;
-        if (settleMs > 0) {
+        if (settleMs > 0 && withoutNames > 0) {
+            const auto namedTabs = [] {
+                int named = 0;
+                for (const Order& order : OrdersController::instance().orders())
+                    named += order.customerName && !order.customerName->isEmpty();
+                return named;
+            };
             const double cpuBefore = cpuSeconds();
             QElapsedTimer settle;
             settle.start();
@@ -490,16 +523,22 @@ int main(int argc, char* argv[])
             });
             ticks.start();
             sinceTick.start();
-            while (settle.elapsed() < settleMs)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             int named = 0;
-            for (const Order& order : OrdersController::instance().orders())
-                named += order.customerName && !order.customerName->isEmpty();
-            extra = QStringLiteral("| next %1 s: cpu %2 s, gap %3 ms, named %4")
-                        .arg(settleMs / 1000)
-                        .arg(cpuSeconds() - cpuBefore, 0, 'f', 1)
+            while (settle.elapsed() < settleMs && (named = namedTabs()) < count)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double namesMs = double(settle.nsecsElapsed()) / 1e6;
+            ticks.stop();
+            // The lookups left on their way, if any, finish before the memory is read.
+            QTest::qWait(200);
+            extra = QStringLiteral("| names: %1 of %2 named in %3 s, gap %4 ms, cpu %5 s, %6 asked at once, held after "
+                                   "%7 MB")
+                        .arg(named - (count - withoutNames))
+                        .arg(withoutNames)
+                        .arg(namesMs / 1000, 0, 'f', 1)
                         .arg(longest, 0, 'f', 1)
-                        .arg(named);
+                        .arg(cpuSeconds() - cpuBefore, 0, 'f', 1)
+                        .arg(int(mostAwaiting))
+                        .arg(double(heldKb() - startKb) / 1024.0, 0, 'f', 1);
         }
         const Measure plain = baseline(backend->apiUrl() + QStringLiteral("/tabs"), "tabs", "customer_name");
         printRow(withoutNames ? "tabs (unnamed customers)" : "tabs", ours, plain, extra);
@@ -510,6 +549,38 @@ int main(int argc, char* argv[])
             for (int i = 1; i <= withoutNames; ++i)
                 backend->on("GET", QStringLiteral("/customers/%1").arg(i), FakeBackend::Reply(404));
         });
+    }
+
+    // Grabbed only: the sales counter over the catalogue, and the sales-by-professional report.
+    if (!grabs.isEmpty()) {
+        serve(QStringLiteral("/items"), itemsBody(count));
+        serve(QStringLiteral("/cashiers/check"), R"({"cashier":42,"entries":[],"sales":[]})");
+        auto* counter = new HomePage(0);
+        Navigator::instance().push(counter);
+        const auto* screen = qobject_cast<SalesCounterScreen*>(counter->sectionView());
+        if (!QTest::qWaitFor([screen] { return screen && !screen->state()->cardProducts().empty(); }, 20000))
+            allShown = false;
+        grab("counter");
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
+        serve(QStringLiteral("/items"), R"({"items":[]})");
+
+        serve(QStringLiteral("/reports/sales_per_professional"),
+            rows(
+                count, R"({"professionals":[)",
+                [](QByteArray& b, int i) {
+                    b += R"({"professional_name":"Profissional )" + n(i) + R"(","sales_count":)" + n(i % 40)
+                        + R"(,"products_total":120.5,"services_total":300.25,"products_services_total":420.75,)"
+                        + R"("payments":[420.75,"120.50","300.25"]})";
+                },
+                "]}"));
+        auto* report = new SalesByProfessionalReport;
+        Navigator::instance().push(report);
+        if (!QTest::qWaitFor([report] { return report->listView()->model()->rowCount() > 0; }, 20000))
+            allShown = false;
+        grab("sales_by_professional");
+        Navigator::instance().replaceAll(new QWidget);
+        QTest::qWait(100);
     }
 
     // One half hour of the schedule's day holding every appointment.

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using GuiHelpers::layersWith;
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void mappers();
     void mappersRefuseWhatIsNoTab();
     void missingCustomerNameIsLookedUpAndKept();
+    void manyUnnamedCustomersAreLookedUpAFewAtATime();
+    void newerListDropsTheQueuedNameLookups();
     void fetchTabsReusesTheLastFilters_data();
     void fetchTabsReusesTheLastFilters();
     void failedLoadKeepsListAndFilters();
@@ -150,6 +153,31 @@ private:
         const QList<OverlayLayer*> bars = layersWith(QStringLiteral("snackbar"));
         auto* text = bars.isEmpty() ? nullptr : bars.last()->findChild<QLabel*>(QString::fromLatin1(label));
         return text ? text->text() : QString();
+    }
+    // One tab a customer, none named; each customer's lookup answers with `reply` and the name "Cliente <id>".
+    void serveUnnamedTabs(qint64 firstCustomer, int customers, FakeBackend::Reply reply)
+    {
+        Json tabs = Json::array();
+        for (qint64 id = firstCustomer; id < firstCustomer + customers; ++id) {
+            tabs.push_back(Json {{"id", id}, {"customer_id", id}});
+            reply.body = json::dump(Json {{"customer", {{"id", id}, {"name", "Cliente " + std::to_string(id)}}}});
+            m_fixture->backend.on("GET", QStringLiteral("/customers/%1").arg(id), reply);
+        }
+        m_fixture->backend.onJson("GET", QStringLiteral("/tabs"), 200, Json {{"tabs", tabs}});
+    }
+    static bool everyTabNamed(const OrdersController& c)
+    {
+        return std::all_of(c.orders().begin(), c.orders().end(), [](const Order& order) {
+            return order.customerId
+                && order.customerName == std::optional<QString>(QStringLiteral("Cliente %1").arg(*order.customerId));
+        });
+    }
+    int lookupsOf(qint64 firstCustomer, int customers) const
+    {
+        int asked = 0;
+        for (qint64 id = firstCustomer; id < firstCustomer + customers; ++id)
+            asked += int(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/%1").arg(id)).size());
+        return asked;
     }
     QList<FakeBackend::Request> tabLoads() const
     {
@@ -318,6 +346,43 @@ void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
     await(c.fetchTabs());
     QCOMPARE(c.orders().at(0).customerName, std::optional<QString>(QStringLiteral("Ana")));
     QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/9")).isEmpty());
+}
+
+// A page of thousands of unnamed customers must not send thousands of lookups at once: a few travel at a time, the
+// rest wait their turn, and every name still reaches its tab.
+void TestOrdersController::manyUnnamedCustomersAreLookedUpAFewAtATime()
+{
+    constexpr int customers = 40;
+    FakeBackend::Reply late;
+    late.delayMs = 20; // long enough for lookups sent together to be waiting together
+    serveUnnamedTabs(101, customers, late);
+    OrdersController& c = OrdersController::instance();
+    await(c.fetchTabs());
+    QCOMPARE(c.orders().size(), size_t(customers));
+    QTRY_VERIFY_WITH_TIMEOUT(everyTabNamed(c), 20000);
+    QVERIFY2(m_fixture->backend.mostAwaitingAtOnce() <= 4,
+        qPrintable(QStringLiteral("%1 at once").arg(m_fixture->backend.mostAwaitingAtOnce())));
+    QCOMPARE(lookupsOf(101, customers), customers);
+}
+
+// The lookups still waiting their turn were for tabs a newer list has replaced: they are never sent.
+void TestOrdersController::newerListDropsTheQueuedNameLookups()
+{
+    FakeBackend::Reply held;
+    held.hang = true;
+    serveUnnamedTabs(101, 20, held);
+    OrdersController& c = OrdersController::instance();
+    await(c.fetchTabs());
+    serveUnnamedTabs(301, 5, FakeBackend::Reply());
+    await(c.fetchTabs());
+    QCOMPARE(c.orders().size(), size_t(5));
+    // The first list's lookups on their way now answer, and any still travelling answers at once.
+    serveUnnamedTabs(101, 20, FakeBackend::Reply());
+    serveUnnamedTabs(301, 5, FakeBackend::Reply());
+    m_fixture->backend.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(everyTabNamed(c), 20000);
+    QCOMPARE(lookupsOf(301, 5), 5);
+    QCOMPARE(lookupsOf(101, 20), 4);
 }
 
 void TestOrdersController::fetchTabsReusesTheLastFilters_data()

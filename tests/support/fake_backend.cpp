@@ -87,8 +87,10 @@ FakeBackend::FakeBackend(QObject* parent)
         else
             reply = Reply {404, R"({"messages":"rota não configurada no servidor de teste"})"};
 
+        m_mostAwaiting = std::max(m_mostAwaiting, ++m_awaiting);
         Q_EMIT requestReceived();
         if (reply.drop) {
+            answered();
             if (QTcpSocket* socket = responder.socket())
                 socket->disconnectFromHost();
             return;
@@ -114,6 +116,7 @@ void FakeBackend::respond(QHttpServerResponder& responder, const Reply& reply, c
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
     ++m_repliesSent;
+    answered();
     Q_EMIT replySent(request.method, request.path);
 }
 
@@ -172,4 +175,6 @@ void FakeBackend::reset()
     m_requests.clear();
     m_held.clear();
     m_repliesSent = 0;
+    m_awaiting = 0;
+    m_mostAwaiting = 0;
 }

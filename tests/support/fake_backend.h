@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -79,6 +80,8 @@ public:
     void releaseHeld();
     // Replies written so far (reset() starts again at 0).
     int repliesSent() const { return m_repliesSent; }
+    // The most requests that were in and still waiting for their reply at one moment (reset() starts again at 0).
+    int mostAwaitingAtOnce() const { return m_mostAwaiting; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -98,4 +101,7 @@ private:
     };
     std::vector<Held> m_held;
     int m_repliesSent = 0;
+    int m_awaiting = 0;
+    int m_mostAwaiting = 0;
+    void answered() { m_awaiting = std::max(0, m_awaiting - 1); }
 };

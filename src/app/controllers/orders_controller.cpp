@@ -108,6 +108,8 @@ namespace {
 constexpr size_t tabsReadOnTheSpot = 500;
 // How long customer names found for unnamed tabs wait to be put on the list together.
 constexpr int namesAppliedEvery = 50;
+// Name lookups on their way at once: fewer than the reads' connections to the back-end, so a reload still gets one.
+constexpr int namesInFlightAtMost = 4;
 
 ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items,
     const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers);
@@ -242,8 +244,12 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
         co_return;
     }
     m_orders = std::move(listed.orders);
+    // The lookups still waiting were for the tabs just replaced.
+    for (qint64 customerId : m_namesQueued)
+        m_namesAsked.remove(customerId);
+    m_namesQueued.clear();
     for (qint64 customerId : listed.unnamedCustomers)
-        spawn(fetchCustomerNameIfNeeded(customerId));
+        askCustomerName(customerId);
     Q_EMIT ordersChanged();
     m_load.show(ticket);
 }
@@ -411,8 +417,8 @@ QCoro::Task<ListTabs> readListTabs(Json tabs, QHash<qint64, CatalogueItem> items
 Order OrdersController::mapListTab(const Json& element)
 {
     Order order = mapListElement(element, m_items, m_professionals, m_customers);
-    if (!tabNonEmpty(order.customerName) && order.customerId && !m_customers.contains(*order.customerId))
-        spawn(fetchCustomerNameIfNeeded(*order.customerId));
+    if (!tabNonEmpty(order.customerName) && order.customerId)
+        askCustomerName(*order.customerId);
     return order;
 }
 
@@ -421,10 +427,27 @@ Order OrdersController::mapDetailTab(const Json& tab) const
     return mapTabObject(json::requireObject(tab, "comanda"), TabMapper::Detail, m_items, m_professionals, m_customers);
 }
 
-QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
+void OrdersController::askCustomerName(qint64 customerId)
 {
-    if (m_customers.contains(customerId))
-        co_return;
+    if (m_customers.contains(customerId) || m_namesAsked.contains(customerId))
+        return;
+    m_namesAsked.insert(customerId);
+    m_namesQueued.push_back(customerId);
+    sendQueuedNameLookups();
+}
+
+void OrdersController::sendQueuedNameLookups()
+{
+    while (m_namesInFlight < namesInFlightAtMost && !m_namesQueued.empty()) {
+        const qint64 customerId = m_namesQueued.front();
+        m_namesQueued.pop_front();
+        ++m_namesInFlight;
+        spawn(fetchCustomerName(customerId));
+    }
+}
+
+QCoro::Task<void> OrdersController::fetchCustomerName(qint64 customerId)
+{
     LifetimeGuard self {this};
     std::optional<QString> name;
     try {
@@ -432,9 +455,14 @@ QCoro::Task<void> OrdersController::fetchCustomerNameIfNeeded(qint64 customerId)
         name = customer.is_object() ? tabText(customer, "name") : std::nullopt;
     } catch (...) {
         Log::caught("Leitura do nome do cliente da comanda");
-        co_return; // asked again at the next load
     }
-    if (self.gone() || !tabNonEmpty(name))
+    if (self.gone())
+        co_return;
+    --m_namesInFlight;
+    // Not kept as asked: a failure, or a customer without a name, is asked again at the next load.
+    m_namesAsked.remove(customerId);
+    sendQueuedNameLookups();
+    if (!tabNonEmpty(name))
         co_return;
     m_customers.insert(customerId, *name);
     // A list of many unnamed customers gets its names one reply at a time: they are put on the tabs together, or

@@ -9,10 +9,12 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -112,7 +114,11 @@ private:
     static DetailsPresenter& defaultDetailsPresenter();
     void refreshLoading();
     void showFailure(const QString& text) const;
-    QCoro::Task<void> fetchCustomerNameIfNeeded(qint64 customerId);
+    // Queues a lookup of the customer's name unless it is known or already asked; a few travel at a time, so a
+    // page of thousands of unnamed customers neither floods the back-end nor holds every read connection.
+    void askCustomerName(qint64 customerId);
+    void sendQueuedNameLookups();
+    QCoro::Task<void> fetchCustomerName(qint64 customerId);
     // Puts the customer names found since the last time on the tabs that lack them, in one pass.
     void applyCustomerNames();
     // The list reply, once the lookups that name its ids are filled.
@@ -131,6 +137,9 @@ private:
     QHash<qint64, QString> m_professionals;
     QHash<qint64, QString> m_customers;
     bool m_namesPending = false;
+    std::deque<qint64> m_namesQueued;
+    QSet<qint64> m_namesAsked; // queued or on their way
+    int m_namesInFlight = 0;
     TabsFilter m_lastFilters;
     quint64 m_controlGeneration = 0;
     DetailsPresenter m_showDetails;
