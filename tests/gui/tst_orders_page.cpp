@@ -18,6 +18,7 @@
 #include "platform/ui/root_window.h"
 #include "services/store_keys.h"
 #include "support/gui_helpers.h"
+#include "support/painted_texts.h"
 #include "support/test_helpers.h"
 #include "support/time_zone.h"
 
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void itemLinesScrollInsideACardTooSmallForThem();
     void cardShapeFollowsStatusAndSize_data();
     void cardShapeFollowsStatusAndSize();
+    void peopleThatFitAreNotCut_data();
+    void peopleThatFitAreNotCut();
     void screenshots();
 
 private:
@@ -706,6 +710,36 @@ void TestOrdersPage::cardShapeFollowsStatusAndSize()
                 && shot.pixelColor(card.right() + OrdersCardGrid::gap / 2, y) != Qt::white;
         }());
     }
+}
+
+void TestOrdersPage::peopleThatFitAreNotCut_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::newRow("short") << QStringLiteral("Carla");
+    QTest::newRow("with a digit") << QStringLiteral("Cliente 1");
+    QTest::newRow("two names") << QStringLiteral("Maria Aparecida");
+    QTest::newRow("accented") << QStringLiteral("João Conceição");
+}
+
+void TestOrdersPage::peopleThatFitAreNotCut()
+{
+    QFETCH(QString, customer);
+    OrdersPage* page = openPage(Json::array({tabJson(5, customer)}));
+    OrdersCardGrid* grid = page->grid();
+    const QModelIndex card = page->cards()->index(0);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(card);
+    QVERIFY(option.rect.width() > 300); // room for both names on the page's cards
+    PaintedTexts painted;
+    {
+        QPainter painter(&painted);
+        grid->itemDelegate()->paint(&painter, option, card);
+    }
+    const QStringList texts = painted.texts();
+    QVERIFY2(texts.contains(QStringLiteral("Cliente: ") + customer), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.contains(card.data(OrdersCardModel::ProfessionalRole).toString()),
+        qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 void TestOrdersPage::screenshots()

@@ -12,6 +12,8 @@
 #include <QPixmapCache>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
 constexpr int ordersBorder = 5;
@@ -232,7 +234,8 @@ int OrdersCardDelegate::advance(const QString& text, FontSlot slot) const
         return *found;
     if (m_advances.size() > ordersElidedLimit)
         m_advances.clear();
-    const int width = QFontMetrics(font(slot)).horizontalAdvance(text);
+    // Rounded up: a text measured a fraction narrower than it is would be elided in the room made for it.
+    const int width = int(std::ceil(QFontMetricsF(font(slot)).horizontalAdvance(text)));
     m_advances.insert(key, width);
     return width;
 }
