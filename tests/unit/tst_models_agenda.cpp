@@ -198,6 +198,14 @@ void TestModelsAgenda::tabFilter_data()
     QTest::newRow("accents count") << "joao" << false;
     QTest::newRow("not trimmed") << " ab" << false;
     QTest::newRow("nothing") << "xyz" << false;
+    QTest::newRow("whole field") << "café sem gelo" << true;
+    QTest::newRow("last field to its end") << "3120" << true;
+    QTest::newRow("daily number into note") << "07c" << false;
+    QTest::newRow("note into status") << "geloopen" << false;
+    QTest::newRow("status into customer") << "nab" << false;
+    QTest::newRow("professional into sale id") << "bruna3" << false;
+    QTest::newRow("after a field that folds longer") << "i\u0307" << true;
+    QTest::newRow("across a field that folds longer") << "i\u0307b" << false;
 }
 
 void TestModelsAgenda::tabFilter()
@@ -209,10 +217,13 @@ void TestModelsAgenda::tabFilter()
     tab.dailyNumber = QStringLiteral("07");
     tab.note = QStringLiteral("Café sem gelo");
     tab.status = QStringLiteral("OPEN");
-    tab.customerName = QStringLiteral("ABel João");
+    tab.customerName = QStringLiteral("ABel João İ");
     tab.professionalName = QStringLiteral("Bruna");
     tab.saleId = 3120;
     QCOMPARE(tab.matchesFilter(search), matches);
+    // The fold a keystroke reads, made once for the record, gives the same answers.
+    tab.foldSearchText();
+    QCOMPARE(tab.searchText.contains(OrderSearchText::foldedNeedle(search)), matches);
 
     // A tab without names or sale still filters, on what it has.
     Order bare;

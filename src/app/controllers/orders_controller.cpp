@@ -188,10 +188,16 @@ QString OrdersController::setFilter(const QString& text)
 std::vector<const Order*> OrdersController::filteredOrders() const
 {
     std::vector<const Order*> matching;
-    if (m_search.isEmpty())
+    if (m_search.isEmpty()) {
         matching.reserve(m_orders.size());
+        for (const Order& order : m_orders)
+            matching.push_back(&order);
+        return matching;
+    }
+    // The tabs were folded when they were mapped or renamed; only the typed text is folded here.
+    const QString needle = OrderSearchText::foldedNeedle(m_search);
     for (const Order& order : m_orders) {
-        if (m_search.isEmpty() || order.matchesFilter(m_search))
+        if (order.searchText.contains(needle))
             matching.push_back(&order);
     }
     return matching;
@@ -361,6 +367,7 @@ Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, Catalo
         for (const Json& line : *lines)
             order.items.push_back(mapTabItem(line, mapper, items));
     }
+    order.foldSearchText();
     return order;
 }
 
@@ -455,6 +462,7 @@ void OrdersController::applyCustomerNames()
         const auto found = m_customers.constFind(*order.customerId);
         if (found != m_customers.constEnd() && !found->isEmpty()) {
             order.customerName = *found;
+            order.foldSearchText();
             named = true;
         }
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,18 @@ struct OrderItem {
     std::optional<double> price; // unit price
     std::optional<QString> itemType; // "Product", "Service", "Combo"
     std::optional<qint64> itemId; // the catalogue item
+};
+
+// The fields a tab is searched on, each folded to lower case, one after the other, and where each ends: a keystroke
+// then folds only the typed text, and a match never runs from one field into the next.
+struct OrderSearchText {
+    QString text;
+    std::array<qsizetype, 6> ends {};
+
+    // The typed text as contains() takes it.
+    static QString foldedNeedle(const QString& search) { return search.toLower(); }
+    // Whether one field holds the folded needle; an empty needle is held by every tab.
+    bool contains(const QString& needle) const;
 };
 
 // A tab ("comanda") as the tabs screens show it. Filled by the tab mappers; no JSON form of its own.
@@ -31,8 +44,14 @@ struct Order {
     std::optional<qint64> professionalId;
     std::optional<qint64> saleId; // the sale that closed the tab
 
+    // The searched fields folded as foldSearchText() last found them. Whoever changes one of those fields folds again
+    // (the tab mappers, and the names put on the tabs later).
+    OrderSearchText searchText;
+
     bool isOpen() const;
+    void foldSearchText();
     // Empty text matches every tab; otherwise a lower-case contains match over the daily number, note, status,
-    // customer and professional names and the sale id. The text is not trimmed.
+    // customer and professional names and the sale id. The text is not trimmed. Folds the fields as they are now;
+    // over many tabs, fold the needle once and ask searchText.
     bool matchesFilter(const QString& search) const;
 };
