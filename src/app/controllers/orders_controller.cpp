@@ -195,11 +195,10 @@ std::vector<const Order*> OrdersController::filteredOrders() const
         return matching;
     }
     // The tabs were folded when they were mapped or renamed; only the typed text is folded here.
-    const QString needle = OrderSearchText::foldedNeedle(m_search);
-    for (const Order& order : m_orders) {
-        if (order.searchText.contains(needle))
-            matching.push_back(&order);
-    }
+    const std::vector<size_t> found = m_searchIndex.matching(m_orders, OrderSearchNeedle(m_search));
+    matching.reserve(found.size());
+    for (size_t i : found)
+        matching.push_back(&m_orders[i]);
     return matching;
 }
 
@@ -248,6 +247,7 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
         co_return;
     }
     m_orders = std::move(listed.orders);
+    m_searchIndex.rebuild(m_orders);
     for (qint64 customerId : listed.unnamedCustomers)
         spawn(fetchCustomerNameIfNeeded(customerId));
     Q_EMIT ordersChanged();
@@ -466,8 +466,10 @@ void OrdersController::applyCustomerNames()
             named = true;
         }
     }
-    if (named)
-        Q_EMIT ordersChanged();
+    if (!named)
+        return;
+    m_searchIndex.rebuild(m_orders);
+    Q_EMIT ordersChanged();
 }
 
 QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>()> request)
