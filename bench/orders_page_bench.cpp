@@ -16,10 +16,10 @@
 #include <QStringListModel>
 #include <QtTest>
 
-// The orders page over 1,000 loaded tabs at page size 50: one keystroke of the local search (filter, the page's
-// cards, the labels and the painting of the cards in view), and one scroll step of the grid. Each is timed one
-// step at a time next to a plain QListView over a QSortFilterProxyModel of the same 1,000 texts, the same size,
-// doing the same step in the same run.
+// The orders page over 1,000 loaded tabs (BRISANEL_BENCH_TABS) at page size 50: one keystroke of the local search
+// (filter, the page's cards, the labels and the painting of the cards in view), and one scroll step of the grid.
+// Each is timed one step at a time next to a plain QListView over a QSortFilterProxyModel of the same texts, the
+// same size, doing the same step in the same run.
 class BenchOrdersPage : public QObject {
     Q_OBJECT
 
@@ -31,6 +31,9 @@ private Q_SLOTS:
     void scrollStep();
 
 private:
+    QString label(const QString& what) const;
+
+    int m_count = 1000;
     std::unique_ptr<QStringListModel> m_baselineSource;
     std::unique_ptr<QSortFilterProxyModel> m_baselineProxy;
     std::unique_ptr<QListView> m_baseline;
@@ -39,15 +42,24 @@ private:
     QPointer<OrdersPage> m_page;
 };
 
+QString BenchOrdersPage::label(const QString& what) const
+{
+    return QStringLiteral("tabs, %1: ").arg(QLocale(QLocale::English).toString(m_count)) + what;
+}
+
 void BenchOrdersPage::initTestCase()
 {
+    bool sized = false;
+    const int asked = qEnvironmentVariableIntValue("BRISANEL_BENCH_TABS", &sized);
+    if (sized && asked > 0)
+        m_count = asked;
     m_fx = std::make_unique<BackendFixture>();
     m_root = GuiHelpers::showRoot();
     ApiCore::api = m_fx->backend.apiUrl();
     m_fx->signIn(QStringLiteral("tok"), 1);
     const char* names[] = {"Ana", "Bruna", "Carla", "Diego", "Eduardo", "Fábio", "Gabriela", "Helena"};
     Json tabs = Json::array();
-    for (int i = 1; i <= 1000; ++i) {
+    for (int i = 1; i <= m_count; ++i) {
         Json items = Json::array();
         for (int k = 0; k < 1 + i % 6; ++k)
             items.push_back({{"id", i * 10 + k}, {"item_id", k}, {"quantity", 1 + k},
@@ -61,14 +73,14 @@ void BenchOrdersPage::initTestCase()
     m_fx->backend.onJson("GET", QStringLiteral("/users/employees"), 200, Json {{"users", Json::array()}});
     m_page = new OrdersPage;
     Navigator::instance().push(m_page);
-    QTRY_COMPARE_WITH_TIMEOUT(OrdersController::instance().orders().size(), size_t(1000), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(OrdersController::instance().orders().size(), size_t(m_count), 120000);
     QTRY_VERIFY(!OrdersController::instance().isLoading());
     auto* sizes = m_page->findChild<QComboBox*>(QStringLiteral("ordersPageSizeComboBox"));
     sizes->setCurrentIndex(sizes->findText(QStringLiteral("50")));
     Q_EMIT sizes->activated(sizes->currentIndex());
 
     QStringList texts;
-    for (int i = 1; i <= 1000; ++i)
+    for (int i = 1; i <= m_count; ++i)
         texts << QStringLiteral("Comanda %1 Cliente: %2 Profissional: Ana").arg(i).arg(QString::fromUtf8(names[i % 8]));
     m_baselineSource = std::make_unique<QStringListModel>(texts);
     m_baselineProxy = std::make_unique<QSortFilterProxyModel>();
@@ -121,8 +133,8 @@ void BenchOrdersPage::keystroke()
         m_baseline->viewport()->repaint();
     }
     benchPrintHeader();
-    benchPrintRow(qPrintable(QStringLiteral("tabs, 1,000: filter keystroke (")
-                      + QString::fromUtf8(QTest::currentDataTag()) + QLatin1Char(')')),
+    benchPrintRow(qPrintable(label(QStringLiteral("filter keystroke (") + QString::fromUtf8(QTest::currentDataTag())
+                      + QLatin1Char(')'))),
         page, baseline);
 }
 
@@ -150,7 +162,7 @@ void BenchOrdersPage::scrollStep()
         });
     }
     benchPrintHeader();
-    benchPrintRow("tabs, 1,000: one scroll step", page, baseline);
+    benchPrintRow(qPrintable(label(QStringLiteral("one scroll step"))), page, baseline);
 }
 
 QTEST_MAIN(BenchOrdersPage)

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void unavailableEntryIsInertButItsComboDetailsOpen();
     void search_data();
     void search();
+    void typingOnNarrowsAndBackspaceWidens();
     void largeCatalogueKeepsItsOrderAndSearches();
     void typeChipsNarrowTheSearch();
     void quantitySurvivesASearch();
@@ -377,6 +378,30 @@ void TestItemPicker::search()
     picker->searchEdit()->clear();
     QCOMPARE(shownNames(picker).size(), 5);
     QVERIFY(!emptyLabel(picker)->isVisible());
+}
+
+void TestItemPicker::typingOnNarrowsAndBackspaceWidens()
+{
+    ItemPicker* picker = open(Json::array({entry(12, "Corte", "Service"), entry(7, "Corte masculino 12", "Service"),
+        entry(8, "Barba", "Service"), entry(120, "Kit", "Product", {{"available", 1}})}));
+    QLineEdit* edit = picker->searchEdit();
+    QTest::keyClicks(edit, QStringLiteral("corte m"));
+    QCOMPARE(shownNames(picker), QStringList {"Corte masculino 12"});
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Corte masculino 12"}));
+    // A longer text that holds the last one anywhere, not only at its start.
+    edit->setText(QStringLiteral("rte"));
+    edit->setText(QStringLiteral("corte"));
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Corte masculino 12"}));
+    // Digits are looked for in ids and names alike, narrowing or not.
+    edit->setText(QStringLiteral("1"));
+    edit->setText(QStringLiteral("12"));
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Corte masculino 12", "Kit"}));
+    edit->setText(QStringLiteral("120"));
+    QCOMPARE(shownNames(picker), QStringList {"Kit"});
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(shownNames(picker), (QStringList {"Corte", "Corte masculino 12", "Kit"}));
 }
 
 // Made ready on a worker, a large catalogue reads as a small one does.

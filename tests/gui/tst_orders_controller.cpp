@@ -340,6 +340,10 @@ void TestOrdersController::missingCustomerNameIsLookedUpAndKept()
     QCOMPARE(changed.size(), 2);
     QCOMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/customers/9")).size(), 1);
     QCOMPARE(c.customersIndex().value(9), QStringLiteral("Ana"));
+    // The search finds a tab by the name it was given later.
+    c.setFilter(QStringLiteral("an"));
+    QCOMPARE(c.filteredOrders().size(), size_t(2));
+    c.setFilter(QString());
 
     // Known now: the next load names the tab at once and asks nobody.
     m_fixture->backend.clearRequests();

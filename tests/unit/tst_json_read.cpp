@@ -15,6 +15,8 @@ private Q_SLOTS:
     void realTenIsWrittenWithItsPoint();
     void nestingBeyondTheLimitIsRefusedWhileReading_data();
     void nestingBeyondTheLimitIsRefusedWhileReading();
+    void bracketsInTextsAreNotNesting_data();
+    void bracketsInTextsAreNotNesting();
 };
 
 void TestJsonRead::kindsAreTold_data()
@@ -133,6 +135,32 @@ void TestJsonRead::nestingBeyondTheLimitIsRefusedWhileReading()
         }
         QVERIFY2(read == ok, open);
     }
+}
+
+void TestJsonRead::bracketsInTextsAreNotNesting_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    const QByteArray deep = QByteArray("[").repeated(json::maxDepth + 1) + QByteArray("]").repeated(json::maxDepth + 1);
+    const QByteArray opens = QByteArray("[{").repeated(json::maxDepth);
+    QTest::newRow("brackets in a text") << QByteArray("{\"a\": \"" + opens + "\"}") << true;
+    QTest::newRow("after an escaped quote") << QByteArray("[\"\\\"" + opens + "\", 1]") << true;
+    QTest::newRow("after an escaped backslash") << QByteArray("[\"\\\\\", " + deep + "]") << false;
+    QTest::newRow("deep after a text") << QByteArray("[\"" + opens + "\", " + deep + "]") << false;
+}
+
+void TestJsonRead::bracketsInTextsAreNotNesting()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    bool read = true;
+    try {
+        const Json value = json::parse(text);
+        QVERIFY(value.dump().find("[{[{") != std::string::npos);
+    } catch (const JsonDepthError&) {
+        read = false;
+    }
+    QCOMPARE(read, ok);
 }
 
 QTEST_GUILESS_MAIN(TestJsonRead)

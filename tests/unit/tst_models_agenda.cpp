@@ -39,6 +39,8 @@ private Q_SLOTS:
     void tabIsOpenOnlyWhenUpperCaseOpen();
     void tabFilter_data();
     void tabFilter();
+    void tabListSearch_data();
+    void tabListSearch();
     void reportsHoldTheirListsAsSent();
 };
 
@@ -198,6 +200,14 @@ void TestModelsAgenda::tabFilter_data()
     QTest::newRow("accents count") << "joao" << false;
     QTest::newRow("not trimmed") << " ab" << false;
     QTest::newRow("nothing") << "xyz" << false;
+    QTest::newRow("whole field") << "café sem gelo" << true;
+    QTest::newRow("last field to its end") << "3120" << true;
+    QTest::newRow("daily number into note") << "07c" << false;
+    QTest::newRow("note into status") << "geloopen" << false;
+    QTest::newRow("status into customer") << "nab" << false;
+    QTest::newRow("professional into sale id") << "bruna3" << false;
+    QTest::newRow("after a field that folds longer") << "i\u0307" << true;
+    QTest::newRow("across a field that folds longer") << "i\u0307b" << false;
 }
 
 void TestModelsAgenda::tabFilter()
@@ -209,16 +219,62 @@ void TestModelsAgenda::tabFilter()
     tab.dailyNumber = QStringLiteral("07");
     tab.note = QStringLiteral("Café sem gelo");
     tab.status = QStringLiteral("OPEN");
-    tab.customerName = QStringLiteral("ABel João");
+    tab.customerName = QStringLiteral("ABel João İ");
     tab.professionalName = QStringLiteral("Bruna");
     tab.saleId = 3120;
     QCOMPARE(tab.matchesFilter(search), matches);
+    // The fold a keystroke reads, made once for the record, gives the same answers.
+    tab.foldSearchText();
+    QCOMPARE(tab.searchText.contains(OrderSearchNeedle(search)), matches);
 
     // A tab without names or sale still filters, on what it has.
     Order bare;
     bare.dailyNumber = QStringLiteral("12");
     QCOMPARE(bare.matchesFilter(QStringLiteral("12")), true);
     QCOMPARE(bare.matchesFilter(QStringLiteral("ab")), false);
+}
+
+void TestModelsAgenda::tabListSearch_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("empty") << "" << QList<int> {0, 1, 2, 3};
+    QTest::newRow("in two tabs") << "ana" << QList<int> {0, 3};
+    QTest::newRow("one letter") << "1" << QList<int> {2, 3};
+    QTest::newRow("twice in one tab") << "a" << QList<int> {0, 2, 3};
+    QTest::newRow("last field of the last tab") << "ana p" << QList<int> {3};
+    QTest::newRow("across fields of a tab") << "openana" << QList<int> {};
+    QTest::newRow("across an empty tab") << "ana12" << QList<int> {};
+    QTest::newRow("across two tabs") << "5513" << QList<int> {};
+    QTest::newRow("past a match across tabs") << "e" << QList<int> {0, 2};
+    QTest::newRow("nowhere") << "zz" << QList<int> {};
+}
+
+// The whole list laid end to end finds the tabs each tab finds on its own, never a match running into the next tab.
+void TestModelsAgenda::tabListSearch()
+{
+    QFETCH(QString, search);
+    QFETCH(QList<int>, expected);
+    std::vector<Order> tabs(4);
+    tabs[0].dailyNumber = QStringLiteral("07");
+    tabs[0].note = QStringLiteral("Café");
+    tabs[0].status = QStringLiteral("OPEN");
+    tabs[0].customerName = QStringLiteral("Ana");
+    tabs[1].dailyNumber.clear();
+    tabs[2].dailyNumber = QStringLiteral("12");
+    tabs[2].status = QStringLiteral("DONE");
+    tabs[2].professionalName = QStringLiteral("Bruna");
+    tabs[2].saleId = 55;
+    tabs[3].dailyNumber = QStringLiteral("13");
+    tabs[3].customerName = QStringLiteral("Ana P");
+    for (Order& tab : tabs)
+        tab.foldSearchText();
+    OrderSearchIndex index;
+    index.rebuild(tabs);
+    const std::vector<size_t> found = index.matching(tabs, OrderSearchNeedle(search));
+    QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        QCOMPARE(tabs[i].matchesFilter(search), expected.contains(int(i)));
 }
 
 void TestModelsAgenda::reportsHoldTheirListsAsSent()

@@ -190,12 +190,17 @@ QString OrdersController::setFilter(const QString& text)
 std::vector<const Order*> OrdersController::filteredOrders() const
 {
     std::vector<const Order*> matching;
-    if (m_search.isEmpty())
+    if (m_search.isEmpty()) {
         matching.reserve(m_orders.size());
-    for (const Order& order : m_orders) {
-        if (m_search.isEmpty() || order.matchesFilter(m_search))
+        for (const Order& order : m_orders)
             matching.push_back(&order);
+        return matching;
     }
+    // The tabs were folded when they were mapped or renamed; only the typed text is folded here.
+    const std::vector<size_t> found = m_searchIndex.matching(m_orders, OrderSearchNeedle(m_search));
+    matching.reserve(found.size());
+    for (size_t i : found)
+        matching.push_back(&m_orders[i]);
     return matching;
 }
 
@@ -244,6 +249,7 @@ QCoro::Task<void> OrdersController::fetchTabs(TabsFilter filter, bool reuseLastI
         co_return;
     }
     m_orders = std::move(listed.orders);
+    m_searchIndex.rebuild(m_orders);
     // The lookups still waiting were for the tabs just replaced.
     for (qint64 customerId : m_namesQueued)
         m_namesAsked.remove(customerId);
@@ -367,6 +373,7 @@ Order mapTabObject(const Json& tab, TabMapper mapper, const QHash<qint64, Catalo
         for (const Json& line : *lines)
             order.items.push_back(mapTabItem(line, mapper, items));
     }
+    order.foldSearchText();
     return order;
 }
 
@@ -483,11 +490,14 @@ void OrdersController::applyCustomerNames()
         const auto found = m_customers.constFind(*order.customerId);
         if (found != m_customers.constEnd() && !found->isEmpty()) {
             order.customerName = *found;
+            order.foldSearchText();
             named = true;
         }
     }
-    if (named)
-        Q_EMIT ordersChanged();
+    if (!named)
+        return;
+    m_searchIndex.rebuild(m_orders);
+    Q_EMIT ordersChanged();
 }
 
 QCoro::Task<bool> OrdersController::runTabChange(std::function<QCoro::Task<bool>()> request)

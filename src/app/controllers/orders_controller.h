@@ -129,6 +129,7 @@ private:
     QCoro::Task<bool> runTabChange(std::function<QCoro::Task<bool>()> request);
 
     std::vector<Order> m_orders;
+    OrderSearchIndex m_searchIndex; // of m_orders, made again with it
     LoadState m_load {LoadState::Phase::Shown};
     int m_changes = 0;
     bool m_loading = false;

@@ -4,6 +4,8 @@
 #include "platform/format.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 QString SaleRowsModel::moneyCell(double amount) { return Format::money(amount); }
 
@@ -25,16 +27,20 @@ bool SaleRowsModel::Shown::operator==(const Shown& other) const
     return true;
 }
 
-SaleRowsModel::Shown SaleRowsModel::shownOf(int index) const
+SaleRowsModel::Shown SaleRowsModel::shownOf(int index, const Shown* previous) const
 {
     const SaleRow& row = m_state->rows()[size_t(index)];
     Shown shown;
     shown.cells[Code] = QString::number(row.itemId);
     shown.cells[Name] = row.name.left(nameLength);
-    shown.cells[Price] = moneyCell(row.amount);
     shown.cells[Quantity] = QString::number(row.quantity);
-    shown.cells[Discount] = moneyCell(row.discount);
-    shown.cells[Subtotal] = moneyCell(row.subtotal);
+    // One change of a long sale writes again only the money of the rows it changed.
+    const std::pair<Column, double> money[] = {{Price, row.amount}, {Discount, row.discount}, {Subtotal, row.subtotal}};
+    for (size_t i = 0; i < std::size(money); ++i) {
+        const auto [column, amount] = money[i];
+        shown.amounts[i] = amount;
+        shown.cells[column] = previous && previous->amounts[i] == amount ? previous->cells[column] : moneyCell(amount);
+    }
     shown.points = row.point;
     shown.combo = row.itemType == QLatin1String("Combo") && m_state->catalogueEntryFor(index) != nullptr;
     int mask = Remove;
@@ -57,7 +63,7 @@ void SaleRowsModel::rebuild()
     std::vector<Shown> next;
     next.reserve(size_t(count));
     for (int row = 0; row < count; ++row)
-        next.push_back(shownOf(row));
+        next.push_back(shownOf(row, size_t(row) < m_shown.size() ? &m_shown[size_t(row)] : nullptr));
     const bool empty = count == 0;
     if (empty != m_empty) {
         beginResetModel();

@@ -46,9 +46,12 @@ private:
         qint64 points = 0;
         bool combo = false;
         int actions = 0;
+        // The amounts the money cells were written from (not compared: the cells are).
+        double amounts[3] = {};
         bool operator==(const Shown& other) const;
     };
-    Shown shownOf(int row) const;
+    // A row as shown; the money texts of `previous` are kept where its amounts are the same.
+    Shown shownOf(int row, const Shown* previous) const;
 
     SalesCounterState* m_state;
     std::vector<Shown> m_shown;

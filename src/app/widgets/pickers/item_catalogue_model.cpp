@@ -8,6 +8,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -47,21 +48,39 @@ void ItemCatalogueModel::setEntries(std::vector<Entry> entries)
     m_items = std::move(entries);
     m_shown.resize(m_items.size());
     std::iota(m_shown.begin(), m_shown.end(), 0);
+    m_filtered = false;
     endResetModel();
 }
 
 int ItemCatalogueModel::filter(const QString& query, const QString& type)
 {
-    beginResetModel();
-    m_shown.clear();
+    // Typing on at the end of the same search only narrows it: the entries shown are the only ones that can still
+    // match. Anything else (a Backspace, another chip) goes over the whole catalogue.
+    const bool narrowing = m_filtered && type == m_filteredType && query.contains(m_filteredQuery);
+    // An id is digits, a minus at most: a query with anything else can only be in a name.
+    const bool mayBeId
+        = std::all_of(query.cbegin(), query.cend(), [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; });
     const bool anyType = type == catalogueAllTypes;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const Entry& entry = m_items[i];
+    const auto matches = [&](const Entry& entry) {
         if (!anyType && entry.item.itemType != type)
-            continue;
-        if (entry.foldedName.contains(query) || entry.idText.contains(query))
-            m_shown.push_back(int(i));
+            return false;
+        return query.isEmpty() || entry.foldedName.contains(query) || (mayBeId && entry.idText.contains(query));
+    };
+    beginResetModel();
+    if (narrowing) {
+        m_shown.erase(
+            std::remove_if(m_shown.begin(), m_shown.end(), [&](int i) { return !matches(m_items[size_t(i)]); }),
+            m_shown.end());
+    } else {
+        m_shown.clear();
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (matches(m_items[i]))
+                m_shown.push_back(int(i));
+        }
     }
+    m_filtered = true;
+    m_filteredQuery = query;
+    m_filteredType = type;
     endResetModel();
     return int(m_shown.size());
 }

@@ -70,4 +70,8 @@ private:
     mutable QHash<QString, QPixmap> m_photos; // null pixmap: could not be had
     mutable QSet<QString> m_pending;
     mutable bool m_requestScheduled = false;
+    // What m_shown was last filtered by; unset while it shows the whole catalogue as set.
+    bool m_filtered = false;
+    QString m_filteredQuery;
+    QString m_filteredType;
 };
