@@ -51,6 +51,7 @@ private Q_SLOTS:
     void statusChangeSendsAMissingNoteAsNull_data();
     void statusChangeSendsAMissingNoteAsNull();
     void historyShowsSanitisedChanges();
+    void longHistoryIsShownBounded();
     void editOpensTheFormOverTheDetails();
     void screenshots();
 
@@ -257,6 +258,21 @@ void TestAppointmentDetails::historyShowsSanitisedChanges()
     QCOMPARE(labelText(history, "historyMetaLabel"), QStringLiteral("Carla  ·  02/03/2025 10:00"));
     QCOMPARE(AppointmentHistoryDialog::countText(0), QStringLiteral("0 registros"));
     QCOMPARE(AppointmentHistoryDialog::countText(3), QStringLiteral("3 registros"));
+}
+
+void TestAppointmentDetails::longHistoryIsShownBounded()
+{
+    // Laid out whole, 128 KB of unclosed markup would hold the window for half a second.
+    Appointment record;
+    QString change;
+    for (int i = 0; i < 65536; ++i)
+        change += QStringLiteral("<a");
+    record.changesToText = change;
+    AppointmentHistoryDialog dialog({record});
+    const QString shown = GuiHelpers::child<QLabel>(&dialog, "historyChangeLabel")->text();
+    QVERIFY2(shown.size() < 20000, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.startsWith(QStringLiteral("&lt;a&lt;a")));
+    QVERIFY(shown.endsWith(QStringLiteral("(mostrados 2.000 de 131.072 caracteres)")));
 }
 
 void TestAppointmentDetails::editOpensTheFormOverTheDetails()

@@ -3,6 +3,7 @@
 #include "app/helpers/history_html.h"
 #include "app/views/appointments/appointment_details_look.h"
 #include "app/widgets/app_icons.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -43,7 +44,8 @@ AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> reco
         QWidget* card = detailsCard(list);
         const QString change = record.changesToText.value_or(QString());
         if (!change.isEmpty()) {
-            auto* text = new QLabel(HistoryHtml::sanitize(change), card);
+            // A long change shows its head and its length, as a long text in a card does.
+            auto* text = new QLabel(HistoryHtml::sanitize(boundedText(change)), card);
             text->setObjectName(QStringLiteral("historyChangeLabel"));
             // Sanitised markup, with no links to follow nor pictures to fetch.
             text->setTextFormat(Qt::RichText);
