@@ -1,4 +1,5 @@
 #include "platform/updater.h"
+#include "platform/lifetime_guard.h"
 
 #include "platform/app_info.h"
 #include "platform/async.h"
@@ -145,9 +146,9 @@ void Updater::checkInBackground()
 
 QCoro::Task<void> Updater::runCheck()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     co_await check();
-    if (!self)
+    if (self.gone())
         co_return;
     m_checking = false;
 }
@@ -178,7 +179,7 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
         qWarning("%s", qUtf8Printable(QStringLiteral("Atualizações: ") + httpsRequiredText(url.toDisplayString())));
         co_return std::nullopt;
     }
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::optional<Release> newer;
     try {
         QNetworkAccessManager manager;
@@ -194,7 +195,7 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
             }
         });
         co_await qCoro(reply.get()).waitForFinished();
-        if (!self)
+        if (self.gone())
             co_return std::nullopt;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (tooLarge || reply->error() != QNetworkReply::NoError || status != 200)

@@ -2,6 +2,7 @@
 
 #include "app/helpers/route_names.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
@@ -92,7 +93,7 @@ void ApplicationController::changeUnit(qint64 unitId) { spawn(changeUnitTask(uni
 
 QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     setLoading(true);
     Q_EMIT changed();
     bool ok = false;
@@ -106,7 +107,7 @@ QCoro::Task<bool> ApplicationController::changeUnitTask(qint64 unitId)
         Navigator::instance().replaceAllNamed(Routes::home, 0);
     else
         showUnitChangeFailed();
-    if (self) {
+    if (!self.gone()) {
         self->setLoading(false);
         Q_EMIT self->changed();
     }

@@ -2,6 +2,7 @@
 
 #include "app/services/success_card.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
@@ -43,7 +44,7 @@ AppointmentController& AppointmentController::shared()
 QCoro::Task<bool> AppointmentController::create(std::optional<qint64> professionalId, QString note,
     std::optional<qint64> customerId, std::optional<qint64> serviceId, QDateTime start, QDateTime end)
 {
-    QPointer<AppointmentController> self(this);
+    LifetimeGuard self {this};
     ++m_running;
     Q_EMIT changed();
     bool saved = false;
@@ -58,7 +59,7 @@ QCoro::Task<bool> AppointmentController::create(std::optional<qint64> profession
         showSuccessDialog();
     else
         showErrorDialog();
-    if (self) {
+    if (!self.gone()) {
         --self->m_running;
         Q_EMIT self->changed();
     }
@@ -69,7 +70,7 @@ QCoro::Task<bool> AppointmentController::updateAppointment(QString appointmentId
     std::optional<QString> note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId,
     QDateTime start, QDateTime end)
 {
-    QPointer<AppointmentController> self(this);
+    LifetimeGuard self {this};
     ++m_running;
     Q_EMIT changed();
     bool saved = false;
@@ -89,7 +90,7 @@ QCoro::Task<bool> AppointmentController::updateAppointment(QString appointmentId
     } else {
         showErrorDialog();
     }
-    if (self) {
+    if (!self.gone()) {
         --self->m_running;
         Q_EMIT self->changed();
     }

@@ -4,6 +4,7 @@
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -44,7 +45,7 @@ void CashEntriesController::cancelEntry(qint64 entryId) { spawn(cancelEntryTask(
 QCoro::Task<bool> CashEntriesController::createTask(
     qint64 categoryId, QString note, qint64 cashierId, QString operation, double amount)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -56,14 +57,14 @@ QCoro::Task<bool> CashEntriesController::createTask(
         succeedAndClose(QStringLiteral("Realizado com sucesso!"));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel realizar! Tente novamente!"));
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }
 
 QCoro::Task<bool> CashEntriesController::cancelEntryTask(qint64 entryId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -75,7 +76,7 @@ QCoro::Task<bool> CashEntriesController::cancelEntryTask(qint64 entryId)
         succeedAndClose(QStringLiteral("Deletado com sucesso!"));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel deletar!"));
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }

@@ -5,6 +5,7 @@
 #include "app/services/success_card.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -51,7 +52,7 @@ void CashierController::closeCashier(qint64 cashierId, QString note, double depo
 
 QCoro::Task<bool> CashierController::createTask(double startAmount)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -63,14 +64,14 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
         succeedToHome(QStringLiteral("Caixa aberto com sucesso!"), 0);
     else
         CashierCards::showError(QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!"));
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }
 
 QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double startAmount)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -82,14 +83,14 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
         succeedToHome(QStringLiteral("Valor de abertura alterado com sucesso!"), 0);
     else
         CashierCards::showError(QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!"));
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }
 
 QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString note, double deposit)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -102,7 +103,7 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
         succeedToHome(QStringLiteral("Caixa fechado com sucesso!"), 1);
     else
         CashierCards::showError(QStringLiteral("Não foi possivel fechar o caixa! Tente novamente!"));
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "app/services/error_dialog_service.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -73,7 +74,7 @@ QCoro::Task<std::optional<Json>> CustomerController::updateCustomer(QString id, 
 
 QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString> id, CustomerFields customer)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     m_saving = true;
     Q_EMIT changed();
     std::optional<Json> saved;
@@ -94,7 +95,7 @@ QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString>
         if (card)
             card->close();
     }
-    if (self) {
+    if (!self.gone()) {
         m_saving = false;
         Q_EMIT changed();
     }

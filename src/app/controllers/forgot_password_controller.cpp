@@ -2,6 +2,7 @@
 
 #include "app/helpers/route_names.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -37,7 +38,7 @@ QCoro::Task<void> ForgotPasswordController::submitTask()
     const bool valid = m_validateForm ? m_validateForm() : validateEmail(m_email).isEmpty();
     if (!valid)
         co_return;
-    QPointer self {this};
+    LifetimeGuard self {this};
     setLoading(true);
     Q_EMIT changed();
     bool sent = false;
@@ -48,7 +49,7 @@ QCoro::Task<void> ForgotPasswordController::submitTask()
         Log::caught("Pedido de nova senha"); // whatever the reason, the operator reads the same refusal
         sent = false;
     }
-    if (!self)
+    if (self.gone())
         co_return; // the screen was left meanwhile
     if (sent)
         showSent();

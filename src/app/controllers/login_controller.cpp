@@ -4,6 +4,7 @@
 #include "app/helpers/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/secure_store.h"
 #include "platform/ui/navigator.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> LoginController::submitTask()
     // Enter in the password field arrives here too: one sign-in at a time.
     if (m_loading || !validate())
         co_return false;
-    QPointer self {this};
+    LifetimeGuard self {this};
     setLoading(true);
     const QString user = m_user;
     const QString password = m_password;
@@ -134,7 +135,7 @@ QCoro::Task<bool> LoginController::submitTask()
 
     // The outcome belongs to the login screen. Gone, nobody would reach the home page with this session,
     // so it ends as a failed submit does, without the card.
-    if (ok && !self)
+    if (ok && self.gone())
         ok = false;
     if (ok) {
         try {
@@ -150,16 +151,16 @@ QCoro::Task<bool> LoginController::submitTask()
         }
     }
     if (!ok) {
-        if (self && storageFailure)
+        if (!self.gone() && storageFailure)
             showStorageFailure(*storageFailure);
-        else if (self && failure && failure->kind() == ApiError::Kind::Storage)
+        else if (!self.gone() && failure && failure->kind() == ApiError::Kind::Storage)
             showLocalStoreFailure(*failure);
-        else if (self)
+        else if (!self.gone())
             ErrorDialogService::show(
                 QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));
         co_await dropSession(storageFailure.has_value());
     }
-    if (self)
+    if (!self.gone())
         self->setLoading(false);
     co_return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
@@ -233,22 +234,22 @@ void SalesController::emitNfseManual(qint64 saleId, FiscalDocConfig nfse, bool r
 
 QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, Continuation next)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     // Ends once the follow-up shows (or nothing can follow).
     const OnScopeExit emitted([self, saleId] {
-        if (self)
+        if (!self.gone())
             self->endEmission(saleId, true);
     });
     Sale sale;
     try {
         sale = co_await ApiService::getSale(saleId);
     } catch (...) {
-        if (self)
+        if (!self.gone())
             UncaughtErrors::report(std::current_exception());
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     if (!sale.hasProducts()) {
         salesSnackbar(QStringLiteral("Não foi possível emitir a NFC-e"), QStringLiteral("A venda não possui produtos"));
@@ -257,7 +258,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
     }
     try {
         const Json reply = co_await ApiService::sendDanfe(saleId);
-        if (!self)
+        if (self.gone())
             co_return;
         const QString xml = authorizedXml(reply);
         if (xml.isEmpty()) {
@@ -272,7 +273,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
         if (nfce.printBehavior() == QLatin1String("AUTO")) {
             // "impresso" only once the receipt really came out; otherwise the operator can still print.
             const bool printed = co_await printCfe(sale, nfce.printerId());
-            if (!self)
+            if (self.gone())
                 co_return;
             if (printed)
                 showEmailOptionDialog(saleId, sale);
@@ -282,7 +283,7 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
             showPrintAndEmailDialog(saleId, sale, nfce, QStringLiteral("NFC-e"), next);
         }
     } catch (...) {
-        if (!self)
+        if (self.gone())
             co_return;
         const auto error = std::current_exception();
         ErrorDialogService::show(QStringLiteral("A venda foi registrada, mas não foi possível emitir a NFC-e."),
@@ -295,21 +296,21 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
 QCoro::Task<void> SalesController::runNfse(
     qint64 saleId, FiscalDocConfig nfse, bool reopen, bool automatic, Continuation next)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     const OnScopeExit emitted([self, saleId] {
-        if (self)
+        if (!self.gone())
             self->endEmission(saleId, false);
     });
     Sale sale;
     try {
         sale = co_await ApiService::getSale(saleId);
     } catch (...) {
-        if (self)
+        if (!self.gone())
             UncaughtErrors::report(std::current_exception());
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     if (!sale.hasServiceWithValidCustomerTaxId()) {
         salesSnackbar(QStringLiteral("Não foi possível emitir a NFS-e"), QStringLiteral("A venda não possui serviços"));
@@ -325,7 +326,7 @@ QCoro::Task<void> SalesController::runNfse(
         failure = std::current_exception();
     }
     hideProcessing(overlay);
-    if (!self)
+    if (self.gone())
         co_return;
     if (!failure) {
         if (isNfseSuccess(reply)) {
@@ -367,7 +368,7 @@ void SalesController::showPrintAndEmailDialog(
     qint64 saleId, Sale sale, FiscalDocConfig settings, const QString& document, Continuation next)
 {
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printEmailNewSaleButton"),
         [layer, next] {
@@ -379,20 +380,20 @@ void SalesController::showPrintAndEmailDialog(
     if (nfce) {
         actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printEmailSendButton"),
             [self, saleId, sale] {
-                if (self)
+                if (!self.gone())
                     self->sendNfeEmail(saleId, sale);
             },
             Theme::primary});
         actions.push_back({QStringLiteral("Imprimir"), QStringLiteral("printEmailPrintButton"),
             [self, layer, saleId, sale, settings, next] {
-                if (salesCloseOnce(*layer) && self)
+                if (salesCloseOnce(*layer) && !self.gone())
                     spawn(self->printFromDialog(saleId, sale, settings, next));
             },
             Theme::primary});
         if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
             actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("printEmailEmitNfseButton"),
                 [self, layer, saleId, next] {
-                    if (salesCloseOnce(*layer) && self && self->m_unit.nfse)
+                    if (salesCloseOnce(*layer) && !self.gone() && self->m_unit.nfse)
                         self->emitNfseManual(saleId, *self->m_unit.nfse, true, next);
                 },
                 Theme::success});
@@ -400,7 +401,7 @@ void SalesController::showPrintAndEmailDialog(
     } else if (sale.hasProducts() && isEnabled(m_unit.nfce)) {
         actions.push_back({QStringLiteral("Emitir NFC-e"), QStringLiteral("printEmailEmitNfceButton"),
             [self, layer, saleId, next] {
-                if (salesCloseOnce(*layer) && self && self->m_unit.nfce)
+                if (salesCloseOnce(*layer) && !self.gone() && self->m_unit.nfce)
                     self->emitNfceManual(saleId, *self->m_unit.nfce, next);
             },
             Theme::primary});
@@ -413,10 +414,10 @@ void SalesController::showPrintAndEmailDialog(
 
 QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, FiscalDocConfig nfce, Continuation next)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     const bool printed = co_await printCfe(sale, nfce.printerId());
-    if (!self)
+    if (self.gone())
         co_return;
     if (printed)
         showPrintSuccessDialog(saleId, sale);
@@ -427,7 +428,7 @@ QCoro::Task<void> SalesController::printFromDialog(qint64 saleId, Sale sale, Fis
 void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
 {
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("emailOptionNewSaleButton"),
         [layer] {
@@ -437,14 +438,14 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
         Theme::grey500});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("emailOptionSendButton"),
         [self, saleId, sale] {
-            if (self)
+            if (!self.gone())
                 self->sendNfeEmail(saleId, sale);
         },
         Theme::primary});
     if (sale.hasServiceWithValidCustomerTaxId() && isEnabled(m_unit.nfse)) {
         actions.push_back({QStringLiteral("Emitir NFS-e"), QStringLiteral("emailOptionEmitNfseButton"),
             [self, layer, saleId] {
-                if (salesCloseOnce(*layer) && self && self->m_unit.nfse)
+                if (salesCloseOnce(*layer) && !self.gone() && self->m_unit.nfse)
                     self->emitNfseManual(saleId, *self->m_unit.nfse, true, &SalesCounter::startNewSale);
             },
             Theme::success});
@@ -458,7 +459,7 @@ void SalesController::showEmailOptionDialog(qint64 saleId, Sale sale)
 void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
 {
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<FiscalDialogs::Action> actions;
     actions.push_back({QStringLiteral("Nova Venda"), QStringLiteral("printSuccessNewSaleButton"),
         [layer] {
@@ -468,7 +469,7 @@ void SalesController::showPrintSuccessDialog(qint64 saleId, Sale sale)
         Theme::grey500});
     actions.push_back({QStringLiteral("Enviar por e-mail"), QStringLiteral("printSuccessSendButton"),
         [self, saleId, sale] {
-            if (self)
+            if (!self.gone())
                 self->sendNfeEmail(saleId, sale);
         },
         Theme::primary});
@@ -486,13 +487,13 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
         hasService = false;
     }
     auto layer = std::make_shared<QPointer<OverlayLayer>>();
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::optional<FiscalDialogs::Action> nfceAction;
     std::optional<FiscalDialogs::Action> nfseAction;
     if (hasProducts && isEnabled(nfce)) {
         nfceAction = FiscalDialogs::Action {QStringLiteral("Emitir NFC-e"), QStringLiteral("saleCompletedNfceButton"),
             [self, layer, saleId = *saleId, settings = *nfce] {
-                if (salesCloseOnce(*layer) && self)
+                if (salesCloseOnce(*layer) && !self.gone())
                     self->emitNfceManual(saleId, settings, &SalesCounter::startNewSale);
             },
             Theme::primary};
@@ -500,7 +501,7 @@ void SalesController::showSaleCompletedDialog(std::optional<qint64> saleId, std:
     if (hasService && isEnabled(nfse)) {
         nfseAction = FiscalDialogs::Action {QStringLiteral("Emitir NFS-e"), QStringLiteral("saleCompletedNfseButton"),
             [self, layer, saleId = *saleId, settings = *nfse] {
-                if (salesCloseOnce(*layer) && self)
+                if (salesCloseOnce(*layer) && !self.gone())
                     self->emitNfseManual(saleId, settings, true, &SalesCounter::startNewSale);
             },
             Theme::primary};
@@ -531,10 +532,10 @@ void SalesController::reprint(qint64 saleId, Sale sale, QString printerId)
 
 QCoro::Task<void> SalesController::runReprint(qint64 saleId, Sale sale, QString printerId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     const bool printed = co_await printCfe(sale, std::move(printerId));
-    if (!self)
+    if (self.gone())
         co_return;
     m_printing = false;
     Q_EMIT changed();
@@ -545,20 +546,20 @@ QCoro::Task<void> SalesController::runReprint(qint64 saleId, Sale sale, QString 
 void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
 {
     // The card may outlive this controller: each call checks that it is still there.
-    QPointer<SalesController> owner {this};
+    LifetimeGuard owner {this};
     FiscalDialogs::EmailCardLink link;
     link.text = [owner] { return owner ? owner->emailText() : QString(); };
     link.setText = [owner](const QString& text) {
-        if (owner)
+        if (!owner.gone())
             owner->setEmailText(text);
     };
     link.addDomain = [owner](const QString& domain) {
-        if (owner)
+        if (!owner.gone())
             owner->addEmailDomain(domain);
     };
     link.isSending = [owner] { return owner && owner->isSending(); };
     link.confirm = [owner](qint64 id, const Sale& shown, OverlayLayer* layer) {
-        if (owner)
+        if (!owner.gone())
             owner->confirmEmail(id, shown, layer);
     };
     const FiscalDialogs::EmailCard email = FiscalDialogs::emailDialog(std::move(link), saleId, sale);
@@ -583,7 +584,7 @@ void SalesController::confirmEmail(qint64 saleId, Sale sale, QPointer<OverlayLay
 QCoro::Task<void> SalesController::sendEmail(
     qint64 saleId, QString address, Sale sale, QPointer<OverlayLayer> emailDialog)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     auto& navigator = Navigator::instance();
     if (!sale.authorizationXml || sale.authorizationXml->isEmpty()) {
@@ -595,14 +596,14 @@ QCoro::Task<void> SalesController::sendEmail(
     }
     try {
         co_await ApiService::sendEmailNFE(saleId, address);
-        if (!self)
+        if (self.gone())
             co_return;
         // Both by their layers: a card tapped away early leaves the timer nothing else to close.
         salesCloseAfter(timings().successCard,
             navigator.showDialog(FiscalDialogs::emailResultCard(true, QStringLiteral("Email enviado!"))), emailDialog);
         setSending(false);
     } catch (...) {
-        if (!self)
+        if (self.gone())
             co_return;
         ErrorDialogService::show(QStringLiteral("Falha ao enviar o e-mail do documento fiscal."),
             QStringLiteral("Erro ao enviar e-mail"), UncaughtErrors::messageOf(std::current_exception()));
@@ -614,7 +615,7 @@ QCoro::Task<void> SalesController::sendEmail(
 
 QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Hold hold {this};
     Q_EMIT changed();
     bool accepted = false;
@@ -628,7 +629,7 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
         Log::caught("cancelling a sale");
         accepted = false;
     }
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return accepted;
 }

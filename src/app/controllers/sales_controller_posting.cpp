@@ -1,4 +1,5 @@
 #include "app/controllers/sales_controller.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/theme.h"
 
 #include "app/controllers/orders_controller.h"
@@ -105,7 +106,7 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     // One post for a counter's sale: none while it is on its way, none once it was posted.
     if (isPosting(posting.counter.data()) || isPosted(posting.counter.data()))
         co_return false;
-    QPointer self {this};
+    LifetimeGuard self {this};
     // A record that no post of this run wrote: the program ended while that sale was on its way. It is looked up
     // and told before anything else is posted.
     if (m_postsOnTheirWay == 0 && PendingSale::present()) {
@@ -115,7 +116,7 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     // A sale whose outcome could not be confirmed goes again only when the operator says so.
     if (m_unconfirmed && *m_unconfirmed == PendingSale::saleJson(posting)) {
         const bool again = co_await confirmUnconfirmedRetry();
-        if (!self || !again)
+        if (self.gone() || !again)
             co_return false;
         m_unconfirmed.reset();
     }
@@ -152,23 +153,23 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     }
     if (failure && !outcomeUnknown(failure)) {
         PendingSale::clear();
-        if (self)
+        if (!self.gone())
             --self->m_postsOnTheirWay;
         ErrorDialogService::show(QStringLiteral("Não foi possível realizar a venda!"), QStringLiteral("Erro na venda"),
             UncaughtErrors::messageOf(failure));
-        if (self) {
+        if (!self.gone()) {
             self->m_postingCounter = nullptr;
             Q_EMIT self->changed();
         }
         co_return false;
     }
     if (failure) {
-        if (!self)
+        if (self.gone())
             co_return false;
         qWarning().noquote()
             << QStringLiteral("Venda sem confirmação do servidor: %1").arg(UncaughtErrors::messageOf(failure));
         const Lookup lookup = co_await lookUpLostSale(posting, lastPostedId, std::move(earlierIds));
-        if (!self)
+        if (self.gone())
             co_return false;
         if (!lookup.saleId) {
             --m_postsOnTheirWay;
@@ -198,9 +199,9 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
         LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(*saleId));
     }
     PendingSale::clear();
-    if (self)
+    if (!self.gone())
         --self->m_postsOnTheirWay;
-    if (!self)
+    if (self.gone())
         co_return true;
     m_postingCounter = nullptr;
     qInfo().noquote()
@@ -230,7 +231,7 @@ QCoro::Task<void> SalesController::checkPendingSale()
         }
         co_return;
     }
-    QPointer self {this};
+    LifetimeGuard self {this};
     const QString total = record->posting.total.money();
     m_checkingPending = true;
     Q_EMIT changed();
@@ -240,7 +241,7 @@ QCoro::Task<void> SalesController::checkPendingSale()
                        "consultá-las.")
             .arg(total),
         true);
-    if (!self)
+    if (self.gone())
         co_return;
     m_checkingPending = false;
     Q_EMIT changed();
@@ -402,7 +403,7 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
 QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting posting,
     std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds, QString unreadText, bool mayPutOff)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     for (;;) {
         std::vector<CashierCheck> check;
         std::exception_ptr failure;
@@ -411,7 +412,7 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
+        if (self.gone())
             co_return Lookup {};
         if (!failure) {
             const PostedSaleSearch search = searchPostedSale(check, posting, lastPostedId, earlierIds);
@@ -445,7 +446,7 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting
         const QVariant again
             = co_await Navigator::instance().execDialog(card, DialogOptions::underErrors(DialogOptions::fixed()));
         // Taken away by a change of route (nobody is left to ask), or put off.
-        if (!self || !again.toBool())
+        if (self.gone() || !again.toBool())
             co_return Lookup {};
     }
 }
@@ -456,10 +457,10 @@ bool SalesController::isPosted(const QObject* counter) const { return counter &&
 
 QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     if (sourceTabId && saleId) {
         co_await closeSourceTab(*saleId, *sourceTabId);
-        if (!self)
+        if (self.gone())
             co_return;
     }
     // This sale's chain is the only one that may close that tab.
@@ -471,7 +472,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
         } catch (...) {
             Log::caught("refreshing the tabs after a sale");
         }
-        if (!self)
+        if (self.gone())
             co_return;
     }
     Q_EMIT changed();
@@ -487,7 +488,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
         sale = co_await ApiService::getSale(*saleId);
     } catch (...) {
         const auto error = std::current_exception();
-        if (!self)
+        if (self.gone())
             co_return;
         ErrorDialogService::show(
             QStringLiteral("A venda foi registrada, mas não foi possível conferir os documentos fiscais."),
@@ -495,14 +496,14 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
         showSaleCompletedDialog(saleId, m_unit.nfce, m_unit.nfse, true, true);
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     decideFiscal(*saleId, sale);
 }
 
 QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     for (;;) {
         TabChanges changes;
         changes.status = QStringLiteral("DONE");
@@ -513,7 +514,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
         } catch (...) {
             Log::caught("closing the sale's tab");
         }
-        if (!self)
+        if (self.gone())
             co_return;
         auto* card = new DialogCard(QStringLiteral("Comanda não fechada"));
         card->setObjectName(QStringLiteral("tabNotClosedDialog"));
@@ -532,7 +533,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
         QObject::connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, false); });
         QObject::connect(retry, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card, true); });
         const QVariant again = co_await Navigator::instance().execDialog(card, DialogOptions::fixed());
-        if (!self || !again.toBool())
+        if (self.gone() || !again.toBool())
             co_return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/off_thread.h"
 #include "platform/timings.h"
@@ -250,9 +251,9 @@ QCoro::Task<std::vector<CalendarItem>> ScheduleController::getCalendarAppointmen
 
 ScheduleOpener::Changed ScheduleController::reloadCallback(bool withSelected)
 {
-    QPointer<ScheduleController> self(this);
+    LifetimeGuard self {this};
     return [self, withSelected] {
-        if (!self)
+        if (self.gone())
             return;
         if (withSelected)
             self->reloadWithSelected();

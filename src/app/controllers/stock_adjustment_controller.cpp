@@ -3,6 +3,7 @@
 #include "app/controllers/stock_cards.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "services/api_service.h"
 
@@ -25,7 +26,7 @@ void StockAdjustmentController::create(
 QCoro::Task<bool> StockAdjustmentController::createTask(
     qint64 itemId, QString itemType, QString reason, QString operation, qint64 quantity)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -38,7 +39,7 @@ QCoro::Task<bool> StockAdjustmentController::createTask(
         StockCards::showSuccess(QStringLiteral("Ajuste concluído com sucesso!"), timings().successCard);
     else
         StockCards::showError();
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }

@@ -3,6 +3,7 @@
 #include "app/controllers/stock_cards.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "services/api_service.h"
@@ -24,7 +25,7 @@ void SupplyController::submit(QString name, qint64 availableQuantity, qint64 min
 
 QCoro::Task<bool> SupplyController::submitTask(QString name, qint64 availableQuantity, qint64 minimumQuantity)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
     try {
@@ -36,7 +37,7 @@ QCoro::Task<bool> SupplyController::submitTask(QString name, qint64 availableQua
         StockCards::showSuccess(QStringLiteral("Cadastro concluído com sucesso!"), timings().newSupplyCard);
     else
         StockCards::showError();
-    if (self)
+    if (!self.gone())
         Q_EMIT self->changed();
     co_return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "app/widgets/filter_box.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -35,9 +36,9 @@ void DateRangeFilter::showDates()
 
 QCoro::Task<void> DateRangeFilter::pickStart()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
-    if (!self || !picked)
+    if (self.gone() || !picked)
         co_return;
     m_start = QDateTime(*picked, QTime(0, 0));
     showDates();
@@ -46,9 +47,9 @@ QCoro::Task<void> DateRangeFilter::pickStart()
 
 QCoro::Task<void> DateRangeFilter::pickEnd()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_end.date());
-    if (!self || !picked)
+    if (self.gone() || !picked)
         co_return; // a new start stays shown; the owner is not told
     m_end = QDateTime(*picked, QTime(0, 0));
     showDates();

@@ -2,6 +2,7 @@
 
 #include "app/widgets/filter_box.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -25,9 +26,9 @@ void DayFilter::showDate() { m_button->setText(FilterBox::dateText(m_start)); }
 
 QCoro::Task<void> DayFilter::pick()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<QDate> picked = co_await FilterBox::pickDate(this, &m_picking, m_start.date());
-    if (!self || !picked)
+    if (self.gone() || !picked)
         co_return;
     m_start = QDateTime(*picked, QTime(0, 0));
     showDate();

@@ -10,6 +10,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
@@ -93,14 +94,14 @@ void AppointmentDetails::showEvent(QShowEvent* event)
 
 QCoro::Task<void> AppointmentDetails::load()
 {
-    QPointer<AppointmentDetails> self(this);
+    LifetimeGuard self {this};
     std::vector<Appointment> appointments;
     try {
         appointments = co_await ApiService::getAppointments();
     } catch (...) {
         Log::caught("Detalhes do agendamento");
     }
-    if (!self)
+    if (self.gone())
         co_return;
     for (const Appointment& appointment : appointments) {
         if (appointment.id == self->m_appointmentId) {
@@ -113,7 +114,7 @@ QCoro::Task<void> AppointmentDetails::load()
             QStringLiteral("Agendamento não encontrado."), QStringLiteral("Fechar"),
             {QStringLiteral("appointmentMissingDialog"), QStringLiteral("appointmentMissingText"),
                 QStringLiteral("appointmentMissingCloseButton")}));
-        OverlayLayer::closeContaining(self);
+        OverlayLayer::closeContaining(self.get());
         co_return;
     }
     if (!self->m_professionals) {
@@ -122,12 +123,12 @@ QCoro::Task<void> AppointmentDetails::load()
         try {
             employees = co_await ApiService::getProfessionals();
         } catch (...) {
-            if (self)
+            if (!self.gone())
                 throw;
             Log::caught("Profissionais do agendamento");
             co_return;
         }
-        if (!self)
+        if (self.gone())
             co_return;
         self->m_professionals = std::move(employees);
     }
@@ -287,7 +288,7 @@ void AppointmentDetails::fill()
 
 QCoro::Task<void> AppointmentDetails::loadService(qint64 serviceId)
 {
-    QPointer<AppointmentDetails> self(this);
+    LifetimeGuard self {this};
     QString name = QStringLiteral("N/A");
     try {
         const std::vector<Service> services = co_await ApiService::getServices();
@@ -300,7 +301,7 @@ QCoro::Task<void> AppointmentDetails::loadService(qint64 serviceId)
     } catch (...) {
         Log::caught("Serviço do agendamento");
     }
-    if (self && self->m_serviceLabel)
+    if (!self.gone() && self->m_serviceLabel)
         self->m_serviceLabel->setText(name);
 }
 
@@ -313,7 +314,7 @@ void AppointmentDetails::setStatus(const QString& status)
 
 QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<OverlayLayer> confirmation)
 {
-    QPointer<AppointmentDetails> self(this);
+    LifetimeGuard self {this};
     const Appointment appointment = *m_appointment;
     const Changed onChanged = m_onChanged;
     m_busy = true;
@@ -325,7 +326,7 @@ QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<Over
     const bool saved = co_await AppointmentController::shared().updateAppointment(
         QString::number(appointment.id.value_or(0)), appointment.professionalId, appointment.note,
         appointment.customerId, status, appointment.serviceId, start, end);
-    if (self) {
+    if (!self.gone()) {
         self->m_busy = false;
         if (self->m_card)
             self->m_card->setEnabled(true);
@@ -334,8 +335,8 @@ QCoro::Task<void> AppointmentDetails::changeStatus(QString status, QPointer<Over
         co_return;
     if (confirmation)
         confirmation->close();
-    if (self)
-        OverlayLayer::closeContaining(self);
+    if (!self.gone())
+        OverlayLayer::closeContaining(self.get());
     if (onChanged)
         onChanged();
 }
@@ -377,17 +378,17 @@ void AppointmentDetails::showHistory() { spawn(historyTask()); }
 
 QCoro::Task<void> AppointmentDetails::historyTask()
 {
-    QPointer<AppointmentDetails> self(this);
+    LifetimeGuard self {this};
     std::vector<Appointment> records;
     try {
         records = co_await ApiService::getHistoryAppointment(m_appointmentId);
     } catch (...) {
-        if (self)
+        if (!self.gone())
             throw;
         Log::caught("Histórico do agendamento");
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     Navigator::instance().showDialog(new AppointmentHistoryDialog(std::move(records)));
 }

@@ -7,6 +7,7 @@
 #include "app/widgets/pickers/professional_picker.h"
 #include "app/widgets/pickers/service_picker.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
@@ -243,10 +244,10 @@ QWidget* AppointmentForm::buildForm()
     section(m_customerRow, QStringLiteral("Cliente"), m_customerBox, QStringLiteral("appointmentCustomerBox"),
         m_customerCheck, QStringLiteral("appointmentCustomerCheck"));
     connect(m_customerBox, &QPushButton::clicked, this, [this] {
-        QPointer<AppointmentForm> self(this);
+        LifetimeGuard self {this};
         CustomerPicker::show(
             [self](std::optional<qint64> id, const QString& name) {
-                if (self)
+                if (!self.gone())
                     self->setCustomer(id, name);
             },
             false);
@@ -273,9 +274,9 @@ QWidget* AppointmentForm::buildForm()
     connect(m_everyoneButton, &QPushButton::clicked, this,
         [this] { setProfessional(0, QStringLiteral("Todos os profissionais")); });
     connect(m_professionalBox, &QPushButton::clicked, this, [this] {
-        QPointer<AppointmentForm> self(this);
+        LifetimeGuard self {this};
         Navigator::instance().showDialog(new ProfessionalPicker([self](qint64 id, const QString& name, const QString&) {
-            if (self)
+            if (!self.gone())
                 self->setProfessional(id, name);
         }));
     });
@@ -283,9 +284,9 @@ QWidget* AppointmentForm::buildForm()
     section(m_serviceRow, QStringLiteral("Serviço"), m_serviceBox, QStringLiteral("appointmentServiceBox"),
         m_serviceCheck, QStringLiteral("appointmentServiceCheck"));
     connect(m_serviceBox, &QPushButton::clicked, this, [this] {
-        QPointer<AppointmentForm> self(this);
+        LifetimeGuard self {this};
         Navigator::instance().showDialog(new ServicePicker([self](qint64 id, const QString& name) {
-            if (self)
+            if (!self.gone())
                 self->setService(id, name);
         }));
     });
@@ -576,19 +577,19 @@ void AppointmentForm::save()
 
 QCoro::Task<void> AppointmentForm::saveTask(AppointmentSave::Draft draft)
 {
-    QPointer<AppointmentForm> self(this);
+    LifetimeGuard self {this};
     const bool block = draft.blockMode;
     AppointmentSave::Outcome outcome = AppointmentSave::Outcome::Failed;
     try {
         outcome = co_await AppointmentSave::save(std::move(draft));
     } catch (...) {
-        if (self) {
+        if (!self.gone()) {
             self->m_saving = false;
             self->refresh();
         }
         throw;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     self->m_saving = false;
     self->refresh();
@@ -596,7 +597,7 @@ QCoro::Task<void> AppointmentForm::saveTask(AppointmentSave::Draft draft)
         co_return;
     const Saved onSaved = self->m_onSaved;
     const QList<QPointer<OverlayLayer>> under = self->m_under;
-    OverlayLayer::closeContaining(self);
+    OverlayLayer::closeContaining(self.get());
     for (const QPointer<OverlayLayer>& layer : under) {
         if (layer)
             layer->close();
@@ -613,7 +614,7 @@ QCoro::Task<void> AppointmentForm::fetchNames()
 {
     if (!m_record)
         co_return;
-    QPointer<AppointmentForm> self(this);
+    LifetimeGuard self {this};
     const std::optional<qint64> serviceId = m_serviceId;
     std::vector<Professional> employees;
     std::vector<Service> services;
@@ -623,12 +624,12 @@ QCoro::Task<void> AppointmentForm::fetchNames()
             services = co_await ApiService::getServices();
     } catch (...) {
         // Reported only while the form is there to be told about.
-        if (self)
+        if (!self.gone())
             throw;
         Log::caught("Nomes do agendamento");
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     for (const Professional& employee : employees) {
         if (employee.id == self->m_professionalId && !employee.name.value_or(QString()).isEmpty()) {
@@ -647,8 +648,8 @@ QCoro::Task<void> AppointmentForm::fetchNames()
 
 QCoro::Task<void> AppointmentForm::pickDate()
 {
-    QPointer<AppointmentForm> self(this);
+    LifetimeGuard self {this};
     const std::optional<QDate> picked = co_await DatePickerCard::pick(m_date);
-    if (self && picked)
+    if (!self.gone() && picked)
         self->setDate(*picked);
 }

@@ -7,6 +7,7 @@
 #include "app/views/appointments/red_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
@@ -79,7 +80,7 @@ void ScheduleBlockDetails::showEvent(QShowEvent* event)
 
 QCoro::Task<void> ScheduleBlockDetails::load()
 {
-    QPointer<ScheduleBlockDetails> self(this);
+    LifetimeGuard self {this};
     const qint64 id = m_blockId;
     std::optional<ScheduleBlock> found;
     QString name;
@@ -105,10 +106,10 @@ QCoro::Task<void> ScheduleBlockDetails::load()
         Log::caught("Detalhes do bloqueio");
         found.reset();
     }
-    if (!self)
+    if (self.gone())
         co_return;
     if (!found) {
-        OverlayLayer::closeContaining(self);
+        OverlayLayer::closeContaining(self.get());
         co_return;
     }
     self->m_block = ScheduleBlockRecord::fromBlock(*found);
@@ -228,12 +229,12 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
 
 QCoro::Task<void> ScheduleBlockDetails::remove(QPointer<OverlayLayer> confirmation)
 {
-    QPointer<ScheduleBlockDetails> self(this);
+    LifetimeGuard self {this};
     m_removing = true;
     try {
         co_await ApiService::deleteBlock(QString::number(m_blockId));
     } catch (...) {
-        if (self)
+        if (!self.gone())
             self->m_removing = false;
         if (confirmation) {
             if (auto* button = confirmation->findChild<QPushButton*>(QStringLiteral("blockRemoveConfirmButton")))
@@ -241,12 +242,12 @@ QCoro::Task<void> ScheduleBlockDetails::remove(QPointer<OverlayLayer> confirmati
         }
         throw;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     const Changed onChanged = self->m_onChanged;
     if (confirmation)
         confirmation->close();
-    OverlayLayer::closeContaining(self);
+    OverlayLayer::closeContaining(self.get());
     if (onChanged)
         onChanged();
 }

@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/timings.h"
@@ -117,7 +118,7 @@ qint64 CashierEntriesDialog::totalOut() const
 
 QCoro::Task<void> CashierEntriesDialog::load()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     m_loading = true;
     rebuild();
     std::optional<std::vector<CashierEntry>> reply;
@@ -126,7 +127,7 @@ QCoro::Task<void> CashierEntriesDialog::load()
     } catch (...) {
         Log::caught("Lançamentos do caixa");
     }
-    if (!self)
+    if (self.gone())
         co_return;
     // A failed load keeps the previous list.
     if (reply)
@@ -302,9 +303,9 @@ void CashierEntriesDialog::confirmDelete(qint64 entryId)
         QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryUi::debit, nullptr);
     setup.buttons = {{cancel, true}, {confirm, false}};
     auto* card = new DialogCard(setup);
-    QPointer self {this};
+    LifetimeGuard self {this};
     connect(confirm, &QPushButton::clicked, card, [card, self, entryId] {
-        if (OverlayLayer::closeContainingOnce(card) && self)
+        if (OverlayLayer::closeContainingOnce(card) && !self.gone())
             self->deleteEntry(entryId);
     });
     Navigator::instance().showDialog(card);
@@ -353,9 +354,9 @@ void CashierEntriesDialog::openPosting(OverlayLayer* layer) { spawn(reloadAfterP
 
 QCoro::Task<void> CashierEntriesDialog::reloadAfterPosting(OverlayLayer* layer)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const QVariant result = co_await Navigator::closedResult(layer);
-    if (!self)
+    if (self.gone())
         co_return;
     if (result.toBool())
         reloadLater();

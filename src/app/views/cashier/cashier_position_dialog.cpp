@@ -8,6 +8,7 @@
 #include "app/views/cashier/opening_amount_dialog.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -360,16 +361,16 @@ void CashierPositionDialog::editOpeningAmount()
 
 QCoro::Task<void> CashierPositionDialog::reloadAfter(OverlayLayer* layer)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     co_await Navigator::closedResult(layer);
-    if (!self)
+    if (self.gone())
         co_return;
     co_await reload();
 }
 
 QCoro::Task<void> CashierPositionDialog::reload()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<qint64> cashierId = m_cashierSale.empty() ? std::nullopt : m_cashierSale.front().cashier;
     if (!cashierId)
         co_return;
@@ -377,14 +378,14 @@ QCoro::Task<void> CashierPositionDialog::reload()
     std::vector<CashierCheck> check;
     try {
         position = co_await ApiService::getCashierPosition(*cashierId);
-        if (!self)
+        if (self.gone())
             co_return;
         check = co_await ApiService::checkCashier();
     } catch (...) {
         Log::caught("Atualização da posição do caixa");
         co_return; // the old figures stay
     }
-    if (!self)
+    if (self.gone())
         co_return;
     m_positionCheck = std::move(position);
     m_cashierSale = std::move(check);

@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
@@ -261,7 +262,7 @@ void CashierSalesDialog::fillFooter()
 
 QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const Sale sale = m_sales[index];
     const QString saleId = sale.id ? QString::number(*sale.id) : QString();
     const qint64 held = sale.id.value_or(0);
@@ -269,7 +270,7 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
         co_return;
     m_cancelling.insert(held);
     const OnScopeExit release([self, held] {
-        if (self)
+        if (!self.gone())
             self->m_cancelling.remove(held);
     });
 
@@ -303,7 +304,7 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
         card->closeWithResult(reason->toPlainText());
     });
     const QVariant typed = co_await Navigator::closedResult(Navigator::instance().showDialog(card));
-    if (!self || typed.typeId() != QMetaType::QString)
+    if (self.gone() || typed.typeId() != QMetaType::QString)
         co_return;
 
     auto* progressCard = new QFrame;
@@ -324,7 +325,7 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     const bool ok = co_await SalesController::shared().cancelSale(sale, typed.toString());
     if (progress)
         progress->close();
-    if (!self)
+    if (self.gone())
         co_return;
     if (ok) {
         if (index < m_sales.size())

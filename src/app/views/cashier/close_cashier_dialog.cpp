@@ -3,6 +3,7 @@
 #include "app/controllers/cashier_controller.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
@@ -98,7 +99,7 @@ std::optional<qint64> CloseCashierDialog::openCashierId() const
 
 QCoro::Task<void> CloseCashierDialog::load()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<CashierCheck> check;
     try {
         check = co_await ApiService::checkCashier();
@@ -106,7 +107,7 @@ QCoro::Task<void> CloseCashierDialog::load()
         Log::caught("Conferência do caixa antes do fechamento");
         check.clear(); // the button stays disabled until the dialog is opened again
     }
-    if (!self)
+    if (self.gone())
         co_return;
     m_check = std::move(check);
     m_loading = false;

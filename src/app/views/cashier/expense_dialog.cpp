@@ -5,6 +5,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
@@ -122,7 +123,7 @@ OverlayLayer* ExpenseDialog::show(qint64 registerId)
 
 QCoro::Task<void> ExpenseDialog::fetchCategories()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<Category> categories;
     bool ok = true;
     try {
@@ -131,7 +132,7 @@ QCoro::Task<void> ExpenseDialog::fetchCategories()
         Log::caught("Carregar categorias de despesa");
         ok = false;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     if (ok)
         m_categories = std::move(categories);

@@ -5,6 +5,7 @@
 #include "app/views/customer/customer_form_values.h"
 #include "platform/async.h"
 #include "platform/json.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "services/api_error.h"
 #include "services/cep_lookup.h"
@@ -53,7 +54,7 @@ void CepAddressLookup::lookupCep()
 
 QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     setLookingUp(true);
     std::optional<Json> address;
     std::optional<QString> unusableHost;
@@ -68,7 +69,7 @@ QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
     } catch (...) {
         Log::caught("looking the postal code up");
     }
-    if (!self || !m_isStillShown())
+    if (self.gone() || !m_isStillShown())
         co_return;
     if (unusableHost)
         reportUnusableCepHost(*unusableHost);

@@ -1,5 +1,6 @@
 #include "app/views/customer/customer_channels.h"
 
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "services/api_service.h"
 
@@ -28,14 +29,14 @@ void CustomerChannels::applyChannels(const std::vector<Channel>& channels)
 
 QCoro::Task<void> CustomerChannels::fetchChannels()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::optional<std::vector<Channel>> channels;
     try {
         channels = co_await ApiService::getChannels();
     } catch (...) {
         Log::caught("loading the acquisition channels"); // the list stays empty; the rest works without it
     }
-    if (!self || !channels || !m_isStillShown())
+    if (self.gone() || !channels || !m_isStillShown())
         co_return;
     applyChannels(*channels);
 }

@@ -2,6 +2,7 @@
 
 #include "app/services/error_dialog_service.h"
 #include "app/views/customer/customer_form_look.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
@@ -23,11 +24,11 @@ CustomerDuplicateChecks::CustomerDuplicateChecks(
 QCoro::Task<bool> CustomerDuplicateChecks::allowSave(
     CustomerFields values, QString loadedCpfDigits, QString loadedPhoneDigits)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     try {
         if (!values.federalTaxId.isEmpty() && values.federalTaxId != loadedCpfDigits) {
             const bool taken = co_await ApiService::checkFederalTaxIdExists(values.federalTaxId);
-            if (!self || !m_isStillShown())
+            if (self.gone() || !m_isStillShown())
                 co_return false; // closed meanwhile: the submit is abandoned
             if (taken) {
                 m_setSaving(false);
@@ -37,11 +38,11 @@ QCoro::Task<bool> CustomerDuplicateChecks::allowSave(
         }
         if (values.phone != loadedPhoneDigits) {
             const bool taken = co_await ApiService::checkPhoneExists(values.phone);
-            if (!self || !m_isStillShown())
+            if (self.gone() || !m_isStillShown())
                 co_return false;
             if (taken) {
                 const bool goOn = co_await showPhoneDuplicateWarning();
-                if (!self || !m_isStillShown())
+                if (self.gone() || !m_isStillShown())
                     co_return false;
                 if (!goOn) {
                     m_setSaving(false);
@@ -50,7 +51,7 @@ QCoro::Task<bool> CustomerDuplicateChecks::allowSave(
             }
         }
     } catch (...) {
-        if (self)
+        if (!self.gone())
             m_setSaving(false);
         throw; // to the global error dialog
     }
@@ -59,7 +60,7 @@ QCoro::Task<bool> CustomerDuplicateChecks::allowSave(
 
 QCoro::Task<void> CustomerDuplicateChecks::showCpfDuplicateDialog()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     ErrorDialogService::Card card;
     card.title = QStringLiteral("CPF já cadastrado");
     card.message = QStringLiteral(
@@ -72,7 +73,7 @@ QCoro::Task<void> CustomerDuplicateChecks::showCpfDuplicateDialog()
     card.maxWidth = 460;
     OverlayLayer* layer = Navigator::instance().showDialog(ErrorDialogService::build(card));
     co_await Navigator::closedResult(layer);
-    if (!self || !m_isStillShown())
+    if (self.gone() || !m_isStillShown())
         co_return;
     m_cpf->setFocus(Qt::OtherFocusReason);
     m_cpf->selectAll();

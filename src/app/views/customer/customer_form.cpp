@@ -12,6 +12,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/masked_input.h"
 #include "platform/ui/navigator.h"
@@ -538,7 +539,7 @@ void CustomerForm::fill(const Json& customer)
 
 QCoro::Task<void> CustomerForm::fetchCustomer(qint64 id)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::optional<Json> customer;
     QString failure;
     try {
@@ -546,7 +547,7 @@ QCoro::Task<void> CustomerForm::fetchCustomer(qint64 id)
     } catch (...) {
         failure = UncaughtErrors::messageOf(std::current_exception());
     }
-    if (!self || !isStillShown())
+    if (self.gone() || !isStillShown())
         co_return;
     if (customer) {
         fill(*customer);
@@ -571,7 +572,7 @@ void CustomerForm::submit()
 
 QCoro::Task<void> CustomerForm::submitTask()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const CustomerFields values = fields();
     const std::optional<qint64> id = m_customer ? m_customer->id : std::nullopt;
     setSaving(true);
@@ -585,7 +586,7 @@ QCoro::Task<void> CustomerForm::submitTask()
         saved = co_await controller.updateCustomer(QString::number(*id), values);
     else
         saved = co_await controller.create(values);
-    if (!self)
+    if (self.gone())
         co_return;
     if (saved && isStillShown()) {
         closeWith(saved);

@@ -11,6 +11,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -147,12 +148,12 @@ void EntriesTable::confirmDelete(qint64 entryId)
         QStringLiteral("CANCELAR"), QStringLiteral("deleteEntryCancelButton"), Theme::disabled);
     setup.buttons = {{ok, false}, {cancel, true}};
     auto* card = new DialogCard(setup);
-    QPointer self {this};
+    LifetimeGuard self {this};
     connect(ok, &QPushButton::clicked, card, [card, self, entryId] {
         if (!OverlayLayer::closeContainingOnce(card))
             return;
         CashEntriesController::instance().cancelEntry(entryId);
-        if (!self)
+        if (self.gone())
             return;
         // Tied to the page: gone meanwhile, nothing is asked.
         QTimer::singleShot(timings().entriesReload, self, [self] {

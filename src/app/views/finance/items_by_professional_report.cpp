@@ -7,6 +7,7 @@
 #include "app/widgets/date_range_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -98,11 +99,11 @@ ItemsByProfessionalReport::ItemsByProfessionalReport(QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, type] { setItemType(type); });
     }
     header->addSpacing(12);
-    QPointer<ItemsByProfessionalReport> page {this};
+    LifetimeGuard page {this};
     m_filter = new DateRangeFilter(
         QStringLiteral("Data de Venda"), m_startDate, m_endDate,
         [page](const QDateTime& start, const QDateTime& end) {
-            if (page)
+            if (!page.gone())
                 page->filterItemsByDate(start, end);
         },
         this);

@@ -5,6 +5,7 @@
 #include "app/widgets/date_range_filter.h"
 #include "platform/async.h"
 #include "platform/clock.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
@@ -33,11 +34,11 @@ SalesByProfessionalReport::SalesByProfessionalReport(QWidget* parent)
     title->setPalette(palette);
     header->addWidget(title);
     header->addStretch(1);
-    QPointer<SalesByProfessionalReport> page {this};
+    LifetimeGuard page {this};
     m_filter = new DateRangeFilter(
         QStringLiteral("Data de Venda:"), m_startDate, m_endDate,
         [page](const QDateTime& start, const QDateTime& end) {
-            if (page)
+            if (!page.gone())
                 page->filterItemsByDate(start, end);
         },
         this);

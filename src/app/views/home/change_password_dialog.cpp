@@ -4,6 +4,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/password_field.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -317,7 +318,7 @@ void ChangePasswordDialog::closeDialog()
 
 QCoro::Task<void> ChangePasswordDialog::save(QString currentPassword, QString newPassword)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     setSaving(true);
     bool changed = false;
     bool failed = false;
@@ -328,7 +329,7 @@ QCoro::Task<void> ChangePasswordDialog::save(QString currentPassword, QString ne
         Log::caught("Troca de senha");
         failed = true;
     }
-    if (!self || !self->isStillShown())
+    if (self.gone() || !self->isStillShown())
         co_return; // closed meanwhile: no dialog and no snackbar
     if (failed) {
         showError(QStringLiteral("Não foi possível alterar a senha."));
@@ -347,7 +348,7 @@ QCoro::Task<void> ChangePasswordDialog::save(QString currentPassword, QString ne
         style.durationMs = 3000;
         Navigator::instance().showSnackbar(QString(), QStringLiteral("Senha alterada com sucesso!"), style);
     }
-    if (self)
+    if (!self.gone())
         setSaving(false);
 }
 

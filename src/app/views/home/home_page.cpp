@@ -9,6 +9,7 @@
 #include "app/views/home/home_status_bar.h"
 #include "platform/async.h"
 #include "platform/connectivity.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -493,7 +494,7 @@ QCoro::Task<void> HomePage::signOut()
     if (m_signingOut)
         co_return;
     m_signingOut = true;
-    QPointer self {this};
+    LifetimeGuard self {this};
     WindowControl control(window());
     control.resizeAndCenter(QSize(800, 800));
     control.show();
@@ -503,12 +504,12 @@ QCoro::Task<void> HomePage::signOut()
         // until the next sign-in.
         co_await ApiService::removeSessionToken();
     } catch (...) {
-        if (self)
+        if (!self.gone())
             self->m_signingOut = false;
         throw; // the operator sees why and stays signed in
     }
     PendingSale::clear();
-    if (!self)
+    if (self.gone())
         co_return;
     Navigator::instance().replaceAllNamed(Routes::login);
 }

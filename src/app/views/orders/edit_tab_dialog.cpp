@@ -12,6 +12,7 @@
 #include "platform/cents.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -276,10 +277,10 @@ void EditTabDialog::removeEntry(size_t index)
 
 void EditTabDialog::chooseCustomer()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     CustomerPicker::show(
         [self](std::optional<qint64> id, const QString& name) {
-            if (self)
+            if (!self.gone())
                 self->setCustomer(id, name);
         },
         true);
@@ -287,21 +288,21 @@ void EditTabDialog::chooseCustomer()
 
 void EditTabDialog::chooseProfessional()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Navigator::instance().showDialog(
         new ProfessionalPicker([self](qint64 id, const QString& name, const QString& photo) {
-            if (self)
+            if (!self.gone())
                 self->setProfessional(id, name, photo);
         }));
 }
 
 QCoro::Task<std::optional<CatalogueItem>> EditTabDialog::pickItem()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<CatalogueItem> catalog = m_catalog;
     OverlayLayer* layer = Navigator::instance().showDialog(new TabItemPicker(catalog));
     const QVariant chosen = co_await Navigator::closedResult(layer);
-    if (!self || !chosen.isValid())
+    if (self.gone() || !chosen.isValid())
         co_return std::nullopt;
     const int position = chosen.toInt();
     if (position < 0 || position >= int(catalog.size()))
@@ -311,9 +312,9 @@ QCoro::Task<std::optional<CatalogueItem>> EditTabDialog::pickItem()
 
 QCoro::Task<void> EditTabDialog::pickAndAdd()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<CatalogueItem> item = co_await pickItem();
-    if (self && item)
+    if (!self.gone() && item)
         self->addEntry(*item);
 }
 
@@ -326,7 +327,7 @@ void EditTabDialog::save()
 
 QCoro::Task<void> EditTabDialog::saveTask()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const std::optional<qint64> tabId = editTabInteger(m_order.id);
     if (!tabId)
         co_return;
@@ -345,7 +346,7 @@ QCoro::Task<void> EditTabDialog::saveTask()
     } catch (const ApiError&) {
         Log::caught("Atualização da comanda");
     }
-    if (!self)
+    if (self.gone())
         co_return;
     if (!updated) {
         m_saving = false;
@@ -354,7 +355,7 @@ QCoro::Task<void> EditTabDialog::saveTask()
         co_return;
     }
     const bool itemsSent = co_await sendItemChanges(*tabId);
-    if (!self)
+    if (self.gone())
         co_return;
     m_saving = false;
     refreshSaving();
@@ -383,7 +384,7 @@ QCoro::Task<void> EditTabDialog::saveTask()
 
 QCoro::Task<bool> EditTabDialog::sendItemChanges(qint64 tabId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     QPointer<OrdersController> orders(&OrdersController::instance());
     bool changed = false;
     bool ok = true;
@@ -398,7 +399,7 @@ QCoro::Task<bool> EditTabDialog::sendItemChanges(qint64 tabId)
     }
     for (qint64 tabItemId : removed) {
         const bool done = co_await orders->removeItemFromTab(tabItemId);
-        if (!self || !orders)
+        if (self.gone() || !orders)
             co_return false;
         if (!done)
             co_return false;
@@ -416,7 +417,7 @@ QCoro::Task<bool> EditTabDialog::sendItemChanges(qint64 tabId)
         const qint64 tabItemId = *entry.tabItemId;
         const qint64 quantity = entry.quantity;
         const bool done = co_await orders->updateItemInTab(tabItemId, quantity);
-        if (!self || !orders)
+        if (self.gone() || !orders)
             co_return false;
         if (!done)
             co_return false;
@@ -434,7 +435,7 @@ QCoro::Task<bool> EditTabDialog::sendItemChanges(qint64 tabId)
         const QString itemType = m_entries[i].itemType.value_or(QStringLiteral("Product"));
         const double price = m_entries[i].unitPrice;
         const std::optional<Json> added = co_await orders->addedTabItem(tabId, itemId, itemType, price);
-        if (!self || !orders)
+        if (self.gone() || !orders)
             co_return false;
         if (!added) {
             ok = false;
@@ -455,7 +456,7 @@ QCoro::Task<bool> EditTabDialog::sendItemChanges(qint64 tabId)
             continue;
         const qint64 quantity = entry.quantity;
         const bool done = co_await orders->updateItemInTab(*newId, quantity);
-        if (!self || !orders)
+        if (self.gone() || !orders)
             co_return false;
         if (!done) {
             ok = false;

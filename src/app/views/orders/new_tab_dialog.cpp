@@ -10,6 +10,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -276,10 +277,10 @@ void NewTabDialog::addItem(const CatalogueItem& item)
 
 void NewTabDialog::chooseCustomer()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     CustomerPicker::show(
         [self](std::optional<qint64> id, const QString& name) {
-            if (self)
+            if (!self.gone())
                 self->setCustomer(id, name);
         },
         true);
@@ -287,23 +288,23 @@ void NewTabDialog::chooseCustomer()
 
 void NewTabDialog::chooseProfessional()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Navigator::instance().showDialog(
         new ProfessionalPicker([self](qint64 id, const QString& name, const QString& avatarUrl) {
-            if (self)
+            if (!self.gone())
                 self->setProfessional(id, name, avatarUrl);
         }));
 }
 
 void NewTabDialog::chooseItem()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     auto picker = std::make_shared<QPointer<ItemPicker>>();
     *picker = new ItemPicker([self, picker](const CatalogueItem& item) {
         // The picker closes with the first choice; the line is added under it.
         if (*picker)
             OverlayLayer::closeContaining(*picker);
-        if (self)
+        if (!self.gone())
             self->addItem(item);
     });
     Navigator::instance().showDialog(*picker);
@@ -318,7 +319,7 @@ void NewTabDialog::create()
 
 QCoro::Task<void> NewTabDialog::createTask()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     QPointer<OrdersController> orders(&OrdersController::instance());
     // Locals, not temporaries in the awaited call: GCC 12 loses such temporaries across the suspension.
     std::optional<std::vector<Json>> lines;
@@ -332,7 +333,7 @@ QCoro::Task<void> NewTabDialog::createTask()
     // A failure keeps the dialog as entered, under the controller's "Erro".
     if (!created || !orders)
         co_return;
-    if (self)
+    if (!self.gone())
         self->closeCard();
     co_await orders->showOpenTabsOfToday();
 }

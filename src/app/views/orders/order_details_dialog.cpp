@@ -12,6 +12,7 @@
 #include "app/widgets/pickers/professional_picker.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -316,11 +317,11 @@ bool OrderDetailsDialog::eventFilter(QObject* watched, QEvent* event)
 
 QCoro::Task<void> OrderDetailsDialog::refresh(bool reload)
 {
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     if (reload && m_ctrl) {
         QPointer<OrdersController> ctrl = m_ctrl;
         co_await ctrl->fetchTabs({}, true);
-        if (!self)
+        if (self.gone())
             co_return;
     }
     takeFromList(false);
@@ -355,7 +356,7 @@ void OrderDetailsDialog::takeFromList(bool noteSaved)
 
 QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
 {
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     const std::optional<qint64> id = tabId();
     if (!id)
         co_return;
@@ -368,7 +369,7 @@ QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (self.gone())
         co_return;
     --m_busy;
     updateEnabled();
@@ -379,7 +380,7 @@ QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
     if (m_ctrl) {
         QPointer<OrdersController> ctrl = m_ctrl;
         co_await ctrl->fetchTabs({}, true);
-        if (!self)
+        if (self.gone())
             co_return;
     }
     if (what == Sent::Note) {
@@ -399,11 +400,11 @@ void OrderDetailsDialog::changeCustomer()
 {
     if (!tabId() || !isOpenTab() || isBusy())
         return;
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     CustomerPicker::show(
         [self](std::optional<qint64> id, const QString&) {
             // "Remover Cliente" gives no id: nothing to send, the tab keeps its customer.
-            if (!self || !id)
+            if (self.gone() || !id)
                 return;
             TabChanges changes;
             changes.customerId = *id;
@@ -416,9 +417,9 @@ void OrderDetailsDialog::changeProfessional()
 {
     if (!tabId() || !isOpenTab() || isBusy())
         return;
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     Navigator::instance().showDialog(new ProfessionalPicker([self](qint64 id, const QString&, const QString&) {
-        if (!self)
+        if (self.gone())
             return;
         TabChanges changes;
         changes.professionalId = id;
@@ -458,7 +459,7 @@ void OrderDetailsDialog::editOrder()
 
 QCoro::Task<void> OrderDetailsDialog::editTask()
 {
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     ++m_busy;
     updateEnabled();
     std::vector<CatalogueItem> catalog;
@@ -467,12 +468,12 @@ QCoro::Task<void> OrderDetailsDialog::editTask()
     } catch (...) {
         Log::caught("Catálogo para editar a comanda");
     }
-    if (!self)
+    if (self.gone())
         co_return;
     --m_busy;
     updateEnabled();
     EditTabDialog::show(std::move(catalog), m_order, [self] {
-        if (self)
+        if (!self.gone())
             spawn(self->refresh(true));
     });
 }
@@ -497,7 +498,7 @@ void OrderDetailsDialog::openSale()
 
 QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
 {
-    QPointer<OrderDetailsDialog> self(this);
+    LifetimeGuard self {this};
     ++m_busy;
     updateEnabled();
     std::optional<Sale> sale;
@@ -507,7 +508,7 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (self.gone())
         co_return;
     --m_busy;
     updateEnabled();

@@ -4,6 +4,7 @@
 #include "app/views/orders/order_details_dialog.h"
 #include "app/views/orders/tab_details_look.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
@@ -34,7 +35,7 @@ OverlayLayer* TabCancel::cancelTab()
 
 QCoro::Task<void> TabCancel::cancelTask()
 {
-    QPointer<OrderDetailsDialog> self(m_dialog);
+    LifetimeGuard self {m_dialog};
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("cancelTabDialog"));
     card->setFixedWidth(420);
@@ -92,7 +93,7 @@ QCoro::Task<void> TabCancel::cancelTask()
     m_reasonLayer = layer;
     const QVariant answer = co_await Navigator::closedResult(layer);
     // Only "Confirmar" answers with text (maybe empty); the rest answer no or nothing.
-    if (!self || answer.typeId() != QMetaType::QString)
+    if (self.gone() || answer.typeId() != QMetaType::QString)
         co_return;
     const QString typed = answer.toString().trimmed();
     const std::optional<QString> why = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
@@ -100,6 +101,6 @@ QCoro::Task<void> TabCancel::cancelTask()
     if (!ctrl)
         co_return;
     const bool canceled = co_await ctrl->cancelTab(m_dialog->order(), why);
-    if (self && canceled)
+    if (!self.gone() && canceled)
         self->closeCard();
 }

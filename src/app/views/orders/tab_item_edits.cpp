@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
@@ -181,9 +182,9 @@ QCoro::Task<std::optional<CatalogueItem>> TabItemsSection::pickItemDialog()
 
 QCoro::Task<void> TabItemsSection::addItemTask()
 {
-    QPointer<OrderDetailsDialog> self(m_dialog);
+    LifetimeGuard self {m_dialog};
     const std::optional<CatalogueItem> item = co_await pickItemDialog();
-    if (!self || !item || !item->id || !m_dialog->controller())
+    if (self.gone() || !item || !item->id || !m_dialog->controller())
         co_return;
     const std::optional<qint64> id = m_dialog->tabId();
     if (!id)
@@ -191,7 +192,7 @@ QCoro::Task<void> TabItemsSection::addItemTask()
     QPointer<OrdersController> ctrl = m_dialog->controller();
     const bool added = co_await ctrl->addItemToTab(
         *id, *item->id, item->itemType.value_or(QStringLiteral("Product")), ItemRules::price(*item));
-    if (!self || !added)
+    if (self.gone() || !added)
         co_return;
     // The controller has just reloaded the list with the last filters.
     co_await self->refresh(false);
@@ -210,12 +211,12 @@ void TabItemsSection::changeQty(int line, int step)
 
 QCoro::Task<void> TabItemsSection::changeQtyTask(qint64 lineId, qint64 quantity)
 {
-    QPointer<OrderDetailsDialog> self(m_dialog);
+    LifetimeGuard self {m_dialog};
     QPointer<OrdersController> ctrl = m_dialog->controller();
     if (!ctrl)
         co_return;
     const bool changed = co_await ctrl->updateItemInTab(lineId, quantity);
-    if (!self || !changed)
+    if (self.gone() || !changed)
         co_return;
     co_await self->refresh(false);
 }
@@ -232,12 +233,12 @@ void TabItemsSection::removeItem(int line)
 
 QCoro::Task<void> TabItemsSection::removeItemTask(qint64 lineId)
 {
-    QPointer<OrderDetailsDialog> self(m_dialog);
+    LifetimeGuard self {m_dialog};
     QPointer<OrdersController> ctrl = m_dialog->controller();
     if (!ctrl)
         co_return;
     const bool removed = co_await ctrl->removeItemFromTab(lineId);
-    if (!self || !removed)
+    if (self.gone() || !removed)
         co_return;
     co_await self->refresh(false);
 }

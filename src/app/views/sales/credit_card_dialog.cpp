@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/cents.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -203,14 +204,14 @@ void CreditCardDialog::updateInstallments()
 
 QCoro::Task<void> CreditCardDialog::fetchCredits()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<CardBrand> flags;
     try {
         flags = co_await ApiService::getCredit();
     } catch (...) {
         flags.clear();
     }
-    if (!self)
+    if (self.gone())
         co_return;
     m_flags = std::move(flags);
     m_loading = false;

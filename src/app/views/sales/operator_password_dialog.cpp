@@ -4,6 +4,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/dialog_icons.h"
 #include "app/widgets/pickers/person_card_delegate.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -175,7 +176,7 @@ void OperatorPasswordDialog::submit()
 
 QCoro::Task<void> OperatorPasswordDialog::submitTask()
 {
-    QPointer<OperatorPasswordDialog> self(this);
+    LifetimeGuard self {this};
     const NamedEntry employee = m_employee;
     const OperatorPicker::OnSelected onSelected = m_onSelected;
     bool signedIn = false;
@@ -193,13 +194,13 @@ QCoro::Task<void> OperatorPasswordDialog::submitTask()
         if (onSelected)
             onSelected(id, employee.name, employee.avatarUrl);
         ApplicationController().setOperatorId(id);
-        if (self)
-            OverlayLayer::closeContaining(self);
+        if (!self.gone())
+            OverlayLayer::closeContaining(self.get());
         if (picker)
             picker->closeCard();
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     auto* card = DialogCard::message(QStringLiteral("Senha incorreta"),
         QStringLiteral("Senha incorreta, tente novamente."), QStringLiteral("Fechar"),

@@ -8,6 +8,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/off_thread.h"
@@ -106,7 +107,7 @@ void PagedSalesDataSource::loadPage(int page)
 
 QCoro::Task<void> PagedSalesDataSource::requestPage(int page, bool first)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const quint64 generation = m_generation;
     std::optional<SalesWithLength> reply;
     std::exception_ptr failure;
@@ -116,7 +117,7 @@ QCoro::Task<void> PagedSalesDataSource::requestPage(int page, bool first)
         failure = std::current_exception();
     }
     // Asked under other filters or another page size: none of this belongs to the list shown now.
-    if (!self || generation != m_generation)
+    if (self.gone() || generation != m_generation)
         co_return;
     m_loading[page] = false;
     if (reply) {
@@ -355,9 +356,9 @@ void PagedSalesDataSource::showDetails(int row)
 
 QCoro::Task<void> PagedSalesDataSource::openDetails(qint64 saleId)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     Sale sale = co_await ApiService::saleShow(saleId); // a failure ends in the global error dialog
-    if (!self || !m_view || !m_view->isVisible())
+    if (self.gone() || !m_view || !m_view->isVisible())
         co_return;
     SaleDetailsDialog::show(std::move(sale));
 }
@@ -440,15 +441,15 @@ void PagedSalesDataSource::showCancelDialog(int row)
 
     connect(closeIcon, &QToolButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
     connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
-    QPointer<PagedSalesDataSource> self {this};
+    LifetimeGuard self {this};
     connect(confirm, &QPushButton::clicked, card, [self, sale, reason, card, error] {
-        if (self && !self->confirmCancel(sale, reason->toPlainText(), card))
+        if (!self.gone() && !self->confirmCancel(sale, reason->toPlainText(), card))
             error->show();
     });
     OverlayLayer* layer = Navigator::instance().showDialog(card);
     // Closed without a confirmation: the sale may be asked for again.
     connect(layer, &OverlayLayer::closed, this, [self, saleId](const QVariant& confirmed) {
-        if (self && !confirmed.toBool())
+        if (!self.gone() && !confirmed.toBool())
             self->m_cancelling.remove(saleId);
     });
     reason->setFocus();
@@ -476,7 +477,7 @@ bool PagedSalesDataSource::confirmCancel(const Sale& sale, const QString& reason
 
 QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     const qint64 saleId = sale.id.value_or(0);
     const QPointer<OverlayLayer> spinner = Navigator::instance().showDialog(
         pagedSpinnerCard(QStringLiteral("Cancelando venda...")), DialogOptions::fixed());
@@ -484,7 +485,7 @@ QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
     const bool cancelled = controller ? co_await controller->cancelSale(std::move(sale), std::move(reason)) : false;
     if (spinner)
         spinner->close();
-    if (self)
+    if (!self.gone())
         self->m_cancelling.remove(saleId);
     if (!cancelled) {
         ErrorDialogService::show(QStringLiteral("Não foi possível cancelar a venda."), QStringLiteral("Erro"));

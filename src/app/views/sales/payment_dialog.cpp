@@ -8,6 +8,7 @@
 #include "app/widgets/money_input_formatter.h"
 #include "platform/async.h"
 #include "platform/cents.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
@@ -301,16 +302,16 @@ Cents PaymentDialog::typedCents() const { return Cents::fromTyped(m_value->text(
 
 QCoro::Task<void> PaymentDialog::fetchPaymentMethods()
 {
-    QPointer self {this};
+    LifetimeGuard self {this};
     std::vector<PaymentMethod> methods;
     try {
         methods = co_await ApiService::getPayment();
     } catch (...) {
-        if (self)
+        if (!self.gone())
             UncaughtErrors::report(std::current_exception());
         co_return;
     }
-    if (!self)
+    if (self.gone())
         co_return;
     m_methods = std::move(methods);
     rebuildCards();
@@ -357,9 +358,9 @@ void PaymentDialog::handlePayment(const PaymentMethod& method, bool cash)
     m_chosenId = method.id ? QString::number(*method.id) : QStringLiteral("null");
     const QString valueText = m_value->text().replace(QLatin1Char(','), QLatin1Char('.'));
     if (m_chosenName == QStringLiteral("Cartão de Crédito")) {
-        QPointer self {this};
+        LifetimeGuard self {this};
         auto* credit = new CreditCardDialog(valueText, [self](const CreditCardDetails& details) {
-            if (!self)
+            if (self.gone())
                 return;
             self->onSubmitted(self->m_value->text().replace(QLatin1Char(','), QLatin1Char('.')), details.installments,
                 details.flagId, details.nsu, details.creditType, false);
@@ -577,7 +578,7 @@ QCoro::Task<void> PaymentDialog::finalize()
     }
     m_finalizing = true;
     updateFooter();
-    QPointer self {this};
+    LifetimeGuard self {this};
 
     SalePosting posting;
     posting.customerId = m_sale.customerId;
@@ -596,7 +597,7 @@ QCoro::Task<void> PaymentDialog::finalize()
     }
     posting.items = m_rows;
     const bool posted = co_await SalesController::shared().create(std::move(posting));
-    if (!self)
+    if (self.gone())
         co_return;
     if (!posted) {
         // Refused: the payments stay for another try, unless the counter's sale went meanwhile.

@@ -8,6 +8,7 @@
 #include "platform/async.h"
 #include "platform/cents.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/open_url.h"
 #include "platform/ui/text_style.h"
@@ -567,10 +568,10 @@ QWidget* SaleDetailsDialog::buildFooter()
     const bool hasNfce = infoFilled(m_sale.accessKey);
     const bool hasNfse = infoFilled(m_sale.nfseNumber);
     const Unit& unit = m_controller->unit();
-    QPointer<SaleDetailsDialog> self {this};
+    LifetimeGuard self {this};
     // "Nova Venda" of a follow-up dialog closes this dialog: the counter may not be under it.
     SalesController::Continuation closeThis = [self] {
-        if (self)
+        if (!self.gone())
             self->closeDialog();
     };
     if (m_sale.hasProducts() && SalesController::isEnabled(unit.nfce)) {

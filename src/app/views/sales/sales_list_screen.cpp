@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
@@ -164,13 +165,13 @@ SalesListScreen::SalesListScreen(QWidget* parent)
 void SalesListScreen::fetchProfessionals()
 {
     // Not caught: a failure reaches the global error dialog, and both drop-downs keep only "Todos".
-    spawn([](QPointer<SalesListScreen> self) -> QCoro::Task<void> {
+    spawn([](LifetimeGuard<SalesListScreen> self) -> QCoro::Task<void> {
         std::vector<Professional> employees = co_await ApiService::getProfessionals();
-        if (!self)
+        if (self.gone())
             co_return;
         self->m_allProfessionals = std::move(employees);
         self->fillDropdowns();
-    }(QPointer<SalesListScreen>(this)));
+    }(LifetimeGuard<SalesListScreen>(this)));
 }
 
 void SalesListScreen::fillDropdowns()
@@ -196,9 +197,9 @@ void SalesListScreen::rebuildList()
     m_dayLabel->setText(Format::date(day.date()));
     if (m_list)
         m_list->deleteLater();
-    QPointer<SalesListScreen> self {this};
+    LifetimeGuard self {this};
     m_list = new SalesTable(day, m_professionalId, m_operatorId, [self] {
-        if (self)
+        if (!self.gone())
             self->refreshSales();
     });
     m_listHolder->layout()->addWidget(m_list);
@@ -206,7 +207,7 @@ void SalesListScreen::rebuildList()
 
 void SalesListScreen::refreshSales()
 {
-    QPointer<SalesListScreen> self {this};
+    LifetimeGuard self {this};
     QTimer::singleShot(timings().salesListRefresh, this, [this] {
         ++m_refreshCounter;
         rebuildList();
@@ -216,12 +217,12 @@ void SalesListScreen::refreshSales()
 void SalesListScreen::pickDay()
 {
     const QDate initial = m_pickedDay.value_or(Clock::now()).date();
-    spawn([](QPointer<SalesListScreen> self, QDate initial) -> QCoro::Task<void> {
+    spawn([](LifetimeGuard<SalesListScreen> self, QDate initial) -> QCoro::Task<void> {
         const std::optional<QDate> picked = co_await DatePickerCard::pick(initial, Clock::now().date());
-        if (!self || !picked)
+        if (self.gone() || !picked)
             co_return;
         self->m_pickedDay = QDateTime(*picked, QTime(0, 0));
         ++self->m_refreshCounter;
         self->rebuildList();
-    }(QPointer<SalesListScreen>(this), initial));
+    }(LifetimeGuard<SalesListScreen>(this), initial));
 }

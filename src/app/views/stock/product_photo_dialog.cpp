@@ -1,6 +1,7 @@
 #include "app/views/stock/product_photo_dialog.h"
 
 #include "app/views/stock/product_table_model.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/network_image.h"
 
 #include <QPainter>
@@ -11,9 +12,9 @@ ProductPhotoDialog::ProductPhotoDialog(const QString& address, QSize box, QWidge
 {
     setObjectName(QStringLiteral("productPhotoDialog"));
     setFixedSize(box);
-    QPointer<ProductPhotoDialog> self {this};
+    LifetimeGuard self {this};
     NetworkImageLoader::instance().load(address, this, [self](const QPixmap& pixmap) {
-        if (!self)
+        if (self.gone())
             return;
         self->m_answered = true;
         self->m_picture = pixmap.isNull() ? ProductTableModel::defaultPicture() : pixmap;

@@ -1,6 +1,7 @@
 #include "app/views/stock/product_table_model.h"
 
 #include "platform/format.h"
+#include "platform/lifetime_guard.h"
 #include "platform/ui/network_image.h"
 
 #include <QLocale>
@@ -23,9 +24,9 @@ void ProductTableModel::loadPhotos(int firstRow, int rowCount)
         if (m_asked.contains(address))
             continue;
         m_asked.insert(address, false);
-        QPointer<ProductTableModel> self {this};
+        LifetimeGuard self {this};
         NetworkImageLoader::instance().load(address, this, [self, address](const QPixmap& pixmap) {
-            if (self)
+            if (!self.gone())
                 self->photoArrived(address, pixmap);
         });
     }

@@ -3,6 +3,7 @@
 #include "app/views/stock/products_table.h"
 #include "app/views/stock/stock_list_look.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "services/api_service.h"
 
@@ -27,10 +28,10 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     m_search = StockUi::searchField(QStringLiteral("productsSearchLineEdit"), this);
     header->addWidget(m_search);
     layout->addLayout(header);
-    QPointer<ProductsScreen> page {this};
+    LifetimeGuard page {this};
     m_list = new ProductsTable(
         [page] {
-            if (page)
+            if (!page.gone())
                 page->refreshTable();
         },
         this);

@@ -1,6 +1,7 @@
 #include "app/views/stock/stock_adjustment_dialog.h"
 
 #include "app/controllers/stock_adjustment_controller.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
@@ -181,11 +182,11 @@ void StockAdjustmentDialog::save()
     m_save->setEnabled(false);
     StockAdjustmentController::instance().create(
         m_itemId, m_itemType, reason.trimmed(), m_entry ? QStringLiteral("IN") : QStringLiteral("OUT"), *quantity);
-    QPointer<StockAdjustmentDialog> self {this};
+    LifetimeGuard self {this};
     std::function<void()> callback = m_callback;
     QTimer::singleShot(timings().stockAdjustmentClose, &Navigator::instance(), [self, callback] {
-        if (self)
-            OverlayLayer::closeContaining(self);
+        if (!self.gone())
+            OverlayLayer::closeContaining(self.get());
         if (callback)
             callback();
     });

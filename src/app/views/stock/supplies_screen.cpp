@@ -6,6 +6,7 @@
 #include "app/views/stock/supplies_table_shimmer.h"
 #include "app/widgets/flat_button.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
@@ -42,10 +43,10 @@ SuppliesScreen::SuppliesScreen(QWidget* parent)
     header->addWidget(add);
     layout->addLayout(header);
 
-    QPointer<SuppliesScreen> page {this};
+    LifetimeGuard page {this};
     m_list = new SuppliesTable(
         [page] {
-            if (page)
+            if (!page.gone())
                 page->refreshTable();
         },
         m_body);
@@ -93,9 +94,9 @@ void SuppliesScreen::refreshTable()
 
 void SuppliesScreen::openNewSupply()
 {
-    QPointer<SuppliesScreen> self {this};
+    LifetimeGuard self {this};
     OverlayLayer* layer = Navigator::instance().showDialog(new NewSupplyDialog([self] {
-        if (self)
+        if (!self.gone())
             self->refreshTable();
     }));
     if (!layer)

@@ -4,6 +4,7 @@
 #include "app/widgets/pickers/person_card_delegate.h"
 #include "app/widgets/shimmer_placeholder.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
@@ -227,13 +228,13 @@ void CustomerPicker::search(const QString& text)
 
 QCoro::Task<void> CustomerPicker::searchTask(QString text, quint64 sequence)
 {
-    QPointer<CustomerPicker> self(this);
+    LifetimeGuard self {this};
     std::vector<Customer> customers;
     try {
         customers = co_await ApiService::getCustomers(text);
     } catch (...) {
         // A closed picker, or a reply to an older text, has nobody to tell.
-        if (!self || self->m_sequence != sequence) {
+        if (self.gone() || self->m_sequence != sequence) {
             Log::caught("Busca de clientes");
             co_return;
         }
@@ -241,7 +242,7 @@ QCoro::Task<void> CustomerPicker::searchTask(QString text, quint64 sequence)
         self->showBody();
         throw;
     }
-    if (!self || self->m_sequence != sequence)
+    if (self.gone() || self->m_sequence != sequence)
         co_return;
     self->m_results = std::move(customers);
     self->m_searched = true;
@@ -365,12 +366,12 @@ void CustomerPicker::setFormOpener(FormOpener opener) { formOpener() = std::move
 
 QCoro::Task<void> CustomerPicker::editTask(std::optional<Customer> customer)
 {
-    QPointer<CustomerPicker> self(this);
+    LifetimeGuard self {this};
     m_formOpen = true;
     std::optional<Json> saved;
     if (const FormOpener& open = formOpener())
         saved = co_await open(std::move(customer), m_requireCpf);
-    if (!self)
+    if (self.gone())
         co_return;
     self->m_formOpen = false;
     self->reportSaved(saved);

@@ -2,6 +2,7 @@
 
 #include "app/widgets/brand_card.h"
 #include "platform/async.h"
+#include "platform/lifetime_guard.h"
 #include "platform/log.h"
 
 #include <QPointer>
@@ -57,7 +58,7 @@ protected:
     // like an empty list), then ends the loading and filters by what the field holds by then.
     template <typename T> void fetch(QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
     {
-        spawn(runFetch<T>(QPointer<PickerDialog>(this), std::move(task), std::move(apply)));
+        spawn(runFetch<T>(LifetimeGuard<PickerDialog>(this), std::move(task), std::move(apply)));
     }
     // Filters again by the field's text and shows the list or the empty state.
     void refilter();
@@ -67,7 +68,7 @@ protected:
 private:
     template <typename T>
     static QCoro::Task<void> runFetch(
-        QPointer<PickerDialog> self, QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
+        LifetimeGuard<PickerDialog> self, QCoro::Task<T> task, std::function<void(std::optional<T>)> apply)
     {
         std::optional<T> result;
         try {
@@ -76,7 +77,7 @@ private:
             // No message: a picker whose list cannot be had shows its empty state.
             Log::caught("Lista do seletor");
         }
-        if (!self)
+        if (self.gone())
             co_return;
         apply(std::move(result));
         self->finishLoading();
