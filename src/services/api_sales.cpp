@@ -211,7 +211,7 @@ QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint6
         }
         storeSet(StoreKey::lastSaleId, id);
     } catch (const std::exception&) {
-        Log::caught("reading the posted sale");
+        Log::caught("Leitura da venda enviada");
     }
     co_return saleId;
 }

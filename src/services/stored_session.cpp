@@ -51,7 +51,7 @@ std::optional<Unit> StoredSession::unit()
     try {
         return Unit::fromJson(*stored);
     } catch (const std::exception&) {
-        Log::caught("reading the stored unit");
+        Log::caught("Leitura da unidade guardada");
         return std::nullopt;
     }
 }

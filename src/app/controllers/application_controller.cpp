@@ -82,6 +82,22 @@ void ApplicationController::setOperatorId(qint64 id)
     m_operatorId = id;
 }
 
+QCoro::Task<bool> ApplicationController::switchOperator(QString username, QString password, qint64 operatorId)
+{
+    LifetimeGuard self {this};
+    try {
+        co_await ApiService::signinOperator(username, password);
+    } catch (...) {
+        Log::caught("Troca de operador");
+        co_return false;
+    }
+    // Stored even when this instance is gone: the back-end already took the operator.
+    ApplicationController().setOperatorId(operatorId);
+    if (!self.gone())
+        self->m_operatorId = operatorId;
+    co_return true;
+}
+
 void ApplicationController::setLoading(bool loading)
 {
     if (!hasLoadingFlag())

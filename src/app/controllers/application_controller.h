@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
     std::optional<std::vector<Professional>> getOperators();
     std::optional<qint64> getOperatorId();
     void setOperatorId(qint64 id);
+    // The operator's password checked by the back-end; once it is, the operator is the stored one. False when it
+    // is refused, or the check fails.
+    QCoro::Task<bool> switchOperator(QString username, QString password, qint64 operatorId);
 
     // Starts the change and returns at once: on success all routes become the home page at the counter,
     // on failure the "Erro" dialog shows.

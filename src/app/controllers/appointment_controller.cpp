@@ -115,3 +115,8 @@ OverlayLayer* AppointmentController::showErrorDialog()
             QStringLiteral("appointmentErrorCloseButton")});
     return Navigator::instance().showDialog(card);
 }
+
+QCoro::Task<void> AppointmentController::removeBlock(qint64 blockId)
+{
+    co_await ApiService::deleteBlock(QString::number(blockId));
+}

@@ -30,6 +30,9 @@ public:
         std::optional<QString> note, std::optional<qint64> customerId, QString status, std::optional<qint64> serviceId,
         QDateTime start, QDateTime end);
 
+    // Removes a block of the schedule; a failure goes on up.
+    static QCoro::Task<void> removeBlock(qint64 blockId);
+
     // Each closes itself by its own handle after the success card's time.
     static OverlayLayer* showSuccessDialog();
     static OverlayLayer* showCancelledDialog();

@@ -107,3 +107,9 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
         Q_EMIT self->changed();
     co_return ok;
 }
+
+QCoro::Task<void> CashierController::reopen(qint64 cashierId)
+{
+    co_await ApiService::postReopenCashier(cashierId);
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+}

@@ -24,6 +24,9 @@ public:
     QCoro::Task<bool> createTask(double startAmount);
     QCoro::Task<bool> newStartAmountTask(qint64 cashierId, double startAmount);
     QCoro::Task<bool> closeCashierTask(qint64 cashierId, QString note, double deposit);
+    // Reopens a closed register and starts a fresh home page at the counter, which checks the open register again;
+    // a failure goes on up (the caller's question stays open under the error).
+    static QCoro::Task<void> reopen(qint64 cashierId);
 
     // What follows a success card.
 

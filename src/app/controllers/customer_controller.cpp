@@ -3,6 +3,7 @@
 #include "app/services/error_dialog_service.h"
 #include "platform/controller_registry.h"
 #include "platform/lifetime_guard.h"
+#include "platform/log.h"
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
@@ -139,7 +140,9 @@ QString CustomerController::extractErrorMessage(std::exception_ptr error)
     } catch (const ApiError& apiError) {
         if (apiError.kind() == ApiError::Kind::BackendValue)
             return extractErrorMessage(apiError.value());
+        Log::caught("Gravação do cliente"); // the back-end named no field: the operator reads the general text
     } catch (...) {
+        Log::caught("Gravação do cliente");
     }
     return defaultSaveError;
 }

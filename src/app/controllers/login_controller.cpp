@@ -1,6 +1,7 @@
 #include "app/controllers/login_controller.h"
 
 #include "app/controllers/application_controller.h"
+#include "app/controllers/pending_sale.h"
 #include "app/helpers/route_names.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
@@ -171,4 +172,16 @@ void LoginController::goToForgetPassword()
     if (m_loading)
         return;
     Navigator::instance().replaceNamed(Routes::forgotPassword);
+}
+
+QCoro::Task<void> LoginController::signOut()
+{
+    co_await ApiService::removeSessionToken();
+    PendingSale::clear();
+}
+
+QCoro::Task<bool> LoginController::changePassword(QString currentPassword, QString newPassword)
+{
+    ApiService api;
+    co_return co_await api.changePassword(std::move(currentPassword), std::move(newPassword));
 }

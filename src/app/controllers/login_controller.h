@@ -42,6 +42,12 @@ public:
     // Replaces the login route by the forgotten-password screen.
     void goToForgetPassword();
 
+    // Sign-out: only the token and the record of a sale left on its way go; every other key of the sign-in state
+    // stays until the next sign-in. A failure goes on up, and the operator stays signed in.
+    static QCoro::Task<void> signOut();
+    // True once the back-end took the new password, false when it refused the current one; a failure goes on up.
+    static QCoro::Task<bool> changePassword(QString currentPassword, QString newPassword);
+
 Q_SIGNALS:
     void loadingChanged(bool loading);
     void validated();

@@ -553,6 +553,11 @@ QCoro::Task<std::optional<Json>> OrdersController::addedTabItem(
     co_return added;
 }
 
+QCoro::Task<void> OrdersController::changeTab(qint64 tabId, TabChanges changes)
+{
+    co_await ApiService::updateTab(tabId, std::move(changes));
+}
+
 QCoro::Task<bool> OrdersController::updateItemInTab(qint64 tabItemId, qint64 quantity)
 {
     const std::function<QCoro::Task<bool>()> request = [tabItemId, quantity]() -> QCoro::Task<bool> {

@@ -72,6 +72,9 @@ public:
     QCoro::Task<bool> updateItemInTab(qint64 tabItemId, qint64 quantity);
     QCoro::Task<bool> removeItemFromTab(qint64 tabItemId);
     QCoro::Task<bool> cancelTab(Order order, std::optional<QString> reason = std::nullopt);
+    // The tab's customer, professional or note, as the dialogs that edit them send it: no flag, no reload and no
+    // snackbar (each dialog tells its own way); a failure goes on up.
+    static QCoro::Task<void> changeTab(qint64 tabId, TabChanges changes);
 
     // After a new tab: the open tabs of today. The professional and the search text stay when the list was
     // already on "OPEN"; otherwise both are cleared. The screens rebuild their filter controls from the last

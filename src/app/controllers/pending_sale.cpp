@@ -89,6 +89,6 @@ void PendingSale::clear()
     try {
         LocalStore::instance().remove(QString(StoreKey::pendingSale));
     } catch (const StoreWriteError&) {
-        Log::caught("removing the record of a sale whose outcome is known");
+        Log::caught("Remoção do registro de uma venda de desfecho conhecido");
     }
 }

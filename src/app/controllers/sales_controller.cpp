@@ -548,7 +548,7 @@ void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
     // The card may outlive this controller: each call checks that it is still there.
     LifetimeGuard owner {this};
     FiscalDialogs::EmailCardLink link;
-    link.text = [owner] { return owner ? owner->emailText() : QString(); };
+    link.text = [owner] { return !owner.gone() ? owner->emailText() : QString(); };
     link.setText = [owner](const QString& text) {
         if (!owner.gone())
             owner->setEmailText(text);
@@ -557,7 +557,7 @@ void SalesController::sendNfeEmail(qint64 saleId, Sale sale)
         if (!owner.gone())
             owner->addEmailDomain(domain);
     };
-    link.isSending = [owner] { return owner && owner->isSending(); };
+    link.isSending = [owner] { return !owner.gone() && owner->isSending(); };
     link.confirm = [owner](qint64 id, const Sale& shown, OverlayLayer* layer) {
         if (!owner.gone())
             owner->confirmEmail(id, shown, layer);
@@ -626,7 +626,7 @@ QCoro::Task<bool> SalesController::cancelSale(Sale sale, QString reason)
             sale.cancel(reason);
         accepted = co_await ApiService::cancelSale(sale, reason);
     } catch (...) {
-        Log::caught("cancelling a sale");
+        Log::caught("Cancelamento de uma venda");
         accepted = false;
     }
     if (!self.gone())

@@ -90,7 +90,7 @@ void postingRememberFound(qint64 saleId)
     try {
         LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(saleId));
     } catch (const StoreWriteError&) {
-        Log::caught("keeping the id of a sale found among the register's sales");
+        Log::caught("Gravação do número de uma venda achada entre as do caixa");
     }
 }
 } // namespace
@@ -359,7 +359,7 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
             try {
                 sale = Sale::fromJson(listed);
             } catch (const std::exception&) {
-                Log::caught("reading a sale of the register check");
+                Log::caught("Leitura de uma venda da conferência do caixa");
                 continue;
             }
             if (!sale.id || (lastPostedId && *sale.id <= *lastPostedId)
@@ -470,7 +470,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
         try {
             co_await orders->fetchTabs({}, true);
         } catch (...) {
-            Log::caught("refreshing the tabs after a sale");
+            Log::caught("Atualização das comandas após uma venda");
         }
         if (self.gone())
             co_return;
@@ -512,7 +512,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
             co_await ApiService::updateTab(tabId, changes);
             co_return;
         } catch (...) {
-            Log::caught("closing the sale's tab");
+            Log::caught("Fechamento da comanda da venda");
         }
         if (self.gone())
             co_return;

@@ -34,7 +34,6 @@ std::optional<qint64> counterStoredInt(QLatin1StringView key)
     return value ? json::int64Of(*value) : std::nullopt;
 }
 
-QString counterErrorText(std::exception_ptr error) { return UncaughtErrors::messageOf(error); }
 } // namespace
 
 SalesCounterState::SalesCounterState(QObject* parent)
@@ -372,7 +371,7 @@ QCoro::Task<void> SalesCounterState::fetchCustomerDetails(qint64 id, LoadState::
         if (self.gone())
             co_return;
         showError(QStringLiteral("Não foi possível carregar os dados do cliente."),
-            QStringLiteral("Erro ao carregar cliente"), counterErrorText(error));
+            QStringLiteral("Erro ao carregar cliente"), UncaughtErrors::messageOf(error));
         co_return;
     }
     if (!details)
@@ -479,7 +478,7 @@ QCoro::Task<void> SalesCounterState::fetchProducts(LoadState::Ticket ticket)
         if (self.gone())
             co_return;
         showError(QStringLiteral("Não foi possível carregar produtos e serviços."),
-            QStringLiteral("Erro ao carregar itens"), counterErrorText(error));
+            QStringLiteral("Erro ao carregar itens"), UncaughtErrors::messageOf(error));
         co_return;
     }
     if (!items)

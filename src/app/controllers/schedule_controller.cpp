@@ -24,17 +24,6 @@ ScheduleOpener*& currentOpener()
     return opener;
 }
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiError& e) {
-        return e.displayText();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
-
 // Up to this many appointments and blocks cost less made into items on the spot than handed to a worker.
 constexpr size_t itemsBuiltOnTheSpot = 2000;
 
@@ -168,8 +157,8 @@ QCoro::Task<void> ScheduleController::loadCalendarAppointments(std::optional<qin
         // Only the newest reload's failure gets here, and the items stay.
         if (self.gone())
             co_return;
-        const QString text = failureText(std::current_exception());
-        qWarning().noquote() << QStringLiteral("Error fetching calendar data: ") + text;
+        const QString text = UncaughtErrors::messageOf(std::current_exception());
+        qWarning().noquote() << QStringLiteral("Falha ao buscar a agenda: ") + text;
         Q_EMIT reloadFailed(text);
         co_return;
     }
@@ -209,7 +198,7 @@ QCoro::Task<std::vector<Professional>> ScheduleController::fetchProfessionals()
     if (error) {
         // An empty list, not a failed build: the blocks still show, and nothing is kept, so the next reload asks
         // again.
-        const QString text = failureText(error);
+        const QString text = UncaughtErrors::messageOf(error);
         qWarning().noquote() << QStringLiteral("Falha ao buscar os profissionais: ") + text;
         setLoadingProfessionals(false);
         Q_EMIT professionalsSettled();

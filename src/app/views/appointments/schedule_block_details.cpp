@@ -1,5 +1,6 @@
 #include "app/views/appointments/schedule_block_details.h"
 
+#include "app/controllers/appointment_controller.h"
 #include "app/models/appointment.h"
 #include "app/models/date_read.h"
 #include "app/views/appointments/appointment_details_look.h"
@@ -232,7 +233,7 @@ QCoro::Task<void> ScheduleBlockDetails::remove(QPointer<OverlayLayer> confirmati
     LifetimeGuard self {this};
     m_removing = true;
     try {
-        co_await ApiService::deleteBlock(QString::number(m_blockId));
+        co_await AppointmentController::removeBlock(m_blockId);
     } catch (...) {
         if (!self.gone())
             self->m_removing = false;

@@ -65,9 +65,9 @@ QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
         if (e.kind() == ApiError::Kind::NotConfigured)
             unusableHost = e.displayText();
         else
-            Log::caught("looking the postal code up");
+            Log::caught("Busca do CEP");
     } catch (...) {
-        Log::caught("looking the postal code up");
+        Log::caught("Busca do CEP");
     }
     if (self.gone() || !m_isStillShown())
         co_return;
@@ -85,7 +85,7 @@ QCoro::Task<void> CepAddressLookup::lookupCepTask(QString cep)
             m_fields.state->setText(state);
             m_fields.number->setFocus(Qt::OtherFocusReason);
         } catch (const JsonTypeError&) {
-            Log::caught("reading the postal-code reply"); // ignored like a failed lookup
+            Log::caught("Leitura da resposta da busca de CEP"); // ignored like a failed lookup
         }
     }
     setLookingUp(false);

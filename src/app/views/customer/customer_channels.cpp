@@ -34,7 +34,7 @@ QCoro::Task<void> CustomerChannels::fetchChannels()
     try {
         channels = co_await ApiService::getChannels();
     } catch (...) {
-        Log::caught("loading the acquisition channels"); // the list stays empty; the rest works without it
+        Log::caught("Leitura dos canais de aquisição"); // the list stays empty; the rest works without it
     }
     if (self.gone() || !channels || !m_isStillShown())
         co_return;

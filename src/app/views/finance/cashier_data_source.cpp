@@ -1,6 +1,6 @@
 #include "app/views/finance/cashier_data_source.h"
 
-#include "app/helpers/route_names.h"
+#include "app/controllers/cashier_controller.h"
 #include "app/views/finance/cashier_details_dialog.h"
 #include "app/views/finance/finance_confirm_card.h"
 #include "platform/async.h"
@@ -95,12 +95,10 @@ QCoro::Task<void> CashierDataSource::reopenCashier(qint64 cashierId, QPointer<Di
     if (confirm)
         confirm->setEnabled(false);
     try {
-        co_await ApiService::postReopenCashier(cashierId);
+        co_await CashierController::reopen(cashierId);
     } catch (...) {
         if (confirm)
             confirm->setEnabled(true);
         throw;
     }
-    // The counter checks the open register again when it starts.
-    Navigator::instance().replaceAllNamed(Routes::home, 0);
 }

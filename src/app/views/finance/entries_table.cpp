@@ -156,7 +156,7 @@ void EntriesTable::confirmDelete(qint64 entryId)
         if (self.gone())
             return;
         // Tied to the page: gone meanwhile, nothing is asked.
-        QTimer::singleShot(timings().entriesReload, self, [self] {
+        QTimer::singleShot(timings().entriesReload, self.get(), [self] {
             if (self->m_reload)
                 self->m_reload();
         });

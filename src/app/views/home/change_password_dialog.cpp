@@ -1,5 +1,6 @@
 #include "app/views/home/change_password_dialog.h"
 
+#include "app/controllers/login_controller.h"
 #include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
 #include "app/widgets/password_field.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
-#include "services/api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -323,8 +323,7 @@ QCoro::Task<void> ChangePasswordDialog::save(QString currentPassword, QString ne
     bool changed = false;
     bool failed = false;
     try {
-        ApiService api;
-        changed = co_await api.changePassword(std::move(currentPassword), std::move(newPassword));
+        changed = co_await LoginController::changePassword(std::move(currentPassword), std::move(newPassword));
     } catch (...) {
         Log::caught("Troca de senha");
         failed = true;

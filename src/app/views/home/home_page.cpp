@@ -1,6 +1,6 @@
 #include "app/views/home/home_page.h"
 
-#include "app/controllers/pending_sale.h"
+#include "app/controllers/login_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
 #include "app/helpers/unit_colors.h"
@@ -16,7 +16,6 @@
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
-#include "services/api_service.h"
 #include "services/store_keys.h"
 #include "services/stored_session.h"
 
@@ -500,15 +499,12 @@ QCoro::Task<void> HomePage::signOut()
     control.show();
     control.focus();
     try {
-        // Only the token and the record of a sale left on its way go: every other key of the sign-in state stays
-        // until the next sign-in.
-        co_await ApiService::removeSessionToken();
+        co_await LoginController::signOut();
     } catch (...) {
         if (!self.gone())
             self->m_signingOut = false;
         throw; // the operator sees why and stays signed in
     }
-    PendingSale::clear();
     if (self.gone())
         co_return;
     Navigator::instance().replaceAllNamed(Routes::login);

@@ -341,7 +341,7 @@ QCoro::Task<void> EditTabDialog::saveTask()
         changes.note = note;
     bool updated = false;
     try {
-        co_await ApiService::updateTab(*tabId, changes);
+        co_await OrdersController::changeTab(*tabId, changes);
         updated = true;
     } catch (const ApiError&) {
         Log::caught("Atualização da comanda");

@@ -365,7 +365,7 @@ QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
     const QString sentNote = changes.note.value_or(QString());
     std::exception_ptr failure;
     try {
-        co_await ApiService::updateTab(*id, std::move(changes));
+        co_await OrdersController::changeTab(*id, std::move(changes));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -374,7 +374,7 @@ QCoro::Task<void> OrderDetailsDialog::sendChange(TabChanges changes, Sent what)
     --m_busy;
     updateEnabled();
     if (failure) {
-        showError(tabDetailsFailureText(failure));
+        showError(UncaughtErrors::messageOf(failure));
         co_return;
     }
     if (m_ctrl) {
@@ -513,7 +513,7 @@ QCoro::Task<void> OrderDetailsDialog::openSaleTask(qint64 saleId)
     --m_busy;
     updateEnabled();
     if (failure) {
-        showError(tabDetailsFailureText(failure));
+        showError(UncaughtErrors::messageOf(failure));
         co_return;
     }
     SalesController::showSaleDetails(std::move(*sale));

@@ -132,19 +132,6 @@ QPushButton* tabDetailsChip(
     return chip;
 }
 
-QString tabDetailsFailureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiError& e) {
-        return e.displayText();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Falha inesperada");
-}
-
 TabDetailsBadge tabDetailsStatusBadge(const QString& status)
 {
     if (status == QLatin1String("OPEN"))

@@ -36,7 +36,6 @@ QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, 
 // A chip: icon, a small caption over the value, and a down-arrow while it can be changed.
 QPushButton* tabDetailsChip(
     AppIcons::Icon icon, const QString& caption, const QString& name, QLabel** value, QLabel** arrow, QWidget* parent);
-QString tabDetailsFailureText(const std::exception_ptr& failure);
 
 // The status badge in the dialog's header.
 struct TabDetailsBadge {

@@ -10,7 +10,6 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
-#include "services/api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,21 +178,14 @@ QCoro::Task<void> OperatorPasswordDialog::submitTask()
     LifetimeGuard self {this};
     const NamedEntry employee = m_employee;
     const OperatorPicker::OnSelected onSelected = m_onSelected;
-    bool signedIn = false;
-    try {
-        co_await ApiService::signinOperator(employee.username, m_password->text());
-        signedIn = true;
-    } catch (...) {
-        Log::caught("Troca de operador");
-    }
+    const qint64 id = employee.id.value_or(0);
+    const bool signedIn = co_await ApplicationController().switchOperator(employee.username, m_password->text(), id);
     if (signedIn) {
-        const qint64 id = employee.id.value_or(0);
-        QPointer<OperatorPicker> picker = self ? self->m_picker : QPointer<OperatorPicker>();
+        QPointer<OperatorPicker> picker = !self.gone() ? self->m_picker : QPointer<OperatorPicker>();
         if (picker)
             picker->markOperator(id);
         if (onSelected)
             onSelected(id, employee.name, employee.avatarUrl);
-        ApplicationController().setOperatorId(id);
         if (!self.gone())
             OverlayLayer::closeContaining(self.get());
         if (picker)

@@ -492,8 +492,8 @@ QCoro::Task<void> PagedSalesDataSource::runCancel(Sale sale, QString reason)
         co_return;
     }
     const QPointer<OverlayLayer> card = SuccessCard::show(QStringLiteral("Venda cancelada com sucesso!"));
-    QPointer<QWidget> view = self ? self->m_view : QPointer<QWidget>();
-    std::function<void()> refresh = self ? self->m_refresh : std::function<void()>();
+    QPointer<QWidget> view = !self.gone() ? self->m_view : QPointer<QWidget>();
+    std::function<void()> refresh = !self.gone() ? self->m_refresh : std::function<void()>();
     QTimer::singleShot(timings().successCard, qApp, [card, view, refresh] {
         if (card)
             card->close();

@@ -180,7 +180,7 @@ OverlayLayer* CustomerPicker::show(OnSelected onSelected, bool requireCpf)
 
 CustomerPicker::Body CustomerPicker::shownBody() const
 {
-    if (m_loading)
+    if (m_load.phase() == LoadState::Phase::Loading)
         return Body::Loading;
     if (m_query.size() < minimumQuery)
         return Body::Prompt;
@@ -211,42 +211,41 @@ void CustomerPicker::showBody()
 void CustomerPicker::search(const QString& text)
 {
     m_query = text;
-    const quint64 sequence = ++m_sequence;
+    const LoadState::Ticket ticket = m_load.begin();
     if (text.size() >= minimumQuery) {
-        m_loading = true;
         showBody();
-        spawn(searchTask(text, sequence));
+        spawn(searchTask(text, ticket));
         return;
     }
     // A reply still on its way answers an older text and will be dropped.
-    m_loading = false;
+    m_load.show(ticket);
     m_results.clear();
     m_searched = false;
     rebuildList();
     showBody();
 }
 
-QCoro::Task<void> CustomerPicker::searchTask(QString text, quint64 sequence)
+QCoro::Task<void> CustomerPicker::searchTask(QString text, LoadState::Ticket ticket)
 {
     LifetimeGuard self {this};
-    std::vector<Customer> customers;
+    std::optional<std::vector<Customer>> customers;
     try {
-        customers = co_await ApiService::getCustomers(text);
+        // A reply to an older text is dropped (its failure only logged).
+        customers = co_await LoadState::answer(ticket, ApiService::getCustomers(text), "Busca de clientes");
     } catch (...) {
-        // A closed picker, or a reply to an older text, has nobody to tell.
-        if (self.gone() || self->m_sequence != sequence) {
+        // A closed picker has nobody to tell.
+        if (self.gone()) {
             Log::caught("Busca de clientes");
             co_return;
         }
-        self->m_loading = false;
         self->showBody();
         throw;
     }
-    if (self.gone() || self->m_sequence != sequence)
+    if (self.gone() || !customers)
         co_return;
-    self->m_results = std::move(customers);
+    self->m_results = std::move(*customers);
     self->m_searched = true;
-    self->m_loading = false;
+    self->m_load.show(ticket);
     self->rebuildList();
     self->showBody();
 }

@@ -3,6 +3,7 @@
 #include "app/models/customer.h"
 #include "app/widgets/brand_card.h"
 #include "platform/json.h"
+#include "platform/load_state.h"
 
 #include <QPointer>
 
@@ -44,7 +45,7 @@ public:
     Body shownBody() const;
     QLineEdit* searchEdit() const { return m_search; }
     const std::vector<Customer>& results() const { return m_results; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_load.phase() == LoadState::Phase::Loading; }
     bool requireCpf() const { return m_requireCpf; }
 
     // What a tap on the card at this row does, and its "Editar".
@@ -60,7 +61,7 @@ public:
 private:
     static FormOpener& formOpener();
     void search(const QString& text);
-    QCoro::Task<void> searchTask(QString text, quint64 sequence);
+    QCoro::Task<void> searchTask(QString text, LoadState::Ticket ticket);
     QCoro::Task<void> editTask(std::optional<Customer> customer);
     // Reports the customer a closed form handed back; false when it handed back nothing.
     bool reportSaved(const std::optional<Json>& saved);
@@ -82,10 +83,9 @@ private:
 
     QString m_query;
     std::vector<Customer> m_results;
-    bool m_loading = false;
     bool m_searched = false;
     bool m_reported = false;
     bool m_formOpen = false;
-    // Each change of the text; a reply is shown only while it answers the latest.
-    quint64 m_sequence = 0;
+    // Each change of the text begins a request; a reply is shown only while it answers the latest.
+    LoadState m_load {LoadState::Phase::Shown};
 };

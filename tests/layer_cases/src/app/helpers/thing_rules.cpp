@@ -1,0 +1,2 @@
+#include "platform/ui/overlay.h"
+#include "platform/ui/theme.h"

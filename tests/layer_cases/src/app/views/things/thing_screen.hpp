@@ -1,0 +1,3 @@
+#pragma once
+
+#include "app/routes/pages.h"

@@ -1,0 +1,5 @@
+QCoro::Task<void> ThingField::save()
+{
+    ApiService api;
+    co_await api.changeThing();
+}

@@ -1,0 +1,2 @@
+// Core code with a colour: the widget side in a library that links QtCore only.
+#include <QColor>
