@@ -380,8 +380,8 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     // What the success card said, and whether the form still counted as saving under it, when it showed.
     QStringList cardTexts;
     std::optional<bool> savingUnderTheCard;
-    ShowWatch cards(QStringLiteral("customerSuccessCard"), [&](QWidget* card) {
-        auto* label = card->findChild<QLabel*>(QStringLiteral("customerSuccessLabel"));
+    ShowWatch cards(QStringLiteral("successCard"), [&](QWidget* card) {
+        auto* label = card->findChild<QLabel*>(QStringLiteral("successCardLabel"));
         cardTexts << (label ? label->text() : QStringLiteral("<no label>"));
         const QList<OverlayLayer*> forms = layersWith(QStringLiteral("customerForm"));
         if (!forms.isEmpty())
@@ -432,7 +432,7 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     QCOMPARE(cardTexts, QStringList {QStringLiteral("Cadastro concluído com sucesso!")});
     QCOMPARE(savingUnderTheCard, std::optional<bool>(true)); // still saving behind the card
     QCOMPARE(**outcome, std::optional<Json>(saved));
-    QVERIFY(layersWith(QStringLiteral("customerSuccessCard")).isEmpty());
+    QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
 }
 
@@ -713,7 +713,7 @@ void TestCustomerForm::closingDuringTheChecksSendsNoSave()
     QVERIFY(m_fx->waitForHandled(1));
     QVERIFY(sent("POST", QStringLiteral("/customers")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerPhoneDuplicateDialog")).isEmpty());
-    QVERIFY(layersWith(QStringLiteral("customerSuccessCard")).isEmpty());
+    QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
 }
 
 void TestCustomerForm::failedLoadKeepsSavingDisabled()

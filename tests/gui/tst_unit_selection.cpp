@@ -1,4 +1,5 @@
 #include "app/controllers/application_controller.h"
+#include "app/helpers/mask_utils.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_settings.h"
@@ -57,8 +58,8 @@ class TestUnitSelection : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
-    void formatCnpj_data();
-    void formatCnpj();
+    void federalTaxIdShown_data();
+    void federalTaxIdShown();
     void countLine_data();
     void countLine();
     void nameAndInitial_data();
@@ -100,7 +101,7 @@ void TestUnitSelection::cleanup()
     m_fx.reset();
 }
 
-void TestUnitSelection::formatCnpj_data()
+void TestUnitSelection::federalTaxIdShown_data()
 {
     QTest::addColumn<std::optional<QString>>("stored");
     QTest::addColumn<QString>("shown");
@@ -108,15 +109,16 @@ void TestUnitSelection::formatCnpj_data()
     QTest::newRow("punctuated") << text("12.345.678/0001-95") << QStringLiteral("12.345.678/0001-95");
     QTest::newRow("13 digits") << text("1234567800019") << QStringLiteral("1234567800019");
     QTest::newRow("15 digits, punctuated") << text("12.345.678/0001-951") << QStringLiteral("12.345.678/0001-951");
+    QTest::newRow("11 digits, a CPF") << text("12345678901") << QStringLiteral("123.456.789-01");
     QTest::newRow("empty") << text("") << QString();
     QTest::newRow("absent") << std::optional<QString>() << QString();
 }
 
-void TestUnitSelection::formatCnpj()
+void TestUnitSelection::federalTaxIdShown()
 {
     QFETCH(std::optional<QString>, stored);
     QFETCH(QString, shown);
-    QCOMPARE(UnitChoice::formatCnpj(stored), shown);
+    QCOMPARE(MaskUtils::formatFederalTaxId(stored.value_or(QString())), shown);
 }
 
 void TestUnitSelection::countLine_data()

@@ -1,23 +1,16 @@
 #include "app/controllers/customer_controller.h"
 
 #include "app/services/error_dialog_service.h"
+#include "app/services/success_card.h"
 #include "platform/controller_registry.h"
 #include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
-#include "platform/ui/navigator.h"
-#include "platform/ui/theme.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
 
-#include <QFrame>
-#include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
 
@@ -25,24 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The round green check of the success card, drawn here: controllers use no widget kit.
-QPixmap successMark(const QColor& color, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const qreal m = size / 12.0;
-    p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
-    QPainterPath check;
-    check.moveTo(size * 0.30, size * 0.52);
-    check.lineTo(size * 0.45, size * 0.66);
-    check.lineTo(size * 0.72, size * 0.38);
-    p.drawPath(check);
-    return pixmap;
-}
 
 const QString defaultSaveError = QStringLiteral("Não foi possível realizar o cadastro!");
 
@@ -105,26 +80,7 @@ QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString>
 
 OverlayLayer* CustomerController::showSuccessDialog()
 {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("customerSuccessCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#customerSuccessCard { background: white; border-radius: 16px; }"));
-    card->setMinimumWidth(320);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(32, 28, 32, 28);
-    column->setSpacing(16);
-    auto* icon = new QLabel(card);
-    icon->setPixmap(successMark(Theme::success, 72));
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    auto* text = new QLabel(QStringLiteral("Cadastro concluído com sucesso!"), card);
-    text->setObjectName(QStringLiteral("customerSuccessLabel"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(Theme::css(Theme::coolGrey800)));
-    column->addWidget(text);
-
-    return Navigator::instance().showDialog(card, DialogOptions::fixed());
+    return SuccessCard::show(QStringLiteral("Cadastro concluído com sucesso!"));
 }
 
 void CustomerController::showErrorDialog(std::exception_ptr error)

@@ -24,3 +24,17 @@ QString MaskUtils::formatMask(const QString& value, const QString& mask)
 QString MaskUtils::formatCep(const QString& value) { return formatMask(value, QStringLiteral("#####-###")); }
 
 QString MaskUtils::formatCnpj(const QString& value) { return formatMask(value, QStringLiteral("##.###.###/####-##")); }
+
+QString MaskUtils::formatFederalTaxId(const QString& value)
+{
+    qsizetype digits = 0;
+    for (QChar c : value) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+    }
+    if (digits == 11)
+        return formatMask(value, QStringLiteral("###.###.###-##"));
+    if (digits == 14)
+        return formatCnpj(value);
+    return value;
+}

@@ -10,4 +10,7 @@ public:
     static QString formatMask(const QString& value, const QString& mask);
     static QString formatCep(const QString& value); // "#####-###"
     static QString formatCnpj(const QString& value); // "##.###.###/####-##"
+    // A whole id as the screens show it: 11 digits as a CPF ("###.###.###-##"), 14 as a CNPJ; anything else as
+    // it is.
+    static QString formatFederalTaxId(const QString& value);
 };

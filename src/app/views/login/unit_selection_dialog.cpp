@@ -23,21 +23,6 @@ constexpr int cardGap = 14;
 constexpr int bodyMargin = 24;
 } // namespace
 
-QString UnitChoice::formatCnpj(const std::optional<QString>& federalTaxId)
-{
-    if (!federalTaxId || federalTaxId->isEmpty())
-        return QString();
-    QString digits;
-    for (QChar c : *federalTaxId) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    }
-    if (digits.size() != 14)
-        return *federalTaxId;
-    return digits.mid(0, 2) + QLatin1Char('.') + digits.mid(2, 3) + QLatin1Char('.') + digits.mid(5, 3)
-        + QLatin1Char('/') + digits.mid(8, 4) + QLatin1Char('-') + digits.mid(12, 2);
-}
-
 QString UnitChoice::countLine(int count)
 {
     return QString::number(count)

@@ -16,8 +16,6 @@ class UnitCard;
 
 // How a unit reads on its card.
 namespace UnitChoice {
-// 14 digits (bare or punctuated) as "##.###.###/####-##"; any other count as stored; absent or empty gives "".
-QString formatCnpj(const std::optional<QString>& federalTaxId);
 // "1 unidade disponível", "2 unidades disponíveis".
 QString countLine(int count);
 // The first character of the name upper-cased, "?" without a name.

@@ -1,26 +1,20 @@
 #pragma once
 
 #include "app/models/sale.h"
-#include "platform/json.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QPointer>
-#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <map>
 #include <optional>
-#include <vector>
 
-class SalesController;
+class SalesListController;
 
-// The sales of the list, one 1-based page at a time: the page shown and the next are fetched as the operator pages;
-// rows of a page on its way are placeholders. The row count is the total the back-end gave.
-// Reading rows never fetches on the spot: a missing page is asked for after the current event, and a page whose
-// request failed only again after a page change.
+// The sales list as a table: every sale the back-end counts is a row; rows of a page not here yet are
+// placeholders. The sales themselves, their pages and the operations on them are the list controller's.
 class PagedSalesDataSource : public QAbstractTableModel {
     Q_OBJECT
 
@@ -60,12 +54,8 @@ public:
     std::optional<Sale> saleAt(int row) const;
     RowState rowState(int row) const;
 
-    std::optional<qint64> totalCount() const { return m_total; }
-    int rowsPerPage() const { return m_rowsPerPage; }
-    int pageOf(int row) const;
-    int lastPage() const;
-    bool hasAccess();
-    bool canCancel(const Sale& sale);
+    std::optional<qint64> totalCount() const;
+    int rowsPerPage() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -76,9 +66,6 @@ public:
     void showDetails(int row);
     // "Cancelar venda": the reason dialog.
     void showCancelDialog(int row);
-    // What the reason dialog's "Confirmar" runs; false (and the message under the field) for an empty reason. A
-    // press on a dialog already confirmed, or for a sale whose cancellation is on its way, sends nothing.
-    bool confirmCancel(const Sale& sale, const QString& reason, QWidget* reasonDialog);
 
     static bool hasCourtesy(const Sale& sale);
     static bool hasPoints(const Sale& sale);
@@ -88,33 +75,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void loadFirstPage();
-    void loadPage(int page);
-    QCoro::Task<void> requestPage(int page, bool first);
     QCoro::Task<void> openDetails(qint64 saleId);
-    QCoro::Task<void> runCancel(Sale sale, QString reason);
-    // A page read on a repaint is asked for after the current event, once.
-    void askLater(int page) const;
-    void keepOnePage(std::vector<Sale>& sales) const;
-    // The cached sale itself (no copy: a repaint reads every cell); nullptr as saleAt gives none.
-    const Sale* findSale(int row) const;
     void notify();
 
     QPointer<QWidget> m_view;
-    std::function<void()> m_refresh;
-    SalesController* m_controller;
-    QDateTime m_date;
-    std::optional<qint64> m_operatorId;
-    std::optional<qint64> m_professionalId;
-    int m_rowsPerPage;
-    std::optional<qint64> m_total;
-    std::map<int, std::vector<Sale>> m_pages;
-    std::map<int, bool> m_loading;
-    QSet<int> m_failed;
-    mutable QSet<int> m_askedLater;
-    Json m_accesses = Json::object();
-    // Raised by updateFilters: a reply of an older generation is dropped.
-    quint64 m_generation = 0;
-    // Sales whose reason dialog is open or whose cancellation is on its way: one cancellation per sale at a time.
-    QSet<qint64> m_cancelling;
+    SalesListController* m_list;
 };

@@ -2,6 +2,7 @@
 
 #include "app/controllers/application_controller.h"
 #include "app/controllers/sales_controller.h"
+#include "app/helpers/mask_utils.h"
 #include "app/services/sale_whatsapp_share_service.h"
 #include "app/services/whatsapp_service.h"
 #include "app/widgets/app_icons.h"
@@ -178,16 +179,6 @@ OverlayLayer* SaleDetailsDialog::show(Sale sale)
 
 void SaleDetailsDialog::installPresenter() { SalesController::setDetailsPresenter(&SaleDetailsDialog::show); }
 
-QString SaleDetailsDialog::formatFederalTaxId(const QString& text)
-{
-    const QString d = infoDigits(text);
-    if (d.size() == 11)
-        return QStringLiteral("%1.%2.%3-%4").arg(d.mid(0, 3), d.mid(3, 3), d.mid(6, 3), d.mid(9, 2));
-    if (d.size() == 14)
-        return QStringLiteral("%1.%2.%3/%4-%5").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2));
-    return text;
-}
-
 QString SaleDetailsDialog::formatPhone(const QString& text)
 {
     const QString d = infoDigits(text);
@@ -340,8 +331,8 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
         QStringLiteral("infoCustomer"));
     const QString taxId = m_sale.customerFederalTaxId.value_or(QString());
     if (hasCustomer && !taxId.trimmed().isEmpty()) {
-        block(infoDigits(taxId).size() < 12 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), formatFederalTaxId(taxId),
-            QStringLiteral("infoTaxId"));
+        block(infoDigits(taxId).size() < 12 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
+            MaskUtils::formatFederalTaxId(taxId), QStringLiteral("infoTaxId"));
     }
     const QString phone = m_sale.customerPhone.value_or(QString());
     if (hasCustomer && !phone.trimmed().isEmpty()) {

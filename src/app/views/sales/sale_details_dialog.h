@@ -33,8 +33,6 @@ public:
 
     const Sale& sale() const { return m_sale; }
 
-    // ddd.ddd.ddd-dd for 11 digits, dd.ddd.ddd/dddd-dd for 14, else the text as stored.
-    static QString formatFederalTaxId(const QString& text);
     // (dd) ddddd-dddd for 11 digits, (dd) dddd-dddd for 10, else the text as stored.
     static QString formatPhone(const QString& text);
     // Local "dd/MM/yyyy HH:mm"; "-" when absent.
