@@ -158,7 +158,7 @@ QCoro::Task<void> ScheduleController::loadCalendarAppointments(std::optional<qin
         if (self.gone())
             co_return;
         const QString text = UncaughtErrors::messageOf(std::current_exception());
-        qWarning().noquote() << QStringLiteral("Falha ao buscar a agenda: ") + text;
+        qWarning().noquote() << QStringLiteral("Error fetching calendar data: ") + text;
         Q_EMIT reloadFailed(text);
         co_return;
     }
