@@ -1,15 +1,15 @@
-#include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/controllers/schedule_controller.h"
+#include "app/controllers/tabs_controller.h"
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/customer/customers_screen.h"
 #include "app/views/finance/sales_by_professional_model.h"
 #include "app/views/finance/sales_by_professional_report.h"
 #include "app/views/finance/sales_by_professional_table.h"
 #include "app/views/home/home_page.h"
-#include "app/views/orders/orders_page.h"
 #include "app/views/sales/sales_counter_screen.h"
 #include "app/views/sales/sales_list_screen.h"
+#include "app/views/tabs/tabs_page.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
@@ -484,16 +484,16 @@ int main(int argc, char* argv[])
                 backend->on("GET", QStringLiteral("/customers/%1").arg(i), reply);
             }
         });
-        QPointer<OrdersPage> page;
+        QPointer<TabsPage> page;
         const qint64 startKb = heldKb();
         mostAwaiting = 0;
         const Measure ours = measure(
             [&] {
-                page = new OrdersPage;
+                page = new TabsPage;
                 Navigator::instance().push(page);
             },
             [&](int& shownRows) -> QWidget* {
-                OrdersController& orders = OrdersController::instance();
+                TabsController& orders = TabsController::instance();
                 if (!page || orders.isLoading() || orders.orders().size() < size_t(count))
                     return nullptr;
                 shownRows = int(orders.orders().size());
@@ -506,7 +506,7 @@ int main(int argc, char* argv[])
         if (settleMs > 0 && withoutNames > 0) {
             const auto namedTabs = [] {
                 int named = 0;
-                for (const Order& order : OrdersController::instance().orders())
+                for (const Tab& order : TabsController::instance().orders())
                     named += order.customerName && !order.customerName->isEmpty();
                 return named;
             };
@@ -544,7 +544,7 @@ int main(int argc, char* argv[])
         printRow(withoutNames ? "tabs (unnamed customers)" : "tabs", ours, plain, extra);
         Navigator::instance().replaceAll(new QWidget);
         QTest::qWait(100);
-        ControllerRegistry::instance().remove<OrdersController>();
+        ControllerRegistry::instance().remove<TabsController>();
         onServer([&] {
             for (int i = 1; i <= withoutNames; ++i)
                 backend->on("GET", QStringLiteral("/customers/%1").arg(i), FakeBackend::Reply(404));

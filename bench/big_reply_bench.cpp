@@ -1,4 +1,4 @@
-#include "app/controllers/orders_controller.h"
+#include "app/controllers/tabs_controller.h"
 #include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
@@ -238,9 +238,9 @@ int main(int argc, char* argv[])
             },
             "]}"),
         [&] {
-            return operation<SalesWithLength>(
-                [&] { return ApiService::getSalesWithLength(day, std::nullopt, std::nullopt, 1, 100000); },
-                [](const SalesWithLength& s) { return s.sales.size(); });
+            return operation<PageOfSales>(
+                [&] { return ApiService::getPageOfSales(day, std::nullopt, std::nullopt, 1, 100000); },
+                [](const PageOfSales& s) { return s.sales.size(); });
         }});
     kinds.push_back({"tabs (to the list)", QStringLiteral("/tabs"),
         rows(
@@ -253,15 +253,15 @@ int main(int argc, char* argv[])
             },
             "]}"),
         [&] {
-            auto& orders = OrdersController::instance();
+            auto& orders = TabsController::instance();
             return measure(
                 [&](std::function<void(size_t)> done) {
-                    spawn([](OrdersController& orders, std::function<void(size_t)> done) -> QCoro::Task<void> {
+                    spawn([](TabsController& orders, std::function<void(size_t)> done) -> QCoro::Task<void> {
                         co_await orders.fetchTabs(); // never fails to its caller
                         done(orders.orders().size());
                     }(orders, done));
                 },
-                [&] { ControllerRegistry::instance().remove<OrdersController>(); });
+                [&] { ControllerRegistry::instance().remove<TabsController>(); });
         }});
     kinds.push_back({"registers", QStringLiteral("/cashiers"),
         rows(

@@ -94,7 +94,7 @@ SecureStoreError SecureStoreError::fromKeychain(int keychainError, const QString
     case QKeychain::AccessDenied:
         return SecureStoreError(Kind::AccessDenied, systemText);
     case QKeychain::AccessDeniedByUser:
-        return SecureStoreError(Kind::Cancelled, systemText);
+        return SecureStoreError(Kind::Canceled, systemText);
     default:
         return SecureStoreError(Kind::Other, systemText);
     }
@@ -115,7 +115,7 @@ QString SecureStoreError::reason() const
                               "neste computador.");
     case Kind::AccessDenied:
         return QStringLiteral("O acesso ao chaveiro do sistema foi negado: ele pode estar bloqueado.");
-    case Kind::Cancelled:
+    case Kind::Canceled:
         return QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
     case Kind::Withheld:
         return QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar "

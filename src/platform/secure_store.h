@@ -33,7 +33,7 @@ public:
     enum class Kind {
         NoBackend, // no keychain service (Secret Service, KWallet) can be reached, or none on this platform
         AccessDenied, // the keychain is locked and cannot be unlocked here
-        Cancelled, // the operator dismissed the unlock prompt
+        Canceled, // the operator dismissed the unlock prompt
         Withheld, // a value written in this run reads as absent: the keychain is locked and keeps it back
         Other, // any other refusal; the system's text tells more
     };

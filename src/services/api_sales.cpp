@@ -131,12 +131,12 @@ std::chrono::milliseconds SaleOperations::nfseTimeLimit() { return nfseLimit(); 
 
 void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLimit() = limit; }
 
-QCoro::Task<SalesWithLength> SaleOperations::getSalesWithLength(
+QCoro::Task<PageOfSales> SaleOperations::getPageOfSales(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    return ApiCore::getRecords<SalesWithLength>(
+    return ApiCore::getRecords<PageOfSales>(
         QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage), [](Json body) {
-            SalesWithLength out;
+            PageOfSales out;
             out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
             out.salesLength = salesLengthOf(body, qint64(out.sales.size()));
             return out;

@@ -14,7 +14,7 @@
 #include <vector>
 
 // One page of the sales list, with the size of the whole list.
-struct SalesWithLength {
+struct PageOfSales {
     std::vector<Sale> sales;
     qint64 salesLength = 0;
 };
@@ -23,7 +23,7 @@ struct SalesWithLength {
 class SaleOperations {
 public:
     // professionalId and operatorId filter the list; none sends the key with an empty value.
-    static QCoro::Task<SalesWithLength> getSalesWithLength(
+    static QCoro::Task<PageOfSales> getPageOfSales(
         QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage);
     static QCoro::Task<Sale> getSale(qint64 saleId);
     // As getSale, but a refusal raises the text of the reply's "messages".

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<qint64> storedRegisterNumber(const Json& stored)
+std::optional<qint64> storedCashierNumber(const Json& stored)
 {
     if (stored.is_number_unsigned()) {
         const auto value = stored.get<quint64>();
@@ -33,10 +33,10 @@ std::optional<qint64> storedRegisterNumber(const Json& stored)
 
 } // namespace
 
-std::optional<qint64> StoredSession::openRegisterId()
+std::optional<qint64> StoredSession::openCashierId()
 {
     const std::optional<Json> stored = LocalStore::instance().get(QString(StoreKey::cashierId));
-    const std::optional<qint64> id = stored ? storedRegisterNumber(*stored) : std::nullopt;
+    const std::optional<qint64> id = stored ? storedCashierNumber(*stored) : std::nullopt;
     // The register check stores -1 when the back-end has none open.
     if (id == -1)
         return std::nullopt;

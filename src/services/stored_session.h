@@ -16,7 +16,7 @@ class SecureStoreError;
 class StoredSession {
 public:
     // The open register: an integer or a numeric text; -1, null, a missing key or anything else means none.
-    static std::optional<qint64> openRegisterId();
+    static std::optional<qint64> openCashierId();
     // The unit worked in; none when absent, not an object or malformed.
     static std::optional<Unit> unit();
 

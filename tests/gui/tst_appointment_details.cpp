@@ -15,7 +15,7 @@
 #include <QtTest>
 
 namespace {
-// 56 scheduled, ended at 10:30 local; 57 confirmed; 58 cancelled elsewhere, without note; 59 scheduled, without note.
+// 56 scheduled, ended at 10:30 local; 57 confirmed; 58 canceled elsewhere, without note; 59 scheduled, without note.
 const char* appointmentList = R"({"appointments":[
   {"id":56,"professional_id":7,"customer_id":3,"service_id":4,"status":"SCHEDULED","note":"Prefere manhã",
    "customer_name":"Bruna","started_at":"2025-03-05T13:00:00.000Z","ended_at":"2025-03-05T13:30:00.000Z",
@@ -114,7 +114,7 @@ void TestAppointmentDetails::statusAndButtons_data()
     QTest::newRow("confirmed") << qint64(57) << "Confirmado"
                                << QStringList {"detailsHistoryButton", "detailsReopenButton", "detailsNewSaleButton"}
                                << "N/A";
-    QTest::newRow("cancelled elsewhere") << qint64(58) << "Agendado" << QStringList {"detailsHistoryButton"} << "Carla";
+    QTest::newRow("canceled elsewhere") << qint64(58) << "Agendado" << QStringList {"detailsHistoryButton"} << "Carla";
 }
 
 void TestAppointmentDetails::statusAndButtons()

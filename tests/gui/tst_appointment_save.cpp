@@ -191,8 +191,8 @@ void TestAppointmentSave::controllerCardsCloseThemselves_data()
     QTest::newRow("created") << QString() << "Agendamento concluído com sucesso!";
     QTest::newRow("confirmed") << "CONFIRMED"
                                << "Agendamento concluído com sucesso!";
-    QTest::newRow("cancelled") << "CANCELED"
-                               << "Agendamento cancelado com sucesso!";
+    QTest::newRow("canceled") << "CANCELED"
+                              << "Agendamento cancelado com sucesso!";
 }
 
 void TestAppointmentSave::controllerCardsCloseThemselves()

@@ -74,8 +74,8 @@ private Q_SLOTS:
     void entryCardClosesAndTheScreenStays();
     void editStartsFromTheAmountAndEmptiesAtTheFirstEdit();
     void closeUsesTheFreshCheck();
-    void closeNeedsAnOpenRegister_data();
-    void closeNeedsAnOpenRegister();
+    void closeNeedsAnOpenCashier_data();
+    void closeNeedsAnOpenCashier();
     void eachPressPostsOnce_data();
     void eachPressPostsOnce();
     void positionShowsFiguresAndFooterByRights_data();
@@ -391,7 +391,7 @@ void TestCashierDialogs::closeUsesTheFreshCheck()
     QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(nullptr));
 }
 
-void TestCashierDialogs::closeNeedsAnOpenRegister_data()
+void TestCashierDialogs::closeNeedsAnOpenCashier_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("check");
@@ -401,7 +401,7 @@ void TestCashierDialogs::closeNeedsAnOpenRegister_data()
     QTest::newRow("check fails") << 500 << QByteArray("{}");
 }
 
-void TestCashierDialogs::closeNeedsAnOpenRegister()
+void TestCashierDialogs::closeNeedsAnOpenCashier()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, check);
@@ -598,7 +598,7 @@ void TestCashierDialogs::positionRefreshesAfterEntriesAndSales_data()
     QTest::newRow("entries") << "positionEntriesButton"
                              << "entryPage"
                              << "entriesCloseButton" << 200 << 200 << "R$ 1.294,50";
-    // Used to keep the old figures, so a sale cancelled there still counted.
+    // Used to keep the old figures, so a sale canceled there still counted.
     QTest::newRow("sales") << "positionSalesButton"
                            << "salesCashier"
                            << "salesCloseButton" << 200 << 200 << "R$ 1.294,50";

@@ -91,8 +91,8 @@ private Q_SLOTS:
     void expenseChecksOnlyOnConfirm_data();
     void expenseChecksOnlyOnConfirm();
     void expenseCategoriesDropDownWholeAndRoomy();
-    void expenseWithoutCategoriesCanOnlyBeCancelled_data();
-    void expenseWithoutCategoriesCanOnlyBeCancelled();
+    void expenseWithoutCategoriesCanOnlyBeCanceled_data();
+    void expenseWithoutCategoriesCanOnlyBeCanceled();
     void entriesShowCountAndTotals_data();
     void entriesShowCountAndTotals();
     void entryRowsShowKindTitleAndBin();
@@ -100,8 +100,8 @@ private Q_SLOTS:
     void deleteReloadsLaterWhateverTheOutcome();
     void failedLoadKeepsTheList();
     void withdrawalNeedsItsStoredCategory();
-    void noRegisterPostsNothing_data();
-    void noRegisterPostsNothing();
+    void noCashierPostsNothing_data();
+    void noCashierPostsNothing();
     void screenshots();
 
 private:
@@ -275,9 +275,9 @@ void TestCashierEntries::withdrawalAndTopUpLooks_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QColor>("accent");
     QTest::newRow("withdrawal") << "D"
-                                << "Sangria" << CashierEntryUi::debit;
+                                << "Sangria" << CashierEntryFields::debit;
     QTest::newRow("top-up") << "C"
-                            << "Complemento" << CashierEntryUi::credit;
+                            << "Complemento" << CashierEntryFields::credit;
 }
 
 void TestCashierEntries::withdrawalAndTopUpLooks()
@@ -405,7 +405,7 @@ void TestCashierEntries::expenseCategoriesDropDownWholeAndRoomy()
     category->hidePopup();
 }
 
-void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled_data()
+void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCanceled_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
@@ -413,7 +413,7 @@ void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled_data()
     QTest::newRow("load fails") << 500 << QByteArray(R"({"messages": "erro"})");
 }
 
-void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCancelled()
+void TestCashierEntries::expenseWithoutCategoriesCanOnlyBeCanceled()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
@@ -517,9 +517,9 @@ void TestCashierEntries::entryRowsShowKindTitleAndBin()
     const Expected expected[] = {
         // A sale never has a bin, even when the back-end allows deleting it.
         {"Venda", "09:05 · Pix · Ana", "+ R$ 30,00", blue, false},
-        {"Complemento", "10:15 · Dinheiro · ", "+ R$ 20,00", CashierEntryUi::credit, true},
-        {"Limpeza", "11:20 · Bia", "- R$ 15,00", CashierEntryUi::debit, false},
-        {"Lançamento", "12:00 · ", "- R$ 5,00", CashierEntryUi::debit, true},
+        {"Complemento", "10:15 · Dinheiro · ", "+ R$ 20,00", CashierEntryFields::credit, true},
+        {"Limpeza", "11:20 · Bia", "- R$ 15,00", CashierEntryFields::debit, false},
+        {"Lançamento", "12:00 · ", "- R$ 5,00", CashierEntryFields::debit, true},
     };
     for (int i = 0; i < rows.size(); ++i) {
         QWidget* row = rows.at(i);
@@ -629,24 +629,24 @@ void TestCashierEntries::withdrawalNeedsItsStoredCategory()
     layersWith(QStringLiteral("sangriaModal")).first()->close();
 }
 
-void TestCashierEntries::noRegisterPostsNothing_data()
+void TestCashierEntries::noCashierPostsNothing_data()
 {
     QTest::addColumn<bool>("expense");
-    QTest::addColumn<qint64>("registerId");
+    QTest::addColumn<qint64>("cashierId");
     QTest::newRow("expense, none open") << true << qint64(-1);
     QTest::newRow("expense, no id") << true << qint64(0);
     QTest::newRow("withdrawal, none open") << false << qint64(-1);
 }
 
-void TestCashierEntries::noRegisterPostsNothing()
+void TestCashierEntries::noCashierPostsNothing()
 {
     QFETCH(bool, expense);
-    QFETCH(qint64, registerId);
+    QFETCH(qint64, cashierId);
     OverlayLayer* layer = nullptr;
     QLabel* message = nullptr;
     QSignalSpy asked(&CashEntriesController::instance(), &CashEntriesController::changed);
     if (expense) {
-        auto* modal = new ExpenseDialog(registerId);
+        auto* modal = new ExpenseDialog(cashierId);
         layer = Navigator::instance().showDialog(modal);
         watchCategories(layer);
         QTRY_VERIFY(!modal->isLoading());
@@ -655,14 +655,14 @@ void TestCashierEntries::noRegisterPostsNothing()
         QTest::mouseClick(child<QPushButton>(layer, "costConfirmButton"), Qt::LeftButton);
         message = child<QLabel>(layer, "costErrorLabel");
     } else {
-        layer = CashMovementDialog::show(registerId, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
+        layer = CashMovementDialog::show(cashierId, QStringLiteral("D"), QStringLiteral("Sangria"), 3);
         QTest::keyClicks(child<QLineEdit>(layer, "sangriaAmountLineEdit"), QStringLiteral("1234"));
         QTest::mouseClick(child<QPushButton>(layer, "sangriaConfirmButton"), Qt::LeftButton);
         message = child<QLabel>(layer, "sangriaErrorLabel");
     }
     QVERIFY2(!layer->isClosed(), "what was typed stays");
     QVERIFY(message->isVisible());
-    QCOMPARE(message->text(), CashierEntryUi::noRegisterText());
+    QCOMPARE(message->text(), CashierEntryFields::noCashierText());
     QCOMPARE(asked.size(), 0);
     QVERIFY(posts().isEmpty());
 }

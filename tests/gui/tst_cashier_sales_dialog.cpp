@@ -72,7 +72,7 @@ private Q_SLOTS:
     void cancelButtonsFollowTheRight_data();
     void cancelButtonsFollowTheRight();
     void emptyReasonIsRefused();
-    void cancelledSaleTurnsRowAndCardClosesByHandle();
+    void canceledSaleTurnsRowAndCardClosesByHandle();
     void failedCancelShowsTheErrorCard();
     void oneCancellationPerSaleAtATime();
     void positionOpensTheSalesAndRefreshes();
@@ -126,12 +126,12 @@ void TestCashierSalesDialog::listsLastFirstWithCountsAndTotal_data()
     QTest::addColumn<QString>("canceled");
     QTest::addColumn<QString>("revenue");
     QTest::addColumn<QString>("count");
-    QTest::newRow("three done, one cancelled") << std::vector<Json> {saleJson(1, "DONE", 10), saleJson(2, "DONE", 20),
+    QTest::newRow("three done, one canceled") << std::vector<Json> {saleJson(1, "DONE", 10), saleJson(2, "DONE", 20),
         saleJson(3, "DONE", 30), saleJson(4, "CANCELED", 50)}
-                                               << QList<qint64> {4, 3, 2, 1} << "3"
-                                               << "1"
-                                               << "R$ 60,00"
-                                               << "4 vendas";
+                                              << QList<qint64> {4, 3, 2, 1} << "3"
+                                              << "1"
+                                              << "R$ 60,00"
+                                              << "4 vendas";
     QTest::newRow("an open sale counts nowhere")
         << std::vector<Json> {saleJson(1, "DONE", 10.1), saleJson(2, "OPEN", 99), saleJson(3, "DONE", 0.2)}
         << QList<qint64> {3, 2, 1} << "2"
@@ -188,9 +188,9 @@ void TestCashierSalesDialog::rowShowsCustomerDiscountAndStatus()
         QColor stripe;
     };
     const Expected expected[] = {
-        {"Cliente 3", "Cancelada", "R$ 20,00", false, CashierEntryUi::debit},
+        {"Cliente 3", "Cancelada", "R$ 20,00", false, CashierEntryFields::debit},
         {"<b>Zé</b>", "<b>RASCUNHO</b>", "R$ 10,00", false, QColor(0x6B, 0x72, 0x80)},
-        {"Venda Balcão", "Realizada", "R$ 45,00", true, CashierEntryUi::credit},
+        {"Venda Balcão", "Realizada", "R$ 45,00", true, CashierEntryFields::credit},
     };
     for (int i = 0; i < shown.size(); ++i) {
         const Expected& e = expected[i];
@@ -295,7 +295,7 @@ void TestCashierSalesDialog::oneCancellationPerSaleAtATime()
     QCOMPARE(m_fixture->backend.requestsTo("DELETE", QStringLiteral("/sales/2")).size(), 1);
 }
 
-void TestCashierSalesDialog::cancelledSaleTurnsRowAndCardClosesByHandle()
+void TestCashierSalesDialog::canceledSaleTurnsRowAndCardClosesByHandle()
 {
     FakeBackend::Reply held(200, R"({"result": true})");
     held.hang = true;

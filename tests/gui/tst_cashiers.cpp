@@ -96,10 +96,10 @@ private Q_SLOTS:
     void rowCells_data();
     void rowCells();
     void confirmingTheReopenStartsOverAtTheCounter();
-    void cancellingTheReopenChangesNothing();
+    void cancelingTheReopenChangesNothing();
     void failedReopenKeepsTheQuestionOpen();
     void failedLoadReachesTheErrorDialog();
-    void magnifierOpensTheRegisterDetails();
+    void magnifierOpensTheCashierDetails();
     void detailsShow_data();
     void detailsShow();
     void detailsOfAnEmptyListShowTheHeaderAlone();
@@ -266,7 +266,7 @@ void TestCashiers::confirmingTheReopenStartsOverAtTheCounter()
     QTRY_VERIFY(layersWith(QStringLiteral("reopenCashierDialog")).isEmpty());
 }
 
-void TestCashiers::cancellingTheReopenChangesNothing()
+void TestCashiers::cancelingTheReopenChangesNothing()
 {
     QPointer<CashiersScreen> page = openPage(cashierRuns(2, true));
     QTRY_COMPARE(rowsOf(tableOf(page)), 2);
@@ -309,7 +309,7 @@ void TestCashiers::failedLoadReachesTheErrorDialog()
     QCOMPARE(rowsOf(tableOf(page)), 0);
 }
 
-void TestCashiers::magnifierOpensTheRegisterDetails()
+void TestCashiers::magnifierOpensTheCashierDetails()
 {
     m_fixture->backend.onJson("GET", QStringLiteral("/cashiers/99"), 200, cashierDetail());
     CashiersScreen* page = openPage(cashierRuns(3, true));

@@ -1,6 +1,6 @@
-#include "app/controllers/orders_controller.h"
-#include "app/views/orders/edit_tab_dialog.h"
-#include "app/views/orders/tab_item_picker.h"
+#include "app/controllers/tabs_controller.h"
+#include "app/views/tabs/edit_tab_dialog.h"
+#include "app/views/tabs/tab_item_picker.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -32,9 +32,9 @@ using GuiHelpers::layersWith;
 namespace {
 
 // Two lines: 2 x 10.00 and 1 x 5.00.
-Order editTabOrder()
+Tab editTabOrder()
 {
-    Order order;
+    Tab order;
     order.id = QStringLiteral("5");
     order.dailyNumber = QStringLiteral("3");
     order.status = QStringLiteral("OPEN");
@@ -43,14 +43,14 @@ Order editTabOrder()
     order.customerName = QStringLiteral("Ana");
     order.professionalId = 8;
     order.professionalName = QStringLiteral("Bruna");
-    OrderItem cut;
+    TabItem cut;
     cut.id = 101;
     cut.itemId = 12;
     cut.name = QStringLiteral("Corte");
     cut.quantity = 2;
     cut.price = 10.0;
     cut.itemType = QStringLiteral("Service");
-    OrderItem gel;
+    TabItem gel;
     gel.id = 102;
     gel.itemId = 13;
     gel.name = QStringLiteral("Gel");
@@ -279,8 +279,8 @@ void TestEditTabDialog::showsTheTabWithPointMoney()
 void TestEditTabDialog::totalIsTheSumOfTheLinesInCents()
 {
     // The total used to be summed in reals, 0.25 for two lines shown as 0.13 each.
-    Order order = editTabOrder();
-    for (OrderItem& line : order.items) {
+    Tab order = editTabOrder();
+    for (TabItem& line : order.items) {
         line.price = 0.125;
         line.quantity = 1;
     }

@@ -102,8 +102,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensOnNowAndEveryPickAsksAgain();
-    void badgesAndDeleteFollowTheStoredRegister_data();
-    void badgesAndDeleteFollowTheStoredRegister();
+    void badgesAndDeleteFollowTheStoredCashier_data();
+    void badgesAndDeleteFollowTheStoredCashier();
     void cells_data();
     void cells();
     void saleEntryOpensTheSale_data();
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void actionsShowTheirTipAndTheHand();
     void deleteAsksThenReloadsLater_data();
     void deleteAsksThenReloadsLater();
-    void cancellingTheDeleteSendsNothing();
+    void cancelingTheDeleteSendsNothing();
     void emptyDayShowsOneRow();
     void failedLoadKeepsWhatWasShown();
     void onlyTheNewestDayIsShown_data();
@@ -196,7 +196,7 @@ void TestEntriesScreen::opensOnNowAndEveryPickAsksAgain()
         QStringLiteral("2024-05-01 00:00:00.000"));
 }
 
-void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister_data()
+void TestEntriesScreen::badgesAndDeleteFollowTheStoredCashier_data()
 {
     QTest::addColumn<std::optional<Json>>("stored");
     QTest::addColumn<QStringList>("badges");
@@ -216,7 +216,7 @@ void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister_data()
     QTest::newRow("nothing stored") << std::optional<Json>() << closed << none;
 }
 
-void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister()
+void TestEntriesScreen::badgesAndDeleteFollowTheStoredCashier()
 {
     QFETCH(std::optional<Json>, stored);
     QFETCH(QStringList, badges);
@@ -233,7 +233,7 @@ void TestEntriesScreen::badgesAndDeleteFollowTheStoredRegister()
     QStringList shownBadges;
     QList<bool> shownDelete;
     for (int r = 0; r < 4; ++r) {
-        shownBadges << cellText(table, r, EntriesTable::RegisterColumn);
+        shownBadges << cellText(table, r, EntriesTable::CashierColumn);
         shownDelete << (cellAction(table, r, EntriesTable::ActionColumn) == EntriesModel::DeleteAction);
     }
     QCOMPARE(shownBadges, badges);
@@ -466,7 +466,7 @@ void TestEntriesScreen::deleteAsksThenReloadsLater()
     QTRY_COMPARE(cellText(tableOf(page), 0, EntriesTable::RelatedColumn), QStringLiteral("Nenhum item encontrado"));
 }
 
-void TestEntriesScreen::cancellingTheDeleteSendsNothing()
+void TestEntriesScreen::cancelingTheDeleteSendsNothing()
 {
     EntriesScreen* page = openPage(entriesReply(Json::array({entryRecord(3, 5, "D")})));
     QTRY_COMPARE(page->filteredItems().size(), size_t(1));

@@ -1,4 +1,4 @@
-#include "app/controllers/orders_controller.h"
+#include "app/controllers/tabs_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/views/home/change_password_dialog.h"
 #include "app/views/home/home_page.h"
@@ -396,7 +396,7 @@ void TestHomePage::sectionByIndex()
     QCOMPARE(home->selectedIndex(), index);
     QCOMPARE(sectionName(home), view);
     // The tabs page loads when it opens: that load ends here, not in the next case.
-    if (auto* orders = ControllerRegistry::instance().find<OrdersController>())
+    if (auto* orders = ControllerRegistry::instance().find<TabsController>())
         QTRY_VERIFY(!orders->isLoading());
     QVERIFY(snackbarText().isEmpty());
     if (!title.isEmpty()) {

@@ -366,9 +366,9 @@ void TestLogin::refusingKeychainIsToldApartFromAWrongPassword_data()
     QTest::newRow("locked keyring, no prompt")
         << int(QKeychain::AccessDenied) << QStringLiteral("Cannot unlock the collection")
         << QStringLiteral("O acesso ao chaveiro do sistema foi negado: ele pode estar bloqueado.");
-    QTest::newRow("prompt cancelled") << int(QKeychain::AccessDeniedByUser)
-                                      << QStringLiteral("The user dismissed the prompt")
-                                      << QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
+    QTest::newRow("prompt canceled") << int(QKeychain::AccessDeniedByUser)
+                                     << QStringLiteral("The user dismissed the prompt")
+                                     << QStringLiteral("O desbloqueio do chaveiro do sistema foi cancelado.");
 }
 
 void TestLogin::refusingKeychainIsToldApartFromAWrongPassword()

@@ -1,5 +1,5 @@
-#include "app/controllers/orders_controller.h"
-#include "app/views/orders/new_tab_dialog.h"
+#include "app/controllers/tabs_controller.h"
+#include "app/views/tabs/new_tab_dialog.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "app/widgets/pickers/item_picker.h"
 #include "app/widgets/pickers/professional_picker.h"
@@ -271,7 +271,7 @@ void TestNewTabDialog::createSendsWhatWasEntered()
     QVERIFY(sameJson(*creations().front().json, Json::parse(body.toStdString())));
     QTRY_VERIFY(!dialog);
     // The list's reset load ends here, not in the next case.
-    QTRY_VERIFY(!OrdersController::instance().isLoading());
+    QTRY_VERIFY(!TabsController::instance().isLoading());
 }
 
 void TestNewTabDialog::minusStaysGreyAtOne()
@@ -347,14 +347,14 @@ void TestNewTabDialog::creatingResetsTheListToTodaysOpenTabs()
     QFETCH(QString, professionalAfter);
     QFETCH(QString, searchAfter);
 
-    OrdersController& orders = OrdersController::instance();
+    TabsController& orders = TabsController::instance();
     TabsFilter shown;
     shown.status = status;
     shown.startDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
     shown.professionalId = 8;
     await(orders.fetchTabs(shown));
     orders.setFilter(QStringLiteral("ana"));
-    QSignalSpy resets(&orders, &OrdersController::controlsReset);
+    QSignalSpy resets(&orders, &TabsController::controlsReset);
     m_fx->backend.clearRequests();
 
     QPointer<NewTabDialog> dialog = open();

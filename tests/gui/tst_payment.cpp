@@ -67,7 +67,7 @@ Json listedSale(qint64 id)
                 {{{"id", 1}, {"payment_method_id", 2}, {"payment_method_name", "Pix"}, {"amount", "150.00"}}})}};
 }
 
-Json registerCheck(Json sales)
+Json cashierCheck(Json sales)
 {
     return Json {{"cashier", 77}, {"entries", Json::array()}, {"sales", std::move(sales)}};
 }
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void lostReplyIsLookedUpBeforeARetry();
     void lostSaleIsFoundByWhatItHolds_data();
     void lostSaleIsFoundByWhatItHolds();
-    void unreadableRegisterHoldsTheRetry();
+    void unreadableCashierHoldsTheRetry();
     void screenshot();
 
 private:
@@ -710,7 +710,7 @@ void TestPayment::lostReplyIsLookedUpBeforeARetry()
     FakeBackend& backend = m_fx->backend;
     LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
     backend.onJson(
-        "GET", QStringLiteral("/cashiers/check"), 200, registerCheck(Json::array({listedSale(440), listedSale(456)})));
+        "GET", QStringLiteral("/cashiers/check"), 200, cashierCheck(Json::array({listedSale(440), listedSale(456)})));
     backend.onJson("GET", QStringLiteral("/sales/456"), 200,
         Json {{"sale", {{"id", 456}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
     if (failure == QLatin1String("refused")) {
@@ -774,7 +774,7 @@ void TestPayment::lostSaleIsFoundByWhatItHolds_data()
     QTest::newRow("among other sales") << Json::array({with(451, "total", 90.0), listedSale(456)}) << qint64(456);
     QTest::newRow("items listed in another order") << Json::array({reordered}) << qint64(456);
     QTest::newRow("an identical sale from before the last one posted") << Json::array({listedSale(440)}) << qint64(0);
-    QTest::newRow("cancelled") << Json::array({with(456, "status", "CANCELED")}) << qint64(0);
+    QTest::newRow("canceled") << Json::array({with(456, "status", "CANCELED")}) << qint64(0);
     QTest::newRow("another customer") << Json::array({with(456, "customer_id", 9)}) << qint64(0);
     QTest::newRow("another register") << Json::array({with(456, "cashier_id", 78)}) << qint64(0);
     QTest::newRow("another quantity") << Json::array({otherQuantity}) << qint64(0);
@@ -789,7 +789,7 @@ void TestPayment::lostSaleIsFoundByWhatItHolds()
     FakeBackend& backend = m_fx->backend;
     LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
     backend.on("POST", QStringLiteral("/sales"), droppedReply());
-    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(listed));
+    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, cashierCheck(listed));
     backend.onJson("GET", QStringLiteral("/sales/%1").arg(found), 200,
         Json {{"sale", {{"id", found}, {"status", "DONE"}, {"sale_items", Json::array()}}}});
     PaymentDialog* modal = openModal();
@@ -823,7 +823,7 @@ void TestPayment::lostSaleIsFoundByWhatItHolds()
     QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 2);
 }
 
-void TestPayment::unreadableRegisterHoldsTheRetry()
+void TestPayment::unreadableCashierHoldsTheRetry()
 {
     FakeBackend& backend = m_fx->backend;
     backend.on("POST", QStringLiteral("/sales"), droppedReply());
@@ -850,7 +850,7 @@ void TestPayment::unreadableRegisterHoldsTheRetry()
         QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("payment_unconfirmed.png"))));
     }
 
-    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, registerCheck(Json::array({listedSale(456)})));
+    backend.onJson("GET", QStringLiteral("/cashiers/check"), 200, cashierCheck(Json::array({listedSale(456)})));
     child<QPushButton>(card, "unconfirmedSaleRetryButton")->click();
     QTRY_VERIFY(!layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
     QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));

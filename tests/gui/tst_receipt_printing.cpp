@@ -115,7 +115,7 @@ void TestReceiptPrinting::printCfe_data()
     const QStringList two {QStringLiteral("HP LaserJet"), QStringLiteral("caixa_01")};
     const QString failed = QStringLiteral("Não foi possível imprimir o Cupom Fiscal.");
     const QString printError = QStringLiteral("Erro na impressão");
-    const QString cancelled = QStringLiteral("Exception: Impressão cancelada pelo usuário");
+    const QString canceled = QStringLiteral("Exception: Impressão cancelada pelo usuário");
     const QString success = QStringLiteral("|Cupom Fiscal impresso com sucesso");
 
     QTest::newRow("Caixa-01 finds caixa_01")
@@ -129,8 +129,8 @@ void TestReceiptPrinting::printCfe_data()
         << QStringList {QStringLiteral("HP LaserJet")} << QStringLiteral("HP LaserJet") << QString() << QString()
         << QString() << success;
     QTest::newRow("cancel") << two << QString() << Document::Nfce << Fault::None << QStringList {QString()} << QString()
-                            << printError << failed << cancelled << QString();
-    // Used to read as cancelled by the operator, over a snackbar the card hid.
+                            << printError << failed << canceled << QString();
+    // Used to read as canceled by the operator, over a snackbar the card hid.
     const QString noPrinter = QStringLiteral("Exception: Nenhuma impressora encontrada no sistema");
     QTest::newRow("no printers") << QStringList {} << QStringLiteral("Caixa-01") << Document::Nfce << Fault::None
                                  << QStringList {} << QString() << printError << failed << noPrinter << QString();

@@ -57,7 +57,7 @@ Json bareListedSale(qint64 id)
     return sale;
 }
 
-QByteArray registerCheck(Json sales)
+QByteArray cashierCheck(Json sales)
 {
     return json::dump(Json {{"cashier", 42}, {"entries", Json::array()}, {"sales", std::move(sales)}});
 }
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void unwritableRecordPostsNothing();
     void crashMidPostIsToldAtTheNextStart_data();
     void crashMidPostIsToldAtTheNextStart();
-    void unreadableRegisterAtStartMayBePutOff();
+    void unreadableCashierAtStartMayBePutOff();
 
 private:
     // The home page at the counter with one row, its catalogue in and its register check as scripted.
@@ -311,7 +311,7 @@ void TestSalePosting::errorRepliesAreLookedUp()
     QTRY_VERIFY(!view->state()->cashierCheck().empty());
     backend.on("POST", QStringLiteral("/sales"), FakeBackend::Reply(status, R"({"messages": ["Erro interno"]})"));
     backend.on("GET", QStringLiteral("/cashiers/check"),
-        FakeBackend::Reply(200, registerCheck(Json::array({listedSale(456)}))));
+        FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(456)}))));
     child<QPushButton>(view, "paymentButton")->click();
     QTRY_VERIFY(shownDialog());
     QPointer<PaymentDialog> modal {shownDialog()};
@@ -335,7 +335,7 @@ void TestSalePosting::uncomparableCheckHoldsTheRetryBehindAConfirmation()
     QTRY_VERIFY(!view->state()->cashierCheck().empty());
     backend.onText("POST", QStringLiteral("/sales"), 504, "<html>Gateway Timeout</html>", "text/html");
     backend.on("GET", QStringLiteral("/cashiers/check"),
-        FakeBackend::Reply(200, registerCheck(Json::array({bareListedSale(456)}))));
+        FakeBackend::Reply(200, cashierCheck(Json::array({bareListedSale(456)}))));
     child<QPushButton>(view, "paymentButton")->click();
     QTRY_VERIFY(shownDialog());
     QPointer<PaymentDialog> modal {shownDialog()};
@@ -375,7 +375,7 @@ void TestSalePosting::recordIsKeptWhileTheSaleIsOnItsWay()
 {
     FakeBackend& backend = m_fixture->backend;
     LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
-    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, registerCheck(Json::array({listedSale(452)}))));
+    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(452)}))));
     QVERIFY(view);
     QTRY_VERIFY(!view->state()->cashierCheck().empty());
     FakeBackend::Reply held(200, R"({"id": 456})");
@@ -438,7 +438,7 @@ void TestSalePosting::crashMidPostIsToldAtTheNextStart()
     // The program ended while its sale was on its way: the next start used to show an empty counter and nothing else.
     LocalStore::instance().set(pendingKey, pendingRecord(450));
     LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
-    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, registerCheck(listed)));
+    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, cashierCheck(listed)));
     QVERIFY(view);
     QTRY_COMPARE(layersWith(QStringLiteral("pendingSaleDialog")).size(), 1);
     OverlayLayer* card = layersWith(QStringLiteral("pendingSaleDialog")).last();
@@ -477,7 +477,7 @@ void TestSalePosting::crashMidPostIsToldAtTheNextStart()
     QCOMPARE(posts(), 1);
 }
 
-void TestSalePosting::unreadableRegisterAtStartMayBePutOff()
+void TestSalePosting::unreadableCashierAtStartMayBePutOff()
 {
     // The register cannot be read at the start: the operator may put the lookup off, and it comes back before the
     // next sale is posted.
@@ -495,7 +495,7 @@ void TestSalePosting::unreadableRegisterAtStartMayBePutOff()
     QVERIFY(LocalStore::instance().contains(pendingKey));
 
     backend.on("GET", QStringLiteral("/cashiers/check"),
-        FakeBackend::Reply(200, registerCheck(Json::array({listedSale(456)}))));
+        FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(456)}))));
     backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 470}});
     // Close any error card the counter's own check left.
     while (!layersWith(QStringLiteral("errorCard")).isEmpty()) {

@@ -1,6 +1,6 @@
-#include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
+#include "app/controllers/tabs_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
 #include "app/services/global_error_dialog.h"
@@ -97,8 +97,8 @@ private Q_SLOTS:
     void paidSaleIsNotPaidTwice();
     void postingHoldsTheDialogAndTheCounter_data();
     void postingHoldsTheDialogAndTheCounter();
-    void paymentWaitsForThePendingRegisterCheck_data();
-    void paymentWaitsForThePendingRegisterCheck();
+    void paymentWaitsForThePendingCashierCheck_data();
+    void paymentWaitsForThePendingCashierCheck();
     void screenshots();
 
 private:
@@ -347,8 +347,8 @@ void TestSalesCounterScreen::openTabsPill()
         {{"id", 4}, {"status", "DONE"}, {"updated_at", isoUtc(QDateTime(today, QTime(12, 0))).toStdString()}},
     });
     m_fixture->backend.on("GET", QStringLiteral("/tabs"), FakeBackend::Reply(200, json::dump(tabs)));
-    await(OrdersController::instance().fetchTabs());
-    QCOMPARE(OrdersController::instance().orders().size(), size_t(4));
+    await(TabsController::instance().fetchTabs());
+    QCOMPARE(TabsController::instance().orders().size(), size_t(4));
     if (count >= 0)
         QTRY_COMPARE(text("openTabsPill"), QString::number(count));
 }
@@ -1046,18 +1046,18 @@ void TestSalesCounterScreen::postingHoldsTheDialogAndTheCounter()
     QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
 }
 
-void TestSalesCounterScreen::paymentWaitsForThePendingRegisterCheck_data()
+void TestSalesCounterScreen::paymentWaitsForThePendingCashierCheck_data()
 {
     QTest::addColumn<QByteArray>("check");
-    QTest::addColumn<int>("openRegisterDialogs");
+    QTest::addColumn<int>("openCashierDialogs");
     QTest::newRow("no register open") << QByteArray(R"({"cashier": -1, "entries": [], "sales": []})") << 1;
     QTest::newRow("register 42 open") << openCheck << 0;
 }
 
-void TestSalesCounterScreen::paymentWaitsForThePendingRegisterCheck()
+void TestSalesCounterScreen::paymentWaitsForThePendingCashierCheck()
 {
     QFETCH(QByteArray, check);
-    QFETCH(int, openRegisterDialogs);
+    QFETCH(int, openCashierDialogs);
     // "Realizar Pagamento" used to send a check of its own; two replies of -1 opened two "Abrir Caixa" dialogs.
     FakeBackend& backend = m_fixture->backend;
     backend.onJson("GET", QStringLiteral("/payment_methods"), 200,
@@ -1082,7 +1082,7 @@ void TestSalesCounterScreen::paymentWaitsForThePendingRegisterCheck()
     QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
     backend.releaseHeld();
     QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
-    QCOMPARE(layersWith(QStringLiteral("openCashModal")).size(), openRegisterDialogs);
+    QCOMPARE(layersWith(QStringLiteral("openCashModal")).size(), openCashierDialogs);
     QCOMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 1);
 }
 

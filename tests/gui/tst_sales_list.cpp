@@ -427,7 +427,7 @@ void TestSalesList::cancelOffered_data()
     QTest::newRow("sale without register, store null") << "null" << -2 << true << "DONE" << true;
     QTest::newRow("sale without register, register open") << "5" << -2 << true << "DONE" << false;
     QTest::newRow("right missing") << "5" << 5 << false << "DONE" << false;
-    QTest::newRow("already cancelled") << "5" << 5 << true << "CANCELED" << false;
+    QTest::newRow("already canceled") << "5" << 5 << true << "CANCELED" << false;
 }
 
 void TestSalesList::cancelOffered()

@@ -183,8 +183,8 @@ void TestSalesRecords::cancelSale_data()
     QTest::newRow("products at T-900 s are not") << true << 900 << QString() << 200 << false << "null" << true;
     QTest::newRow("services only are never marked") << false << 10 << QString() << 200 << false << "null" << true;
     QTest::newRow("no emission time") << true << -1 << QString() << 200 << false << "null" << true;
-    QTest::newRow("already cancelled keeps its time") << true << 10 << QStringLiteral("2025-03-05T13:59:00Z") << 200
-                                                      << false << QStringLiteral("2025-03-05 13:59:00.000Z") << true;
+    QTest::newRow("already canceled keeps its time") << true << 10 << QStringLiteral("2025-03-05T13:59:00Z") << 200
+                                                     << false << QStringLiteral("2025-03-05 13:59:00.000Z") << true;
     QTest::newRow("refused is false") << true << 899 << QString() << 500 << true << now << false;
 }
 
@@ -333,7 +333,7 @@ void TestSalesRecords::salesInfoFooter_data()
         << QByteArray("nfce") << false << false << QStringList {"sendEmailButton", "shareButton"};
     QTest::newRow("products and services, no documents")
         << QByteArray("products") << true << true << QStringList {"emitNfceButton", "emitNfseButton"};
-    QTest::newRow("cancelled with both") << QByteArray("cancelled") << true << true << QStringList {};
+    QTest::newRow("canceled with both") << QByteArray("canceled") << true << true << QStringList {};
     QTest::newRow("services, customer without tax id") << QByteArray("noTaxId") << true << true << QStringList {};
     QTest::newRow("services with tax id") << QByteArray("services") << true << true << QStringList {"emitNfseButton"};
     QTest::newRow("both documents") << QByteArray("both") << true << true
@@ -354,11 +354,11 @@ void TestSalesRecords::salesInfoFooter()
     json["customer_federal_tax_id"] = "12345678909";
     const Json nfce {{"access_key", "3525"}, {"invoice_number", 12}, {"invoice_serie", 1}};
     const Json nfse {{"nfse_number", "77"}, {"nfse_serie", "A"}, {"nfse_url", "https://nfse.example/77"}};
-    if (kind == "nfce" || kind == "both" || kind == "cancelled")
+    if (kind == "nfce" || kind == "both" || kind == "canceled")
         json.update(nfce);
-    if (kind == "both" || kind == "cancelled")
+    if (kind == "both" || kind == "canceled")
         json.update(nfse);
-    if (kind == "cancelled")
+    if (kind == "canceled")
         json["status"] = "CANCELED";
     if (kind == "noTaxId" || kind == "services") {
         json["sale_items"] = Json::array({serviceItem()});
@@ -367,8 +367,8 @@ void TestSalesRecords::salesInfoFooter()
     }
     SaleDetailsDialog info({Sale::fromJson(json)});
     QCOMPARE(footerButtons(&info), buttons);
-    // The cards' own share buttons show whenever both documents do, a cancelled sale too.
-    const bool both = kind == "both" || kind == "cancelled";
+    // The cards' own share buttons show whenever both documents do, a canceled sale too.
+    const bool both = kind == "both" || kind == "canceled";
     QCOMPARE(info.findChild<QPushButton*>(QStringLiteral("nfceShareButton")) != nullptr, both);
     QCOMPARE(info.findChild<QPushButton*>(QStringLiteral("nfseShareButton")) != nullptr, both);
     QVERIFY(GuiHelpers::labelsArePlain(&info));
@@ -412,11 +412,11 @@ void TestSalesRecords::salesInfoLabels_data()
                                  << "infoCustomer"
                                  << "Cliente"
                                  << "Venda Balcão";
-    QTest::newRow("cancelled at reads in UTC") << "canceled_at"
-                                               << "2025-03-05T17:45:10Z"
-                                               << "infoCanceledAt"
-                                               << "Cancelada em"
-                                               << "05/03/2025 17:45";
+    QTest::newRow("canceled at reads in UTC") << "canceled_at"
+                                              << "2025-03-05T17:45:10Z"
+                                              << "infoCanceledAt"
+                                              << "Cancelada em"
+                                              << "05/03/2025 17:45";
     QTest::newRow("created at reads in local time") << "status"
                                                     << "DONE"
                                                     << "infoCreatedAt"

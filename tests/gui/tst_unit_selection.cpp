@@ -1,5 +1,5 @@
 #include "app/controllers/application_controller.h"
-#include "app/helpers/mask_utils.h"
+#include "app/helpers/text_masks.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "platform/app_settings.h"
@@ -118,7 +118,7 @@ void TestUnitSelection::federalTaxIdShown()
 {
     QFETCH(std::optional<QString>, stored);
     QFETCH(QString, shown);
-    QCOMPARE(MaskUtils::formatFederalTaxId(stored.value_or(QString())), shown);
+    QCOMPARE(TextMasks::formatFederalTaxId(stored.value_or(QString())), shown);
 }
 
 void TestUnitSelection::countLine_data()

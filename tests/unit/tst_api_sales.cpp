@@ -118,7 +118,7 @@ void TestApiSales::salesListQuery()
     QFETCH(QString, target);
     m_fx->backend.onJson("GET", QStringLiteral("/sales"), 200, {{"sales", Json::array()}, {"sales_length", 0}});
     const auto page
-        = await(ApiService::getSalesWithLength(date, professional ? std::optional<qint64>(professional) : std::nullopt,
+        = await(ApiService::getPageOfSales(date, professional ? std::optional<qint64>(professional) : std::nullopt,
             operatorId ? std::optional<qint64>(operatorId) : std::nullopt, 1, 20));
     QCOMPARE(page.sales.size(), size_t(0));
     const auto sent = m_fx->backend.requests().first();
@@ -153,7 +153,7 @@ void TestApiSales::salesLength()
     if (!lengthJson.isEmpty())
         body.insert(body.size() - 1, ",\"sales_length\":" + lengthJson);
     m_fx->backend.on("GET", QStringLiteral("/sales"), FakeBackend::Reply(200, body));
-    const auto page = await(ApiService::getSalesWithLength(localAt(2024, 5, 1), std::nullopt, std::nullopt, 1, 2));
+    const auto page = await(ApiService::getPageOfSales(localAt(2024, 5, 1), std::nullopt, std::nullopt, 1, 2));
     QCOMPARE(page.sales.size(), size_t(2));
     QCOMPARE(*page.sales[0].id, qint64(1));
     QCOMPARE(page.sales[0].total, 10.5);
@@ -284,7 +284,7 @@ void TestApiSales::refusedPostKeepsStoredId()
 
 void TestApiSales::cancelSaleSendsItsBodyOnDelete_data()
 {
-    QTest::addColumn<bool>("cancelledBefore"); // the sale already holds a cancellation time and XML
+    QTest::addColumn<bool>("canceledBefore"); // the sale already holds a cancellation time and XML
     QTest::addColumn<QByteArray>("read"); // else the sale as read from the back-end, when not empty
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expectedBody");
@@ -295,7 +295,7 @@ void TestApiSales::cancelSaleSendsItsBodyOnDelete_data()
     QTest::newRow("a read UTC time goes back as read")
         << false << QByteArray(R"({"id":55,"canceled_at":"2024-05-01T13:00:00.000Z","cancel_xml":"<x/>"})") << 200
         << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"2024-05-01 13:00:00.000Z","cancel_xml":"<x/>"})");
-    QTest::newRow("never cancelled: text null and null xml")
+    QTest::newRow("never canceled: text null and null xml")
         << false << QByteArray() << 200
         << QByteArray(R"({"reason":"Cliente desistiu","canceled_at":"null","cancel_xml":null})");
     QTest::newRow("refusal raises false")
@@ -305,13 +305,13 @@ void TestApiSales::cancelSaleSendsItsBodyOnDelete_data()
 
 void TestApiSales::cancelSaleSendsItsBodyOnDelete()
 {
-    QFETCH(bool, cancelledBefore);
+    QFETCH(bool, canceledBefore);
     QFETCH(QByteArray, read);
     QFETCH(int, status);
     QFETCH(QByteArray, expectedBody);
     Sale sale = read.isEmpty() ? Sale() : Sale::fromJson(json::parse(read));
     sale.id = 55;
-    if (cancelledBefore) {
+    if (canceledBefore) {
         sale.canceledAt = localAt(2024, 5, 1, 10, 20, 30, 456);
         sale.cancelXml = QString();
     }

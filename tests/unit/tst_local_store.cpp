@@ -198,7 +198,7 @@ void TestLocalStore::writeCutShortByAFullDiskKeepsTheStore()
     QCOMPARE(spy.count(), 0);
     QVERIFY(!store.contains(QStringLiteral("units")));
     QCOMPARE(fileBytes(), complete);
-    // The cancelled write leaves no temporary file behind.
+    // The canceled write leaves no temporary file behind.
     QCOMPARE(QDir(QFileInfo(storePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
         QStringList {QStringLiteral("store.json")});
     QVERIFY(store.open(storePath()));

@@ -1,9 +1,9 @@
 #include "app/models/appointment.h"
 #include "app/models/date_read.h"
 #include "app/models/item_per_professional.h"
-#include "app/models/order.h"
 #include "app/models/sale_per_professional.h"
 #include "app/models/schedule_block.h"
+#include "app/models/tab.h"
 #include "support/time_zone.h"
 
 #include <QtTest>
@@ -176,7 +176,7 @@ void TestModelsAgenda::writtenTimes()
 
 void TestModelsAgenda::tabIsOpenOnlyWhenUpperCaseOpen()
 {
-    Order tab;
+    Tab tab;
     tab.status = QStringLiteral("OPEN");
     QVERIFY(tab.isOpen());
     tab.status = QStringLiteral("open");
@@ -214,7 +214,7 @@ void TestModelsAgenda::tabFilter()
 {
     QFETCH(QString, search);
     QFETCH(bool, matches);
-    Order tab;
+    Tab tab;
     tab.id = QStringLiteral("55");
     tab.dailyNumber = QStringLiteral("07");
     tab.note = QStringLiteral("Café sem gelo");
@@ -225,10 +225,10 @@ void TestModelsAgenda::tabFilter()
     QCOMPARE(tab.matchesFilter(search), matches);
     // The fold a keystroke reads, made once for the record, gives the same answers.
     tab.foldSearchText();
-    QCOMPARE(tab.searchText.contains(OrderSearchNeedle(search)), matches);
+    QCOMPARE(tab.searchText.contains(TabSearchNeedle(search)), matches);
 
     // A tab without names or sale still filters, on what it has.
-    Order bare;
+    Tab bare;
     bare.dailyNumber = QStringLiteral("12");
     QCOMPARE(bare.matchesFilter(QStringLiteral("12")), true);
     QCOMPARE(bare.matchesFilter(QStringLiteral("ab")), false);
@@ -255,7 +255,7 @@ void TestModelsAgenda::tabListSearch()
 {
     QFETCH(QString, search);
     QFETCH(QList<int>, expected);
-    std::vector<Order> tabs(4);
+    std::vector<Tab> tabs(4);
     tabs[0].dailyNumber = QStringLiteral("07");
     tabs[0].note = QStringLiteral("Café");
     tabs[0].status = QStringLiteral("OPEN");
@@ -267,11 +267,11 @@ void TestModelsAgenda::tabListSearch()
     tabs[2].saleId = 55;
     tabs[3].dailyNumber = QStringLiteral("13");
     tabs[3].customerName = QStringLiteral("Ana P");
-    for (Order& tab : tabs)
+    for (Tab& tab : tabs)
         tab.foldSearchText();
-    OrderSearchIndex index;
+    TabSearchIndex index;
     index.rebuild(tabs);
-    const std::vector<size_t> found = index.matching(tabs, OrderSearchNeedle(search));
+    const std::vector<size_t> found = index.matching(tabs, TabSearchNeedle(search));
     QCOMPARE(QList<int>(found.begin(), found.end()), expected);
     for (size_t i = 0; i < tabs.size(); ++i)
         QCOMPARE(tabs[i].matchesFilter(search), expected.contains(int(i)));

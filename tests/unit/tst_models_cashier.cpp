@@ -34,9 +34,9 @@ private Q_SLOTS:
     void patternDatesIgnoreTheZone();
     void recordKinds_data();
     void recordKinds();
-    void checkWithNoOpenRegister();
+    void checkWithNoOpenCashier();
     void positionReadsRealsOnly();
-    void registerDetailWithoutCashierHoldsOneEmptyObject();
+    void cashierDetailWithoutItsCashierHoldsOneEmptyObject();
     void dailyEntryDates();
     void entryAmountThatDoesNotReadIsAbsent();
     void registerEntryFlagsComeOnlyFromTexts_data();
@@ -129,12 +129,12 @@ void TestModelsCashier::recordKinds_data()
         << entry << "{\"deleted_at\": \"2024-05-10T08:00:00Z\", \"due_date\": \"2024-05-10\", " + entryTimes + "}"
         << false;
 
-    const Reader registerEntry = [](const Json& j) { (void)CashierEntry::fromJson(j); };
-    QTest::newRow("register entry without created_at") << registerEntry << R"({"id": 1})" << false;
+    const Reader cashierEntry = [](const Json& j) { (void)CashierEntry::fromJson(j); };
+    QTest::newRow("register entry without created_at") << cashierEntry << R"({"id": 1})" << false;
     QTest::newRow("register entry sale id as text")
-        << registerEntry << R"({"sale_id": "1", "created_at": "2024-05-10T08:00:00.000Z"})" << false;
+        << cashierEntry << R"({"sale_id": "1", "created_at": "2024-05-10T08:00:00.000Z"})" << false;
     QTest::newRow("register entry amount as number")
-        << registerEntry << R"({"amount": 1.5, "created_at": "2024-05-10T08:00:00.000Z"})" << false;
+        << cashierEntry << R"({"amount": 1.5, "created_at": "2024-05-10T08:00:00.000Z"})" << false;
 }
 
 void TestModelsCashier::recordKinds()
@@ -145,7 +145,7 @@ void TestModelsCashier::recordKinds()
     QCOMPARE(reads(body, reader), ok);
 }
 
-void TestModelsCashier::checkWithNoOpenRegister()
+void TestModelsCashier::checkWithNoOpenCashier()
 {
     const CashierCheck check = CashierCheck::fromJson(
         Json::parse(R"({"cashier": -1, "created_at": null, "result": "closed", "entries": [], "sales": []})"));
@@ -177,7 +177,7 @@ void TestModelsCashier::positionReadsRealsOnly()
         JsonTypeError, CashierPosition::fromJson(Json::parse(R"({"outgoing": 0, "payments": []})")));
 }
 
-void TestModelsCashier::registerDetailWithoutCashierHoldsOneEmptyObject()
+void TestModelsCashier::cashierDetailWithoutItsCashierHoldsOneEmptyObject()
 {
     const CashierDetails bare = CashierDetails::fromJson(Json::parse(R"({"payment_methods": []})"));
     QCOMPARE(bare.cashier.size(), std::size_t(1));
@@ -209,9 +209,9 @@ void TestModelsCashier::entryAmountThatDoesNotReadIsAbsent()
         = FinancialEntry::fromJson(Json::parse(R"({"amount": "abc", "created_at": "2024-05-10T13:45:10.250Z",
                        "updated_at": "2024-05-10T13:45:10.250Z", "due_date": "2024-05-10"})"));
     QVERIFY(!entry.amount);
-    const CashierEntry registerEntry
+    const CashierEntry cashierEntry
         = CashierEntry::fromJson(Json::parse(R"({"amount": "", "created_at": "2024-05-10T13:45:10.250Z"})"));
-    QVERIFY(!registerEntry.amount);
+    QVERIFY(!cashierEntry.amount);
 }
 
 void TestModelsCashier::registerEntryFlagsComeOnlyFromTexts_data()

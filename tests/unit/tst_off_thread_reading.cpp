@@ -1,4 +1,4 @@
-#include "app/controllers/orders_controller.h"
+#include "app/controllers/tabs_controller.h"
 #include "platform/async.h"
 #include "platform/off_thread.h"
 #include "services/api_service.h"
@@ -36,8 +36,7 @@ const QHash<QString, ListCall>& listCalls()
         {QStringLiteral("cards"), [] { return listJson(await(ApiService::getCredit())); }},
         {QStringLiteral("sales"),
             [day] {
-                const SalesWithLength page
-                    = await(ApiService::getSalesWithLength(day, std::nullopt, std::nullopt, 1, 10));
+                const PageOfSales page = await(ApiService::getPageOfSales(day, std::nullopt, std::nullopt, 1, 10));
                 return Json {{"sales", listJson(page.sales)}, {"length", page.salesLength}};
             }},
         {QStringLiteral("tabs"), [] { return await(ApiService::getTabs()); }},
@@ -330,9 +329,9 @@ void TestOffThreadReading::closedOrOutrunWhileTheWorkerReads()
     m_fx->backend.on("GET", QStringLiteral("/tabs"), FakeBackend::Reply(200, manyTabs(2000)));
     // Only the large list goes to the worker when it is parsed there; the tabs' mapping goes there by their count.
     ApiCore::offThreadFrom = parsedOnWorker ? 4096 : std::numeric_limits<qsizetype>::max();
-    auto controller = std::make_unique<OrdersController>();
+    auto controller = std::make_unique<TabsController>();
     int changes = 0;
-    connect(controller.get(), &OrdersController::ordersChanged, this, [&] { ++changes; });
+    connect(controller.get(), &TabsController::tabsChanged, this, [&] { ++changes; });
     m_fx->markHandled();
     {
         PoolGate gate;

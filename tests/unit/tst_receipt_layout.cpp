@@ -1,5 +1,5 @@
-#include "app/helpers/mask_utils.h"
 #include "app/helpers/receipt_layout.h"
+#include "app/helpers/text_masks.h"
 #include "app/services/receipt_printer.h"
 #include "platform/printing/escpos_builder.h"
 #include "platform/printing/print_failure.h"
@@ -342,11 +342,11 @@ void TestReceiptLayout::masks()
     QFETCH(QString, value);
     QFETCH(QString, mask);
     QFETCH(QString, formatted);
-    QCOMPARE(MaskUtils::formatMask(value, mask), formatted);
+    QCOMPARE(TextMasks::formatMask(value, mask), formatted);
     if (mask == QLatin1String("#####-###"))
-        QCOMPARE(MaskUtils::formatCep(value), formatted);
+        QCOMPARE(TextMasks::formatCep(value), formatted);
     else
-        QCOMPARE(MaskUtils::formatCnpj(value), formatted);
+        QCOMPARE(TextMasks::formatCnpj(value), formatted);
 }
 
 QTEST_GUILESS_MAIN(TestReceiptLayout)

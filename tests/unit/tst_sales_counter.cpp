@@ -57,7 +57,7 @@ private Q_SLOTS:
     void peekReadsTheStoredId();
     void callsWithoutACounterDoNothing();
     void callsReachTheLiveCounterOnly();
-    void importWaitsForACounterWithAnOpenRegister();
+    void importWaitsForACounterWithAnOpenCashier();
 
 private:
     QTemporaryDir m_dir;
@@ -172,18 +172,18 @@ void TestSalesCounter::callsReachTheLiveCounterOnly()
     QVERIFY(!SalesCounter::liveCounter());
 }
 
-void TestSalesCounter::importWaitsForACounterWithAnOpenRegister()
+void TestSalesCounter::importWaitsForACounterWithAnOpenCashier()
 {
     SalesCounter::queueImport(importWithTab(5));
 
     // A counter without an open register leaves the import queued; a sale posted there closes no tab.
-    auto withoutRegister = std::make_unique<FakeCounter>();
-    SalesCounter::attach(withoutRegister.get());
+    auto withoutCashier = std::make_unique<FakeCounter>();
+    SalesCounter::attach(withoutCashier.get());
     QVERIFY(SalesCounter::hasPendingImport());
     QVERIFY(!SalesCounter::saleHoldsImport());
     QVERIFY(!SalesCounter::sourceTabToClose());
     QCOMPARE(SalesCounter::peekSourceTabId(), std::optional<qint64>(5));
-    withoutRegister.reset();
+    withoutCashier.reset();
 
     // The next counter, with its register open, takes it; only its sale closes the tab.
     auto counter = std::make_unique<FakeCounter>();

@@ -73,8 +73,8 @@ private Q_SLOTS:
     void totalsAreRoundedToTheCent();
     void unreadablePricesCountAsZero_data();
     void unreadablePricesCountAsZero();
-    void cashierCheckStoresTheRegister_data();
-    void cashierCheckStoresTheRegister();
+    void cashierCheckStoresTheOpenCashier_data();
+    void cashierCheckStoresTheOpenCashier();
     void catalogueFailureShowsItsCard();
     void addingMergesOnItemAndType_data();
     void addingMergesOnItemAndType();
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void import();
     void importLeavesOutImpossibleQuantities_data();
     void importLeavesOutImpossibleQuantities();
-    void importWaitsForAnOpenRegister();
+    void importWaitsForAnOpenCashier();
     void emptiedSaleTakesNoLateImportRows();
     void restartForgetsAStoredTabWithoutItsRows();
 
@@ -273,7 +273,7 @@ void TestSalesCounterState::unreadablePricesCountAsZero()
     QCOMPARE(state->totalPriceCents(), 4 * cents);
 }
 
-void TestSalesCounterState::cashierCheckStoresTheRegister_data()
+void TestSalesCounterState::cashierCheckStoresTheOpenCashier_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -290,7 +290,7 @@ void TestSalesCounterState::cashierCheckStoresTheRegister_data()
     QTest::newRow("failure") << 500 << QByteArray(R"({"messages": "x"})") << QVariant() << 0 << true;
 }
 
-void TestSalesCounterState::cashierCheckStoresTheRegister()
+void TestSalesCounterState::cashierCheckStoresTheOpenCashier()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -746,7 +746,7 @@ void TestSalesCounterState::importLeavesOutImpossibleQuantities()
     QVERIFY(!SalesCounter::hasPendingImport());
 }
 
-void TestSalesCounterState::importWaitsForAnOpenRegister()
+void TestSalesCounterState::importWaitsForAnOpenCashier()
 {
     SalesCounter::queueImport(importOf(Json::array({importLine("Corte", 1, 8, "Service")})));
     SalesCounterState* state = startState(catalogue({}), R"({"cashier": -1, "entries": [], "sales": []})");

@@ -92,7 +92,7 @@ void TestScheduleConflicts::conflicts_data()
     QTest::newRow("another professional overlapping")
         << entry("d 10:00", "d 10:30", 7) << Appointments {appointment(1, 8, "d 10:15", "d 11:00")} << noBlocks << false
         << "";
-    QTest::newRow("cancelled overlap saves")
+    QTest::newRow("canceled overlap saves")
         << entry("d 10:00", "d 10:30", 7) << Appointments {appointment(1, 7, "d 10:00", "d 10:30", "CANCELED")}
         << noBlocks << false << "";
     QTest::newRow("edited record moved within its old span")

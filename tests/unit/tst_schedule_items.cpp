@@ -126,7 +126,7 @@ void TestScheduleItems::itemsFromTheBackend_data()
         << QStringList {"3 #F44336 05/03 11:59-05/03 12:30 ' 11:59 - Ana'",
                "4 #448AFF 05/03 12:01-05/03 12:30 ' 12:01 - Ana'"}
         << QStringList();
-    QTest::newRow("confirmed yesterday is green, another status blue, cancelled absent")
+    QTest::newRow("confirmed yesterday is green, another status blue, canceled absent")
         << Json::array({appointment(5, "CONFIRMED", 8, "2025-03-04T09:00:00", "2025-03-04T10:00:00"),
                appointment(6, "DONE", 8, "2025-03-04T09:00:00", "2025-03-04T10:00:00"),
                appointment(7, "CANCELED", 8, "2025-03-06T09:00:00", "2025-03-06T10:00:00")})

@@ -10,8 +10,8 @@ class TestStoredSession : public QObject {
 
 private Q_SLOTS:
     void init();
-    void openRegisterFollowsOneRule_data();
-    void openRegisterFollowsOneRule();
+    void openCashierFollowsOneRule_data();
+    void openCashierFollowsOneRule();
     void unitIsReadOrNone_data();
     void unitIsReadOrNone();
 
@@ -21,7 +21,7 @@ private:
 
 void TestStoredSession::init() { LocalStore::instance().resetForTests(m_dir.filePath(QStringLiteral("store.json"))); }
 
-void TestStoredSession::openRegisterFollowsOneRule_data()
+void TestStoredSession::openCashierFollowsOneRule_data()
 {
     QTest::addColumn<QString>("stored"); // JSON text; empty: nothing stored
     QTest::addColumn<qint64>("open"); // -1: none open
@@ -43,14 +43,14 @@ void TestStoredSession::openRegisterFollowsOneRule_data()
     QTest::newRow("beyond a signed id") << "18446744073709551615" << qint64(-1);
 }
 
-void TestStoredSession::openRegisterFollowsOneRule()
+void TestStoredSession::openCashierFollowsOneRule()
 {
     QFETCH(QString, stored);
     QFETCH(qint64, open);
     if (!stored.isEmpty())
         LocalStore::instance().set(QString(StoreKey::cashierId), json::parse(stored));
     const std::optional<qint64> expected = open == -1 ? std::nullopt : std::optional<qint64>(open);
-    QCOMPARE(StoredSession::openRegisterId(), expected);
+    QCOMPARE(StoredSession::openCashierId(), expected);
 }
 
 void TestStoredSession::unitIsReadOrNone_data()

@@ -84,7 +84,7 @@ QCoro::Task<bool> AppointmentController::updateAppointment(QString appointmentId
     if (saved) {
         appointmentStatusLine(status);
         if (status == QLatin1String("CANCELED"))
-            showCancelledDialog();
+            showCanceledDialog();
         else
             showSuccessDialog();
     } else {
@@ -102,7 +102,7 @@ OverlayLayer* AppointmentController::showSuccessDialog()
     return appointmentCardClosingItself(QStringLiteral("Agendamento concluído com sucesso!"));
 }
 
-OverlayLayer* AppointmentController::showCancelledDialog()
+OverlayLayer* AppointmentController::showCanceledDialog()
 {
     return appointmentCardClosingItself(QStringLiteral("Agendamento cancelado com sucesso!"));
 }

@@ -35,7 +35,7 @@ public:
 
     // Each closes itself by its own handle after the success card's time.
     static OverlayLayer* showSuccessDialog();
-    static OverlayLayer* showCancelledDialog();
+    static OverlayLayer* showCanceledDialog();
     static OverlayLayer* showErrorDialog();
 
     bool isBusy() const { return m_running > 0; }

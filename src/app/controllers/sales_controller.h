@@ -114,7 +114,7 @@ public:
     // dropped, a gateway gave up waiting. A refusal, or a connection never made, is a plain failure.
     // A 500, 502 or 503 may come from a proxy or a back-end that stored the sale before it failed: unknown too.
     static bool outcomeUnknown(const std::exception_ptr& error);
-    // The id of the posted sale among the register check's sales: same register, not cancelled, same
+    // The id of the posted sale among the register check's sales: same register, not canceled, same
     // customer, total, items (type, id, quantity) and payments (method, amount); newer than the last sale this
     // client posted before it (ids grow) and not among the sales the counter already knew of. The newest
     // such sale when several match.
@@ -150,7 +150,7 @@ public:
     QCoro::Task<void> sendEmail(qint64 saleId, QString address, Sale sale, QPointer<OverlayLayer> emailDialog = {});
 
     // True only when the back-end accepted it. A sale with products still inside its window after the
-    // emission is first marked cancelled here, with its empty cancellation copy. Sends exactly one request.
+    // emission is first marked canceled here, with its empty cancellation copy. Sends exactly one request.
     QCoro::Task<bool> cancelSale(Sale sale, QString reason);
 
     // An NFS-e reply is a success with "success" true or a non-empty "nfse_rps".

@@ -2,10 +2,10 @@
 #include "platform/lifetime_guard.h"
 #include "platform/ui/theme.h"
 
-#include "app/controllers/orders_controller.h"
 #include "app/controllers/pending_sale.h"
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
+#include "app/controllers/tabs_controller.h"
 #include "app/helpers/sale_row_json.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/app_info.h"
@@ -353,8 +353,8 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
 
     PostedSaleSearch search;
     std::optional<qint64> newest;
-    for (const CashierCheck& register_ : check) {
-        for (const Json& listed : register_.sales) {
+    for (const CashierCheck& checkedCashier : check) {
+        for (const Json& listed : checkedCashier.sales) {
             Sale sale;
             try {
                 sale = Sale::fromJson(listed);
@@ -365,7 +365,7 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
             if (!sale.id || (lastPostedId && *sale.id <= *lastPostedId)
                 || std::find(earlierIds.begin(), earlierIds.end(), *sale.id) != earlierIds.end())
                 continue;
-            if (sale.cashierId.value_or(register_.cashier.value_or(-1)) != posting.cashierId)
+            if (sale.cashierId.value_or(checkedCashier.cashier.value_or(-1)) != posting.cashierId)
                 continue;
             // What the listed sale does not carry cannot rule it out, nor confirm it.
             const bool customerListed = listed.contains("customer_id") || !posting.customerId;
@@ -466,7 +466,7 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
     // This sale's chain is the only one that may close that tab.
     if (sourceTabId)
         SalesCounter::clearSourceTabId();
-    if (auto* orders = ControllerRegistry::instance().find<OrdersController>()) {
+    if (auto* orders = ControllerRegistry::instance().find<TabsController>()) {
         try {
             co_await orders->fetchTabs({}, true);
         } catch (...) {

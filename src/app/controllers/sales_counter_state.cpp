@@ -1,8 +1,8 @@
 #include "app/controllers/sales_counter_state.h"
 
-#include "app/controllers/orders_controller.h"
 #include "app/controllers/sales_counter_cashier_check.h"
 #include "app/controllers/sales_counter_import.h"
+#include "app/controllers/tabs_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/counter_rules.h"
 #include "app/helpers/sale_row_json.h"
@@ -68,8 +68,8 @@ void SalesCounterState::start()
         return;
     m_started = true;
     SalesCounter::attach(this);
-    m_ordersController = &OrdersController::instance();
-    connect(m_ordersController, &OrdersController::ordersChanged, this, &SalesCounterState::openTabsChanged);
+    m_tabsController = &TabsController::instance();
+    connect(m_tabsController, &TabsController::tabsChanged, this, &SalesCounterState::openTabsChanged);
     spawn(fetchProducts(m_catalogueLoad.begin()));
     spawn(m_cashierCheck->checkCashier());
     // Only a sale holding the tab's rows closes it, and with no import on its way none can come to this screen:
@@ -432,16 +432,16 @@ qint64 SalesCounterState::totalCents() const { return totals().total.count(); }
 
 bool SalesCounterState::hasAccess(const QString& key) { return AccessRights::hasAccess(key); }
 
-int SalesCounterState::openTabsToday(const std::vector<Order>& orders, const QDate& today)
+int SalesCounterState::openTabsToday(const std::vector<Tab>& orders, const QDate& today)
 {
     return CounterRules::openTabsToday(orders, today);
 }
 
 int SalesCounterState::openTabsToday() const
 {
-    if (!m_ordersController)
+    if (!m_tabsController)
         return 0;
-    return openTabsToday(m_ordersController->orders(), QDate::currentDate());
+    return openTabsToday(m_tabsController->orders(), QDate::currentDate());
 }
 
 QString SalesCounterState::missingFieldsMessage() const

@@ -5,8 +5,8 @@
 #include "app/models/cashier_check.h"
 #include "app/models/cashier_position.h"
 #include "app/models/catalogue_item.h"
-#include "app/models/order.h"
 #include "app/models/sale_row.h"
+#include "app/models/tab.h"
 #include "app/models/tab_import.h"
 #include "platform/json.h"
 #include "platform/load_state.h"
@@ -25,7 +25,7 @@
 #include <optional>
 #include <vector>
 
-class OrdersController;
+class TabsController;
 class SalesCounterCashierCheck;
 class SalesCounterImport;
 
@@ -120,7 +120,7 @@ public:
     bool hasAccess(const QString& key);
     // Tabs of the tabs controller that are open and were updated today (local time).
     int openTabsToday() const;
-    static int openTabsToday(const std::vector<Order>& orders, const QDate& today);
+    static int openTabsToday(const std::vector<Tab>& orders, const QDate& today);
 
     // "Campos obrigatórios": the message, or empty when nothing is missing.
     QString missingFieldsMessage() const;
@@ -187,7 +187,7 @@ private:
     std::optional<QString> m_customerName;
     std::optional<qint64> m_tabId;
     std::optional<QString> m_dailyNumber;
-    QPointer<OrdersController> m_ordersController;
+    QPointer<TabsController> m_tabsController;
     LoadState m_catalogueLoad;
     LoadState m_customerLoad {LoadState::Phase::Shown};
     bool m_started = false;

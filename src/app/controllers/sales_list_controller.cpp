@@ -104,10 +104,10 @@ void SalesListController::loadPage(int page)
 QCoro::Task<void> SalesListController::requestPage(int page, bool first, LoadState::Ticket filters)
 {
     LifetimeGuard self {this};
-    std::optional<SalesWithLength> reply;
+    std::optional<PageOfSales> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await ApiService::getSalesWithLength(m_date, m_professionalId, m_operatorId, page, m_rowsPerPage);
+        reply = co_await ApiService::getPageOfSales(m_date, m_professionalId, m_operatorId, page, m_rowsPerPage);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -207,20 +207,20 @@ bool SalesListController::canCancel(const Sale& sale)
     if (sale.status == QStringLiteral("CANCELED"))
         return false;
     // A sale taken without a register goes with no register open.
-    const std::optional<qint64> open = StoredSession::openRegisterId();
-    const bool sameRegister = sale.cashierId ? open == sale.cashierId : !open;
-    return sameRegister && hasCancelRight();
+    const std::optional<qint64> open = StoredSession::openCashierId();
+    const bool sameCashier = sale.cashierId ? open == sale.cashierId : !open;
+    return sameCashier && hasCancelRight();
 }
 
 bool SalesListController::beginCancel(qint64 saleId)
 {
-    if (m_cancelling.contains(saleId))
+    if (m_canceling.contains(saleId))
         return false;
-    m_cancelling.insert(saleId);
+    m_canceling.insert(saleId);
     return true;
 }
 
-void SalesListController::dropCancel(qint64 saleId) { m_cancelling.remove(saleId); }
+void SalesListController::dropCancel(qint64 saleId) { m_canceling.remove(saleId); }
 
 bool SalesListController::confirmCancel(const Sale& sale, const QString& reason, QWidget* reasonDialog)
 {
@@ -231,12 +231,12 @@ bool SalesListController::confirmCancel(const Sale& sale, const QString& reason,
         OverlayLayer* layer = OverlayLayer::containing(reasonDialog);
         if (!layer || layer->isClosed())
             return true;
-        m_cancelling.insert(saleId);
+        m_canceling.insert(saleId);
         layer->close(true);
-    } else if (m_cancelling.contains(saleId)) {
+    } else if (m_canceling.contains(saleId)) {
         return true;
     } else {
-        m_cancelling.insert(saleId);
+        m_canceling.insert(saleId);
     }
     spawn(runCancel(sale, reason));
     return true;
@@ -253,7 +253,7 @@ QCoro::Task<void> SalesListController::runCancel(Sale sale, QString reason)
     if (spinner)
         spinner->close();
     if (!self.gone())
-        self->m_cancelling.remove(saleId);
+        self->m_canceling.remove(saleId);
     if (!canceled) {
         ErrorDialogService::show(QStringLiteral("Não foi possível cancelar a venda."), QStringLiteral("Erro"));
         co_return;

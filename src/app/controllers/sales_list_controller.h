@@ -46,7 +46,7 @@ public:
 
     // "cancel_sale" among the operator's rights, as stored now.
     static bool hasCancelRight();
-    // Not cancelled, of the register open now (or, taken with none, while none is), and the right to cancel.
+    // Not canceled, of the register open now (or, taken with none, while none is), and the right to cancel.
     static bool canCancel(const Sale& sale);
 
     // The reason dialog of a sale opens once: false while one is open or its cancellation is on its way.
@@ -87,5 +87,5 @@ private:
     LoadState m_filters;
     LoadState::Ticket m_filtersTicket;
     // Sales whose reason dialog is open or whose cancellation is on its way: one cancellation per sale at a time.
-    QSet<qint64> m_cancelling;
+    QSet<qint64> m_canceling;
 };

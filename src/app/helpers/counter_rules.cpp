@@ -63,12 +63,12 @@ QStringList CounterRules::unavailableNames(
     return names;
 }
 
-int CounterRules::openTabsToday(const std::vector<Order>& orders, const QDate& today)
+int CounterRules::openTabsToday(const std::vector<Tab>& orders, const QDate& today)
 {
     const QDateTime from(today, QTime(0, 0));
     const QDateTime to(today, QTime(23, 59, 59, 999));
     int count = 0;
-    for (const Order& order : orders) {
+    for (const Tab& order : orders) {
         if (order.status.toUpper() != QLatin1String("OPEN") || !order.updatedAt.isValid())
             continue;
         const QDateTime local = order.updatedAt.toLocalTime();

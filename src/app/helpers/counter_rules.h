@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/models/catalogue_item.h"
-#include "app/models/order.h"
+#include "app/models/tab.h"
 #include "app/models/tab_import.h"
 #include "platform/json.h"
 
@@ -20,5 +20,5 @@ bool comboAvailable(const CatalogueItem* entry);
 // line without a type counts as a product, without an id as none, without a quantity as one.
 QStringList unavailableNames(const std::vector<TabImport::Line>& lines, const std::vector<CatalogueItem>& catalogue);
 // Tabs that are open and were updated on that day (local time).
-int openTabsToday(const std::vector<Order>& orders, const QDate& today);
+int openTabsToday(const std::vector<Tab>& orders, const QDate& today);
 } // namespace CounterRules

@@ -1,6 +1,6 @@
 #include "app/helpers/receipt_layout.h"
 
-#include "app/helpers/mask_utils.h"
+#include "app/helpers/text_masks.h"
 #include "platform/format.h"
 #include "platform/printing/escpos_builder.h"
 #include "platform/printing/print_failure.h"
@@ -147,7 +147,7 @@ QByteArray ReceiptLayout::bufferDanfe(const ReceiptModel& model) const
     EscPosBuilder out;
     out.raw(alignCenter);
     out.text(model.tradeName ? *model.tradeName : text(model.name), Align::Center, true);
-    out.text(QStringLiteral("CNPJ: ") + MaskUtils::formatCnpj(text(model.cnpj)), Align::Center);
+    out.text(QStringLiteral("CNPJ: ") + TextMasks::formatCnpj(text(model.cnpj)), Align::Center);
     QString street = text(model.street) + QStringLiteral(", ") + text(model.number);
     if (!text(model.complement).isEmpty())
         street += QStringLiteral(" - ") + *model.complement;
@@ -155,7 +155,7 @@ QByteArray ReceiptLayout::bufferDanfe(const ReceiptModel& model) const
     out.text(text(model.neighborhood) + QStringLiteral(" - ") + text(model.city) + QLatin1Char('/') + text(model.state),
         Align::Center);
     out.text(
-        QStringLiteral("CEP: ") + MaskUtils::formatCep(text(model.cep)) + QStringLiteral("  -  ") + text(model.country),
+        QStringLiteral("CEP: ") + TextMasks::formatCep(text(model.cep)) + QStringLiteral("  -  ") + text(model.country),
         Align::Center);
     if (!text(model.phone).isEmpty())
         out.text(QStringLiteral("Fone: ") + *model.phone, Align::Center);

@@ -20,7 +20,7 @@ inline const QColor blockColor = Theme::grey700;
 
 inline const QString blockPrefix = QStringLiteral("BLOCK_");
 
-// The appointments (not cancelled, of a listed professional) followed by the blocks, filtered by the professional
+// The appointments (not canceled, of a listed professional) followed by the blocks, filtered by the professional
 // when one is given; damaged blocks repaired or left out with a console line. `now` decides which scheduled
 // appointments are late. Throws ApiError(Type) for an appointment whose times cannot be read.
 std::vector<CalendarItem> build(const std::vector<Appointment>& appointments, const std::vector<ScheduleBlock>& blocks,

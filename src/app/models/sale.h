@@ -53,7 +53,7 @@ struct Sale {
     // Whether any line is a service and the customer is known with a non-blank tax id; decides the NFS-e.
     bool hasServiceWithValidCustomerTaxId() const;
 
-    // Marks the sale cancelled here (reason, now, an empty cancellation XML) and starts writing that XML to
+    // Marks the sale canceled here (reason, now, an empty cancellation XML) and starts writing that XML to
     // "cancel_sale_<id>_cfe.xml" without waiting; a failed write goes to the uncaught-error handler.
     // Sends nothing: the caller sends the cancellation to the back-end.
     void cancel(const QString& cancelReason);

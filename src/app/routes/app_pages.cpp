@@ -6,9 +6,9 @@
 #include "app/views/home/home_page.h"
 #include "app/views/login/forgot_password_page.h"
 #include "app/views/login/login_page.h"
-#include "app/views/orders/order_details_dialog.h"
-#include "app/views/orders/orders_side_panel.h"
 #include "app/views/sales/sale_details_dialog.h"
+#include "app/views/tabs/tab_details_dialog.h"
+#include "app/views/tabs/tabs_side_panel.h"
 
 std::vector<Navigator::Route> AppPages::routes()
 {
@@ -26,7 +26,7 @@ void AppPages::installScreenLinks()
 {
     SaleDetailsDialog::installPresenter();
     CashierScreens::installPresenter();
-    OrdersSidePanel::installPresenter();
+    TabsSidePanel::installPresenter();
     CustomerForm::installAsPickerForm();
-    OrderDetailsDialog::installPresenter();
+    TabDetailsDialog::installPresenter();
 }

@@ -6,11 +6,11 @@
 #include "app/views/finance/entries_screen.h"
 #include "app/views/finance/items_by_professional_report.h"
 #include "app/views/finance/sales_by_professional_report.h"
-#include "app/views/orders/orders_page.h"
 #include "app/views/sales/sales_counter_screen.h"
 #include "app/views/sales/sales_list_screen.h"
 #include "app/views/stock/products_screen.h"
 #include "app/views/stock/supplies_screen.h"
+#include "app/views/tabs/tabs_page.h"
 
 // Each feature that fills a section adds its include and one line here.
 // Section 0 is the sales counter. A section without a line shows its placeholder.
@@ -26,5 +26,5 @@ void HomeSections::plugScreens()
     plug(7, [] { return new ProductsScreen; });
     plug(8, [] { return new SalesByProfessionalReport; });
     plug(9, [] { return new ItemsByProfessionalReport; });
-    plug(10, [] { return new OrdersPage; });
+    plug(10, [] { return new TabsPage; });
 }

@@ -6,7 +6,7 @@
 #include "services/raw_printer.h"
 
 namespace {
-const QString cancelled = QStringLiteral("Impressão cancelada pelo usuário");
+const QString canceled = QStringLiteral("Impressão cancelada pelo usuário");
 const QString noPrinter = QStringLiteral("Nenhuma impressora encontrada no sistema");
 
 // The choice answers nothing also when there is no printer left to choose: only a real cancel reads as one.
@@ -14,7 +14,7 @@ QCoro::Task<QString> askForPrinter(ReceiptPrinter::PrinterChoice choose)
 {
     const std::optional<QString> chosen = co_await choose();
     if (!chosen)
-        throw PrintFailure(PrinterFindService::getInstalledPrinters().isEmpty() ? noPrinter : cancelled);
+        throw PrintFailure(PrinterFindService::getInstalledPrinters().isEmpty() ? noPrinter : canceled);
     co_return *chosen;
 }
 } // namespace
@@ -38,7 +38,7 @@ QCoro::Task<void> ReceiptPrinter::printCustomLayout(ReceiptModel model, QString 
     const QByteArray receipt = ReceiptLayout().bufferDanfe(model);
     const PrinterChoice choose = m_choosePrinter;
 
-    // Nothing to choose from: said on the failure's card, not in a choice that would only be cancelled.
+    // Nothing to choose from: said on the failure's card, not in a choice that would only be canceled.
     if (PrinterFindService::getInstalledPrinters().isEmpty())
         throw PrintFailure(noPrinter);
     QString wanted = wantedPrinterName.trimmed();

@@ -13,7 +13,7 @@
 // wanted name is blank or matches no installed printer. Made anew for each print.
 class ReceiptPrinter {
 public:
-    // Asks the operator for a printer; nothing when cancelled or when there is none.
+    // Asks the operator for a printer; nothing when canceled or when there is none.
     using PrinterChoice = std::function<QCoro::Task<std::optional<QString>>()>;
 
     explicit ReceiptPrinter(PrinterChoice choosePrinter);

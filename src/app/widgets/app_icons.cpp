@@ -173,7 +173,7 @@ void draw(QPainter& p, Icon icon, const QColor& color)
         p.drawArc(QRectF(8.5, 3, 7, 8), 0, 180 * 16);
         break;
     }
-    case Icon::Register:
+    case Icon::Cashier:
         p.drawRoundedRect(QRectF(3, 13, 18, 7.5), 1.5, 1.5);
         p.drawLine(QPointF(9, 16.75), QPointF(15, 16.75));
         p.drawRoundedRect(QRectF(6, 4, 12, 6), 1, 1);

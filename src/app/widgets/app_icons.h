@@ -30,7 +30,7 @@ enum class Icon {
     ChevronLeft,
     ChevronRight,
     Bag,
-    Register,
+    Cashier,
     Eye,
     EyeOff,
     Check,

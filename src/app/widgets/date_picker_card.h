@@ -25,7 +25,7 @@ public:
 
     QCalendarWidget* calendar() const { return m_calendar; }
 
-    // Opens a picker on `initial` (brought within the limits); the picked day, or nullopt when cancelled.
+    // Opens a picker on `initial` (brought within the limits); the picked day, or nullopt when canceled.
     // `last` moves the latest day offered earlier (a day in the future makes no sense for some filters).
     static QCoro::Task<std::optional<QDate>> pick(QDate initial, std::optional<QDate> last = std::nullopt);
 

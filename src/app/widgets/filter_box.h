@@ -40,6 +40,6 @@ private:
 };
 
 // Opens the date picker on the date, one pick at a time per filter; nullopt when a pick was already running,
-// when the picker was cancelled, or when the filter was deleted before it closed.
+// when the picker was canceled, or when the filter was deleted before it closed.
 QCoro::Task<std::optional<QDate>> pickDate(QObject* owner, bool* picking, QDate initial);
 } // namespace FilterBox

@@ -6,7 +6,7 @@
 #include "app/views/appointments/appointment_details_look.h"
 #include "app/views/appointments/appointment_form.h"
 #include "app/views/appointments/appointment_history_dialog.h"
-#include "app/views/appointments/red_confirm_card.h"
+#include "app/views/appointments/schedule_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/clock.h"
@@ -349,11 +349,11 @@ OverlayLayer* AppointmentDetails::confirmCancel()
         QStringLiteral("Voltar"), QStringLiteral("cancelConfirmBackButton"), Theme::grey700, false, nullptr);
     auto* confirm = detailsButton(
         QStringLiteral("Confirmar"), QStringLiteral("cancelConfirmButton"), Theme::formError, true, nullptr);
-    DialogCard* card
-        = RedConfirmCard::build({QStringLiteral("appointmentCancelConfirm"), QStringLiteral("cancelConfirmCloseButton"),
-                                    AppIcons::Icon::Close, Theme::formError, QStringLiteral("Cancelar agendamento"),
-                                    QStringLiteral("Deseja realmente cancelar este agendamento?")},
-            back, confirm);
+    DialogCard* card = ScheduleConfirmCard::build(
+        {QStringLiteral("appointmentCancelConfirm"), QStringLiteral("cancelConfirmCloseButton"), AppIcons::Icon::Close,
+            Theme::formError, QStringLiteral("Cancelar agendamento"),
+            QStringLiteral("Deseja realmente cancelar este agendamento?")},
+        back, confirm);
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card);
     connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {
         if (m_busy)

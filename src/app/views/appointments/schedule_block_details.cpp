@@ -5,7 +5,7 @@
 #include "app/models/date_read.h"
 #include "app/views/appointments/appointment_details_look.h"
 #include "app/views/appointments/appointment_form.h"
-#include "app/views/appointments/red_confirm_card.h"
+#include "app/views/appointments/schedule_confirm_card.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/lifetime_guard.h"
@@ -214,9 +214,9 @@ OverlayLayer* ScheduleBlockDetails::confirmRemoval()
         = blockDetailsButton(QStringLiteral("Remover"), QStringLiteral("blockRemoveConfirmButton"), true, nullptr);
     confirm->setIcon(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 16));
     DialogCard* card
-        = RedConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
-                                    AppIcons::Icon::Lock, Theme::formError, QStringLiteral("Remover bloqueio"),
-                                    QStringLiteral("Deseja realmente remover este bloqueio de horário?")},
+        = ScheduleConfirmCard::build({QStringLiteral("blockRemoveConfirm"), QStringLiteral("blockRemoveCloseButton"),
+                                         AppIcons::Icon::Lock, Theme::formError, QStringLiteral("Remover bloqueio"),
+                                         QStringLiteral("Deseja realmente remover este bloqueio de horário?")},
             cancel, confirm);
     QPointer<OverlayLayer> layer = Navigator::instance().showDialog(card, DialogOptions::underErrors());
     connect(confirm, &QPushButton::clicked, this, [this, layer, confirm] {

@@ -17,12 +17,13 @@
 #include <QVBoxLayout>
 
 CashMovementDialog::CashMovementDialog(
-    qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent)
+    qint64 cashierId, QString operation, QString label, qint64 categoryId, QWidget* parent)
     : CashierDialogFrame(operation == QLatin1String("C") ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown,
         QStringLiteral("Realizar ") + label, 400, parent,
-        operation == QLatin1String("C") ? CashierUi::HeadLook {CashierEntryUi::creditDark, CashierEntryUi::credit}
-                                        : CashierUi::HeadLook {CashierEntryUi::debitDark, CashierEntryUi::debit})
-    , m_registerId(registerId)
+        operation == QLatin1String("C")
+            ? CashierDialogLook::HeadLook {CashierEntryFields::creditDark, CashierEntryFields::credit}
+            : CashierDialogLook::HeadLook {CashierEntryFields::debitDark, CashierEntryFields::debit})
+    , m_cashierId(cashierId)
     , m_operation(std::move(operation))
     , m_categoryId(categoryId)
     , m_amount(new QLineEdit)
@@ -31,22 +32,23 @@ CashMovementDialog::CashMovementDialog(
     setObjectName(QStringLiteral("sangriaModal"));
     CashEntriesController::instance();
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Valor"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor"), CashierDialogLook::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("sangriaAmountLineEdit"));
-    body()->addWidget(CashierUi::moneyBox(m_amount, this));
+    body()->addWidget(CashierDialogLook::moneyBox(m_amount, this));
     body()->addSpacing(6);
-    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierUi::captionStyle, this));
-    m_note = CashierEntryUi::noteField(
+    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierDialogLook::captionStyle, this));
+    m_note = CashierEntryFields::noteField(
         QStringLiteral("Ex: Retirada para troco..."), QStringLiteral("sangriaNoteTextEdit"), accentColor(), this);
     body()->addWidget(m_note);
-    m_error = CashierEntryUi::errorLabel(QStringLiteral("sangriaErrorLabel"), this);
+    m_error = CashierEntryFields::errorLabel(QStringLiteral("sangriaErrorLabel"), this);
     body()->addWidget(m_error);
     setFocusProxy(m_amount);
 
     QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("sangriaCancelButton"), this);
-    m_confirm = CashierUi::filledButton(QStringLiteral("Realizar ") + label, QStringLiteral("sangriaConfirmButton"),
-        accentColor(), this, isCredit() ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("sangriaCancelButton"), this);
+    m_confirm
+        = CashierDialogLook::filledButton(QStringLiteral("Realizar ") + label, QStringLiteral("sangriaConfirmButton"),
+            accentColor(), this, isCredit() ? AppIcons::Icon::ArrowUp : AppIcons::Icon::ArrowDown);
     m_confirm->setStyleSheet(m_confirm->styleSheet()
         + QStringLiteral("QPushButton:disabled { background: %1; }").arg(Theme::css(Theme::border)));
     footer()->addWidget(cancel);
@@ -61,13 +63,16 @@ CashMovementDialog::CashMovementDialog(
     updateConfirm();
 }
 
-OverlayLayer* CashMovementDialog::show(qint64 registerId, QString operation, QString label, qint64 categoryId)
+OverlayLayer* CashMovementDialog::show(qint64 cashierId, QString operation, QString label, qint64 categoryId)
 {
     return Navigator::instance().showDialog(
-        new CashMovementDialog(registerId, std::move(operation), std::move(label), categoryId));
+        new CashMovementDialog(cashierId, std::move(operation), std::move(label), categoryId));
 }
 
-QColor CashMovementDialog::accentColor() const { return isCredit() ? CashierEntryUi::credit : CashierEntryUi::debit; }
+QColor CashMovementDialog::accentColor() const
+{
+    return isCredit() ? CashierEntryFields::credit : CashierEntryFields::debit;
+}
 
 void CashMovementDialog::updateConfirm()
 {
@@ -81,13 +86,13 @@ void CashMovementDialog::confirm()
     const double amount = Format::readTypedMoney(m_amount->text());
     if (Cents::fromReais(amount) <= Cents())
         return;
-    if (!CashierEntryUi::isRegisterId(m_registerId)) {
-        CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
+    if (!CashierEntryFields::isCashierId(m_cashierId)) {
+        CashierEntryFields::showError(m_error, CashierEntryFields::noCashierText());
         return;
     }
     m_submitted = true;
     m_confirm->setEnabled(false);
     CashEntriesController::instance().create(
-        m_categoryId, m_note->toPlainText().trimmed(), m_registerId, m_operation, amount);
+        m_categoryId, m_note->toPlainText().trimmed(), m_cashierId, m_operation, amount);
     closeWithResult(true);
 }

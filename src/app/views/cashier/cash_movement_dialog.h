@@ -12,9 +12,9 @@ class CashMovementDialog : public CashierDialogFrame {
 
 public:
     CashMovementDialog(
-        qint64 registerId, QString operation, QString label, qint64 categoryId, QWidget* parent = nullptr);
+        qint64 cashierId, QString operation, QString label, qint64 categoryId, QWidget* parent = nullptr);
 
-    static OverlayLayer* show(qint64 registerId, QString operation, QString label, qint64 categoryId);
+    static OverlayLayer* show(qint64 cashierId, QString operation, QString label, qint64 categoryId);
 
     bool isCredit() const { return m_operation == QLatin1String("C"); }
     QColor accentColor() const;
@@ -23,7 +23,7 @@ private:
     void updateConfirm();
     void confirm();
 
-    qint64 m_registerId;
+    qint64 m_cashierId;
     QString m_operation;
     qint64 m_categoryId;
     QLineEdit* m_amount;

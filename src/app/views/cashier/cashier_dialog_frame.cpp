@@ -16,7 +16,7 @@ namespace {
 constexpr int cashierCardRadius = 16;
 
 DialogCardSetup cashierFrameSetup(
-    AppIcons::Icon icon, const QString& title, int maxWidth, const CashierUi::HeadLook& look)
+    AppIcons::Icon icon, const QString& title, int maxWidth, const CashierDialogLook::HeadLook& look)
 {
     DialogCardSetup setup;
     setup.objectName = QStringLiteral("cashierDialog");
@@ -57,7 +57,7 @@ DialogCardSetup cashierFrameSetup(
 } // namespace
 
 CashierDialogFrame::CashierDialogFrame(
-    AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent, const CashierUi::HeadLook& look)
+    AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent, const CashierDialogLook::HeadLook& look)
     : DialogCard(cashierFrameSetup(icon, title, maxWidth, look), parent)
 {
     QToolButton* close = closeButton();
@@ -74,7 +74,7 @@ void CashierDialogFrame::closeDialog() { OverlayLayer::closeContaining(this); }
 
 void CashierDialogFrame::closeWithResult(const QVariant& result) { OverlayLayer::closeContaining(this, result); }
 
-QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
+QWidget* CashierDialogLook::moneyBox(QLineEdit* edit, QWidget* parent)
 {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("moneyBox"));
@@ -100,7 +100,7 @@ QWidget* CashierUi::moneyBox(QLineEdit* edit, QWidget* parent)
     return box;
 }
 
-QPushButton* CashierUi::outlinedButton(const QString& text, const QString& objectName, QWidget* parent)
+QPushButton* CashierDialogLook::outlinedButton(const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -113,7 +113,7 @@ QPushButton* CashierUi::outlinedButton(const QString& text, const QString& objec
     return button;
 }
 
-QPushButton* CashierUi::filledButton(
+QPushButton* CashierDialogLook::filledButton(
     const QString& text, const QString& objectName, QColor fill, QWidget* parent, std::optional<AppIcons::Icon> icon)
 {
     auto* button = new QPushButton(text, parent);

@@ -13,14 +13,14 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
-namespace CashierUi {
+namespace CashierDialogLook {
 // The header's look: the brand gradient under white unless told otherwise.
 struct HeadLook {
     QColor from {}; // with to: a diagonal gradient instead of the brand one
     QColor to {};
     QColor text = Theme::white; // the icon, the title and the close icon
 };
-} // namespace CashierUi
+} // namespace CashierDialogLook
 
 // The card of the cash register dialogs, on the dialog kit: a header band on the brand gradient with a white icon,
 // the title (a subtitle under it when set) and a close button the dialog wires, then a body and a footer row.
@@ -29,7 +29,7 @@ class CashierDialogFrame : public DialogCard {
 
 public:
     CashierDialogFrame(AppIcons::Icon icon, const QString& title, int maxWidth, QWidget* parent = nullptr,
-        const CashierUi::HeadLook& look = {});
+        const CashierDialogLook::HeadLook& look = {});
 
     QHBoxLayout* footer() const { return buttonRow(); }
     // Closes the layer the dialog sits in.
@@ -37,7 +37,7 @@ public:
     void closeWithResult(const QVariant& result);
 };
 
-namespace CashierUi {
+namespace CashierDialogLook {
 // The small bold grey caption above a field.
 inline const TextStyle::Style captionStyle {.pixelSize = 12, .weight = QFont::Bold, .colour = Theme::textMuted};
 // The light box with the "R$" prefix and a large, bold, right-aligned money field typed cents-last.
@@ -46,4 +46,4 @@ QWidget* moneyBox(QLineEdit* edit, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, const QString& objectName, QWidget* parent);
 QPushButton* filledButton(const QString& text, const QString& objectName, QColor fill, QWidget* parent,
     std::optional<AppIcons::Icon> icon = std::nullopt);
-} // namespace CashierUi
+} // namespace CashierDialogLook

@@ -45,7 +45,7 @@ QColor entryColour(const CashierEntry& e)
 {
     if (entryIsSale(e))
         return Theme::saleBlue;
-    return entryIsCredit(e) ? CashierEntryUi::credit : CashierEntryUi::debit;
+    return entryIsCredit(e) ? CashierEntryFields::credit : CashierEntryFields::debit;
 }
 
 AppIcons::Icon entryIcon(const CashierEntry& e)
@@ -67,10 +67,10 @@ QWidget* entryChip(
 {
     const CashierListPage::Chip chip
         = CashierListPage::summaryChip(name, colour, icon, QMargins(14, 10, 14, 10), parent);
-    chip.row->addWidget(CashierEntryUi::plainText(
+    chip.row->addWidget(CashierEntryFields::plainText(
                             label, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), chip.frame),
         1);
-    QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(cents),
+    QLabel* amount = CashierEntryFields::plainText(Format::moneyCents(cents),
         QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip.frame);
     amount->setObjectName(name + QStringLiteral("AmountLabel"));
     chip.row->addWidget(amount);
@@ -79,9 +79,9 @@ QWidget* entryChip(
 
 } // namespace
 
-CashierEntriesDialog::CashierEntriesDialog(qint64 registerId, QWidget* parent)
+CashierEntriesDialog::CashierEntriesDialog(qint64 cashierId, QWidget* parent)
     : CashierDialogFrame(AppIcons::Icon::Wallet, QStringLiteral("Lançamentos do Caixa"), entryPageMaxWidth, parent)
-    , m_registerId(registerId)
+    , m_cashierId(cashierId)
 {
     setObjectName(QStringLiteral("entryPage"));
     CashEntriesController::instance();
@@ -91,9 +91,9 @@ CashierEntriesDialog::CashierEntriesDialog(qint64 registerId, QWidget* parent)
     spawn(load());
 }
 
-OverlayLayer* CashierEntriesDialog::show(qint64 registerId)
+OverlayLayer* CashierEntriesDialog::show(qint64 cashierId)
 {
-    return Navigator::instance().showDialog(new CashierEntriesDialog(registerId));
+    return Navigator::instance().showDialog(new CashierEntriesDialog(cashierId));
 }
 
 qint64 CashierEntriesDialog::totalIn() const
@@ -123,7 +123,7 @@ QCoro::Task<void> CashierEntriesDialog::load()
     rebuild();
     std::optional<std::vector<CashierEntry>> reply;
     try {
-        reply = co_await ApiService::getEntries(m_registerId);
+        reply = co_await ApiService::getEntries(m_cashierId);
     } catch (...) {
         Log::caught("Lançamentos do caixa");
     }
@@ -146,7 +146,7 @@ void CashierEntriesDialog::rebuild()
             : QString::number(count) + QStringLiteral(" lançamento") + (count == 1 ? QString() : QStringLiteral("s")));
     if (!m_loading)
         body()->addWidget(buildSummary());
-    body()->addWidget(CashierEntryUi::divider(this));
+    body()->addWidget(CashierEntryFields::divider(this));
     body()->addWidget(buildBody(), 1);
 }
 
@@ -158,9 +158,9 @@ QWidget* CashierEntriesDialog::buildSummary()
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(12);
     row->addWidget(entryChip(QStringLiteral("entriesInChip"), QStringLiteral("Entradas"), totalIn(),
-        CashierEntryUi::credit, AppIcons::Icon::ArrowUp, summary));
+        CashierEntryFields::credit, AppIcons::Icon::ArrowUp, summary));
     row->addWidget(entryChip(QStringLiteral("entriesOutChip"), QStringLiteral("Saídas"), totalOut(),
-        CashierEntryUi::debit, AppIcons::Icon::ArrowDown, summary));
+        CashierEntryFields::debit, AppIcons::Icon::ArrowDown, summary));
     return summary;
 }
 
@@ -234,7 +234,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
 
     const QString amount = (entryIsCredit(entry) ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral(" ")
         + Cents::fromReais(entry.amount.value_or(0.0)).money();
-    QLabel* amountLabel = CashierEntryUi::plainText(
+    QLabel* amountLabel = CashierEntryFields::plainText(
         amount, QStringLiteral("color: %1; font-weight: bold; font-size: 15px;").arg(colour.name()), row);
     amountLabel->setObjectName(QStringLiteral("entryAmountLabel"));
     layout->addWidget(amountLabel);
@@ -260,20 +260,20 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
 void CashierEntriesDialog::fillFooter()
 {
     QPushButton* close
-        = CashierUi::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("entriesCloseButton"), this);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("entriesCloseButton"), this);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     footer()->addWidget(close);
     footer()->addStretch(1);
-    QPushButton* cost = CashierUi::filledButton(QStringLiteral("Lançar Despesa"), QStringLiteral("entriesCostButton"),
-        CashierEntryUi::debit, this, AppIcons::Icon::MinusCircle);
+    QPushButton* cost = CashierDialogLook::filledButton(QStringLiteral("Lançar Despesa"),
+        QStringLiteral("entriesCostButton"), CashierEntryFields::debit, this, AppIcons::Icon::MinusCircle);
     connect(cost, &QPushButton::clicked, this, &CashierEntriesDialog::openExpense);
     footer()->addWidget(cost);
-    QPushButton* withdrawalButton = CashierUi::filledButton(QStringLiteral("Sangria"),
-        QStringLiteral("entriesSangriaButton"), CashierEntryUi::debit, this, AppIcons::Icon::ArrowDown);
+    QPushButton* withdrawalButton = CashierDialogLook::filledButton(QStringLiteral("Sangria"),
+        QStringLiteral("entriesSangriaButton"), CashierEntryFields::debit, this, AppIcons::Icon::ArrowDown);
     connect(withdrawalButton, &QPushButton::clicked, this, &CashierEntriesDialog::openWithdrawal);
     footer()->addWidget(withdrawalButton);
-    QPushButton* complement = CashierUi::filledButton(QStringLiteral("Complemento"),
-        QStringLiteral("entriesComplementButton"), CashierEntryUi::credit, this, AppIcons::Icon::ArrowUp);
+    QPushButton* complement = CashierDialogLook::filledButton(QStringLiteral("Complemento"),
+        QStringLiteral("entriesComplementButton"), CashierEntryFields::credit, this, AppIcons::Icon::ArrowUp);
     connect(complement, &QPushButton::clicked, this, &CashierEntriesDialog::openTopUp);
     footer()->addWidget(complement);
 }
@@ -297,10 +297,10 @@ void CashierEntriesDialog::confirmDelete(qint64 entryId)
                      .unwrapped();
     setup.buttonGap = 8;
     setup.buttonRow = DialogCardSetup::ButtonRow::Shared;
-    QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("entryDeleteCancelButton"), nullptr);
-    QPushButton* confirm = CashierUi::filledButton(
-        QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryUi::debit, nullptr);
+    QPushButton* cancel = CashierDialogLook::outlinedButton(
+        QStringLiteral("Cancelar"), QStringLiteral("entryDeleteCancelButton"), nullptr);
+    QPushButton* confirm = CashierDialogLook::filledButton(
+        QStringLiteral("Confirmar"), QStringLiteral("entryDeleteConfirmButton"), CashierEntryFields::debit, nullptr);
     setup.buttons = {{cancel, true}, {confirm, false}};
     auto* card = new DialogCard(setup);
     LifetimeGuard self {this};
@@ -324,7 +324,7 @@ void CashierEntriesDialog::reloadLater()
     QTimer::singleShot(timings().entriesReload, this, [this] { spawn(load()); });
 }
 
-void CashierEntriesDialog::openExpense() { openPosting(ExpenseDialog::show(m_registerId)); }
+void CashierEntriesDialog::openExpense() { openPosting(ExpenseDialog::show(m_cashierId)); }
 
 void CashierEntriesDialog::openWithdrawal()
 {
@@ -335,7 +335,7 @@ void CashierEntriesDialog::openWithdrawal()
             QStringLiteral("Erro"));
         return;
     }
-    openPosting(CashMovementDialog::show(m_registerId, QStringLiteral("D"), QStringLiteral("Sangria"), *category));
+    openPosting(CashMovementDialog::show(m_cashierId, QStringLiteral("D"), QStringLiteral("Sangria"), *category));
 }
 
 void CashierEntriesDialog::openTopUp()
@@ -347,7 +347,7 @@ void CashierEntriesDialog::openTopUp()
             QStringLiteral("Erro"));
         return;
     }
-    openPosting(CashMovementDialog::show(m_registerId, QStringLiteral("C"), QStringLiteral("Complemento"), *category));
+    openPosting(CashMovementDialog::show(m_cashierId, QStringLiteral("C"), QStringLiteral("Complemento"), *category));
 }
 
 void CashierEntriesDialog::openPosting(OverlayLayer* layer) { spawn(reloadAfterPosting(layer)); }

@@ -15,13 +15,13 @@ class CashierEntriesDialog : public CashierDialogFrame {
     Q_OBJECT
 
 public:
-    explicit CashierEntriesDialog(qint64 registerId, QWidget* parent = nullptr);
+    explicit CashierEntriesDialog(qint64 cashierId, QWidget* parent = nullptr);
 
-    static OverlayLayer* show(qint64 registerId);
+    static OverlayLayer* show(qint64 cashierId);
 
     // How long after a delete or a post the list is asked for again: the controller's request has had time.
 
-    qint64 registerId() const { return m_registerId; }
+    qint64 cashierId() const { return m_cashierId; }
     bool isLoading() const { return m_loading; }
     const std::vector<CashierEntry>& entries() const { return m_entries; }
     // In cents: "C" entries, sales included; "D" entries that are not sales.
@@ -48,7 +48,7 @@ private:
     QCoro::Task<void> reloadAfterPosting(OverlayLayer* layer);
     void reloadLater();
 
-    qint64 m_registerId;
+    qint64 m_cashierId;
     bool m_loading = true;
     std::vector<CashierEntry> m_entries;
     QWidget* m_content = nullptr;

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-QPlainTextEdit* CashierEntryUi::noteField(
+QPlainTextEdit* CashierEntryFields::noteField(
     const QString& placeholder, const QString& objectName, QColor focus, QWidget* parent)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -26,7 +26,7 @@ QPlainTextEdit* CashierEntryUi::noteField(
     return edit;
 }
 
-QLabel* CashierEntryUi::errorLabel(const QString& objectName, QWidget* parent)
+QLabel* CashierEntryFields::errorLabel(const QString& objectName, QWidget* parent)
 {
     QLabel* label = TextStyle::label(QString(),
         {.colour = Theme::formError, .css = QStringLiteral("font-size: 12px;"), .wrap = true}, parent, objectName);
@@ -34,18 +34,18 @@ QLabel* CashierEntryUi::errorLabel(const QString& objectName, QWidget* parent)
     return label;
 }
 
-void CashierEntryUi::showError(QLabel* label, const QString& text)
+void CashierEntryFields::showError(QLabel* label, const QString& text)
 {
     label->setText(text);
     label->setVisible(!text.isEmpty());
 }
 
-QLabel* CashierEntryUi::plainText(const QString& text, const QString& style, QWidget* parent)
+QLabel* CashierEntryFields::plainText(const QString& text, const QString& style, QWidget* parent)
 {
     return TextStyle::label(text, {.css = style}, parent);
 }
 
-QFrame* CashierEntryUi::divider(QWidget* parent)
+QFrame* CashierEntryFields::divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);

@@ -58,7 +58,7 @@ QWidget* CashierListPage::emptyState(
     auto* icon = new QLabel(area);
     icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Receipt, Theme::slate300, 56));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* label = CashierEntryUi::plainText(
+    QLabel* label = CashierEntryFields::plainText(
         text, QStringLiteral("color: %1; font-size: 15px;").arg(Theme::css(Theme::textMuted)), area);
     label->setObjectName(labelName);
     label->setAlignment(Qt::AlignCenter);
@@ -88,7 +88,7 @@ QScrollArea* CashierListPage::rowList(
     column->setSpacing(0);
     for (int i = 0; i < count; ++i) {
         if (i > 0)
-            column->addWidget(CashierEntryUi::divider(list));
+            column->addWidget(CashierEntryFields::divider(list));
         column->addWidget(buildRow(i, list));
     }
     column->addStretch(1);

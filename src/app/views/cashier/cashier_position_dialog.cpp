@@ -56,7 +56,7 @@ QFrame* positionCard(
             card),
         1);
     layout->addLayout(heading);
-    layout->addWidget(CashierEntryUi::divider(card));
+    layout->addWidget(CashierEntryFields::divider(card));
     *rows = new QVBoxLayout;
     (*rows)->setSpacing(6);
     layout->addLayout(*rows);
@@ -96,7 +96,7 @@ private:
 
 CashierPositionDialog::CashierPositionDialog(
     std::vector<CashierPosition> positionCheck, std::vector<CashierCheck> cashierSale, QWidget* parent)
-    : CashierDialogFrame(AppIcons::Icon::Register, QStringLiteral("Posição do Caixa"), positionMaxWidth, parent)
+    : CashierDialogFrame(AppIcons::Icon::Cashier, QStringLiteral("Posição do Caixa"), positionMaxWidth, parent)
     , m_positionCheck(std::move(positionCheck))
     , m_cashierSale(std::move(cashierSale))
 {
@@ -193,7 +193,7 @@ QWidget* CashierPositionDialog::buildPaymentsSection(QWidget* parent)
                 total = json::parseDecimal(QString::fromStdString(it->get<std::string>()));
         }
         if (i > 0)
-            rows->addWidget(CashierEntryUi::divider(card));
+            rows->addWidget(CashierEntryFields::divider(card));
         auto* row = new QHBoxLayout;
         QLabel* nameLabel = TextStyle::label(name.value_or(QString()), {}, card);
         nameLabel->setObjectName(QStringLiteral("paymentNameLabel"));
@@ -226,7 +226,7 @@ QWidget* CashierPositionDialog::buildAdjustmentsSection(QWidget* parent)
     bool first = true;
     for (const Adjust& adjust : adjusts) {
         if (!first)
-            rows->addWidget(CashierEntryUi::divider(card));
+            rows->addWidget(CashierEntryFields::divider(card));
         first = false;
         const QColor colour = adjust.in ? Theme::success : Theme::formError;
         const QString style = QStringLiteral("color: %1;").arg(colour.name());
@@ -283,12 +283,12 @@ QWidget* CashierPositionDialog::buildTotalsSection(QWidget* parent)
 void CashierPositionDialog::fillFooter()
 {
     std::vector<QPushButton*> buttons;
-    QPushButton* close = CashierUi::filledButton(
+    QPushButton* close = CashierDialogLook::filledButton(
         QStringLiteral("Fechar"), QStringLiteral("positionCloseButton"), Theme::grey500, this, AppIcons::Icon::Close);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     buttons.push_back(close);
     if (AccessRights::hasAccess(QStringLiteral("entries"))) {
-        QPushButton* entries = CashierUi::filledButton(QStringLiteral("Lançamentos"),
+        QPushButton* entries = CashierDialogLook::filledButton(QStringLiteral("Lançamentos"),
             QStringLiteral("positionEntriesButton"), Theme::primary, this, AppIcons::Icon::Receipt);
         connect(entries, &QPushButton::clicked, this, [this] {
             const std::optional<qint64> cashierId
@@ -298,9 +298,9 @@ void CashierPositionDialog::fillFooter()
         buttons.push_back(entries);
     }
     if (AccessRights::hasAccess(QStringLiteral("sales"))) {
-        QPushButton* sales = CashierUi::filledButton(QStringLiteral("Vendas"), QStringLiteral("positionSalesButton"),
-            Theme::primary, this, AppIcons::Icon::Cart);
-        // A sale cancelled there changes the figures here: refreshed when it closes, as after the entries.
+        QPushButton* sales = CashierDialogLook::filledButton(QStringLiteral("Vendas"),
+            QStringLiteral("positionSalesButton"), Theme::primary, this, AppIcons::Icon::Cart);
+        // A sale canceled there changes the figures here: refreshed when it closes, as after the entries.
         connect(sales, &QPushButton::clicked, this, [this] {
             std::vector<Sale> list;
             if (!m_cashierSale.empty()) {
@@ -312,7 +312,7 @@ void CashierPositionDialog::fillFooter()
         buttons.push_back(sales);
     }
     if (AccessRights::hasAccess(QStringLiteral("cashiers"))) {
-        QPushButton* closeCash = CashierUi::filledButton(QStringLiteral("Fechar Caixa"),
+        QPushButton* closeCash = CashierDialogLook::filledButton(QStringLiteral("Fechar Caixa"),
             QStringLiteral("positionCloseCashButton"), Theme::success, this, AppIcons::Icon::Lock);
         connect(closeCash, &QPushButton::clicked, this, [] { CloseCashierDialog::show(); });
         buttons.push_back(closeCash);

@@ -40,9 +40,9 @@ bool saleIs(const Sale& sale, const char* status) { return sale.status == QLatin
 QColor saleStatusColour(const Sale& sale)
 {
     if (saleIs(sale, "CANCELED"))
-        return CashierEntryUi::debit;
+        return CashierEntryFields::debit;
     if (saleIs(sale, "DONE"))
-        return CashierEntryUi::credit;
+        return CashierEntryFields::credit;
     return Theme::textMuted;
 }
 
@@ -50,11 +50,12 @@ QWidget* salesChip(
     const QString& name, int count, const QString& label, QColor colour, AppIcons::Icon icon, QWidget* parent)
 {
     const CashierListPage::Chip chip = CashierListPage::summaryChip(name, colour, icon, QMargins(12, 8, 14, 8), parent);
-    QLabel* number = CashierEntryUi::plainText(QString::number(count),
+    QLabel* number = CashierEntryFields::plainText(QString::number(count),
         QStringLiteral("color: %1; font-weight: bold; font-size: 16px;").arg(colour.name()), chip.frame);
     number->setObjectName(name + QStringLiteral("CountLabel"));
     chip.row->addWidget(number);
-    chip.row->addWidget(CashierEntryUi::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip.frame));
+    chip.row->addWidget(
+        CashierEntryFields::plainText(label, QStringLiteral("color: %1;").arg(colour.name()), chip.frame));
     return chip.frame;
 }
 
@@ -75,11 +76,11 @@ SalesStatusBadge salesStatusBadge(const Sale& sale)
     QColor background = Theme::coolGrey100;
     if (saleIs(sale, "DONE")) {
         badge.text = QStringLiteral("Realizada");
-        badge.style.colour = CashierEntryUi::credit;
+        badge.style.colour = CashierEntryFields::credit;
         background = Theme::successTintStrong;
     } else if (saleIs(sale, "CANCELED")) {
         badge.text = QStringLiteral("Cancelada");
-        badge.style.colour = CashierEntryUi::debit;
+        badge.style.colour = CashierEntryFields::debit;
         background = Theme::dangerTintStrong;
     }
     badge.style.css
@@ -111,7 +112,7 @@ int CashierSalesDialog::doneCount() const
     return int(std::count_if(m_sales.begin(), m_sales.end(), [](const Sale& s) { return saleIs(s, "DONE"); }));
 }
 
-int CashierSalesDialog::cancelledCount() const
+int CashierSalesDialog::canceledCount() const
 {
     return int(std::count_if(m_sales.begin(), m_sales.end(), [](const Sale& s) { return saleIs(s, "CANCELED"); }));
 }
@@ -134,7 +135,7 @@ void CashierSalesDialog::rebuild()
     const int count = totalCount();
     setSubtitle(QString::number(count) + QStringLiteral(" venda") + (count == 1 ? QString() : QStringLiteral("s")));
     body()->addWidget(buildSummary());
-    body()->addWidget(CashierEntryUi::divider(this));
+    body()->addWidget(CashierEntryFields::divider(this));
     body()->addWidget(buildList(), 1);
 }
 
@@ -146,17 +147,17 @@ QWidget* CashierSalesDialog::buildSummary()
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(12);
     row->addWidget(salesChip(QStringLiteral("salesDoneChip"), doneCount(), QStringLiteral("Realizadas"),
-        CashierEntryUi::credit, AppIcons::Icon::CheckCircleOutline, summary));
-    row->addWidget(salesChip(QStringLiteral("salesCanceledChip"), cancelledCount(), QStringLiteral("Canceladas"),
-        CashierEntryUi::debit, AppIcons::Icon::Cancel, summary));
+        CashierEntryFields::credit, AppIcons::Icon::CheckCircleOutline, summary));
+    row->addWidget(salesChip(QStringLiteral("salesCanceledChip"), canceledCount(), QStringLiteral("Canceladas"),
+        CashierEntryFields::debit, AppIcons::Icon::Cancel, summary));
     row->addStretch(1);
     auto* total = new QVBoxLayout;
     total->setSpacing(0);
-    QLabel* caption = CashierEntryUi::plainText(QStringLiteral("Total Realizado"),
+    QLabel* caption = CashierEntryFields::plainText(QStringLiteral("Total Realizado"),
         QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)), summary);
     caption->setAlignment(Qt::AlignRight);
     total->addWidget(caption);
-    QLabel* amount = CashierEntryUi::plainText(Format::moneyCents(totalRevenue()),
+    QLabel* amount = CashierEntryFields::plainText(Format::moneyCents(totalRevenue()),
         QStringLiteral("color: %1; font-weight: bold; font-size: 22px;").arg(Theme::css(Theme::text)), summary);
     amount->setObjectName(QStringLiteral("salesRevenueLabel"));
     amount->setAlignment(Qt::AlignRight);
@@ -179,7 +180,7 @@ QWidget* CashierSalesDialog::buildList()
 QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
 {
     const Sale& sale = m_sales[index];
-    const bool cancelled = saleIs(sale, "CANCELED");
+    const bool canceled = saleIs(sale, "CANCELED");
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("saleRow"));
     row->setProperty("saleId", QVariant::fromValue(sale.id.value_or(0)));
@@ -191,7 +192,7 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
 
     const QString when
         = sale.createdAt ? sale.createdAt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    QLabel* time = CashierEntryUi::plainText(
+    QLabel* time = CashierEntryFields::plainText(
         when, QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::coolGrey700)), row);
     time->setObjectName(QStringLiteral("saleTimeLabel"));
     time->setFixedWidth(120);
@@ -213,14 +214,14 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     layout->addLayout(texts, 1);
 
     if (Cents::fromReais(sale.discount) > Cents()) {
-        QLabel* discount = CashierEntryUi::plainText(QStringLiteral("- ") + Format::money(sale.discount),
-            QStringLiteral("color: %1; font-size: 13px;").arg(CashierEntryUi::debit.name()), row);
+        QLabel* discount = CashierEntryFields::plainText(QStringLiteral("- ") + Format::money(sale.discount),
+            QStringLiteral("color: %1; font-size: 13px;").arg(CashierEntryFields::debit.name()), row);
         discount->setObjectName(QStringLiteral("saleDiscountLabel"));
         layout->addWidget(discount);
     }
-    QLabel* total = CashierEntryUi::plainText(Format::money(sale.total),
+    QLabel* total = CashierEntryFields::plainText(Format::money(sale.total),
         QStringLiteral("color: %1; font-weight: bold; font-size: 15px;")
-            .arg(cancelled ? Theme::textMuted.name() : Theme::css(Theme::text)),
+            .arg(canceled ? Theme::textMuted.name() : Theme::css(Theme::text)),
         row);
     total->setObjectName(QStringLiteral("saleTotalLabel"));
     layout->addWidget(total);
@@ -235,13 +236,13 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
     connect(details, &QToolButton::clicked, this, [this, index] { SalesController::showSaleDetails(m_sales[index]); });
     layout->addWidget(details);
 
-    if (!cancelled && canCancelSales()) {
+    if (!canceled && canCancelSales()) {
         auto* cancel = new QToolButton(row);
         cancel->setObjectName(QStringLiteral("saleCancelButton"));
         cancel->setFixedSize(salesButtonSize, salesButtonSize);
         cancel->setAutoRaise(true);
         cancel->setCursor(Qt::PointingHandCursor);
-        cancel->setIcon(AppIcons::icon(AppIcons::Icon::Cancel, CashierEntryUi::debit, 20));
+        cancel->setIcon(AppIcons::icon(AppIcons::Icon::Cancel, CashierEntryFields::debit, 20));
         cancel->setToolTip(QStringLiteral("Cancelar venda"));
         connect(cancel, &QToolButton::clicked, this, [this, index] { spawn(showCancelDialog(index)); });
         layout->addWidget(cancel);
@@ -255,7 +256,8 @@ QWidget* CashierSalesDialog::buildSaleRow(size_t index, QWidget* parent)
 void CashierSalesDialog::fillFooter()
 {
     footer()->addStretch(1);
-    QPushButton* close = CashierUi::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("salesCloseButton"), this);
+    QPushButton* close
+        = CashierDialogLook::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("salesCloseButton"), this);
     connect(close, &QPushButton::clicked, this, &CashierDialogFrame::closeDialog);
     footer()->addWidget(close);
 }
@@ -266,30 +268,30 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     const Sale sale = m_sales[index];
     const QString saleId = sale.id ? QString::number(*sale.id) : QString();
     const qint64 held = sale.id.value_or(0);
-    if (m_cancelling.contains(held))
+    if (m_canceling.contains(held))
         co_return;
-    m_cancelling.insert(held);
+    m_canceling.insert(held);
     const OnScopeExit release([self, held] {
         if (!self.gone())
-            self->m_cancelling.remove(held);
+            self->m_canceling.remove(held);
     });
 
     auto* card = new CashierDialogFrame(AppIcons::Icon::Cancel, QStringLiteral("Cancelar Venda #") + saleId, 480,
-        nullptr, {Theme::dangerTint, Theme::dangerTintStrong, CashierEntryUi::debit});
+        nullptr, {Theme::dangerTint, Theme::dangerTintStrong, CashierEntryFields::debit});
     card->setObjectName(QStringLiteral("cancelSaleDialog"));
-    card->body()->addWidget(CashierEntryUi::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
+    card->body()->addWidget(CashierEntryFields::plainText(QStringLiteral("Informe o motivo do cancelamento:"),
         QStringLiteral("color: %1; font-weight: bold;").arg(Theme::css(Theme::coolGrey700)), card));
-    QPlainTextEdit* reason = CashierEntryUi::noteField(QStringLiteral("Ex: Erro no lançamento..."),
-        QStringLiteral("cancelReasonTextEdit"), CashierEntryUi::debit, card);
+    QPlainTextEdit* reason = CashierEntryFields::noteField(QStringLiteral("Ex: Erro no lançamento..."),
+        QStringLiteral("cancelReasonTextEdit"), CashierEntryFields::debit, card);
     reason->setFixedHeight(3 * QFontMetrics(reason->font()).lineSpacing() + 26);
     card->body()->addWidget(reason);
-    QLabel* error = CashierEntryUi::errorLabel(QStringLiteral("cancelReasonErrorLabel"), card);
+    QLabel* error = CashierEntryFields::errorLabel(QStringLiteral("cancelReasonErrorLabel"), card);
     card->body()->addWidget(error);
     card->setFocusProxy(reason);
     QPushButton* close
-        = CashierUi::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("cancelSaleCloseButton"), card);
-    QPushButton* confirm = CashierUi::filledButton(QStringLiteral("Confirmar"),
-        QStringLiteral("cancelSaleConfirmButton"), CashierEntryUi::debit, card, AppIcons::Icon::CheckCircleOutline);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Fechar"), QStringLiteral("cancelSaleCloseButton"), card);
+    QPushButton* confirm = CashierDialogLook::filledButton(QStringLiteral("Confirmar"),
+        QStringLiteral("cancelSaleConfirmButton"), CashierEntryFields::debit, card, AppIcons::Icon::CheckCircleOutline);
     card->footer()->addStretch(1);
     card->footer()->addWidget(close);
     card->footer()->addWidget(confirm);
@@ -298,7 +300,7 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     connect(confirm, &QPushButton::clicked, card, [card, reason, error] {
         // Blanks alone pass: the reason goes as typed.
         if (reason->toPlainText().isEmpty()) {
-            CashierEntryUi::showError(error, QStringLiteral("Insira um motivo."));
+            CashierEntryFields::showError(error, QStringLiteral("Insira um motivo."));
             return;
         }
         card->closeWithResult(reason->toPlainText());
@@ -316,7 +318,8 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(14);
     column->addWidget(new BusySpinner(Theme::primary, 36, progressCard), 0, Qt::AlignHCenter);
-    QLabel* progressText = CashierEntryUi::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
+    QLabel* progressText
+        = CashierEntryFields::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
     progressText->setObjectName(QStringLiteral("cancelSaleProgressLabel"));
     column->addWidget(progressText);
     // Closed by its handle: another dialog may be on top by then.

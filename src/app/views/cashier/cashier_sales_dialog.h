@@ -11,8 +11,8 @@
 
 class OverlayLayer;
 
-// The sales of the open register, last first: how many went through and how many were cancelled, the total
-// taken, each sale's detail, and cancelling one with a reason. Asks the back-end only for the cancellation.
+// The sales of the open register, last first: how many went through and how many were canceled, the total
+// taken, each sale's detail, and canceling one with a reason. Asks the back-end only for the cancellation.
 class CashierSalesDialog : public CashierDialogFrame {
     Q_OBJECT
 
@@ -21,12 +21,12 @@ public:
 
     static OverlayLayer* show(std::vector<Sale> sales);
 
-    // How long the card of a cancelled sale stays.
+    // How long the card of a canceled sale stays.
 
     const std::vector<Sale>& sales() const { return m_sales; }
     int totalCount() const { return int(m_sales.size()); }
     int doneCount() const;
-    int cancelledCount() const;
+    int canceledCount() const;
     // In cents, the totals of the "DONE" sales.
     qint64 totalRevenue() const;
 
@@ -45,5 +45,5 @@ private:
 
     std::vector<Sale> m_sales;
     // Sales whose reason dialog is open or whose cancellation is on its way: one cancellation per sale at a time.
-    QSet<qint64> m_cancelling;
+    QSet<qint64> m_canceling;
 };

@@ -49,11 +49,11 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     body()->addWidget(warning);
     body()->addSpacing(8);
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Valor do depósito"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor do depósito"), CashierDialogLook::captionStyle, this));
     m_deposit->setObjectName(QStringLiteral("depositLineEdit"));
-    body()->addWidget(CashierUi::moneyBox(m_deposit, this));
+    body()->addWidget(CashierDialogLook::moneyBox(m_deposit, this));
     body()->addSpacing(8);
-    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Observação (opcional)"), CashierDialogLook::captionStyle, this));
     m_note->setObjectName(QStringLiteral("closeNoteTextEdit"));
     m_note->setPlaceholderText(QStringLiteral("Ex: Fechamento do turno da manhã..."));
     m_note->setTabChangesFocus(true);
@@ -65,8 +65,9 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     setFocusProxy(m_deposit);
 
     QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("closeCashCancelButton"), this);
-    m_confirm = CashierUi::filledButton(QString(), QStringLiteral("closeCashConfirmButton"), Theme::primary, this);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("closeCashCancelButton"), this);
+    m_confirm
+        = CashierDialogLook::filledButton(QString(), QStringLiteral("closeCashConfirmButton"), Theme::primary, this);
     auto* confirmRow = new QHBoxLayout(m_confirm);
     // The spinner sits left of the centred text.
     confirmRow->setContentsMargins(16, 0, 16, 0);

@@ -36,23 +36,23 @@ QString costCategoryBoxStyle(bool error)
 
 } // namespace
 
-ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
+ExpenseDialog::ExpenseDialog(qint64 cashierId, QWidget* parent)
     : CashierDialogFrame(AppIcons::Icon::MinusCircle, QStringLiteral("Lançar Despesa"), 440, parent,
-        {CashierEntryUi::debitDark, CashierEntryUi::debit})
-    , m_registerId(registerId)
+        {CashierEntryFields::debitDark, CashierEntryFields::debit})
+    , m_cashierId(cashierId)
     , m_amount(new QLineEdit)
 {
     setObjectName(QStringLiteral("costModal"));
     CashEntriesController::instance();
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Valor da despesa"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor da despesa"), CashierDialogLook::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("costAmountLineEdit"));
-    body()->addWidget(CashierUi::moneyBox(m_amount, this));
-    m_amountError = CashierEntryUi::errorLabel(QStringLiteral("costAmountErrorLabel"), this);
+    body()->addWidget(CashierDialogLook::moneyBox(m_amount, this));
+    m_amountError = CashierEntryFields::errorLabel(QStringLiteral("costAmountErrorLabel"), this);
     body()->addWidget(m_amountError);
     body()->addSpacing(6);
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Categoria"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Categoria"), CashierDialogLook::captionStyle, this));
     m_spinner = new BusySpinner(Theme::primary, 20, this);
     m_spinner->setObjectName(QStringLiteral("costCategorySpinner"));
     body()->addWidget(m_spinner, 0, Qt::AlignLeft);
@@ -81,22 +81,22 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     boxRow->addWidget(m_category);
     m_categoryBox->hide();
     body()->addWidget(m_categoryBox);
-    m_categoryError = CashierEntryUi::errorLabel(QStringLiteral("costCategoryErrorLabel"), this);
+    m_categoryError = CashierEntryFields::errorLabel(QStringLiteral("costCategoryErrorLabel"), this);
     body()->addWidget(m_categoryError);
     body()->addSpacing(6);
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Descrição (opcional)"), CashierUi::captionStyle, this));
-    m_description = CashierEntryUi::noteField(QStringLiteral("Ex: Compra de material de limpeza..."),
+    body()->addWidget(TextStyle::label(QStringLiteral("Descrição (opcional)"), CashierDialogLook::captionStyle, this));
+    m_description = CashierEntryFields::noteField(QStringLiteral("Ex: Compra de material de limpeza..."),
         QStringLiteral("costDescriptionTextEdit"), Theme::primary, this);
     body()->addWidget(m_description);
-    m_error = CashierEntryUi::errorLabel(QStringLiteral("costErrorLabel"), this);
+    m_error = CashierEntryFields::errorLabel(QStringLiteral("costErrorLabel"), this);
     body()->addWidget(m_error);
     setFocusProxy(m_amount);
 
     QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("costCancelButton"), this);
-    QPushButton* confirm = CashierUi::filledButton(QStringLiteral("Confirmar"), QStringLiteral("costConfirmButton"),
-        Theme::primary, this, AppIcons::Icon::CheckCircleOutline);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("costCancelButton"), this);
+    QPushButton* confirm = CashierDialogLook::filledButton(QStringLiteral("Confirmar"),
+        QStringLiteral("costConfirmButton"), Theme::primary, this, AppIcons::Icon::CheckCircleOutline);
     footer()->addWidget(cancel);
     footer()->addStretch(1);
     footer()->addWidget(confirm);
@@ -107,7 +107,7 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     // Once shown, the amount's message follows what is typed, as the category's does.
     connect(m_amount, &QLineEdit::textChanged, this, [this] {
         if (!m_amountError->text().isEmpty() && amountIsValid())
-            CashierEntryUi::showError(m_amountError, QString());
+            CashierEntryFields::showError(m_amountError, QString());
     });
     connect(m_category, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
@@ -116,9 +116,9 @@ ExpenseDialog::ExpenseDialog(qint64 registerId, QWidget* parent)
     spawn(fetchCategories());
 }
 
-OverlayLayer* ExpenseDialog::show(qint64 registerId)
+OverlayLayer* ExpenseDialog::show(qint64 cashierId)
 {
-    return Navigator::instance().showDialog(new ExpenseDialog(registerId));
+    return Navigator::instance().showDialog(new ExpenseDialog(cashierId));
 }
 
 QCoro::Task<void> ExpenseDialog::fetchCategories()
@@ -150,7 +150,7 @@ QCoro::Task<void> ExpenseDialog::fetchCategories()
 void ExpenseDialog::setCategoryError(const QString& text)
 {
     m_categoryBox->setStyleSheet(costCategoryBoxStyle(!text.isEmpty()));
-    CashierEntryUi::showError(m_categoryError, text);
+    CashierEntryFields::showError(m_categoryError, text);
 }
 
 bool ExpenseDialog::amountIsValid() const
@@ -166,16 +166,16 @@ void ExpenseDialog::submit()
     const int index = m_category->currentIndex();
     const bool amountOk = amountIsValid();
     const bool categoryOk = index >= 0 && size_t(index) < m_categories.size();
-    CashierEntryUi::showError(m_amountError, amountOk ? QString() : QStringLiteral("Informe um valor"));
+    CashierEntryFields::showError(m_amountError, amountOk ? QString() : QStringLiteral("Informe um valor"));
     setCategoryError(categoryOk ? QString() : QStringLiteral("Selecione uma categoria"));
     if (!amountOk || !categoryOk)
         return;
-    if (!CashierEntryUi::isRegisterId(m_registerId)) {
-        CashierEntryUi::showError(m_error, CashierEntryUi::noRegisterText());
+    if (!CashierEntryFields::isCashierId(m_cashierId)) {
+        CashierEntryFields::showError(m_error, CashierEntryFields::noCashierText());
         return;
     }
     m_submitted = true;
     CashEntriesController::instance().create(m_categories[size_t(index)].id, m_description->toPlainText().trimmed(),
-        m_registerId, QStringLiteral("D"), amount);
+        m_cashierId, QStringLiteral("D"), amount);
     closeWithResult(true);
 }

@@ -19,9 +19,9 @@ class ExpenseDialog : public CashierDialogFrame {
     Q_OBJECT
 
 public:
-    explicit ExpenseDialog(qint64 registerId, QWidget* parent = nullptr);
+    explicit ExpenseDialog(qint64 cashierId, QWidget* parent = nullptr);
 
-    static OverlayLayer* show(qint64 registerId);
+    static OverlayLayer* show(qint64 cashierId);
 
     bool isLoading() const { return m_loading; }
     const std::vector<Category>& categories() const { return m_categories; }
@@ -36,7 +36,7 @@ private:
     bool amountIsValid() const;
     void setCategoryError(const QString& text);
 
-    qint64 m_registerId;
+    qint64 m_cashierId;
     bool m_loading = true;
     std::vector<Category> m_categories;
     QLineEdit* m_amount;

@@ -27,9 +27,9 @@ OpenCashierDialog::OpenCashierDialog(QWidget* parent)
     setObjectName(QStringLiteral("openCashModal"));
     CashierController::instance();
 
-    body()->addWidget(TextStyle::label(QStringLiteral("Valor de abertura"), CashierUi::captionStyle, this));
+    body()->addWidget(TextStyle::label(QStringLiteral("Valor de abertura"), CashierDialogLook::captionStyle, this));
     m_amount->setObjectName(QStringLiteral("openingAmountLineEdit"));
-    body()->addWidget(CashierUi::moneyBox(m_amount, this));
+    body()->addWidget(CashierDialogLook::moneyBox(m_amount, this));
     m_error->setObjectName(QStringLiteral("openingAmountErrorLabel"));
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::formError.name()));
     m_error->hide();
@@ -37,9 +37,9 @@ OpenCashierDialog::OpenCashierDialog(QWidget* parent)
     setFocusProxy(m_amount);
 
     QPushButton* cancel
-        = CashierUi::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("openCashCancelButton"), this);
-    QPushButton* open = CashierUi::filledButton(QStringLiteral("Abrir Caixa"), QStringLiteral("openCashSubmitButton"),
-        Theme::primary, this, AppIcons::Icon::LockOpen);
+        = CashierDialogLook::outlinedButton(QStringLiteral("Cancelar"), QStringLiteral("openCashCancelButton"), this);
+    QPushButton* open = CashierDialogLook::filledButton(QStringLiteral("Abrir Caixa"),
+        QStringLiteral("openCashSubmitButton"), Theme::primary, this, AppIcons::Icon::LockOpen);
     footer()->addWidget(cancel);
     footer()->addStretch(1);
     footer()->addWidget(open);

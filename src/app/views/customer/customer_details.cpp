@@ -550,13 +550,13 @@ QWidget* CustomerDetails::networkTable()
         infoCell(table, row, 3, CustomerReading::money(entry, "total"));
         QToolButton* items
             = infoRowButton(table, row, 4, AppIcons::Icon::List, QStringLiteral("customerOrderItemsButton"));
-        connect(items, &QToolButton::clicked, this, [entry] { showOrderItems(entry); });
+        connect(items, &QToolButton::clicked, this, [entry] { showTabItems(entry); });
         ++row;
     }
     return table;
 }
 
-OverlayLayer* CustomerDetails::showOrderItems(const Json& order)
+OverlayLayer* CustomerDetails::showTabItems(const Json& order)
 {
     auto* dialog = new QFrame;
     dialog->setObjectName(QStringLiteral("orderItemsDialog"));

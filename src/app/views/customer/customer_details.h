@@ -38,7 +38,7 @@ public:
 
     static OverlayLayer* show(qint64 customerId);
     // The items of one attendance of the network.
-    static OverlayLayer* showOrderItems(const Json& order);
+    static OverlayLayer* showTabItems(const Json& order);
 
     qint64 customerId() const { return m_customerId; }
     bool isLoading() const { return m_loading; }

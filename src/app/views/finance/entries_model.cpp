@@ -13,11 +13,11 @@ EntriesModel::EntriesModel(QObject* parent)
 {
 }
 
-void EntriesModel::setEntries(std::vector<FinancialEntry> entries, std::optional<qint64> openRegister)
+void EntriesModel::setEntries(std::vector<FinancialEntry> entries, std::optional<qint64> openCashier)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    m_openRegister = openRegister;
+    m_openCashier = openCashier;
     endResetModel();
 }
 
@@ -43,7 +43,7 @@ EntriesModel::Action EntriesModel::action(const QModelIndex& index) const
         return NoAction;
     if (sale)
         return entry.relatableId ? SaleSearchAction : NoAction;
-    return EntriesTable::belongsToOpenRegister(entry, m_openRegister) && entry.id ? DeleteAction : NoAction;
+    return EntriesTable::belongsToOpenCashier(entry, m_openCashier) && entry.id ? DeleteAction : NoAction;
 }
 
 QVariant EntriesModel::emptyRowData(const QModelIndex& index, int role) const
@@ -110,8 +110,8 @@ QVariant EntriesModel::data(const QModelIndex& index, int role) const
         return role == Qt::DisplayRole ? entry.paymentMethodName.value_or(QStringLiteral("-")) : QVariant();
     case EntriesTable::RelatedColumn:
         return role == Qt::DisplayRole ? EntriesTable::relatedText(entry) : QVariant();
-    case EntriesTable::RegisterColumn: {
-        const bool open = EntriesTable::belongsToOpenRegister(entry, m_openRegister);
+    case EntriesTable::CashierColumn: {
+        const bool open = EntriesTable::belongsToOpenCashier(entry, m_openCashier);
         if (role == Qt::DisplayRole)
             return open ? QStringLiteral("ABERTO") : QStringLiteral("FECHADO");
         if (role == EntriesLook::badgeRole)
@@ -147,7 +147,7 @@ QVariant EntriesModel::headerData(int section, Qt::Orientation orientation, int 
         return QStringLiteral("Forma de Pagamento");
     case EntriesTable::RelatedColumn:
         return QStringLiteral("Relacionado");
-    case EntriesTable::RegisterColumn:
+    case EntriesTable::CashierColumn:
         return QStringLiteral("Caixa");
     case EntriesTable::AuthorColumn:
         return QStringLiteral("Realizado Por");

@@ -24,7 +24,7 @@ public:
     explicit EntriesModel(QObject* parent = nullptr);
 
     // The register open at this desk decides the badges and which entries may be deleted.
-    void setEntries(std::vector<FinancialEntry> entries, std::optional<qint64> openRegister);
+    void setEntries(std::vector<FinancialEntry> entries, std::optional<qint64> openCashier);
     const std::vector<FinancialEntry>& entries() const { return m_entries; }
     Action action(const QModelIndex& index) const;
 
@@ -37,5 +37,5 @@ private:
     QVariant emptyRowData(const QModelIndex& index, int role) const;
 
     std::vector<FinancialEntry> m_entries;
-    std::optional<qint64> m_openRegister;
+    std::optional<qint64> m_openCashier;
 };

@@ -54,7 +54,7 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     m_table->setModel(m_model);
     m_table->setReadOnlyLook(rowHeight);
     m_table->setItemDelegateForColumn(OperationColumn, new EntriesOperationDelegate(m_table));
-    m_table->setItemDelegateForColumn(RegisterColumn, new EntriesBadgeDelegate(m_table));
+    m_table->setItemDelegateForColumn(CashierColumn, new EntriesBadgeDelegate(m_table));
     auto* actions = new EntriesActionDelegate(m_table);
     m_table->setItemDelegateForColumn(RelatedColumn, actions);
     m_table->setItemDelegateForColumn(ActionColumn, actions);
@@ -67,8 +67,8 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     header->resizeSection(DateColumn, 150);
     header->setSectionResizeMode(OperationColumn, QHeaderView::Fixed);
     header->resizeSection(OperationColumn, 64);
-    header->setSectionResizeMode(RegisterColumn, QHeaderView::Fixed);
-    header->resizeSection(RegisterColumn, 110);
+    header->setSectionResizeMode(CashierColumn, QHeaderView::Fixed);
+    header->resizeSection(CashierColumn, 110);
     header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
     header->resizeSection(ActionColumn, entriesActionWidth);
     m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid %1;"
@@ -84,10 +84,10 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
 void EntriesTable::setItems(std::vector<FinancialEntry> items)
 {
     // Read for every list: the register may have been opened or closed since.
-    std::optional<qint64> openRegister;
+    std::optional<qint64> openCashier;
     if (!items.empty())
-        openRegister = StoredSession::openRegisterId();
-    m_model->setEntries(std::move(items), openRegister);
+        openCashier = StoredSession::openCashierId();
+    m_model->setEntries(std::move(items), openCashier);
 }
 
 QTableView* EntriesTable::table() const { return m_table; }
@@ -102,9 +102,9 @@ QRect EntriesTable::actionRect(int row, EntriesModel::Action action) const
     return {};
 }
 
-bool EntriesTable::belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister)
+bool EntriesTable::belongsToOpenCashier(const FinancialEntry& entry, std::optional<qint64> openCashier)
 {
-    return entry.cashierId && openRegister && *entry.cashierId == *openRegister;
+    return entry.cashierId && openCashier && *entry.cashierId == *openCashier;
 }
 
 bool EntriesTable::isSale(const FinancialEntry& entry) { return entry.relatableType == QStringLiteral("Sale"); }

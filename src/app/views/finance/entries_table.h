@@ -26,7 +26,7 @@ public:
         AmountColumn,
         PaymentColumn,
         RelatedColumn,
-        RegisterColumn,
+        CashierColumn,
         AuthorColumn,
         NoteColumn,
         ActionColumn,
@@ -45,7 +45,7 @@ public:
     QRect actionRect(int row, EntriesModel::Action action) const;
 
     // An entry of the register open at this desk; an entry without a register id never is.
-    static bool belongsToOpenRegister(const FinancialEntry& entry, std::optional<qint64> openRegister);
+    static bool belongsToOpenCashier(const FinancialEntry& entry, std::optional<qint64> openCashier);
     static bool isSale(const FinancialEntry& entry);
     // "VENDA 12" for a sale; else "Complemento" for money in, "Despesa" for anything else.
     static QString relatedText(const FinancialEntry& entry);

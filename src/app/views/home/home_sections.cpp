@@ -25,7 +25,7 @@ std::vector<Section>& table()
             Icon::Calendar, Offline::Dimmed, QStringLiteral("drawerScheduleItem"), {}},
         {4, QStringLiteral("Entry"), QStringLiteral("Lançamentos"), QStringLiteral("entries"), Icon::List,
             Offline::Disabled, QStringLiteral("drawerEntriesItem"), {}},
-        {5, QStringLiteral("Cashiers"), QStringLiteral("Caixas"), QStringLiteral("cashiers"), Icon::Register,
+        {5, QStringLiteral("Cashiers"), QStringLiteral("Caixas"), QStringLiteral("cashiers"), Icon::Cashier,
             Offline::Disabled, QStringLiteral("drawerCashiersItem"), {}},
         {6, QStringLiteral("Mymaterials"), QStringLiteral("Insumos"), QStringLiteral("stock"), Icon::Box, Offline::Acts,
             QStringLiteral("drawerSuppliesItem"), {}},

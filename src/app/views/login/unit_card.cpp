@@ -1,6 +1,6 @@
 #include "app/views/login/unit_card.h"
 
-#include "app/helpers/mask_utils.h"
+#include "app/helpers/text_masks.h"
 #include "app/helpers/unit_colors.h"
 #include "app/views/login/unit_selection_dialog.h"
 #include "app/widgets/app_icons.h"
@@ -153,7 +153,7 @@ UnitCard::UnitCard(const Unit& unit, QWidget* parent)
     m_name->setVisible(!name.isEmpty());
     texts->addWidget(m_name);
 
-    const QString cnpj = MaskUtils::formatFederalTaxId(unit.federalTaxId.value_or(QString()));
+    const QString cnpj = TextMasks::formatFederalTaxId(unit.federalTaxId.value_or(QString()));
     if (!cnpj.isEmpty()) {
         auto* cnpjLabel = new QLabel(cnpj, this);
         cnpjLabel->setObjectName(QStringLiteral("unitCnpjLabel"));

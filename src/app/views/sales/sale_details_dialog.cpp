@@ -2,7 +2,7 @@
 
 #include "app/controllers/application_controller.h"
 #include "app/controllers/sales_controller.h"
-#include "app/helpers/mask_utils.h"
+#include "app/helpers/text_masks.h"
 #include "app/services/sale_whatsapp_share_service.h"
 #include "app/services/whatsapp_service.h"
 #include "app/widgets/app_icons.h"
@@ -285,8 +285,8 @@ QWidget* SaleDetailsDialog::buildHeader()
     row->addWidget(title);
     const QString status = m_sale.status.value_or(QString());
     const bool done = status == QLatin1String("DONE");
-    const bool cancelled = status == QLatin1String("CANCELED");
-    if (done || cancelled) {
+    const bool canceled = status == QLatin1String("CANCELED");
+    if (done || canceled) {
         const QColor fg = done ? Theme::success : Theme::formError;
         TextStyle::Style badgeStyle = infoStyle(11, fg, true);
         badgeStyle.css = QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
@@ -332,7 +332,7 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
     const QString taxId = m_sale.customerFederalTaxId.value_or(QString());
     if (hasCustomer && !taxId.trimmed().isEmpty()) {
         block(infoDigits(taxId).size() < 12 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
-            MaskUtils::formatFederalTaxId(taxId), QStringLiteral("infoTaxId"));
+            TextMasks::formatFederalTaxId(taxId), QStringLiteral("infoTaxId"));
     }
     const QString phone = m_sale.customerPhone.value_or(QString());
     if (hasCustomer && !phone.trimmed().isEmpty()) {

@@ -23,9 +23,9 @@ ProductsScreen::ProductsScreen(QWidget* parent)
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
     auto* header = new QHBoxLayout;
-    header->addWidget(StockUi::title(QStringLiteral("Produtos"), this));
+    header->addWidget(StockListLook::title(QStringLiteral("Produtos"), this));
     header->addStretch(1);
-    m_search = StockUi::searchField(QStringLiteral("productsSearchLineEdit"), this);
+    m_search = StockListLook::searchField(QStringLiteral("productsSearchLineEdit"), this);
     header->addWidget(m_search);
     layout->addLayout(header);
     LifetimeGuard page {this};
@@ -62,7 +62,7 @@ void ProductsScreen::filterProducts(const QString& text)
     std::vector<Product> shown;
     shown.reserve(m_allProducts.size());
     for (const Product& product : m_allProducts)
-        if (StockUi::nameMatches(product.name, text))
+        if (StockListLook::nameMatches(product.name, text))
             shown.push_back(product);
     m_list->setProducts(std::move(shown));
 }

@@ -36,7 +36,7 @@ ProductsTable::ProductsTable(std::function<void()> reload, QWidget* parent)
     layout->setSpacing(0);
     m_table->setObjectName(QStringLiteral("productsTable"));
     m_table->setModel(m_window);
-    StockUi::styleTable(m_table, productsRowHeight);
+    StockListLook::styleTable(m_table, productsRowHeight);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(ProductTableModel::NameColumn, QHeaderView::Stretch);
     auto* names = new ProductNameDelegate(m_table);

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTableView>
 
-QLabel* StockUi::title(const QString& text, QWidget* parent)
+QLabel* StockListLook::title(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("stockTitleLabel"));
@@ -21,7 +21,7 @@ QLabel* StockUi::title(const QString& text, QWidget* parent)
     return label;
 }
 
-QLineEdit* StockUi::searchField(const QString& objectName, QWidget* parent)
+QLineEdit* StockListLook::searchField(const QString& objectName, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
@@ -35,7 +35,7 @@ QLineEdit* StockUi::searchField(const QString& objectName, QWidget* parent)
     return field;
 }
 
-void StockUi::styleTable(QTableView* table, int rowHeight)
+void StockListLook::styleTable(QTableView* table, int rowHeight)
 {
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -59,7 +59,7 @@ void StockUi::styleTable(QTableView* table, int rowHeight)
                              .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey400)));
 }
 
-bool StockUi::nameMatches(const std::optional<QString>& name, const QString& text)
+bool StockListLook::nameMatches(const std::optional<QString>& name, const QString& text)
 {
     if (text.isEmpty())
         return true;

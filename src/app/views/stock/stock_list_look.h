@@ -8,7 +8,7 @@ class QLabel;
 class QTableView;
 
 // The pieces the supplies and products pages share: title, search field, table look, name filter.
-namespace StockUi {
+namespace StockListLook {
 // The page title: 30 pt, bold, in the brand colour.
 QLabel* title(const QString& text, QWidget* parent);
 // The outlined search field with a search icon in front, hint "Pesquisar".
@@ -17,4 +17,4 @@ QLineEdit* searchField(const QString& objectName, QWidget* parent);
 void styleTable(QTableView* table, int rowHeight);
 // The local filter: the name contains the text, ignoring case; an absent name is the empty text.
 bool nameMatches(const std::optional<QString>& name, const QString& text);
-} // namespace StockUi
+} // namespace StockListLook

@@ -31,9 +31,9 @@ SuppliesScreen::SuppliesScreen(QWidget* parent)
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
     auto* header = new QHBoxLayout;
-    header->addWidget(StockUi::title(QStringLiteral("Insumos"), this));
+    header->addWidget(StockListLook::title(QStringLiteral("Insumos"), this));
     header->addStretch(1);
-    m_search = StockUi::searchField(QStringLiteral("materialsSearchLineEdit"), this);
+    m_search = StockListLook::searchField(QStringLiteral("materialsSearchLineEdit"), this);
     header->addWidget(m_search);
     header->addSpacing(20);
     auto* add = new FlatButton(QStringLiteral("Novo insumo"), [this] { openNewSupply(); });
@@ -82,7 +82,7 @@ void SuppliesScreen::filterProducts(const QString& text)
     std::vector<Supply> shown;
     shown.reserve(m_allSupplies.size());
     for (const Supply& supply : m_allSupplies)
-        if (StockUi::nameMatches(supply.name, text))
+        if (StockListLook::nameMatches(supply.name, text))
             shown.push_back(supply);
     m_list->setSupplies(std::move(shown));
 }

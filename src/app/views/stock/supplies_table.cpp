@@ -26,7 +26,7 @@ SuppliesTable::SuppliesTable(std::function<void()> reload, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_table->setObjectName(QStringLiteral("materialsTable"));
     m_table->setModel(m_model);
-    StockUi::styleTable(m_table, suppliesRowHeight);
+    StockListLook::styleTable(m_table, suppliesRowHeight);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     auto* adjust = new AdjustButtonDelegate(30, m_table);
     m_table->setItemDelegateForColumn(SuppliesTableModel::AdjustColumn, adjust);

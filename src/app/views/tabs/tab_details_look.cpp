@@ -1,0 +1,144 @@
+#include "app/views/tabs/tab_details_look.h"
+
+#include "platform/ui/text_style.h"
+#include "platform/ui/theme.h"
+#include "services/api_error.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TabDetailsElidedLabel::TabDetailsElidedLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(20);
+}
+
+void TabDetailsElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setFont(font());
+    const QRect area = contentsRect();
+    painter.drawText(
+        area, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(icon, colour, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+TextStyle::Style tabDetailsColumnCaptionStyle(int width, Qt::Alignment alignment)
+{
+    return {.pixelSize = 12,
+        .weight = QFont::Bold,
+        .colour = Theme::textMuted,
+        .alignment = alignment | Qt::AlignVCenter,
+        .fixedWidth = width};
+}
+
+QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 2);
+    layout->setSpacing(10);
+    QLabel* caption = TextStyle::label(text, {}, row);
+    caption->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(Theme::css(Theme::coolGrey800)));
+    layout->addWidget(caption);
+    auto* rule = new QFrame(row);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::border)));
+    layout->addWidget(rule, 1, Qt::AlignVCenter);
+    if (trailing)
+        layout->addWidget(trailing);
+    return row;
+}
+
+QPushButton* tabDetailsButton(
+    const QString& text, const QString& name, const QColor& colour, bool filled, const QIcon& icon, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!icon.isNull())
+        button->setIcon(icon);
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
+                                                  " border-radius: 10px; padding: 9px 18px; font-weight: bold; }"
+                                                  "QPushButton:disabled { background: %1; }")
+                                       .arg(Theme::css(Theme::grey400))
+                                       .arg(colour.name())
+                                 : QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
+                                                  " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
+                                                  "QPushButton:disabled { color: %1; border-color: %1; }")
+                                       .arg(Theme::css(Theme::grey400))
+                                       .arg(colour.name()));
+    return button;
+}
+
+QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(DialogIcons::icon(icon, Qt::white, 14));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(26, 26);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %2; border: none; border-radius: 13px; }"
+                                         "QToolButton:disabled { background: %1; }")
+                              .arg(Theme::css(Theme::grey400))
+                              .arg(Theme::primary.name()));
+    return button;
+}
+
+QPushButton* tabDetailsChip(
+    AppIcons::Icon icon, const QString& caption, const QString& name, QLabel** value, QLabel** arrow, QWidget* parent)
+{
+    auto* chip = new QPushButton(parent);
+    chip->setObjectName(name);
+    chip->setFlat(true);
+    chip->setMinimumHeight(58);
+    auto* layout = new QHBoxLayout(chip);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(10);
+    QLabel* picture = tabDetailsIcon(icon, Theme::primary, 22, chip);
+    layout->addWidget(picture);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QLabel* small = TextStyle::label(caption, {}, chip);
+    small->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(Theme::css(Theme::textMuted)));
+    texts->addWidget(small);
+    auto* shown = new TabDetailsElidedLabel(QString(), chip);
+    shown->setObjectName(name + QStringLiteral("Value"));
+    shown->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(Theme::css(Theme::text)));
+    texts->addWidget(shown);
+    layout->addLayout(texts, 1);
+    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, Theme::textMuted, 18, chip);
+    layout->addWidget(down);
+    for (QWidget* part : {static_cast<QWidget*>(picture), static_cast<QWidget*>(small), static_cast<QWidget*>(shown),
+             static_cast<QWidget*>(down)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    *value = shown;
+    *arrow = down;
+    return chip;
+}
+
+TabDetailsBadge tabDetailsStatusBadge(const QString& status)
+{
+    if (status == QLatin1String("OPEN"))
+        return {QStringLiteral("Aberta"), Theme::success, Theme::successTintStrong};
+    if (status == QLatin1String("DONE"))
+        return {QStringLiteral("Fechada"), Theme::textMuted, Theme::coolGrey100};
+    if (status == QLatin1String("CANCELED"))
+        return {QStringLiteral("Cancelada"), Theme::formError, Theme::dangerTintStrong};
+    return {status, Theme::textMuted, Theme::coolGrey100};
+}
