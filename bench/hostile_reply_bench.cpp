@@ -1,6 +1,7 @@
-#include "app/helpers/history_html.h"
+#include "app/models/appointment.h"
 #include "app/models/sale_per_professional.h"
 #include "app/services/error_dialog_service.h"
+#include "app/views/appointments/appointment_history_dialog.h"
 #include "app/views/finance/sales_by_professional_table.h"
 #include "app/views/sales/catalogue_tile.h"
 #include "fake_backend.h"
@@ -35,9 +36,9 @@
 // One hostile reply carried to the painted screen: hostile-reply-bench <case> <size> [baseline]
 //   error    an error card's text of <size> characters without spaces (ErrorDialogService::show)
 //   name     a catalogue tile named with <size> characters
-//   history  <size> characters of "<a" (history-a) or of `<a "` (history-quote) through the history sanitizer, shown
-//   picture  eight tiles whose picture, served over local HTTP, is <size> x <size> pixels
-//   report   <size> professionals set on the sales-by-professional table
+//   history  <size> characters of "<a" (history-a) or of `<a "` (history-quote) as an appointment history's change,
+//   shown picture  eight tiles whose picture, served over local HTTP, is <size> x <size> pixels report   <size>
+//   professionals set on the sales-by-professional table
 // Prints "stall <ms> held <MiB>": the longest gap between two ticks of a 5 ms timer on the GUI thread from the reply
 // handed over to the frame painted, and the resident memory held then over what was held before. With "baseline",
 // the same figure for a plain Qt widget showing what fits (a QLabel with the bounded text, a QTableView over a plain
@@ -248,7 +249,16 @@ Figure historyCase(qsizetype size, bool quoted, bool baseline)
     PaintWatch watch;
     return measure(
         [&] {
-            auto* label = new QLabel(baseline ? html.toHtmlEscaped() : HistoryHtml::sanitize(html));
+            if (!baseline) {
+                // The program's own history card, as it opens over the appointment.
+                Appointment record;
+                record.changesToText = html;
+                auto* dialog = new AppointmentHistoryDialog({record});
+                watch.watch(dialog->findChild<QLabel*>(QStringLiteral("historyChangeLabel")));
+                scroll->setWidget(dialog);
+                return;
+            }
+            auto* label = new QLabel(html.toHtmlEscaped());
             label->setTextFormat(Qt::RichText);
             label->setWordWrap(true);
             watch.watch(label);
