@@ -210,17 +210,18 @@ void TestSalePosting::onePaymentDialogPerCounter()
     }
     auto* pay = child<QPushButton>(view, "paymentButton");
     pay->click();
-    QTest::qWait(300);
+    QVERIFY(view->isPaymentPending());
     pay->click();
     QVERIFY(layersWith(QStringLiteral("salesModal")).isEmpty());
     QTRY_COMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), failsFirst ? 2 : 1);
     backend.releaseHeld();
     QTRY_COMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
-    QTest::qWait(200);
+    // The one press awaited has opened its dialog: nothing else is on its way to open another.
+    QTRY_VERIFY(!view->isPaymentPending());
     QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
-    // A press while the dialog is shown does nothing either.
+    // A press while the dialog is shown does nothing either: no check is even started.
     pay->click();
-    QTest::qWait(100);
+    QVERIFY(!view->isPaymentPending());
     QCOMPARE(layersWith(QStringLiteral("salesModal")).size(), 1);
     shootIfAsked(QStringLiteral("posting_one_dialog.png"));
 
@@ -288,7 +289,8 @@ void TestSalePosting::aDialogWhoseSaleWentNeverPosts()
     if (late)
         late->finalizeButton()->click();
     QTRY_VERIFY(!late);
-    QTest::qWait(200);
+    // Nothing was started by the press: no post is on its way for this counter.
+    QVERIFY(!SalesController::shared().isPosting(state));
     QCOMPARE(posts(), how == QLatin1String("reset") ? 0 : 1);
 }
 

@@ -43,6 +43,8 @@ public:
     ~SalesCounterScreen() override;
 
     SalesCounterState* state() const { return m_state; }
+    // A "Realizar Pagamento" press is awaiting the register check.
+    bool isPaymentPending() const { return m_paymentPending; }
     SaleRowsTable* rowsTable() const { return m_table; }
     CatalogueGrid* grid() const { return m_grid; }
 

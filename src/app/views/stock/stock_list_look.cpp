@@ -11,6 +11,7 @@ QLabel* StockListLook::title(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("stockTitleLabel"));
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSize(30);
     font.setBold(true);
