@@ -3,24 +3,30 @@
 Customer Customer::fromJson(const Json& object)
 {
     json::requireObject(object, "cliente");
+    // Looked up in one walk over the record, then read in the order below, so a record with two wrong fields
+    // names the same one as reading field by field would.
+    static constexpr std::array<std::string_view, 17> keys {"id", "number", "name", "phone", "email", "zip",
+        "address", "city", "country", "state", "neirborhood", "gender", "birthdate", "complement", "federal_tax_id",
+        "channel_id", "note"};
+    const std::array<const Json*, 17> v = json::fields(object, keys);
     Customer c;
-    c.id = json::optInt(object, "id");
-    c.number = json::optInt(object, "number");
-    c.name = json::optString(object, "name");
-    c.phone = json::optString(object, "phone");
-    c.email = json::optString(object, "email");
-    c.zip = json::optString(object, "zip");
-    c.address = json::optString(object, "address");
-    c.city = json::optString(object, "city");
-    c.country = json::optString(object, "country");
-    c.state = json::optString(object, "state");
-    c.neighborhood = json::optString(object, "neirborhood");
-    c.gender = json::optString(object, "gender");
-    c.birthdate = json::optString(object, "birthdate");
-    c.complement = json::optString(object, "complement");
-    c.federalTaxId = json::optString(object, "federal_tax_id");
-    c.channelId = json::optString(object, "channel_id");
-    c.note = json::optString(object, "note");
+    c.id = json::optInt(v[0], "id");
+    c.number = json::optInt(v[1], "number");
+    c.name = json::optString(v[2], "name");
+    c.phone = json::optString(v[3], "phone");
+    c.email = json::optString(v[4], "email");
+    c.zip = json::optString(v[5], "zip");
+    c.address = json::optString(v[6], "address");
+    c.city = json::optString(v[7], "city");
+    c.country = json::optString(v[8], "country");
+    c.state = json::optString(v[9], "state");
+    c.neighborhood = json::optString(v[10], "neirborhood");
+    c.gender = json::optString(v[11], "gender");
+    c.birthdate = json::optString(v[12], "birthdate");
+    c.complement = json::optString(v[13], "complement");
+    c.federalTaxId = json::optString(v[14], "federal_tax_id");
+    c.channelId = json::optString(v[15], "channel_id");
+    c.note = json::optString(v[16], "note");
     return c;
 }
 

@@ -155,6 +155,13 @@ void ItemCatalogueModel::requestPending()
     }
 }
 
+QModelIndex ItemCatalogueModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || column != 0 || row < 0 || row >= int(m_shown.size()))
+        return QModelIndex();
+    return createIndex(row, 0);
+}
+
 int ItemCatalogueModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
 
 QVariant ItemCatalogueModel::data(const QModelIndex& index, int role) const

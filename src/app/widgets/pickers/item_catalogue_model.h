@@ -59,6 +59,9 @@ public:
     bool photoFailedAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The same indexes as the base's, without its two virtual calls: a view lays the list out by asking for every
+    // row's index, so a keystroke over the whole catalogue asks thousands of times.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
