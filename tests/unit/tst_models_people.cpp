@@ -17,6 +17,7 @@ private Q_SLOTS:
     void professionalKinds();
     void customerKinds_data();
     void customerKinds();
+    void customerFieldsLandWhereTheyBelong();
     void referenceKinds_data();
     void referenceKinds();
     void absentAndNullValues();
@@ -80,6 +81,32 @@ void TestModelsPeople::customerKinds()
     QFETCH(QString, body);
     QFETCH(bool, ok);
     QCOMPARE(reads([&] { (void)Customer::fromJson(parseText(body)); }), ok);
+}
+
+void TestModelsPeople::customerFieldsLandWhereTheyBelong()
+{
+    // Every value distinct and the keys out of the record's order, so a value read into another field shows.
+    const Customer c = Customer::fromJson(parseText(R"({"note": "n", "channel_id": "c", "federal_tax_id": "f",
+        "complement": "co", "birthdate": "b", "gender": "g", "neirborhood": "ne", "state": "st", "country": "cy",
+        "city": "ci", "address": "a", "zip": "z", "email": "e", "phone": "p", "name": "na", "number": 7, "id": 3,
+        "extra": "x"})"));
+    QCOMPARE(c.id, qint64(3));
+    QCOMPARE(c.number, qint64(7));
+    const std::pair<std::optional<QString>, const char*> texts[]
+        = {{c.name, "na"}, {c.phone, "p"}, {c.email, "e"}, {c.zip, "z"}, {c.address, "a"}, {c.city, "ci"},
+            {c.country, "cy"}, {c.state, "st"}, {c.neighborhood, "ne"}, {c.gender, "g"}, {c.birthdate, "b"},
+            {c.complement, "co"}, {c.federalTaxId, "f"}, {c.channelId, "c"}, {c.note, "n"}};
+    for (const auto& [value, expected] : texts)
+        QCOMPARE(value, QString::fromLatin1(expected));
+
+    // Two wrong fields: the error names the one read first, wherever the reply put it.
+    QString error;
+    try {
+        (void)Customer::fromJson(parseText(R"({"note": 1, "phone": 2})"));
+    } catch (const JsonTypeError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.contains(QStringLiteral("\"phone\"")), qPrintable(error));
 }
 
 void TestModelsPeople::referenceKinds_data()

@@ -5,9 +5,9 @@ Customer Customer::fromJson(const Json& object)
     json::requireObject(object, "cliente");
     // Looked up in one walk over the record, then read in the order below, so a record with two wrong fields
     // names the same one as reading field by field would.
-    static constexpr std::array<std::string_view, 17> keys {"id", "number", "name", "phone", "email", "zip",
-        "address", "city", "country", "state", "neirborhood", "gender", "birthdate", "complement", "federal_tax_id",
-        "channel_id", "note"};
+    static constexpr std::array<std::string_view, 17> keys {"id", "number", "name", "phone", "email", "zip", "address",
+        "city", "country", "state", "neirborhood", "gender", "birthdate", "complement", "federal_tax_id", "channel_id",
+        "note"};
     const std::array<const Json*, 17> v = json::fields(object, keys);
     Customer c;
     c.id = json::optInt(v[0], "id");
