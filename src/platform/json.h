@@ -5,14 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Ordered: request bodies keep the key order the back-end expects, and the store file stays readable.
@@ -119,26 +117,6 @@ inline const Json* find(const Json& j, const char* k)
     return &*it;
 }
 
-// The values under `keys` (nullptr when absent or null), as find() gives them, looked up in one walk over the
-// object's members: a record of many fields read with find() walks the object once per field.
-template <size_t N> std::array<const Json*, N> fields(const Json& j, const std::array<std::string_view, N>& keys)
-{
-    requireObject(j);
-    std::array<const Json*, N> found {};
-    for (auto it = j.cbegin(); it != j.cend(); ++it) {
-        if (it->is_null())
-            continue;
-        const std::string& name = it.key();
-        for (size_t i = 0; i < N; ++i) {
-            if (!found[i] && keys[i] == name) {
-                found[i] = &*it;
-                break;
-            }
-        }
-    }
-    return found;
-}
-
 // An integer value as a qint64; none for any other kind and for one beyond INT64_MAX, which would wrap.
 inline std::optional<qint64> int64Of(const Json& v)
 {
@@ -173,8 +151,9 @@ inline std::optional<qint64> int64OfNumber(const Json& v)
 }
 
 // Integers only: a real such as 1.0 is a different kind and fails, and so does an integer beyond qint64.
-inline std::optional<qint64> optInt(const Json* v, const char* k)
+inline std::optional<qint64> optInt(const Json& j, const char* k)
 {
+    const Json* v = find(j, k);
     if (!v)
         return std::nullopt;
     const std::optional<qint64> value = int64Of(*v);
@@ -182,7 +161,6 @@ inline std::optional<qint64> optInt(const Json* v, const char* k)
         fail(k, "inteiro");
     return value;
 }
-inline std::optional<qint64> optInt(const Json& j, const char* k) { return optInt(find(j, k), k); }
 
 // Reals only: an integer literal such as 0 is a different kind and fails.
 inline std::optional<double> optReal(const Json& j, const char* k)
@@ -206,15 +184,15 @@ inline std::optional<double> optNumber(const Json& j, const char* k)
     return v->get<double>();
 }
 
-inline std::optional<QString> optString(const Json* v, const char* k)
+inline std::optional<QString> optString(const Json& j, const char* k)
 {
+    const Json* v = find(j, k);
     if (!v)
         return std::nullopt;
     if (!v->is_string())
         fail(k, "texto");
-    return QString::fromStdString(v->get_ref<const std::string&>());
+    return QString::fromStdString(v->get<std::string>());
 }
-inline std::optional<QString> optString(const Json& j, const char* k) { return optString(find(j, k), k); }
 
 inline std::optional<bool> optBool(const Json& j, const char* k)
 {
@@ -260,7 +238,7 @@ inline std::optional<double> parseDecimal(const QString& text)
 inline QString textForm(const Json& v)
 {
     if (v.is_string())
-        return QString::fromStdString(v.get_ref<const std::string&>());
+        return QString::fromStdString(v.get<std::string>());
     return QString::fromStdString(v.dump());
 }
 

@@ -1,5 +1,7 @@
 #include "app/models/customer.h"
 
+#include "platform/json_fields.h"
+
 Customer Customer::fromJson(const Json& object)
 {
     json::requireObject(object, "cliente");
