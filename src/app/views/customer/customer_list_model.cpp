@@ -18,6 +18,13 @@ void CustomerListModel::setCustomers(std::vector<Customer> customers)
     endResetModel();
 }
 
+QModelIndex CustomerListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || column != 0 || row < 0 || row >= int(m_customers.size()))
+        return QModelIndex();
+    return createIndex(row, 0);
+}
+
 int CustomerListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_customers.size());
