@@ -26,7 +26,7 @@ QString ApiCore::api;
 namespace {
 int handledCount = 0;
 // The most of a reply's body held by its client before it is taken in.
-constexpr qint64 readPiece = 256 * 1024;
+constexpr qint64 readPiece = 1024 * 1024;
 
 // Reads share one client for the program's life, so they reuse its connections and TLS sessions. Made by the
 // first read, not at start-up.
