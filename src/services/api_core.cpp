@@ -25,6 +25,8 @@ QString ApiCore::api;
 
 namespace {
 int handledCount = 0;
+// The most of a reply's body held by its client before it is taken in.
+constexpr qint64 readPiece = 1024 * 1024;
 
 // Reads share one client for the program's life, so they reuse its connections and TLS sessions. Made by the
 // first read, not at start-up.
@@ -324,6 +326,14 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
         limit->start(request.timeout);
     }
 
+    // Taken in as it arrives, a bounded piece at a time: read whole once finished, or handed over in pieces faster
+    // than they are taken, a long body would hold the GUI thread for one long copy. The context goes before the
+    // reply, so a frame destroyed while waiting is never written to.
+    reply->setReadBufferSize(readPiece);
+    QByteArray body;
+    QObject bodyReader;
+    QObject::connect(reply, &QIODevice::readyRead, &bodyReader, [reply, &body] { body += reply->readAll(); });
+
     co_await qCoro(reply).waitForFinished();
     limit.reset();
 
@@ -344,7 +354,8 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
 
     ApiReply out;
     out.status = status.toInt();
-    out.body = reply->readAll();
+    body += reply->readAll();
+    out.body = std::move(body);
     out.contentType = reply->rawHeader("Content-Type");
     co_return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async.h"
+#include "platform/freed_heap.h"
 #include "platform/json.h"
 #include "platform/off_thread.h"
 #include "services/api_error.h"
@@ -11,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -151,6 +153,37 @@ public:
         return OffThread::run([reply = std::move(reply), reader] { return reader(reply.json()); });
     }
 
+    // As getRecords, for a reader that also needs what the caller asked for: `reader` owns all it holds (captures
+    // by value only), since it may run on a worker. There the reply, its text and its JSON are all freed, and the
+    // heap they took is given back.
+    template <typename R>
+    static QCoro::Task<R> getRecordsWith(QString path, Query query, std::function<R(const Json& reply)> reader,
+        FailForm form = FailForm::Messages, QString fixedText = QString())
+    {
+        ApiRequest request = ApiRequest::get(std::move(path), std::move(query));
+        request.countedByReader = true;
+        ApiReply reply = co_await sendAuthorized(std::move(request));
+        const OnScopeExit counted(&ApiCore::countHandled);
+        if (reply.status != 200)
+            throw failure(reply, form, fixedText);
+        if (reply.body.size() < offThreadFrom)
+            co_return reader(reply.json());
+        co_return co_await readWithOnWorker(std::move(reply), std::move(reader));
+    }
+    template <typename R>
+    static QCoro::Task<R> readWithOnWorker(ApiReply reply, std::function<R(const Json& reply)> reader)
+    {
+        return OffThread::run([reply = std::move(reply), reader = std::move(reader)]() mutable {
+            std::optional<R> records;
+            {
+                const Json parsed = reply.json();
+                records.emplace(reader(parsed));
+            }
+            reply = ApiReply();
+            FreedHeap::giveBack();
+            return std::move(*records);
+        });
+    }
     // Runs a record reader, turning its kind errors into ApiError(Type).
     template <typename F> static auto readRecords(F&& reader) -> decltype(reader())
     {

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +61,29 @@ qint64 salesLengthOf(const Json& reply, qint64 pageSize)
         return ok ? parsed : pageSize;
     }
     return pageSize;
+}
+
+// At most `perPage` records (all of them for none): a reply holding more keeps its first page, and the rest are only
+// read to be checked, one at a time, so a long reply never becomes a long list of records.
+PageOfSales readPageOfSales(const Json& body, int perPage)
+{
+    PageOfSales out;
+    size_t listed = 0;
+    out.sales = ApiCore::readRecords([&] {
+        const Json& list = json::requireArray(ApiCore::listUnder(body, "sales"));
+        listed = list.size();
+        const size_t keep = perPage > 0 ? std::min(listed, size_t(perPage)) : listed;
+        std::vector<Sale> kept;
+        kept.reserve(keep);
+        for (const Json& element : list) {
+            Sale sale = Sale::fromJson(json::requireObject(element));
+            if (kept.size() < keep)
+                kept.push_back(std::move(sale));
+        }
+        return kept;
+    });
+    out.salesLength = salesLengthOf(body, qint64(listed));
+    return out;
 }
 
 QCoro::Task<ApiReply> getSaleReply(qint64 saleId)
@@ -134,13 +158,9 @@ void SaleOperations::setNfseTimeLimit(std::chrono::milliseconds limit) { nfseLim
 QCoro::Task<PageOfSales> SaleOperations::getPageOfSales(
     QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage)
 {
-    return ApiCore::getRecords<PageOfSales>(
-        QStringLiteral("/sales"), salesQuery(date, professionalId, operatorId, page, perPage), [](Json body) {
-            PageOfSales out;
-            out.sales = ApiCore::readRecords([&] { return salesFromJsonArray(ApiCore::listUnder(body, "sales")); });
-            out.salesLength = salesLengthOf(body, qint64(out.sales.size()));
-            return out;
-        });
+    return ApiCore::getRecordsWith<PageOfSales>(QStringLiteral("/sales"),
+        salesQuery(date, professionalId, operatorId, page, perPage),
+        [perPage](const Json& body) { return readPageOfSales(body, perPage); });
 }
 
 QCoro::Task<Sale> SaleOperations::getSale(qint64 saleId)

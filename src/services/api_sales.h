@@ -22,7 +22,8 @@ struct PageOfSales {
 // Posted sales and their fiscal documents.
 class SaleOperations {
 public:
-    // professionalId and operatorId filter the list; none sends the key with an empty value.
+    // professionalId and operatorId filter the list; none sends the key with an empty value. At most perPage sales
+    // are kept, however many the reply holds (every one is still checked).
     static QCoro::Task<PageOfSales> getPageOfSales(
         QDateTime date, std::optional<qint64> professionalId, std::optional<qint64> operatorId, int page, int perPage);
     static QCoro::Task<Sale> getSale(qint64 saleId);

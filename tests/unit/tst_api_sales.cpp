@@ -4,6 +4,8 @@
 
 #include <QTcpServer>
 
+#include <limits>
+
 namespace {
 
 QDateTime localAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void salesListQuery();
     void salesLength_data();
     void salesLength();
+    void pageKeepsOnlyItsRows_data();
+    void pageKeepsOnlyItsRows();
     void saleReadsAndTheirFailures_data();
     void saleReadsAndTheirFailures();
     void postSalesBodyAndStoredId();
@@ -158,6 +162,48 @@ void TestApiSales::salesLength()
     QCOMPARE(*page.sales[0].id, qint64(1));
     QCOMPARE(page.sales[0].total, 10.5);
     QCOMPARE(page.salesLength, qint64(expected));
+}
+
+void TestApiSales::pageKeepsOnlyItsRows_data()
+{
+    QTest::addColumn<bool>("onWorker");
+    QTest::addColumn<bool>("withLength");
+    QTest::addColumn<bool>("badRecordPastThePage");
+    QTest::newRow("on the spot") << false << true << false;
+    QTest::newRow("on a worker") << true << true << false;
+    QTest::newRow("no length counts the whole reply") << true << false << false;
+    QTest::newRow("a record past the page is still checked") << true << true << true;
+}
+
+void TestApiSales::pageKeepsOnlyItsRows()
+{
+    QFETCH(bool, onWorker);
+    QFETCH(bool, withLength);
+    QFETCH(bool, badRecordPastThePage);
+    const qsizetype threshold = ApiCore::offThreadFrom;
+    const OnScopeExit restore([threshold] { ApiCore::offThreadFrom = threshold; });
+    ApiCore::offThreadFrom = onWorker ? 0 : std::numeric_limits<qsizetype>::max();
+    // A back-end that sends more than the page asked for.
+    Json sales = Json::array();
+    for (int id = 1; id <= 25; ++id)
+        sales.push_back(Json {{"id", id}, {"total", "1.00"}});
+    if (badRecordPastThePage)
+        sales[19] = 7;
+    Json body {{"sales", sales}};
+    if (withLength)
+        body["sales_length"] = 40;
+    m_fx->backend.onJson("GET", QStringLiteral("/sales"), 200, body);
+    try {
+        const auto page = await(ApiService::getPageOfSales(localAt(2024, 5, 1), std::nullopt, std::nullopt, 1, 10));
+        QVERIFY(!badRecordPastThePage);
+        QCOMPARE(page.sales.size(), size_t(10));
+        QCOMPARE(*page.sales.front().id, qint64(1));
+        QCOMPARE(*page.sales.back().id, qint64(10));
+        QCOMPARE(page.salesLength, qint64(withLength ? 40 : 25));
+    } catch (const ApiError& e) {
+        QVERIFY(badRecordPastThePage);
+        QCOMPARE(e.kind(), ApiError::Kind::Type);
+    }
 }
 
 void TestApiSales::saleReadsAndTheirFailures_data()

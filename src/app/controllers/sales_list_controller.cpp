@@ -8,7 +8,6 @@
 #include "platform/lifetime_guard.h"
 #include "platform/local_store.h"
 #include "platform/log.h"
-#include "platform/off_thread.h"
 #include "platform/timings.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/navigator.h"
@@ -117,7 +116,6 @@ QCoro::Task<void> SalesListController::requestPage(int page, bool first, LoadSta
     m_loading[page] = false;
     if (reply) {
         m_total = reply->salesLength;
-        keepOnePage(reply->sales);
         m_pages[page] = std::move(reply->sales);
         m_failed.remove(page);
         m_filters.show(filters);
@@ -131,18 +129,6 @@ QCoro::Task<void> SalesListController::requestPage(int page, bool first, LoadSta
         m_failed.insert(page);
     }
     Q_EMIT changed();
-}
-
-void SalesListController::keepOnePage(std::vector<Sale>& sales) const
-{
-    // Only a page's rows are ever shown; a reply holding more keeps its first page, and the rest is freed on a
-    // worker, away from the GUI thread.
-    if (m_rowsPerPage <= 0 || sales.size() <= size_t(m_rowsPerPage))
-        return;
-    std::vector<Sale> kept(
-        std::make_move_iterator(sales.begin()), std::make_move_iterator(sales.begin() + m_rowsPerPage));
-    OffThread::queue([all = std::make_shared<std::vector<Sale>>(std::move(sales))] {});
-    sales = std::move(kept);
 }
 
 void SalesListController::prefetchForFirstRow(int firstRow)

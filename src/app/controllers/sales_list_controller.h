@@ -68,7 +68,6 @@ private:
     QCoro::Task<void> runCancel(Sale sale, QString reason);
     // A page read on a repaint is asked for after the current event, once.
     void askLater(int page) const;
-    void keepOnePage(std::vector<Sale>& sales) const;
 
     QPointer<QWidget> m_view;
     std::function<void()> m_refresh;

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
 #include "platform/format.h"
+#include "platform/freed_heap.h"
 #include "platform/log.h"
 #include "platform/off_thread.h"
 #include "platform/ui/navigator.h"
@@ -99,6 +100,7 @@ namespace tabs_controller_detail {
 struct ListTabs {
     std::vector<Tab> orders;
     std::vector<qint64> unnamedCustomers;
+    TabSearchIndex searchIndex; // of orders
 };
 } // namespace tabs_controller_detail
 using tabs_controller_detail::ListTabs;
@@ -193,6 +195,10 @@ std::vector<const Tab*> TabsController::filteredTabs() const
             matching.push_back(&order);
         return matching;
     }
+    if (m_searchIndexStale) {
+        m_searchIndex.rebuild(m_tabs);
+        m_searchIndexStale = false;
+    }
     // The tabs were folded when they were mapped or renamed; only the typed text is folded here.
     const std::vector<size_t> found = m_searchIndex.matching(m_tabs, TabSearchNeedle(m_search));
     matching.reserve(found.size());
@@ -225,9 +231,10 @@ QCoro::Task<void> TabsController::fetchTabs(TabsFilter filter, bool reuseLastIfN
             ticket, tabsWithLookups(std::move(filter)), "Comandas de um filtro já trocado");
         if (!tabs)
             co_return;
-        if (json::requireArray(*tabs, "comandas").size() < tabsReadOnTheSpot)
+        if (json::requireArray(*tabs, "comandas").size() < tabsReadOnTheSpot) {
             listed = mapListTabs(*tabs, m_items, m_professionals, m_customers);
-        else
+            listed.searchIndex.rebuild(listed.orders);
+        } else
             listed = co_await readListTabs(std::move(*tabs), m_items, m_professionals, m_customers);
     } catch (const ApiError& e) {
         failure = e.displayText();
@@ -245,8 +252,12 @@ QCoro::Task<void> TabsController::fetchTabs(TabsFilter filter, bool reuseLastIfN
         showFailure(*failure);
         co_return;
     }
+    // The list replaced is freed on a worker: a long one would hold the GUI thread.
+    if (m_tabs.size() >= tabsReadOnTheSpot)
+        OffThread::queue([replaced = std::make_shared<std::vector<Tab>>(std::move(m_tabs))] {});
     m_tabs = std::move(listed.orders);
-    m_searchIndex.rebuild(m_tabs);
+    m_searchIndex = std::move(listed.searchIndex);
+    m_searchIndexStale = false;
     // The lookups still waiting were for the tabs just replaced.
     for (qint64 customerId : m_namesQueued)
         m_namesAsked.remove(customerId);
@@ -411,7 +422,9 @@ QCoro::Task<ListTabs> readListTabs(Json tabs, QHash<qint64, CatalogueItem> items
     return OffThread::run([tabs = std::move(tabs), items = std::move(items), professionals = std::move(professionals),
                               customers = std::move(customers)]() mutable {
         ListTabs out = mapListTabs(tabs, items, professionals, customers);
+        out.searchIndex.rebuild(out.orders);
         tabs = Json();
+        FreedHeap::giveBack();
         return out;
     });
 }
@@ -493,7 +506,8 @@ void TabsController::applyCustomerNames()
     }
     if (!named)
         return;
-    m_searchIndex.rebuild(m_tabs);
+    // Made again only for a search: while names come in one batch after another, most often nobody is searching.
+    m_searchIndexStale = true;
     Q_EMIT tabsChanged();
 }
 

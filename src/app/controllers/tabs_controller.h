@@ -132,7 +132,9 @@ private:
     QCoro::Task<bool> runTabChange(std::function<QCoro::Task<bool>()> request);
 
     std::vector<Tab> m_tabs;
-    TabSearchIndex m_searchIndex; // of m_orders, made again with it
+    // Of m_tabs; made again on the next search once names were put on the tabs.
+    mutable TabSearchIndex m_searchIndex;
+    mutable bool m_searchIndexStale = false;
     LoadState m_load {LoadState::Phase::Shown};
     int m_changes = 0;
     bool m_loading = false;
