@@ -9,7 +9,7 @@
 #include "platform/local_store.h"
 #include "platform/log.h"
 #include "platform/timings.h"
-#include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
@@ -17,28 +17,9 @@
 #include "services/stored_session.h"
 
 #include <QApplication>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
 
 namespace {
-
-QWidget* cancelProgressCard(const QString& text)
-{
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("cancelProgressCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#cancelProgressCard { background: white; border-radius: 12px; }"));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(24, 20, 24, 20);
-    row->setSpacing(16);
-    row->addWidget(new BusySpinner(Theme::primary, 28, card));
-    auto* label = new QLabel(text, card);
-    label->setTextFormat(Qt::PlainText);
-    row->addWidget(label);
-    return card;
-}
 
 // Outside the coroutine: the logging macro keeps a local static that a coroutine frame cannot hold.
 void logSalesLoadFailure(std::exception_ptr failure)
@@ -233,7 +214,8 @@ QCoro::Task<void> SalesListController::runCancel(Sale sale, QString reason)
     LifetimeGuard self {this};
     const qint64 saleId = sale.id.value_or(0);
     const QPointer<OverlayLayer> spinner = Navigator::instance().showDialog(
-        cancelProgressCard(QStringLiteral("Cancelando venda...")), DialogOptions::fixed());
+        DialogCard::progress(QStringLiteral("Cancelando venda..."), {QStringLiteral("cancelProgressCard"), {}, {}}),
+        DialogOptions::fixed());
     QPointer<SalesController> sales {m_sales};
     const bool canceled = sales ? co_await sales->cancelSale(std::move(sale), std::move(reason)) : false;
     if (spinner)

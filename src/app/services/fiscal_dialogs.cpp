@@ -3,11 +3,11 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/flat_button.h"
 #include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,21 +17,12 @@
 
 namespace {
 
-QFrame* fiscalWhiteCard(const QString& name, int radius = 12)
+// A white card laid out in its body, spaced by the style unless the caller says otherwise.
+DialogCard* fiscalWhiteCard(const QString& name, const QMargins& margins, int radius = 12)
 {
-    auto* card = new QFrame;
-    card->setObjectName(name);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: %2px; }").arg(name).arg(radius));
+    auto* card = new DialogCard(DialogCardSetup::bare(name, radius, margins));
+    card->body()->setSpacing(-1);
     return card;
-}
-
-QLabel* fiscalIconLabel(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(icon, color, size));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 FlatButton* fiscalButton(const FiscalDialogs::Action& action, QWidget* parent)
@@ -74,13 +65,12 @@ const QStringList& emailDomains()
 
 QWidget* doneCard(const QString& name, const QString& text, const std::vector<Action>& actions)
 {
-    auto* card = fiscalWhiteCard(name);
+    auto* card = fiscalWhiteCard(name, QMargins(28, 28, 28, 28));
     card->setMinimumWidth(280);
     card->setMaximumWidth(650);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(28, 28, 28, 28);
+    QVBoxLayout* layout = card->body();
     layout->setSpacing(16);
-    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, Theme::green500, 64, card), 0, Qt::AlignHCenter);
+    layout->addWidget(AppIcons::label(AppIcons::Icon::CheckCircle, Theme::green500, 64, card), 0, Qt::AlignHCenter);
     auto* label = TextStyle::label(text, {.pixelSize = 20, .weight = QFont::Normal, .wrap = true}, card);
     label->setObjectName(name + QStringLiteral("Label"));
     label->setAlignment(Qt::AlignCenter);
@@ -113,11 +103,10 @@ QWidget* processingNfse()
 
 QWidget* emailResultCard(bool ok, const QString& text)
 {
-    auto* card = fiscalWhiteCard(QStringLiteral("emailResultCard"));
+    auto* card = fiscalWhiteCard(QStringLiteral("emailResultCard"), QMargins(20, 16, 20, 16));
     card->setFixedSize(420, ok ? 150 : 180);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->addWidget(fiscalIconLabel(ok ? AppIcons::Icon::CheckCircle : AppIcons::Icon::Error,
+    QVBoxLayout* layout = card->body();
+    layout->addWidget(AppIcons::label(ok ? AppIcons::Icon::CheckCircle : AppIcons::Icon::Error,
                           ok ? Theme::green500 : Theme::error, 64, card),
         0, Qt::AlignHCenter);
     auto* label = TextStyle::label(text, {.pixelSize = 20, .weight = QFont::Normal, .wrap = true}, card);
@@ -129,10 +118,9 @@ QWidget* emailResultCard(bool ok, const QString& text)
 
 EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
 {
-    auto* card = fiscalWhiteCard(QStringLiteral("emailDialog"));
+    auto* card = fiscalWhiteCard(QStringLiteral("emailDialog"), QMargins(20, 20, 20, 20));
     card->setFixedSize(600, 330);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 20, 20, 20);
+    QVBoxLayout* layout = card->body();
     layout->setSpacing(12);
     layout->addWidget(TextStyle::label(
         QStringLiteral("Enviar cupom Fiscal"), {.pixelSize = 23, .weight = QFont::Bold, .wrap = true}, card));
@@ -212,13 +200,12 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
 QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,
     const std::optional<Action>& nfse, const Action& newSale)
 {
-    auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), 16);
+    auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), QMargins(24, 24, 24, 24), 16);
     card->setMaximumWidth(480);
     card->setMinimumWidth(360);
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 24);
+    QVBoxLayout* layout = card->body();
     layout->setSpacing(14);
-    layout->addWidget(fiscalIconLabel(AppIcons::Icon::CheckCircle, Theme::success, 56, card), 0, Qt::AlignHCenter);
+    layout->addWidget(AppIcons::label(AppIcons::Icon::CheckCircle, Theme::success, 56, card), 0, Qt::AlignHCenter);
     auto* title = TextStyle::label(
         QStringLiteral("Venda concluída!"), {.pixelSize = 20, .weight = QFont::Bold, .wrap = true}, card);
     title->setAlignment(Qt::AlignCenter);

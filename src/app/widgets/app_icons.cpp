@@ -1,6 +1,7 @@
 #include "app/widgets/app_icons.h"
 
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -524,4 +525,14 @@ private:
 QIcon AppIcons::icon(Icon icon, const QColor& color, int size)
 {
     return QIcon(new PaintedIconEngine(icon, color, size));
+}
+
+QLabel* AppIcons::label(Icon icon, const QColor& color, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap(icon, color, size));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(size, size);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
 }

@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QRectF>
 
+class QLabel;
+class QWidget;
+
 class QPainter;
 
 // The app's own small outline icons, drawn with the painter in any colour (no icon font needed).
@@ -78,4 +81,6 @@ QPixmap pixmap(Icon icon, const QColor& color, int size, qreal devicePixelRatio 
 // Drawn when shown, at the size and pixel ratio it is shown at, and in the same colour in every state:
 // a decoration that is not clickable must not look greyed out. The size is the one it reports.
 QIcon icon(Icon icon, const QColor& color, int size = 24);
+// The icon as a label of exactly its size, centred, that lets clicks through to what it sits on.
+QLabel* label(Icon icon, const QColor& color, int size, QWidget* parent = nullptr);
 } // namespace AppIcons

@@ -99,10 +99,11 @@ BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
     layout->addLayout(m_body, 1);
 }
 
-void BrandCard::setSizeLimits(int maxWidth, double heightFraction)
+void BrandCard::setSizeLimits(int maxWidth, double heightShare, HeightShare rule)
 {
     m_maxWidth = maxWidth;
-    m_heightFraction = heightFraction;
+    m_heightShare = heightShare;
+    m_heightRule = rule;
     applySizeLimits();
 }
 
@@ -138,9 +139,16 @@ void BrandCard::applySizeLimits()
         return;
     const int width = std::clamp(area->width() - 2 * brandWindowMargin, 0, m_maxWidth);
     setFixedWidth(width);
-    if (m_heightFraction > 0.0) {
-        const int byFraction = int(std::floor(area->height() * m_heightFraction));
-        setFixedHeight(std::clamp(area->height() - 2 * brandWindowMargin, 0, byFraction));
+    if (m_heightShare <= 0.0)
+        return;
+    const int height
+        = std::clamp(area->height() - 2 * brandWindowMargin, 0, int(std::floor(area->height() * m_heightShare)));
+    if (m_heightRule == HeightShare::Fixed) {
+        setFixedHeight(height);
+    } else {
+        // Scrolls rather than leave the window.
+        setMaximumHeight(height);
+        updateGeometry();
     }
 }
 

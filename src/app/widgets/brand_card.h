@@ -24,9 +24,14 @@ public:
     // Everything under the header.
     QVBoxLayout* body() const { return m_body; }
 
-    // At most maxWidth wide; with a height fraction, that share of the window's height (else the content's
-    // own height). Re-applied whenever the window changes size.
-    void setSizeLimits(int maxWidth, double heightFraction = 0.0);
+    // How a height share of the window is held.
+    enum class HeightShare {
+        Fixed, // exactly that share of the window's height
+        AtMost, // the content's own height, up to that share
+    };
+    // At most maxWidth wide; with a height share, that share of the window's height (else the content's own
+    // height), always inside the window's margin. Re-applied whenever the window changes size.
+    void setSizeLimits(int maxWidth, double heightShare = 0.0, HeightShare rule = HeightShare::Fixed);
     // Closes the layer the card sits in.
     void closeCard(const QVariant& result = QVariant());
     // For a widget of the card that fills its own ground (so that its repaints stop at it): a mask keeps it off
@@ -49,7 +54,8 @@ private:
     QToolButton* m_close;
     QVBoxLayout* m_body;
     int m_maxWidth = 0;
-    double m_heightFraction = 0.0;
+    double m_heightShare = 0.0;
+    HeightShare m_heightRule = HeightShare::Fixed;
     QPointer<QWidget> m_watched;
     QPointer<QWidget> m_ground;
 };

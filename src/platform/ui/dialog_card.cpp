@@ -1,5 +1,6 @@
 #include "platform/ui/dialog_card.h"
 
+#include "platform/ui/busy_spinner.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
@@ -50,50 +51,59 @@ QLabel* dialogCardLabel(const DialogCardSetup::Text& text, QWidget* parent)
     return label;
 }
 
-// A head painted in a gradient, rounded at the top like the card.
-class DialogCardHead : public QWidget {
-public:
-    DialogCardHead(const DialogCardSetup::Head& head, int radius, QWidget* parent)
-        : QWidget(parent)
-        , m_from(head.colour)
-        , m_to(head.gradientTo)
-        , m_brand(head.brandGradient)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        const qreal d = 2 * m_radius;
-        QPainterPath path;
-        path.moveTo(r.bottomLeft());
-        path.lineTo(r.left(), r.top() + m_radius);
-        path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
-        path.lineTo(r.right() - m_radius, r.top());
-        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
-        path.lineTo(r.bottomRight());
-        path.closeSubpath();
-        if (m_brand) {
-            p.fillPath(path, Theme::brandGradient(r));
-            return;
-        }
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0.0, m_from);
-        gradient.setColorAt(1.0, m_to);
-        p.fillPath(path, gradient);
-    }
-
-private:
-    QColor m_from;
-    QColor m_to;
-    bool m_brand;
-    int m_radius;
-};
 } // namespace
+
+DialogCardSetup DialogCardSetup::bare(const QString& objectName, int radius, const QMargins& margins)
+{
+    DialogCardSetup setup;
+    setup.objectName = objectName;
+    setup.background = QColor(Qt::white);
+    setup.radius = radius;
+    setup.minWidth = 0;
+    setup.maxWidth = 0;
+    setup.margins = margins;
+    setup.spacing = -1;
+    return setup;
+}
+
+DialogCardHead::DialogCardHead(int radius, QWidget* parent)
+    : QWidget(parent)
+    , m_brand(true)
+    , m_radius(radius)
+{
+}
+
+DialogCardHead::DialogCardHead(const QColor& from, const QColor& to, int radius, QWidget* parent)
+    : QWidget(parent)
+    , m_from(from)
+    , m_to(to)
+    , m_radius(radius)
+{
+}
+
+void DialogCardHead::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const qreal d = 2 * m_radius;
+    QPainterPath path;
+    path.moveTo(r.bottomLeft());
+    path.lineTo(r.left(), r.top() + m_radius);
+    path.arcTo(QRectF(r.left(), r.top(), d, d), 180, -90);
+    path.lineTo(r.right() - m_radius, r.top());
+    path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+    path.lineTo(r.bottomRight());
+    path.closeSubpath();
+    if (m_brand) {
+        p.fillPath(path, Theme::brandGradient(r));
+        return;
+    }
+    QLinearGradient gradient(r.topLeft(), r.bottomRight());
+    gradient.setColorAt(0.0, m_from);
+    gradient.setColorAt(1.0, m_to);
+    p.fillPath(path, gradient);
+}
 
 DialogCard::DialogCard(const QString& title, QWidget* parent)
     : DialogCard(defaultCardSetup(title), parent)
@@ -130,7 +140,9 @@ DialogCard::DialogCard(const DialogCardSetup& setup, QWidget* parent)
     if (setup.head) {
         QWidget* head = nullptr;
         if (setup.head->brandGradient || setup.head->gradientTo.isValid()) {
-            head = new DialogCardHead(*setup.head, setup.radius, this);
+            head = setup.head->brandGradient
+                ? new DialogCardHead(setup.radius, this)
+                : new DialogCardHead(setup.head->colour, setup.head->gradientTo, setup.radius, this);
         } else {
             // A style sheet without a selector: the band's children take its background too.
             head = new QWidget(this);
@@ -260,6 +272,23 @@ DialogCard* DialogCard::message(
     card->body()->addWidget(new FittedScrollArea(label, card->bodyWidthLimit()));
     QPushButton* close = card->addButton(button, names.button);
     connect(close, &QPushButton::clicked, card, [card] { OverlayLayer::closeContaining(card); });
+    return card;
+}
+
+DialogCard* DialogCard::progress(const QString& text, const MessageNames& names)
+{
+    DialogCardSetup setup;
+    setup.objectName = names.card;
+    setup.background = QColor(Qt::white);
+    setup.minWidth = 0;
+    setup.maxWidth = 0;
+    setup.fitContent = true;
+    setup.margins = QMargins(32, 24, 32, 24);
+    setup.spacing = 14;
+    setup.text = DialogCardSetup::Text(text).named(names.text);
+    auto* card = new DialogCard(setup);
+    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    layout->insertWidget(0, new BusySpinner(Theme::primary, 36, card), 0, Qt::AlignHCenter);
     return card;
 }
 

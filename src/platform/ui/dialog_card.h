@@ -112,6 +112,27 @@ struct DialogCardSetup {
     QMargins buttonMargins;
     QList<Button> buttons;
     double heightShare = 0.0; // set: as tall as this share of the layer holding the card, following its resizes
+
+    // A white card whose caller lays out everything in its body(), inside these margins; the width is the
+    // caller's too.
+    static DialogCardSetup bare(const QString& objectName, int radius, const QMargins& margins);
+};
+
+// A band rounded at the top like the card it heads, painted in the brand gradient or in a diagonal one
+// between two colours.
+class DialogCardHead : public QWidget {
+public:
+    explicit DialogCardHead(int radius, QWidget* parent = nullptr);
+    DialogCardHead(const QColor& from, const QColor& to, int radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor m_from;
+    QColor m_to;
+    bool m_brand = false;
+    int m_radius;
 };
 
 // The one dialog card of the program, built from a DialogCardSetup. Put it in Navigator::showDialog.
@@ -138,6 +159,10 @@ public:
     // A card of a title, a text (scrolling when it does not fit) and one button that closes its dialog.
     static DialogCard* message(
         const QString& title, const QString& text, const QString& button, const MessageNames& names = MessageNames());
+
+    // A card of a spinner over a text, for a step the operator waits on; names.button is not used. Show it
+    // with DialogOptions::fixed(), so that only its caller takes it away.
+    static DialogCard* progress(const QString& text, const MessageNames& names);
 
     QLabel* titleLabel() const { return m_title; }
     QVBoxLayout* body() const { return m_body; }

@@ -12,7 +12,7 @@
 #include "platform/format.h"
 #include "platform/lifetime_guard.h"
 #include "platform/timings.h"
-#include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
@@ -309,19 +309,8 @@ QCoro::Task<void> CashierSalesDialog::showCancelDialog(size_t index)
     if (self.gone() || typed.typeId() != QMetaType::QString)
         co_return;
 
-    auto* progressCard = new QFrame;
-    progressCard->setObjectName(QStringLiteral("cancelSaleProgress"));
-    progressCard->setAttribute(Qt::WA_StyledBackground);
-    progressCard->setStyleSheet(
-        QStringLiteral("QFrame#cancelSaleProgress { background: white; border-radius: 12px; }"));
-    auto* column = new QVBoxLayout(progressCard);
-    column->setContentsMargins(32, 24, 32, 24);
-    column->setSpacing(14);
-    column->addWidget(new BusySpinner(Theme::primary, 36, progressCard), 0, Qt::AlignHCenter);
-    QLabel* progressText
-        = CashierEntryFields::plainText(QStringLiteral("Cancelando venda..."), QString(), progressCard);
-    progressText->setObjectName(QStringLiteral("cancelSaleProgressLabel"));
-    column->addWidget(progressText);
+    DialogCard* progressCard = DialogCard::progress(QStringLiteral("Cancelando venda..."),
+        {QStringLiteral("cancelSaleProgress"), QStringLiteral("cancelSaleProgressLabel"), {}});
     // Closed by its handle: another dialog may be on top by then.
     QPointer<OverlayLayer> progress = Navigator::instance().showDialog(progressCard, DialogOptions::fixed());
 

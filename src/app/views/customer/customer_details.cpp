@@ -6,6 +6,7 @@
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/ui/busy_spinner.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/root_window.h"
@@ -279,19 +280,14 @@ QString CustomerReading::courtesyText(qint64 designs)
 }
 
 CustomerDetails::CustomerDetails(qint64 customerId, QWidget* parent)
-    : QFrame(parent)
+    : DialogCard(DialogCardSetup::bare(QStringLiteral("customerInfoDialog"), 14, QMargins()), parent)
     , m_customerId(customerId)
     , m_title(new QLabel(QStringLiteral("Cliente")))
     , m_body(new QStackedWidget)
 {
-    setObjectName(QStringLiteral("customerInfoDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#customerInfoDialog { background: white; border-radius: 14px; }"));
     m_title->setObjectName(QStringLiteral("customerInfoTitleLabel"));
     m_title->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = body();
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("customerInfoCloseButton"));
     layout->addWidget(infoHeader(AppIcons::Icon::Person, m_title, close));
@@ -558,14 +554,11 @@ QWidget* CustomerDetails::networkTable()
 
 OverlayLayer* CustomerDetails::showTabItems(const Json& order)
 {
-    auto* dialog = new QFrame;
-    dialog->setObjectName(QStringLiteral("orderItemsDialog"));
-    dialog->setAttribute(Qt::WA_StyledBackground);
-    dialog->setStyleSheet(QStringLiteral("QFrame#orderItemsDialog { background: white; border-radius: 14px; }"));
+    auto* dialog = new DialogCard(DialogCardSetup::bare(QStringLiteral("orderItemsDialog"), 14, QMargins(0, 0, 0, 12)));
     dialog->setFixedWidth(360);
     dialog->setMaximumHeight(400);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 12);
+    QVBoxLayout* layout = dialog->body();
+    layout->setSpacing(-1);
     auto* title = new QLabel(QStringLiteral("Itens do atendimento"));
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("orderItemsCloseButton"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json.h"
+#include "platform/ui/dialog_card.h"
 
 #include <QFrame>
 #include <QString>
@@ -30,7 +31,7 @@ QString courtesyText(qint64 designs);
 } // namespace CustomerReading
 
 // One customer, read-only: personal data, loyalty, the latest sales at this unit and attendances in the network.
-class CustomerDetails : public QFrame {
+class CustomerDetails : public DialogCard {
     Q_OBJECT
 
 public:

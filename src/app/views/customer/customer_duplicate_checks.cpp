@@ -3,11 +3,11 @@
 #include "app/services/error_dialog_service.h"
 #include "app/views/customer/customer_form_look.h"
 #include "platform/lifetime_guard.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
-#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -81,7 +81,7 @@ QCoro::Task<void> CustomerDuplicateChecks::showCpfDuplicateDialog()
 
 QCoro::Task<bool> CustomerDuplicateChecks::showPhoneDuplicateWarning()
 {
-    QFrame* card = CustomerFormLook::noticeCard(
+    DialogCard* card = CustomerFormLook::noticeCard(
         CustomerFormLook::formIcon(CustomerFormLook::FormIcon::Warning, Theme::warning, 28),
         QStringLiteral("Telefone já cadastrado"),
         QStringLiteral("Já existe um cliente cadastrado com este telefone. Deseja continuar mesmo assim?"),

@@ -10,6 +10,7 @@
 #include "app/views/customer/customer_form_shimmer.h"
 #include "app/views/customer/customer_form_values.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/form_head.h"
 #include "app/widgets/pickers/customer_picker.h"
 #include "platform/async.h"
 #include "platform/lifetime_guard.h"
@@ -138,34 +139,17 @@ std::optional<Json> CustomerForm::resultCustomer(const QVariant& result)
 
 QWidget* CustomerForm::buildHeader()
 {
-    auto* header = new CustomerFormHeader(this);
+    auto* header = new FormHead(
+        {CustomerFormLook::formIcon(
+             isEditing() ? CustomerFormLook::FormIcon::Edit : CustomerFormLook::FormIcon::PersonAdd, Qt::white, 24),
+            QStringLiteral("customerFormTitleIcon"),
+            isEditing() ? QStringLiteral("Editar Cliente") : QStringLiteral("Novo Cliente"),
+            QStringLiteral("customerFormTitleLabel"), 20, QStringLiteral("customerFormCloseButton"),
+            QMargins(24, 18, 16, 18), 12, CustomerFormLook::formRadius},
+        this);
     header->setObjectName(QStringLiteral("customerFormHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 18, 16, 18);
-    row->setSpacing(12);
-
-    auto* icon = new QLabel(header);
-    icon->setObjectName(QStringLiteral("customerFormTitleIcon"));
-    icon->setPixmap(CustomerFormLook::formIcon(
-        isEditing() ? CustomerFormLook::FormIcon::Edit : CustomerFormLook::FormIcon::PersonAdd, Qt::white, 24));
-    row->addWidget(icon);
-
-    auto* title = new QLabel(isEditing() ? QStringLiteral("Editar Cliente") : QStringLiteral("Novo Cliente"), header);
-    title->setObjectName(QStringLiteral("customerFormTitleLabel"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 600;"));
-    row->addWidget(title, 1);
-
-    m_closeButton = new QToolButton(header);
-    m_closeButton->setObjectName(QStringLiteral("customerFormCloseButton"));
-    m_closeButton->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->setCursor(Qt::PointingHandCursor);
-    m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                                                "QToolButton:hover { background: %1; border-radius: 14px; }")
-                                     .arg(Theme::css(Theme::whiteAlpha40)));
+    m_closeButton = header->closeButton();
     connect(m_closeButton, &QToolButton::clicked, this, [this] { closeWith(std::nullopt); });
-    row->addWidget(m_closeButton);
     return header;
 }
 

@@ -1,9 +1,10 @@
 #include "app/views/customer/customer_form_look.h"
 
 #include "app/widgets/app_icons.h"
+#include "platform/ui/dialog_card.h"
+#include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -110,67 +111,43 @@ QString CustomerFormLook::outlinedButtonStyle()
         .arg(Theme::primary.name());
 }
 
-QFrame* CustomerFormLook::noticeCard(
+DialogCard* CustomerFormLook::noticeCard(
     const QPixmap& icon, const QString& title, const QString& text, const QString& name)
 {
-    auto* card = new QFrame;
-    card->setObjectName(name);
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: 14px; }").arg(name));
-    card->setMinimumWidth(360);
-    card->setMaximumWidth(460);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 20, 24, 18);
-    column->setSpacing(14);
+    DialogCardSetup setup;
+    setup.objectName = name;
+    setup.background = QColor(Qt::white);
+    setup.radius = 14;
+    setup.minWidth = 360;
+    setup.maxWidth = 460;
+    setup.margins = QMargins(24, 20, 24, 18);
+    setup.spacing = 14;
+    setup.text = DialogCardSetup::Text(text).named(name + QStringLiteral("TextLabel")).aligned({});
+    setup.buttonRow = DialogCardSetup::ButtonRow::Trailing;
+    setup.buttonSpacing = 10;
+    auto* card = new DialogCard(setup);
+    // The icon sits beside the title, not above it.
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     auto* iconLabel = new QLabel(card);
     iconLabel->setPixmap(icon);
     titleRow->addWidget(iconLabel);
-    auto* titleLabel = new QLabel(title, card);
-    titleLabel->setObjectName(name + QStringLiteral("TitleLabel"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+    QLabel* titleLabel = TextStyle::label(
+        title, {.pixelSize = 18, .weight = QFont::DemiBold}, card, name + QStringLiteral("TitleLabel"));
     titleRow->addWidget(titleLabel, 1);
-    column->addLayout(titleRow);
-    auto* textLabel = new QLabel(text, card);
-    textLabel->setObjectName(name + QStringLiteral("TextLabel"));
-    textLabel->setWordWrap(true);
-    column->addWidget(textLabel);
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->addStretch(1);
-    buttons->setSpacing(10);
-    column->addLayout(buttons);
+    static_cast<QVBoxLayout*>(card->layout())->insertLayout(0, titleRow);
     return card;
 }
 
-QPushButton* CustomerFormLook::noticeButton(QFrame* card, const QString& text, const QString& name, bool filled)
+QPushButton* CustomerFormLook::noticeButton(DialogCard* card, const QString& text, const QString& name, bool filled)
 {
     auto* button = new QPushButton(text, card);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(38);
     button->setStyleSheet(filled ? filledButtonStyle() : outlinedButtonStyle());
-    if (auto* buttons = card->findChild<QHBoxLayout*>(QStringLiteral("buttons")))
-        buttons->addWidget(button);
+    card->addButton({button, false});
     return button;
-}
-
-void CustomerFormHeader::paintEvent(QPaintEvent*)
-{
-    using CustomerFormLook::formRadius;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath path;
-    path.moveTo(r.bottomLeft());
-    path.lineTo(r.left(), r.top() + formRadius);
-    path.arcTo(QRectF(r.left(), r.top(), 2 * formRadius, 2 * formRadius), 180, -90);
-    path.lineTo(r.right() - formRadius, r.top());
-    path.arcTo(QRectF(r.right() - 2 * formRadius, r.top(), 2 * formRadius, 2 * formRadius), 90, -90);
-    path.lineTo(r.bottomRight());
-    path.closeSubpath();
-    p.fillPath(path, Theme::brandGradient(r));
 }
 
 void CustomerChoiceBox::paintEvent(QPaintEvent* event)

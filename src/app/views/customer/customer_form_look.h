@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-class QFrame;
+class DialogCard;
 class QPushButton;
 class QTimer;
 
@@ -28,18 +28,9 @@ QString customerFormStyle();
 QString filledButtonStyle();
 QString outlinedButtonStyle();
 // A small modal notice with an icon beside its title, a text and a row of buttons.
-QFrame* noticeCard(const QPixmap& icon, const QString& title, const QString& text, const QString& name);
-QPushButton* noticeButton(QFrame* card, const QString& text, const QString& name, bool filled);
+DialogCard* noticeCard(const QPixmap& icon, const QString& title, const QString& text, const QString& name);
+QPushButton* noticeButton(DialogCard* card, const QString& text, const QString& name, bool filled);
 } // namespace CustomerFormLook
-
-// The dark band across the top, rounded like the card.
-class CustomerFormHeader : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // A choice list in the look of the form's fields, with its own chevron.
 class CustomerChoiceBox : public QComboBox {

@@ -3,6 +3,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/services/error_dialog_service.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/form_head.h"
 #include "app/widgets/password_field.h"
 #include "platform/async.h"
 #include "platform/lifetime_guard.h"
@@ -26,29 +27,6 @@ namespace {
 
 constexpr int cardRadius = 20;
 constexpr int modalWidth = 420;
-
-// The brand gradient behind the title, rounded at the top like the card.
-class GradientHeader : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QRectF r = rect();
-        path.moveTo(r.bottomLeft());
-        path.lineTo(r.left(), r.top() + cardRadius);
-        path.arcTo(QRectF(r.left(), r.top(), 2 * cardRadius, 2 * cardRadius), 180, -90);
-        path.lineTo(r.right() - cardRadius, r.top());
-        path.arcTo(QRectF(r.right() - 2 * cardRadius, r.top(), 2 * cardRadius, 2 * cardRadius), 90, -90);
-        path.lineTo(r.bottomRight());
-        path.closeSubpath();
-        p.fillPath(path, Theme::brandGradient(r));
-    }
-};
 
 QString passwordFieldStyle()
 {
@@ -122,33 +100,15 @@ OverlayLayer* ChangePasswordDialog::showDialog()
 
 QWidget* ChangePasswordDialog::buildHeader()
 {
-    auto* header = new GradientHeader(this);
+    auto* header
+        = new FormHead({AppIcons::pixmap(AppIcons::Icon::Lock, Qt::white, 22), QString(),
+                           QStringLiteral("Alterar Senha"), QStringLiteral("changePasswordTitleLabel"), 18,
+                           QStringLiteral("changePasswordCloseButton"), QMargins(20, 16, 12, 16), 10, cardRadius},
+            this);
     header->setObjectName(QStringLiteral("changePasswordHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(20, 16, 12, 16);
-    row->setSpacing(10);
-
-    auto* icon = new QLabel(header);
-    icon->setPixmap(AppIcons::pixmap(AppIcons::Icon::Lock, Qt::white, 22));
-    row->addWidget(icon);
-
-    auto* title = new QLabel(QStringLiteral("Alterar Senha"), header);
-    title->setObjectName(QStringLiteral("changePasswordTitleLabel"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
-    row->addWidget(title, 1);
-
-    m_closeButton = new QToolButton(header);
-    m_closeButton->setObjectName(QStringLiteral("changePasswordCloseButton"));
-    m_closeButton->setIcon(AppIcons::icon(AppIcons::Icon::Close, Qt::white, 20));
-    m_closeButton->setIconSize(QSize(20, 20));
-    m_closeButton->setCursor(Qt::PointingHandCursor);
-    m_closeButton->setToolTip(QStringLiteral("Fechar"));
-    m_closeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 4px; }"
-                                                "QToolButton:hover { background: %1; border-radius: 14px; }")
-                                     .arg(Theme::css(Theme::whiteAlpha40)));
+    m_closeButton = header->closeButton();
     connect(m_closeButton, &QToolButton::clicked, this, &ChangePasswordDialog::closeDialog);
     m_closeButton->setVisible(m_mode == Mode::Dialog);
-    row->addWidget(m_closeButton);
     return header;
 }
 

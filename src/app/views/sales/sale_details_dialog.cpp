@@ -53,13 +53,6 @@ TextStyle::Style infoStyle(int px, const QColor& color, bool bold)
 // The small bold grey caption over a value.
 const TextStyle::Style infoCaptionStyle = infoStyle(10, Theme::textMuted, true);
 
-QLabel* infoIcon(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(icon, color, size));
-    return label;
-}
-
 QString infoRgba(const QColor& color, double alpha)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
@@ -279,7 +272,7 @@ QWidget* SaleDetailsDialog::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 14, 14, 14);
     row->setSpacing(10);
-    row->addWidget(infoIcon(AppIcons::Icon::Receipt, Qt::white, 22, header));
+    row->addWidget(AppIcons::label(AppIcons::Icon::Receipt, Qt::white, 22, header));
     auto* title = TextStyle::label(QStringLiteral("Venda #") + (m_sale.id ? QString::number(*m_sale.id) : QString()),
         infoStyle(17, Theme::white, true), header, QStringLiteral("salesInfoTitle"));
     row->addWidget(title);
@@ -436,7 +429,7 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(infoIcon(nfce ? AppIcons::Icon::Receipt : AppIcons::Icon::Description, color, 16, card));
+    titleRow->addWidget(AppIcons::label(nfce ? AppIcons::Icon::Receipt : AppIcons::Icon::Description, color, 16, card));
     titleRow->addWidget(TextStyle::label(nfce ? QStringLiteral("NFC-e (Produto)") : QStringLiteral("NFS-e (Serviço)"),
         infoStyle(13, color, true), card));
     titleRow->addStretch();

@@ -20,7 +20,6 @@
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -31,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -96,7 +94,7 @@ EditTabDialog::EditTabDialog(
 {
     setObjectName(QStringLiteral("editTabDialog"));
     titleLabel()->setTextFormat(Qt::PlainText);
-    setSizeLimits(editTabWidth);
+    setSizeLimits(editTabWidth, 1.0, HeightShare::AtMost);
     for (const TabItem& line : m_tab.items) {
         Entry entry;
         entry.onTab = true;
@@ -498,7 +496,10 @@ void EditTabDialog::rebuildEntries()
     for (size_t i = 0; i < m_entries.size(); ++i)
         m_entriesLayout->addWidget(entryCard(i));
     refreshTotal();
-    limitHeight();
+    // The scroll area's wish follows its content, which just changed.
+    if (auto* scroll = findChild<FittedScrollArea*>(QStringLiteral("editTabScroll")))
+        scroll->updateGeometry();
+    updateGeometry();
 }
 
 QWidget* EditTabDialog::entryCard(size_t index)
@@ -578,32 +579,4 @@ void EditTabDialog::refreshTotal()
         total += Cents::lineGross(entry.quantity, entry.unitPrice);
     m_totalBox->setVisible(!m_entries.empty());
     m_totalLabel->setText(QStringLiteral("TOTAL: ") + Format::moneyPointCents(total.count()));
-}
-
-void EditTabDialog::showEvent(QShowEvent* event)
-{
-    BrandCard::showEvent(event);
-    if (QWidget* area = parentWidget(); area && area != m_heightWatched) {
-        m_heightWatched = area;
-        area->installEventFilter(this);
-    }
-    limitHeight();
-}
-
-bool EditTabDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool handled = BrandCard::eventFilter(watched, event);
-    if (watched == m_heightWatched && event->type() == QEvent::Resize)
-        limitHeight();
-    return handled;
-}
-
-void EditTabDialog::limitHeight()
-{
-    // Scrolls rather than leave the window.
-    if (const QWidget* area = parentWidget())
-        setMaximumHeight(std::max(0, area->height() - 48));
-    if (auto* scroll = findChild<FittedScrollArea*>(QStringLiteral("editTabScroll")))
-        scroll->updateGeometry();
-    updateGeometry();
 }

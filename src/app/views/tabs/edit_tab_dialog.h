@@ -63,10 +63,6 @@ public:
     QCoro::Task<std::optional<CatalogueItem>> pickItem();
     void save();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct EntryWidgets {
         QLineEdit* quantity = nullptr;
@@ -84,7 +80,6 @@ private:
     void refreshTotal();
     void refreshChoices();
     void refreshSaving();
-    void limitHeight();
 
     std::vector<CatalogueItem> m_catalog;
     Tab m_tab;
@@ -108,5 +103,4 @@ private:
     QLabel* m_totalLabel;
     QPlainTextEdit* m_note;
     QPushButton* m_saveButton;
-    QPointer<QWidget> m_heightWatched;
 };

@@ -17,7 +17,6 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,15 +78,6 @@ QPushButton* newTabChoiceBox(const QString& name, QWidget* parent)
     return box;
 }
 
-QLabel* newTabIconLabel(AppIcons::Icon icon, const QColor& color, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(icon, color, size));
-    label->setFixedSize(size, size);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 } // namespace
 
 OverlayLayer* NewTabDialog::show() { return Navigator::instance().showDialog(new NewTabDialog); }
@@ -96,7 +86,7 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     : BrandCard(AppIcons::icon(AppIcons::Icon::Receipt, Qt::white, 26), QStringLiteral("Nova Comanda"), parent)
 {
     setObjectName(QStringLiteral("newTabDialog"));
-    setSizeLimits(newTabWidth);
+    setSizeLimits(newTabWidth, newTabHeightShare, HeightShare::AtMost);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("newTabBody"));
@@ -108,11 +98,11 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_customerBox = newTabChoiceBox(QStringLiteral("customerBox"), content);
     auto* customerRow = new QHBoxLayout(m_customerBox);
     customerRow->setContentsMargins(14, 8, 14, 8);
-    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::Person, Theme::textMuted, 22, m_customerBox));
+    customerRow->addWidget(AppIcons::label(AppIcons::Icon::Person, Theme::textMuted, 22, m_customerBox));
     m_customerText = TabForm::plain(QString(), m_customerBox, QStringLiteral("customerNameLabel"));
     m_customerText->setAttribute(Qt::WA_TransparentForMouseEvents);
     customerRow->addWidget(m_customerText, 1);
-    customerRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_customerBox));
+    customerRow->addWidget(AppIcons::label(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_customerBox));
     connect(m_customerBox, &QPushButton::clicked, this, &NewTabDialog::chooseCustomer);
     column->addWidget(m_customerBox);
     column->addSpacing(6);
@@ -128,7 +118,7 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_professionalText = TabForm::plain(QString(), m_professionalBox, QStringLiteral("professionalNameLabel"));
     m_professionalText->setAttribute(Qt::WA_TransparentForMouseEvents);
     professionalRow->addWidget(m_professionalText, 1);
-    professionalRow->addWidget(newTabIconLabel(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_professionalBox));
+    professionalRow->addWidget(AppIcons::label(AppIcons::Icon::ChevronDown, Theme::textMuted, 20, m_professionalBox));
     connect(m_professionalBox, &QPushButton::clicked, this, &NewTabDialog::chooseProfessional);
     column->addWidget(m_professionalBox);
     column->addSpacing(6);
@@ -364,7 +354,10 @@ void NewTabDialog::rebuildLines()
         m_linesLayout->addWidget(lineCard(i));
     m_itemsCaption->setText(QStringLiteral("Itens (%1)").arg(m_lines.size()));
     refreshTotals();
-    limitHeight();
+    // The scroll area's wish follows its content, which just changed.
+    if (auto* scroll = findChild<FittedScrollArea*>(QStringLiteral("newTabScroll")))
+        scroll->updateGeometry();
+    updateGeometry();
 }
 
 QWidget* NewTabDialog::lineCard(size_t index)
@@ -465,32 +458,4 @@ void NewTabDialog::refreshTotals()
         total += Cents::fromReais(line.price);
     m_totalBox->setVisible(!m_lines.empty());
     m_totalValue->setText(total.money());
-}
-
-void NewTabDialog::showEvent(QShowEvent* event)
-{
-    BrandCard::showEvent(event);
-    if (QWidget* area = parentWidget(); area && area != m_heightWatched) {
-        m_heightWatched = area;
-        area->installEventFilter(this);
-    }
-    limitHeight();
-}
-
-bool NewTabDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool handled = BrandCard::eventFilter(watched, event);
-    if (watched == m_heightWatched && event->type() == QEvent::Resize)
-        limitHeight();
-    return handled;
-}
-
-void NewTabDialog::limitHeight()
-{
-    if (const QWidget* area = parentWidget())
-        setMaximumHeight(int(std::floor(area->height() * newTabHeightShare)));
-    // The scroll area's wish follows its content, which just changed.
-    if (auto* scroll = findChild<FittedScrollArea*>(QStringLiteral("newTabScroll")))
-        scroll->updateGeometry();
-    updateGeometry();
 }

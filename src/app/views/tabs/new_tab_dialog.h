@@ -65,10 +65,6 @@ public:
     void chooseItem();
     void create();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct LineWidgets {
         QLineEdit* unit = nullptr;
@@ -85,7 +81,6 @@ private:
     void refreshChoices();
     void refreshLoading(bool loading);
     void setStep(size_t index, qint64 quantity);
-    void limitHeight();
 
     std::optional<qint64> m_customerId;
     QString m_customerName;
@@ -107,5 +102,4 @@ private:
     QPlainTextEdit* m_note;
     QPushButton* m_createButton;
     BusySpinner* m_spinner;
-    QPointer<QWidget> m_heightWatched;
 };

@@ -191,7 +191,7 @@ void TabDetailsDialog::buildBody()
 
     auto* updated = new QHBoxLayout;
     updated->setSpacing(6);
-    updated->addWidget(tabDetailsIcon(AppIcons::Icon::Clock, Theme::textMuted, 16, m_scrollBody));
+    updated->addWidget(AppIcons::label(AppIcons::Icon::Clock, Theme::textMuted, 16, m_scrollBody));
     m_updatedLabel = TextStyle::label(QString(), {}, m_scrollBody, QStringLiteral("orderUpdatedLabel"));
     m_updatedLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::css(Theme::textMuted)));
     updated->addWidget(m_updatedLabel, 1);

@@ -28,14 +28,6 @@ void TabDetailsElidedLabel::paintEvent(QPaintEvent*)
         area, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
-QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(icon, colour, size));
-    label->setFixedSize(size, size);
-    return label;
-}
-
 TextStyle::Style tabDetailsColumnCaptionStyle(int width, Qt::Alignment alignment)
 {
     return {.pixelSize = 12,
@@ -110,7 +102,7 @@ QPushButton* tabDetailsChip(
     auto* layout = new QHBoxLayout(chip);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(10);
-    QLabel* picture = tabDetailsIcon(icon, Theme::primary, 22, chip);
+    QLabel* picture = AppIcons::label(icon, Theme::primary, 22, chip);
     layout->addWidget(picture);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -122,7 +114,7 @@ QPushButton* tabDetailsChip(
     shown->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(Theme::css(Theme::text)));
     texts->addWidget(shown);
     layout->addLayout(texts, 1);
-    QLabel* down = tabDetailsIcon(AppIcons::Icon::ChevronDown, Theme::textMuted, 18, chip);
+    QLabel* down = AppIcons::label(AppIcons::Icon::ChevronDown, Theme::textMuted, 18, chip);
     layout->addWidget(down);
     for (QWidget* part : {static_cast<QWidget*>(picture), static_cast<QWidget*>(small), static_cast<QWidget*>(shown),
              static_cast<QWidget*>(down)})

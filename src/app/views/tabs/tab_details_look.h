@@ -26,7 +26,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-QLabel* tabDetailsIcon(AppIcons::Icon icon, const QColor& colour, int size, QWidget* parent);
 // A column caption of the items table; width 0 leaves it to the layout.
 TextStyle::Style tabDetailsColumnCaptionStyle(int width, Qt::Alignment alignment);
 QWidget* tabDetailsSectionCaption(const QString& text, QWidget* parent, QWidget* trailing = nullptr);

@@ -59,7 +59,7 @@ void TabItemsSection::rebuildItems()
         auto* layout = new QVBoxLayout(empty);
         layout->setContentsMargins(0, 18, 0, 18);
         layout->setSpacing(6);
-        layout->addWidget(tabDetailsIcon(AppIcons::Icon::Receipt, Theme::coolGrey400, 36, empty), 0, Qt::AlignHCenter);
+        layout->addWidget(AppIcons::label(AppIcons::Icon::Receipt, Theme::coolGrey400, 36, empty), 0, Qt::AlignHCenter);
         QLabel* text = TextStyle::label(
             QStringLiteral("Nenhum item na comanda"), {}, empty, QStringLiteral("orderNoItemsLabel"));
         text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::textMuted)));
