@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/stored_session.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,8 @@ QWidget* detailsBox(const ErrorDialogService::Card& wanted, int bodyWidth, QWidg
     auto* box = new QFrame(parent);
     box->setObjectName(prefix + QStringLiteral("DetailsBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#%2 { background: %1; border-radius: 6px; }")
-                           .arg(Theme::css(Theme::greyF1))
-                           .arg(box->objectName()));
+    box->setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#") + box->objectName(), {.background = Theme::greyF1, .radius = Theme::Radius::small}));
     box->setMaximumHeight(detailsBoxMaxHeight);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
@@ -75,9 +75,8 @@ QWidget* expandableDetails(const ErrorDialogService::Card& wanted, int bodyWidth
     auto* body = new QFrame(section);
     body->setObjectName(prefix + QStringLiteral("DetailsBody"));
     body->setAttribute(Qt::WA_StyledBackground);
-    body->setStyleSheet(QStringLiteral("QFrame#%3 { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                            .arg(Theme::css(Theme::grey100), Theme::css(Theme::grey500))
-                            .arg(body->objectName()));
+    body->setStyleSheet(Theme::card(
+        QStringLiteral("QFrame#") + body->objectName(), Theme::grey100, Theme::grey500, Theme::Radius::small));
     body->setMaximumHeight(expandableDetailsMaxHeight);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(8, 8, 8, 8);
@@ -111,9 +110,8 @@ QWidget* ErrorDialogService::build(const Card& wanted)
     card->setAttribute(Qt::WA_StyledBackground);
     card->setMinimumWidth(std::min(360, wanted.maxWidth));
     card->setMaximumSize(wanted.maxWidth, wanted.maxHeight);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
-                            .arg(wanted.name, Theme::surface.name())
-                            .arg(wanted.radius));
+    card->setStyleSheet(
+        Theme::rule(QStringLiteral("QFrame#") + wanted.name, {.background = Theme::surface, .radius = wanted.radius}));
     const int bodyWidth = wanted.maxWidth - 2 * cardPadding;
 
     auto* layout = new QVBoxLayout(card);
@@ -138,7 +136,7 @@ QWidget* ErrorDialogService::build(const Card& wanted)
     titleFont.setBold(true);
     titleFont.setPixelSize(20);
     titleLabel->setFont(titleFont);
-    titleLabel->setStyleSheet(QStringLiteral("color: black;"));
+    titleLabel->setStyleSheet(Theme::rule({}, {.text = Qt::black}));
     titleLabel->setMinimumHeight(28);
     heading->addWidget(titleLabel, 1);
     layout->addLayout(heading);
@@ -166,10 +164,10 @@ QWidget* ErrorDialogService::build(const Card& wanted)
     close->setCursor(Qt::PointingHandCursor);
     close->setAutoDefault(true);
     close->setMinimumHeight(36);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 18px;"
-                                        " padding: 8px 24px; font-weight: bold; }"
-                                        "QPushButton:hover, QPushButton:focus { background: %2; }")
-                             .arg(Theme::primary.name(), Theme::primary.lighter(140).name()));
+    close->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::pill,
+                             QStringLiteral("8px 24px"))
+        + Theme::rule(
+            QStringLiteral("QPushButton:hover, QPushButton:focus"), {.background = Theme::primary.lighter(140)}));
     card->setFocusProxy(close);
     if (wanted.actionButton.isEmpty()) {
         layout->addWidget(close, 0, wanted.look == Look::Dialog ? Qt::AlignHCenter : Qt::AlignRight);
@@ -178,10 +176,14 @@ QWidget* ErrorDialogService::build(const Card& wanted)
         action->setObjectName(wanted.actionButtonName);
         action->setCursor(Qt::PointingHandCursor);
         action->setMinimumHeight(36);
-        action->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                                             " border-radius: 18px; padding: 8px 24px; font-weight: bold; }"
-                                             "QPushButton:hover, QPushButton:focus { background: %2; }")
-                                  .arg(Theme::primary.name(), Theme::css(Theme::hoverTint)));
+        action->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+                                  {.text = Theme::primary,
+                                      .border = Theme::primary,
+                                      .radius = Theme::Radius::pill,
+                                      .padding = QStringLiteral("8px 24px"),
+                                      .weight = QStringLiteral("bold"),
+                                      .more = QStringLiteral("background: transparent;")})
+            + Theme::rule(QStringLiteral("QPushButton:hover, QPushButton:focus"), {.background = Theme::hoverTint}));
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(12);
         if (wanted.look == Look::Card)

@@ -7,6 +7,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@
 namespace {
 
 // A white card laid out in its body, spaced by the style unless the caller says otherwise.
-DialogCard* fiscalWhiteCard(const QString& name, const QMargins& margins, int radius = 12)
+DialogCard* fiscalWhiteCard(const QString& name, const QMargins& margins, int radius = Theme::Radius::card)
 {
     auto* card = new DialogCard(DialogCardSetup::bare(name, radius, margins));
     card->body()->setSpacing(-1);
@@ -96,7 +97,7 @@ QWidget* processingNfse()
         {.pixelSize = 16, .weight = QFont::Normal, .wrap = true}, box);
     label->setObjectName(QStringLiteral("processingNfseLabel"));
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: white;"));
+    label->setStyleSheet(Theme::rule({}, {.text = Qt::white}));
     layout->addWidget(label);
     return box;
 }
@@ -142,10 +143,12 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
         chip->setObjectName(QStringLiteral("emailChip%1").arg(index++));
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFlat(true);
-        chip->setStyleSheet(QStringLiteral(
-            "QPushButton { border: 1px solid %1; border-radius: 6px; padding: 4px 6px; background: white;"
-            " font-size: 13px; }")
-                                .arg(Theme::css(Theme::grey400)));
+        chip->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+            {.background = Qt::white,
+                .border = Theme::grey400,
+                .radius = Theme::Radius::small,
+                .padding = QStringLiteral("4px 6px"),
+                .more = QStringLiteral("font-size: 13px;")}));
         QObject::connect(
             chip, &QPushButton::clicked, card, [addDomain = link.addDomain, domain] { addDomain(domain); });
         chips->addWidget(chip);
@@ -159,14 +162,13 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
     confirm->setObjectName(QStringLiteral("emailConfirmButton"));
     confirm->setFixedSize(120, 40);
     confirm->setCursor(Qt::PointingHandCursor);
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 6px; font-weight: 600; }")
-                               .arg(Theme::css(Theme::fiscalConfirm)));
+    confirm->setStyleSheet(Theme::filledButton(
+        QStringLiteral("QPushButton"), Theme::fiscalConfirm, Theme::Radius::small, {}, QStringLiteral("600")));
     auto* stack = new QStackedLayout(confirm);
     stack->setStackingMode(QStackedLayout::StackOne);
     auto* confirmText = new QLabel(QStringLiteral("Confirmar"), confirm);
     confirmText->setAlignment(Qt::AlignCenter);
-    confirmText->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
+    confirmText->setStyleSheet(Theme::rule({}, {.text = Qt::white, .weight = QStringLiteral("600")}));
     confirmText->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* spinnerBox = new QWidget(confirm);
     spinnerBox->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -180,7 +182,7 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
     close->setObjectName(QStringLiteral("emailCloseButton"));
     close->setFlat(true);
     close->setFixedSize(90, 40);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: black; border: none; }"));
+    close->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"), {.text = Qt::black, .borderless = true}));
     buttons->addWidget(confirm);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -200,7 +202,7 @@ EmailCard emailDialog(EmailCardLink link, qint64 saleId, const Sale& sale)
 QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Action>& nfce,
     const std::optional<Action>& nfse, const Action& newSale)
 {
-    auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), QMargins(24, 24, 24, 24), 16);
+    auto* card = fiscalWhiteCard(QStringLiteral("saleCompletedCard"), QMargins(24, 24, 24, 24), Theme::Radius::sheet);
     card->setMaximumWidth(480);
     card->setMinimumWidth(360);
     QVBoxLayout* layout = card->body();
@@ -216,9 +218,8 @@ QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Act
         badge->setObjectName(QStringLiteral("saleCompletedBadge"));
         badge->setWordWrap(false);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 11px; padding: 3px 12px;")
-                                 .arg(Theme::css(Theme::chipTint))
-                                 .arg(Theme::primary.name()));
+        // Round ends: half the badge's height.
+        badge->setStyleSheet(Theme::chip(Theme::chipTint, Theme::primary, 11, QStringLiteral("3px 12px")));
         layout->addWidget(badge, 0, Qt::AlignHCenter);
     }
     if (nfce || nfse) {
@@ -233,20 +234,17 @@ QWidget* saleCompletedCard(std::optional<qint64> saleId, const std::optional<Act
                 continue;
             QPushButton* button = fiscalIconButton(**action, icon, card);
             button->setStyleSheet(
-                QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                               " border-radius: 8px; font-size: 13px; font-weight: 600; }"
-                               "QPushButton:hover { background: %2; }")
-                    .arg((*action)->background.value_or(Theme::primary).name(), Theme::primaryBright.name()));
+                Theme::filledButton(QStringLiteral("QPushButton"), (*action)->background.value_or(Theme::primary),
+                    Theme::Radius::medium, {}, QStringLiteral("600"), QStringLiteral("font-size: 13px;"))
+                + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::primaryBright}));
             row->addWidget(button, 1);
         }
         layout->addLayout(row);
     }
     QPushButton* again = fiscalIconButton(newSale, AppIcons::Icon::Add, card, Theme::primary);
-    again->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
-                                        " border-radius: 8px; font-size: 13px; font-weight: 600; }"
-                                        "QPushButton:hover { background: %1; }")
-                             .arg(Theme::css(Theme::hoverTint))
-                             .arg(Theme::primary.name()));
+    again->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium, {},
+                             QStringLiteral("600"), QStringLiteral("font-size: 13px;"))
+        + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::hoverTint}));
     layout->addWidget(again);
     return card;
 }

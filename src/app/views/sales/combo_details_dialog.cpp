@@ -5,6 +5,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -22,7 +23,7 @@ public:
         setObjectName(QStringLiteral("comboImageView"));
         setAlignment(Qt::AlignCenter);
         setMinimumSize(200, 200);
-        setStyleSheet(QStringLiteral("background: white; border-radius: 8px;"));
+        setStyleSheet(Theme::rule({}, {.background = Qt::white, .radius = Theme::Radius::medium}));
         setPicture(picture);
     }
     void setPicture(const QPixmap& picture)
@@ -77,8 +78,11 @@ ComboDetailsDialog::ComboDetailsDialog(const CatalogueItem& combo, QWidget* pare
     m_table->setShowGrid(false);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: white; border: none; font-weight: bold; padding: 6px; }"));
+    m_table->horizontalHeader()->setStyleSheet(Theme::rule(QStringLiteral("QHeaderView::section"),
+        {.background = Qt::white,
+            .borderless = true,
+            .padding = QStringLiteral("6px"),
+            .weight = QStringLiteral("bold")}));
     m_table->setMinimumHeight(std::min(420, 40 + int(components.size()) * (ComboThumbnail::side + 10)));
     for (int row = 0; row < int(components.size()); ++row) {
         const Json& component = components[size_t(row)];
@@ -102,8 +106,12 @@ ComboDetailsDialog::ComboDetailsDialog(const CatalogueItem& combo, QWidget* pare
     body()->addWidget(m_table);
     QPushButton* close
         = addButton(QStringLiteral("Fechar"), QStringLiteral("comboDetailCloseButton"), ButtonRole::Cancel);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: black; border: none;"
-                                        " padding: 8px 16px; font-weight: bold; }"));
+    close->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.text = Qt::black,
+            .borderless = true,
+            .padding = QStringLiteral("8px 16px"),
+            .weight = QStringLiteral("bold"),
+            .more = QStringLiteral("background: transparent;")}));
     connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,11 +70,11 @@ void CounterSelector::set(const std::optional<QString>& name, const std::optiona
     m_full = name.value_or(m_prompt);
     m_text->setText(m_text->fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(40, m_text->width())));
     if (restyle)
-        setStyleSheet(QStringLiteral("CounterSelector, QFrame#%1 { background: %2; border-radius: 8px; }"
-                                     " QLabel { color: %3; font-weight: %4; background: transparent; }")
-                          .arg(objectName(), chosen ? Theme::blue50.name() : Theme::grey100.name(),
-                              chosen ? Theme::blue800.name() : Theme::css(Theme::grey800),
-                              chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
+        setStyleSheet(Theme::rule(QStringLiteral("CounterSelector, QFrame#") + objectName(),
+                          {.background = chosen ? Theme::blue50 : Theme::grey100, .radius = Theme::Radius::medium})
+            + QStringLiteral(" QLabel { color: %1; font-weight: %2; background: transparent; }")
+                  .arg(chosen ? Theme::blue800.name() : Theme::css(Theme::grey800),
+                      chosen ? QStringLiteral("bold") : QStringLiteral("normal")));
     const QString address = photo.value_or(QString());
     if (!firstSet && address == m_address)
         return;

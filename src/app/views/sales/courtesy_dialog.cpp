@@ -8,6 +8,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +54,12 @@ CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* paren
     footer->addStretch(1);
     m_footerClose->setObjectName(QStringLiteral("courtesyCloseButton"));
     m_footerClose->setCursor(Qt::PointingHandCursor);
-    m_footerClose->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
-                       " background: white; color: %2; }")
-            .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
+    m_footerClose->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::grey800,
+            .border = Theme::fieldBorder,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("9px 20px")}));
     connect(m_footerClose, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(m_footerClose);
     body()->addLayout(footer);

@@ -11,6 +11,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QGridLayout>
@@ -26,19 +27,18 @@
 namespace {
 constexpr int creditMaxWidth = 520;
 constexpr int creditFlagsPerRow = 4;
+constexpr int creditStepSide = 44;
 
 QPushButton* creditStepButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setFixedSize(44, 44);
+    button->setFixedSize(creditStepSide, creditStepSide);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 22px; background: %3; color: white;"
-                       " font-size: 22px; font-weight: 700; }"
-                       "QPushButton:disabled { background: %1; color: %2; }")
-            .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
-            .arg(Theme::primary.name()));
+    // Round: the radius is half the side.
+    button->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, creditStepSide / 2, {},
+                              QStringLiteral("700"), QStringLiteral("font-size: 22px;"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey300, .text = Theme::grey500}));
     return button;
 }
 
@@ -74,8 +74,8 @@ CreditCardDialog::CreditCardDialog(
 
     auto* valueCard = new QFrame(content);
     valueCard->setObjectName(QStringLiteral("creditValueCard"));
-    valueCard->setStyleSheet(
-        QStringLiteral("#creditValueCard { background: %1; border-radius: 10px; }").arg(Theme::css(Theme::green50)));
+    valueCard->setStyleSheet(Theme::rule(
+        QStringLiteral("#creditValueCard"), {.background = Theme::green50, .radius = Theme::Radius::field}));
     auto* valueLayout = new QHBoxLayout(valueCard);
     valueLayout->addWidget(TextStyle::label(
         QStringLiteral("Valor a cobrar"), {.pixelSize = 14, .weight = QFont::Bold, .colour = grey}, valueCard));
@@ -138,7 +138,8 @@ CreditCardDialog::CreditCardDialog(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    scroll->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"), {.background = Qt::white}));
     body()->addWidget(scroll, 1);
 
     auto* footer = new QHBoxLayout;
@@ -146,18 +147,19 @@ CreditCardDialog::CreditCardDialog(
     footer->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("creditCancelButton"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
-                                         " background: white; color: %2; }")
-                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::grey800,
+            .border = Theme::fieldBorder,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("9px 20px")}));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_confirm->setObjectName(QStringLiteral("creditConfirmButton"));
     m_confirm->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 9px 22px;"
-                                            " background: %3; color: white; font-weight: 600; }"
-                                            "QPushButton:disabled { background: %1; color: %2; }")
-                                 .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
-                                 .arg(Theme::primary.name()));
+    m_confirm->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+                                 QStringLiteral("9px 22px"), QStringLiteral("600"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey300, .text = Theme::grey500}));
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     footer->addWidget(m_confirm);
     body()->addLayout(footer);
@@ -257,13 +259,12 @@ void CreditCardDialog::rebuildFlags()
         card->setCursor(Qt::PointingHandCursor);
         card->setIconSize(QSize(70, 42));
         card->setIcon(AppIcons::icon(AppIcons::Icon::CreditCardOutline, Theme::grey400, 30));
-        card->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %2; border-radius: 8px;"
-                                                    " background: %1; }")
-                                         .arg(Theme::css(Theme::cardTint))
-                                         .arg(Theme::primary.name())
-                                   : QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
-                                                    " background: white; }")
-                                         .arg(Theme::css(Theme::grey300)));
+        card->setStyleSheet(chosen
+                ? Theme::rule(QStringLiteral("QPushButton"),
+                    {.background = Theme::cardTint,
+                        .radius = Theme::Radius::medium,
+                        .more = QStringLiteral("border: 2px solid %1;").arg(Theme::css(Theme::primary))})
+                : Theme::card(QStringLiteral("QPushButton"), Qt::white, Theme::grey300, Theme::Radius::medium));
         if (flag.imageUrl && !flag.imageUrl->trimmed().isEmpty()) {
             QPointer<QPushButton> target {card};
             NetworkImageLoader::instance().load(*flag.imageUrl, card, [target](const QPixmap& picture) {

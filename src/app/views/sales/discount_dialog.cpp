@@ -7,6 +7,7 @@
 #include "platform/format.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,11 +86,14 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
         auto* quick = new QPushButton(QString::number(percent) + QLatin1Char('%'), this);
         quick->setObjectName(QStringLiteral("quick%1Button").arg(percent));
         quick->setCursor(Qt::PointingHandCursor);
-        quick->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 7px 0;"
-                                            " background: %2; color: %3; font-weight: 600; }"
-                                            "QPushButton:hover { border-color: %3; }")
-                                 .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::rowSelected))
-                                 .arg(Theme::primary.name()));
+        quick->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+                                 {.background = Theme::rowSelected,
+                                     .text = Theme::primary,
+                                     .border = Theme::fieldBorder,
+                                     .radius = Theme::Radius::medium,
+                                     .padding = QStringLiteral("7px 0"),
+                                     .weight = QStringLiteral("600")})
+            + QStringLiteral("QPushButton:hover { border-color: %1; }").arg(Theme::css(Theme::primary)));
         connect(quick, &QPushButton::clicked, this, [this, percent] { setQuick(percent); });
         quickRow->addWidget(quick, 1);
     }
@@ -114,19 +118,20 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 9px 20px;"
-                                         " background: white; color: %2; }")
-                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::grey800,
+            .border = Theme::fieldBorder,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("9px 20px")}));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_apply->setObjectName(QStringLiteral("applyButton"));
     m_apply->setCursor(Qt::PointingHandCursor);
     m_apply->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 9px 22px;"
-                                          " background: %3; color: white; font-weight: 600; }"
-                                          "QPushButton:disabled { background: %1; color: %2; }")
-                               .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
-                               .arg(Theme::primary.name()));
+    m_apply->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+                               QStringLiteral("9px 22px"), QStringLiteral("600"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey300, .text = Theme::grey500}));
     connect(m_apply, &QPushButton::clicked, this, [this] { apply(); });
     footer->addWidget(m_apply);
     body()->addLayout(footer);

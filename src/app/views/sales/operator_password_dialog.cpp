@@ -10,6 +10,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +76,8 @@ OperatorPasswordDialog::OperatorPasswordDialog(NamedEntry employee, OperatorPick
 {
     setObjectName(QStringLiteral("operatorPasswordDialog"));
     setFixedWidth(maxWidth);
-    setStyleSheet(QStringLiteral("#operatorPasswordDialog { background: white; border-radius: 16px; }"));
+    setStyleSheet(Theme::rule(
+        QStringLiteral("#operatorPasswordDialog"), {.background = Qt::white, .radius = Theme::Radius::sheet}));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(10);
@@ -112,10 +114,10 @@ OperatorPasswordDialog::OperatorPasswordDialog(NamedEntry employee, OperatorPick
     m_password->setEchoMode(QLineEdit::Password);
     m_password->addAction(AppIcons::icon(AppIcons::Icon::Lock, Theme::disabled, 20), QLineEdit::LeadingPosition);
     m_password->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
-                       "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
-            .arg(Theme::css(Theme::fieldBorder))
-            .arg(Theme::primary.name()));
+        Theme::rule(QStringLiteral("QLineEdit"),
+            {.border = Theme::fieldBorder, .radius = Theme::Radius::field, .padding = QStringLiteral("9px 8px")})
+        + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+              .arg(Theme::css(Theme::primary)));
     label->setBuddy(m_password);
     layout->addWidget(m_password);
     layout->addSpacing(8);
@@ -124,18 +126,16 @@ OperatorPasswordDialog::OperatorPasswordDialog(NamedEntry employee, OperatorPick
     buttons->setSpacing(10);
     m_cancel->setObjectName(QStringLiteral("operatorPasswordCancelButton"));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %3; border-radius: 8px; color: %3;"
-                                           " padding: 9px 18px; background: white; }"
-                                           "QPushButton:disabled { color: %1; border-color: %2; }")
-                                .arg(Theme::css(Theme::grey500), Theme::css(Theme::fieldBorder))
-                                .arg(Theme::primary.name()));
+    m_cancel->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+                                QStringLiteral("9px 18px"))
+        + QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
+              .arg(Theme::css(Theme::grey500), Theme::css(Theme::fieldBorder)));
     m_submit->setObjectName(QStringLiteral("operatorPasswordSubmitButton"));
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setIcon(DialogIcons::icon(DialogIcons::Icon::Login, Qt::white, 18));
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white;"
-                                           " padding: 9px 18px; background: %1; font-weight: bold; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(Theme::primary.name(), Theme::primary.lighter(160).name()));
+    m_submit->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+                                QStringLiteral("9px 18px"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::primary.lighter(160)}));
     m_spinner->hide();
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_submit, 1);

@@ -14,6 +14,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QEvent>
@@ -150,15 +151,16 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     cardsScroll->setFrameShape(QFrame::NoFrame);
     cardsScroll->setWidgetResizable(true);
     cardsScroll->setWidget(m_cardsBox);
-    cardsScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    cardsScroll->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"), {.background = Qt::white}));
     left->addWidget(cardsScroll, 1);
     panels->addLayout(left, 1);
 
     auto* right = new QFrame(this);
     right->setObjectName(QStringLiteral("paymentRightPanel"));
     right->setFixedWidth(paymentRightWidth);
-    right->setStyleSheet(QStringLiteral("#paymentRightPanel { background: %1; border-radius: 12px; }")
-                             .arg(Theme::css(Theme::rowSelected)));
+    right->setStyleSheet(Theme::rule(
+        QStringLiteral("#paymentRightPanel"), {.background = Theme::rowSelected, .radius = Theme::Radius::card}));
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(14, 14, 14, 14);
     m_paymentsTitle
@@ -184,20 +186,21 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel = cancel;
     cancel->setObjectName(QStringLiteral("paymentCancelButton"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 10px 22px;"
-                                         " background: white; color: %2; }"
-                                         // Disabled while the sale is posted: it must look so.
-                                         "QPushButton:disabled { color: %3; border-color: %4; }")
-                              .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800),
-                                  Theme::css(Theme::grey400), Theme::css(Theme::disabledBorder)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+                              {.background = Qt::white,
+                                  .text = Theme::grey800,
+                                  .border = Theme::fieldBorder,
+                                  .radius = Theme::Radius::medium,
+                                  .padding = QStringLiteral("10px 22px")})
+        // Disabled while the sale is posted: it must look so.
+        + QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
+              .arg(Theme::css(Theme::grey400), Theme::css(Theme::disabledBorder)));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_finalize->setObjectName(QStringLiteral("finalizeSaleButton"));
-    m_finalize->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 10px 24px;"
-                                             " background: %3; color: white; font-weight: 600; }"
-                                             "QPushButton:disabled { background: %1; color: %2; }")
-                                  .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey500))
-                                  .arg(Theme::green800.name()));
+    m_finalize->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::green800, Theme::Radius::medium,
+                                  QStringLiteral("10px 24px"), QStringLiteral("600"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey300, .text = Theme::grey500}));
     connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(finalize()); });
     footer->addWidget(m_finalize);
     body()->addLayout(footer);
@@ -340,11 +343,10 @@ void PaymentDialog::rebuildCards()
         card->setMinimumHeight(64);
         card->setEnabled(enabled);
         card->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        card->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 10px; padding: 8px;"
-                                           " background: %3; color: white; font-weight: 600; text-align: center; }"
-                                           "QPushButton:disabled { background: %1; color: %2; }")
-                                .arg(Theme::css(Theme::blueGrey50), Theme::css(Theme::grey500))
-                                .arg(Theme::primary.name()));
+        card->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field,
+                                QStringLiteral("8px"), QStringLiteral("600"), QStringLiteral("text-align: center;"))
+            + Theme::rule(
+                QStringLiteral("QPushButton:disabled"), {.background = Theme::blueGrey50, .text = Theme::grey500}));
         connect(card, &QPushButton::clicked, this, [this, method, cash] { handlePayment(method, cash); });
         m_cards->addWidget(card, index / 3, index % 3);
         ++index;
@@ -463,9 +465,8 @@ void PaymentDialog::rebuildPayments()
             QLabel* badge = TextStyle::label(
                 parcels + QLatin1Char('x'), {.pixelSize = 11, .weight = QFont::Bold, .colour = Theme::primary}, row);
             badge->setObjectName(QStringLiteral("parcelsBadge"));
-            badge->setStyleSheet(QStringLiteral("color: %2; background: %1; border-radius: 6px; padding: 1px 6px;")
-                                     .arg(Theme::css(Theme::cardTint))
-                                     .arg(Theme::primary.name()));
+            badge->setStyleSheet(
+                Theme::chip(Theme::cardTint, Theme::primary, Theme::Radius::small, QStringLiteral("1px 6px")));
             nameLine->addWidget(badge);
         }
         const QString flagImage = payment.creditType.trimmed();
@@ -530,8 +531,7 @@ void PaymentDialog::rebuildSummary()
     const auto addBox = [&](const QString& label, Cents cents, const QColor& color, const QString& name) {
         auto* box = new QFrame(owner);
         box->setObjectName(name);
-        box->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; background: white; }")
-                               .arg(name, color.name()));
+        box->setStyleSheet(Theme::card(QLatin1Char('#') + name, Qt::white, color, Theme::Radius::field));
         auto* layout = new QHBoxLayout(box);
         QLabel* title = TextStyle::label(label, {.pixelSize = 14, .weight = QFont::Bold, .colour = color}, box);
         title->setObjectName(name + QStringLiteral("Title"));

@@ -6,6 +6,7 @@
 #include "platform/lifetime_guard.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,9 +21,8 @@ void SaleCancelDialog::show(const Sale& sale, SalesListController* list)
     close->setFlat(true);
     auto* confirm = new QPushButton(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 16), QStringLiteral("Confirmar"));
     confirm->setObjectName(QStringLiteral("cancelSaleConfirmButton"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 8px; padding: 8px 16px; font-weight: 600; }")
-                               .arg(Theme::css(Theme::formError)));
+    confirm->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::formError, Theme::Radius::medium,
+        QStringLiteral("8px 16px"), QStringLiteral("600")));
     DialogCardSetup setup
         = CancelCard::setup({QStringLiteral("cancelSaleDialog"), QStringLiteral("cancelSaleCloseIcon"),
             QStringLiteral("Cancelar Venda"), 480, AppIcons::Icon::Cancel, Theme::dangerTint});

@@ -14,6 +14,7 @@
 #include "platform/ui/open_url.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -66,8 +67,8 @@ public:
     {
         m_box = new QFrame(parent);
         m_box->setObjectName(QStringLiteral("infoTable"));
-        m_box->setStyleSheet(QStringLiteral("QFrame#infoTable { border: 1px solid %1; border-radius: 10px; }")
-                                 .arg(Theme::css(Theme::border)));
+        m_box->setStyleSheet(
+            Theme::rule(QStringLiteral("QFrame#infoTable"), {.border = Theme::border, .radius = Theme::Radius::field}));
         m_grid = new QGridLayout(m_box);
         m_grid->setContentsMargins(0, 0, 0, 0);
         m_grid->setSpacing(0);
@@ -122,10 +123,9 @@ QPushButton* infoActionButton(
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(15, 15));
     button->setMinimumHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " padding: 6px 14px; font-size: 12px; font-weight: 600; }"
-                                         "QPushButton:disabled { background: %2; }")
-                              .arg(color.name(), color.lighter(160).name()));
+    button->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), color, Theme::Radius::medium,
+                              QStringLiteral("6px 14px"), QStringLiteral("600"), QStringLiteral("font-size: 12px;"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = color.lighter(160)}));
     return button;
 }
 
@@ -138,7 +138,7 @@ SaleDetailsDialog::SaleDetailsDialog(std::vector<Sale> sales, QWidget* parent)
 {
     setObjectName(QStringLiteral("salesInfo"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#salesInfo { background: white; border-radius: 20px; }"));
+    setStyleSheet(Theme::rule(QStringLiteral("QFrame#salesInfo"), {.background = Qt::white, .radius = 20}));
     int width = 980;
     int height = 720;
     if (QWidget* window = Navigator::instance().pageParent() ? Navigator::instance().pageParent()->window() : nullptr) {
@@ -282,8 +282,10 @@ QWidget* SaleDetailsDialog::buildHeader()
     if (done || canceled) {
         const QColor fg = done ? Theme::success : Theme::formError;
         TextStyle::Style badgeStyle = infoStyle(11, fg, true);
-        badgeStyle.css = QStringLiteral("background: %1; border-radius: 10px; padding: 3px 10px;")
-                             .arg(done ? Theme::css(Theme::successTint) : Theme::css(Theme::dangerTint));
+        badgeStyle.css = Theme::rule({},
+            {.background = done ? Theme::successTint : Theme::dangerTint,
+                .radius = Theme::Radius::field,
+                .padding = QStringLiteral("3px 10px")});
         auto* badge = TextStyle::label(done ? QStringLiteral("Realizada") : QStringLiteral("Cancelada"), badgeStyle,
             header, QStringLiteral("salesInfoBadge"));
         row->addWidget(badge);
@@ -423,8 +425,9 @@ QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)
     const QColor color = nfce ? Theme::saleBlue : Theme::success;
     auto* card = new QFrame;
     card->setObjectName(nfce ? QStringLiteral("nfceCard") : QStringLiteral("nfseCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                            .arg(card->objectName(), infoRgba(color, 0.04), infoRgba(color, 0.20)));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                            .arg(card->objectName(), infoRgba(color, 0.04), infoRgba(color, 0.20))
+                            .arg(Theme::Radius::field));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(6);
@@ -522,7 +525,8 @@ QWidget* SaleDetailsDialog::buildDetails()
     scroll->setWidget(right);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#salesInfoDetails { background: white; }"));
+    scroll->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea, QWidget#salesInfoDetails"), {.background = Qt::white}));
     row->addWidget(scroll, 1);
     return body;
 }
@@ -540,9 +544,12 @@ QWidget* SaleDetailsDialog::buildFooter()
     close->setObjectName(QStringLiteral("salesInfoCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
     close->setMinimumHeight(36);
-    close->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %2; border-radius: 8px;"
-                                        " padding: 6px 18px; background: white; }")
-                             .arg(Theme::css(Theme::coolGrey700), Theme::css(Theme::coolGrey300)));
+    close->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::coolGrey700,
+            .border = Theme::coolGrey300,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("6px 18px")}));
     connect(close, &QPushButton::clicked, this, &SaleDetailsDialog::closeDialog);
     row->addWidget(close);
     row->addStretch();

@@ -1,6 +1,7 @@
 #include "app/views/sales/sale_rows_table.h"
 
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHeaderView>
 
@@ -39,9 +40,14 @@ SaleRowsTable::SaleRowsTable(SalesCounterState* state, SaleRowsDelegate::Handler
         if (column != SaleRowsModel::Name)
             header->resizeSection(column, widths[column]);
     }
-    setStyleSheet(QStringLiteral("QTableView { background: white; }"
-                                 " QToolTip { background: white; color: black; border: 1px solid black;"
-                                 " border-radius: 6px; font-size: 13px; padding: 4px; }"));
+    setStyleSheet(Theme::rule(QStringLiteral("QTableView"), {.background = Qt::white})
+        + Theme::rule(QStringLiteral("QToolTip"),
+            {.background = Qt::white,
+                .text = Qt::black,
+                .border = Qt::black,
+                .radius = Theme::Radius::small,
+                .padding = QStringLiteral("4px"),
+                .more = QStringLiteral("font-size: 13px;")}));
     rebuild();
 }
 

@@ -26,6 +26,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -222,9 +223,9 @@ SalesCounterScreen::SalesCounterScreen(QWidget* parent)
     pay->setObjectName(QStringLiteral("paymentButton"));
     pay->setCursor(Qt::PointingHandCursor);
     pay->setMinimumHeight(48);
-    pay->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                      " font-weight: bold; font-size: 16px; } QPushButton:hover { background: %2; }")
-                           .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    pay->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field, {},
+                           QStringLiteral("bold"), QStringLiteral("font-size: 16px;"))
+        + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::primaryBright}));
     connect(pay, &QPushButton::clicked, this, &SalesCounterScreen::openPayment);
     right->addWidget(pay);
     body->addLayout(right, 3);
@@ -262,9 +263,7 @@ QWidget* SalesCounterScreen::buildCard()
 {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("saleCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#saleCard { background: white; border: 1px solid %1;"
-                                       " border-radius: 12px; }")
-                            .arg(Theme::css(Theme::grey300)));
+    card->setStyleSheet(Theme::card(QStringLiteral("QFrame#saleCard"), Qt::white, Theme::grey300, Theme::Radius::card));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
@@ -285,9 +284,9 @@ QWidget* SalesCounterScreen::buildCard()
 
     m_customerBlock = new CounterTapFrame([this] { openCustomerPicker(); }, card);
     m_customerBlock->setObjectName(QStringLiteral("customerBlock"));
-    m_customerBlock->setStyleSheet(QStringLiteral(
-        "QFrame#customerBlock { background: %1; border-radius: 8px; } QLabel { background: transparent; }")
-                                       .arg(Theme::css(Theme::grey100)));
+    m_customerBlock->setStyleSheet(Theme::rule(QStringLiteral("QFrame#customerBlock"),
+                                       {.background = Theme::grey100, .radius = Theme::Radius::medium})
+        + QStringLiteral(" QLabel { background: transparent; }"));
     auto* block = new QVBoxLayout(m_customerBlock);
     block->setContentsMargins(10, 8, 10, 8);
     block->setSpacing(6);
@@ -306,9 +305,9 @@ QWidget* SalesCounterScreen::buildCard()
     block->addLayout(nameRow);
     m_birthdayBadge = TextStyle::label(
         QStringLiteral("Parabéns pelo seu aniversário "), {}, m_customerBlock, QStringLiteral("birthdayBadge"));
-    m_birthdayBadge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
-                                                  " padding: 3px 8px; font-size: 12px;")
-                                       .arg(Theme::css(Theme::pink50), Theme::css(Theme::pink800)));
+    m_birthdayBadge->setStyleSheet(
+        Theme::chip(Theme::pink50, Theme::pink800, Theme::Radius::medium, QStringLiteral("3px 8px"))
+        + QStringLiteral(" font-size: 12px;"));
     block->addWidget(m_birthdayBadge, 0, Qt::AlignLeft);
     m_chips = new QWidget(m_customerBlock);
     auto* chips = new QHBoxLayout(m_chips);
@@ -316,10 +315,12 @@ QWidget* SalesCounterScreen::buildCard()
     chips->setSpacing(6);
     m_pointsChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("pointsChip"));
     m_designChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("designChip"));
-    const QString chipStyle = QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 2px 8px;"
-                                             " font-size: 12px;");
-    m_pointsChip->setStyleSheet(chipStyle.arg(Theme::css(Theme::green50), Theme::css(Theme::green800)));
-    m_designChip->setStyleSheet(chipStyle.arg(Theme::css(Theme::deepPurple50), Theme::css(Theme::deepPurple600)));
+    // Round ends: half the chip's height.
+    const auto chipStyle = [](const QColor& background, const QColor& text) {
+        return Theme::chip(background, text, 9, QStringLiteral("2px 8px")) + QStringLiteral(" font-size: 12px;");
+    };
+    m_pointsChip->setStyleSheet(chipStyle(Theme::green50, Theme::green800));
+    m_designChip->setStyleSheet(chipStyle(Theme::deepPurple50, Theme::deepPurple600));
     chips->addWidget(m_pointsChip);
     chips->addWidget(m_designChip);
     chips->addStretch(1);
@@ -328,9 +329,9 @@ QWidget* SalesCounterScreen::buildCard()
 
     m_sourceBadge = new QFrame(card);
     m_sourceBadge->setObjectName(QStringLiteral("sourceTabBadge"));
-    m_sourceBadge->setStyleSheet(QStringLiteral("QFrame#sourceTabBadge { background: %1; border-radius: 8px; }"
-                                                " QLabel { background: transparent; }")
-                                     .arg(Theme::css(Theme::amber50)));
+    m_sourceBadge->setStyleSheet(Theme::rule(QStringLiteral("QFrame#sourceTabBadge"),
+                                     {.background = Theme::amber50, .radius = Theme::Radius::medium})
+        + QStringLiteral(" QLabel { background: transparent; }"));
     auto* badge = new QHBoxLayout(m_sourceBadge);
     badge->setContentsMargins(10, 4, 6, 4);
     auto* receipt = new QLabel(m_sourceBadge);
@@ -415,9 +416,8 @@ QWidget* SalesCounterScreen::buildBottomBar()
     m_tabsPill = TextStyle::label(QStringLiteral("0"), counterPlain, m_tabsGroup, QStringLiteral("openTabsPill"));
     m_tabsPill->setAlignment(Qt::AlignCenter);
     m_tabsPill->setMinimumWidth(22);
-    m_tabsPill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 1px 7px;"
-                                             " font-weight: bold; font-size: 12px;")
-                                  .arg(Theme::red700.name()));
+    m_tabsPill->setStyleSheet(Theme::chip(Theme::red700, Qt::white, Theme::Radius::field, QStringLiteral("1px 7px"))
+        + QStringLiteral(" font-weight: bold; font-size: 12px;"));
     tabs->addWidget(m_tabsPill);
     row->addWidget(m_tabsGroup);
     row->addStretch(1);
@@ -664,15 +664,17 @@ void SalesCounterScreen::confirmRemoval(int row)
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
     cancel->setObjectName(QStringLiteral("removeItemCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                         " border-radius: 8px; padding: 8px 16px; }")
-                              .arg(Theme::css(Theme::grey800), Theme::css(Theme::fieldBorder)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::grey800,
+            .border = Theme::fieldBorder,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("8px 16px")}));
     auto* remove = new QPushButton(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 18), QStringLiteral("Remover"));
     remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " padding: 8px 16px; font-weight: bold; }")
-                              .arg(Theme::red700.name()));
+    remove->setStyleSheet(Theme::filledButton(
+        QStringLiteral("QPushButton"), Theme::red700, Theme::Radius::medium, QStringLiteral("8px 16px")));
     DialogCardSetup setup;
     setup.objectName = QStringLiteral("removeItemDialog");
     setup.background = Theme::white;
@@ -687,11 +689,13 @@ void SalesCounterScreen::confirmRemoval(int row)
         .brandGradient = true,
         .margins = QMargins(20, 16, 12, 16),
         .spacing = 12};
-    setup.title = DialogCardSetup::Text(QStringLiteral("Remover item"))
-                      .named(QStringLiteral("cardTitleLabel"))
-                      .styled(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"))
-                      .unwrapped()
-                      .aligned({});
+    setup.title
+        = DialogCardSetup::Text(QStringLiteral("Remover item"))
+              .named(QStringLiteral("cardTitleLabel"))
+              .styled(Theme::rule({},
+                  {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 18px;")}))
+              .unwrapped()
+              .aligned({});
     setup.buttonRow = DialogCardSetup::ButtonRow::Trailing;
     setup.buttonMargins = QMargins(24, 0, 24, 0);
     setup.buttons = {{cancel, true}, {remove, false}};

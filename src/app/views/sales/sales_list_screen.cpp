@@ -11,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QComboBox>
@@ -29,9 +30,8 @@ QWidget* legendChip(const QColor& color, const QString& label, std::optional<App
     auto* chip = new QFrame;
     chip->setObjectName(QStringLiteral("legendChip"));
     // The chip's colour at 8 % behind and 25 % around (Qt cuts a fraction of 255 down: 20 and 63).
-    chip->setStyleSheet(
-        QStringLiteral("QFrame#legendChip { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(Theme::css(Theme::withAlpha(color, 20)), Theme::css(Theme::withAlpha(color, 63))));
+    chip->setStyleSheet(Theme::card(QStringLiteral("QFrame#legendChip"), Theme::withAlpha(color, 20),
+        Theme::withAlpha(color, 63), Theme::Radius::card));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 3, 12, 3);
     row->setSpacing(6);
@@ -111,9 +111,8 @@ SalesListScreen::SalesListScreen(QWidget* parent)
     day->setObjectName(QStringLiteral("salesDateButton"));
     day->setCursor(Qt::PointingHandCursor);
     day->setMinimumSize(170, 36);
-    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: white;"
-                                      " text-align: left; padding: 2px 10px; }")
-                           .arg(Theme::css(Theme::coolGrey300)));
+    day->setStyleSheet(Theme::field(QStringLiteral("QPushButton"), Theme::coolGrey300, Theme::Radius::medium,
+        QStringLiteral("2px 10px"), QStringLiteral("text-align: left;")));
     auto* dayRow = new QHBoxLayout(day);
     dayRow->setContentsMargins(10, 2, 10, 2);
     auto* dayCaption = new QLabel(QStringLiteral("Data"), day);

@@ -7,6 +7,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/table_pager.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -49,9 +50,8 @@ SalesTable::SalesTable(QDateTime date, std::optional<qint64> professionalId, std
 
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("salesTableCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#salesTableCard { background: white; border: 1px solid %1;"
-                                       " border-radius: 12px; }")
-                            .arg(Theme::css(Theme::border)));
+    card->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#salesTableCard"), Qt::white, Theme::border, Theme::Radius::card));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
     cardLayout->setSpacing(0);
@@ -78,12 +78,14 @@ SalesTable::SalesTable(QDateTime date, std::optional<qint64> professionalId, std
     header->resizeSection(PagedSalesDataSource::DateColumn, 140);
     header->setSectionResizeMode(PagedSalesDataSource::ActionsColumn, QHeaderView::Fixed);
     header->resizeSection(PagedSalesDataSource::ActionsColumn, 90);
-    m_table->setStyleSheet(
-        QStringLiteral("QTableView { background: white; border: none; }"
-                       " QHeaderView::section { background: %1; border: none;"
-                       " border-bottom: 1px solid %2; padding: 8px; font-weight: 600;"
-                       " color: %3; }")
-            .arg(Theme::css(Theme::coolGrey50), Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
+    m_table->setStyleSheet(Theme::rule(QStringLiteral("QTableView"), {.background = Qt::white, .borderless = true})
+        + Theme::rule(QStringLiteral("QHeaderView::section"),
+            {.background = Theme::coolGrey50,
+                .text = Theme::coolGrey700,
+                .borderless = true,
+                .padding = QStringLiteral("8px"),
+                .weight = QStringLiteral("600"),
+                .more = QStringLiteral("border-bottom: 1px solid ") + Theme::css(Theme::border) + u';'}));
     cardLayout->addWidget(m_table, 1);
     cardLayout->addWidget(m_footer);
     m_stack->addWidget(card);
