@@ -316,7 +316,7 @@ QWidget* SalesCounterScreen::buildCard()
     m_pointsChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("pointsChip"));
     m_designChip = TextStyle::label(QString(), counterPlain, m_chips, QStringLiteral("designChip"));
     // Round ends: half the chip's height.
-    const auto chipStyle = [](const QColor& background, const QColor& text) {
+    const auto chipStyle = [](const QColor& background, const QColor& text) -> QString {
         return Theme::chip(background, text, 9, QStringLiteral("2px 8px")) + QStringLiteral(" font-size: 12px;");
     };
     m_pointsChip->setStyleSheet(chipStyle(Theme::green50, Theme::green800));
