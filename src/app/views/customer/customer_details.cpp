@@ -12,6 +12,7 @@
 #include "platform/ui/root_window.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QGridLayout>
@@ -32,7 +33,7 @@ namespace {
 
 const QString infoHeaderStyle
     = QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-                     " border-top-left-radius: 14px; border-top-right-radius: 14px;");
+                     " border-top-left-radius: %3px; border-top-right-radius: %3px;");
 
 const Json* infoValue(const Json& map, const char* key)
 {
@@ -84,15 +85,16 @@ QWidget* infoHeader(AppIcons::Icon icon, QLabel* title, QToolButton* close)
     auto* band = new QFrame;
     band->setObjectName(QStringLiteral("customerInfoHeader"));
     band->setAttribute(Qt::WA_StyledBackground);
-    band->setStyleSheet(QStringLiteral("QFrame#customerInfoHeader { %1 }")
-                            .arg(infoHeaderStyle.arg(Theme::gradientStart.name(), Theme::primary.name())));
+    band->setStyleSheet(
+        QStringLiteral("QFrame#customerInfoHeader { %1 }")
+            .arg(infoHeaderStyle.arg(Theme::gradientStart.name(), Theme::primary.name()).arg(Theme::Radius::dialog)));
     auto* layout = new QHBoxLayout(band);
     layout->setContentsMargins(18, 12, 12, 12);
     auto* mark = new QLabel(band);
     mark->setPixmap(AppIcons::pixmap(icon, Qt::white, 22));
     layout->addWidget(mark);
     title->setParent(band);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setStyleSheet(Theme::rule({}, {.text = Qt::white, .more = QStringLiteral("background: transparent;")}));
     QFont font = title->font();
     font.setPixelSize(17);
     font.setBold(true);
@@ -133,9 +135,8 @@ QWidget* infoEmptyBox(const QString& text, const QString& name)
     auto* box = new QFrame;
     box->setObjectName(name);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#%2 { background: %1; border-radius: 10px; }")
-                           .arg(Theme::css(Theme::coolGrey100))
-                           .arg(name));
+    box->setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#") + name, {.background = Theme::coolGrey100, .radius = Theme::Radius::field}));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(16, 18, 16, 18);
     QLabel* label = TextStyle::label(text, infoStyle(13, false, Theme::textMuted), box);
@@ -150,16 +151,13 @@ QFrame* infoTable(const QString& name, const QStringList& headers, const QList<i
     auto* table = new QFrame;
     table->setObjectName(name);
     table->setAttribute(Qt::WA_StyledBackground);
-    table->setStyleSheet(QStringLiteral("QFrame#%2 { border: 1px solid %1; border-radius: 10px; background: white; }")
-                             .arg(Theme::css(Theme::border))
-                             .arg(name));
+    table->setStyleSheet(Theme::card(QStringLiteral("QFrame#") + name, Qt::white, Theme::border, Theme::Radius::field));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
     auto* band = new QFrame(table);
-    band->setStyleSheet(
-        QStringLiteral("background: %1; border: none; border-radius: 0;").arg(Theme::css(Theme::coolGrey100)));
+    band->setStyleSheet(Theme::rule({}, {.background = Theme::coolGrey100, .borderless = true, .radius = 0}));
     grid->addWidget(band, 0, 0, 1, int(headers.size()));
     for (int column = 0; column < headers.size(); ++column) {
         QLabel* header = TextStyle::label(headers.at(column), infoStyle(12, true, Theme::textMuted), table);
@@ -302,9 +300,8 @@ CustomerDetails::CustomerDetails(qint64 customerId, QWidget* parent)
     auto* done = new QPushButton(QStringLiteral("Fechar"), this);
     done->setObjectName(QStringLiteral("customerInfoFooterCloseButton"));
     done->setCursor(Qt::PointingHandCursor);
-    done->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 8px;"
-                                       " padding: 8px 22px; background: white; }")
-                            .arg(Theme::primary.name()));
+    done->setStyleSheet(Theme::outlinedButton(
+        QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium, QStringLiteral("8px 22px")));
     footer->addWidget(done);
     layout->addLayout(footer);
 
@@ -375,11 +372,11 @@ QWidget* CustomerDetails::leftColumn()
     QLabel* initial
         = TextStyle::label(CustomerReading::initial(m_customer), infoStyle(20, true, Theme::primary), column);
     initial->setObjectName(QStringLiteral("customerInfoInitialLabel"));
-    initial->setFixedSize(52, 52);
+    const int initialSide = 52;
+    initial->setFixedSize(initialSide, initialSide);
     initial->setAlignment(Qt::AlignCenter);
-    initial->setStyleSheet(QStringLiteral("background: %1; border-radius: 26px; color: %2;")
-                               .arg(Theme::css(Theme::primaryAlpha30))
-                               .arg(Theme::primary.name()));
+    initial->setStyleSheet(
+        Theme::rule({}, {.background = Theme::primaryAlpha30, .text = Theme::primary, .radius = initialSide / 2}));
     who->addWidget(initial);
     auto* names = new QVBoxLayout;
     QLabel* name = TextStyle::label(CustomerReading::text(m_customer, "name"), infoStyle(15, true), column);
@@ -437,8 +434,7 @@ QWidget* CustomerDetails::loyaltyCard()
     card->setObjectName(QStringLiteral("customerLoyaltyCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     card->setStyleSheet(
-        QStringLiteral("QFrame#customerLoyaltyCard { background: white; border: 1px solid %1; border-radius: 10px; }")
-            .arg(Theme::css(Theme::border)));
+        Theme::card(QStringLiteral("QFrame#customerLoyaltyCard"), Qt::white, Theme::border, Theme::Radius::field));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 10, 12, 10);
     auto* top = new QHBoxLayout;
@@ -451,10 +447,8 @@ QWidget* CustomerDetails::loyaltyCard()
         QString::number(points) + QStringLiteral(" pontos"), infoStyle(12, true, Theme::primary), card);
     chip->setObjectName(QStringLiteral("customerPointsLabel"));
     chip->setWordWrap(false);
-    chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 8px;"
-                                       " color: %2;")
-                            .arg(Theme::css(Theme::primaryAlpha25))
-                            .arg(Theme::primary.name()));
+    chip->setStyleSheet(
+        Theme::chip(Theme::primaryAlpha25, Theme::primary, Theme::Radius::field, QStringLiteral("2px 8px")));
     top->addWidget(chip);
     layout->addLayout(top);
     auto* bar = new QProgressBar(card);
@@ -462,11 +456,11 @@ QWidget* CustomerDetails::loyaltyCard()
     bar->setRange(0, 1000);
     bar->setValue(int(std::lround(CustomerReading::courtesyFraction(designs) * 1000)));
     bar->setTextVisible(false);
-    bar->setFixedHeight(6);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                      " QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                           .arg(Theme::css(Theme::border))
-                           .arg(Theme::success.name()));
+    const int barHeight = 6;
+    bar->setFixedHeight(barHeight);
+    bar->setStyleSheet(Theme::rule(QStringLiteral("QProgressBar"),
+                           {.background = Theme::border, .borderless = true, .radius = barHeight / 2})
+        + Theme::rule(QStringLiteral(" QProgressBar::chunk"), {.background = Theme::success, .radius = barHeight / 2}));
     layout->addWidget(bar);
     const bool ready = designs >= 10;
     QLabel* courtesy = TextStyle::label(
@@ -595,9 +589,8 @@ OverlayLayer* CustomerDetails::showTabItems(const Json& order)
     layout->addWidget(scroll, 1);
     auto* done = new QPushButton(QStringLiteral("Fechar"), dialog);
     done->setObjectName(QStringLiteral("orderItemsFooterCloseButton"));
-    done->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                       " padding: 8px; margin: 0 16px; }")
-                            .arg(Theme::primary.name()));
+    done->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+        QStringLiteral("8px"), {}, QStringLiteral("margin: 0 16px;")));
     layout->addWidget(done);
     QObject::connect(close, &QToolButton::clicked, dialog, [dialog] { OverlayLayer::closeContaining(dialog); });
     QObject::connect(done, &QPushButton::clicked, dialog, [dialog] { OverlayLayer::closeContaining(dialog); });

@@ -19,6 +19,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QComboBox>
@@ -56,8 +57,8 @@ CustomerForm::CustomerForm(std::optional<Customer> customer, bool cpfRequired, Q
 {
     setObjectName(QStringLiteral("customerForm"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#customerForm { background: white; border-radius: %1px; }")
-                      .arg(CustomerFormLook::formRadius));
+    setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#customerForm"), {.background = Qt::white, .radius = CustomerFormLook::formRadius}));
     setMaximumWidth(CustomerFormLook::formMaxWidth);
     setMinimumWidth(560);
 

@@ -4,6 +4,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,33 +83,32 @@ QString CustomerFormLook::customerFormStyle()
     return QStringLiteral(
         "QLabel[role=\"caption\"] { font-weight: 600; color: %1; }"
         "QLabel[role=\"error\"] { color: %4; font-size: 12px; }"
-        "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid %2; border-radius: 10px;"
-        " padding: 0 8px; background: white; min-height: 40px; }"
+        "%2"
         "QComboBox::drop-down { border: none; width: 28px; } QComboBox::down-arrow { image: none; }"
         "QPlainTextEdit { padding: 6px 4px; }"
         "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 2px solid %3; padding: 0 7px; }"
         "QPlainTextEdit:focus { padding: 5px 3px; }"
         "QLineEdit[invalid=\"true\"] { border: 2px solid %4; padding: 0 7px; }")
-        .arg(Theme::css(Theme::coolGrey800), Theme::css(Theme::formFieldBorder))
-        .arg(Theme::primary.name(), Theme::formError.name());
+        .arg(Theme::css(Theme::coolGrey800),
+            Theme::field(QStringLiteral("QLineEdit, QComboBox, QPlainTextEdit"), Theme::formFieldBorder,
+                Theme::Radius::field, QStringLiteral("0 8px"), QStringLiteral("min-height: 40px;")),
+            Theme::primary.name(), Theme::formError.name());
 }
 
 QString CustomerFormLook::filledButtonStyle()
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                          " padding: 0 22px; font-weight: 600; }"
-                          "QPushButton:hover { background: %2; }"
-                          "QPushButton:disabled { background: %3; color: white; }")
-        .arg(Theme::primary.name(), Theme::primary.lighter(130).name(), Theme::primary.lighter(170).name());
+    return Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field,
+               QStringLiteral("0 22px"), QStringLiteral("600"))
+        + QStringLiteral("QPushButton:hover { background: %1; }").arg(Theme::css(Theme::primary.lighter(130)))
+        + Theme::rule(
+            QStringLiteral("QPushButton:disabled"), {.background = Theme::primary.lighter(170), .text = Qt::white});
 }
 
 QString CustomerFormLook::outlinedButtonStyle()
 {
-    return QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2; border-radius: 10px;"
-                          " padding: 0 20px; font-weight: 600; }"
-                          "QPushButton:hover { background: %1; }")
-        .arg(Theme::css(Theme::hoverTint))
-        .arg(Theme::primary.name());
+    return Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field,
+               QStringLiteral("0 20px"), QStringLiteral("600"))
+        + QStringLiteral("QPushButton:hover { background: %1; }").arg(Theme::css(Theme::hoverTint));
 }
 
 DialogCard* CustomerFormLook::noticeCard(

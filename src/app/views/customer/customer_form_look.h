@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -16,7 +17,7 @@ class QTimer;
 
 // The customer form's own look, shared by the form, its placeholder and its notices.
 namespace CustomerFormLook {
-constexpr int formRadius = 16;
+constexpr int formRadius = Theme::Radius::sheet;
 constexpr int formMaxWidth = 900;
 
 // Icons only this form uses, on the same 24 x 24 grid and 2-unit stroke as AppIcons.

@@ -10,6 +10,7 @@
 #include "platform/lifetime_guard.h"
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -75,10 +76,9 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Nome, CPF, telefone ou e-mail (mín. 3 caracteres)..."));
     m_search->setFixedSize(420, 42);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 8px;"
-                                           " background: white; } QLineEdit:focus { border: 2px solid %2; }")
-                                .arg(Theme::css(Theme::coolGrey300))
-                                .arg(Theme::primary.name()));
+    m_search->setStyleSheet(
+        Theme::field(QStringLiteral("QLineEdit"), Theme::coolGrey300, Theme::Radius::field, QStringLiteral("0 8px"))
+        + QStringLiteral(" QLineEdit:focus { border: 2px solid %1; }").arg(Theme::css(Theme::primary)));
     header->addWidget(m_search);
     header->addSpacing(12);
     auto* add = new QPushButton(QStringLiteral("Novo Cliente"), this);
@@ -86,9 +86,8 @@ CustomersScreen::CustomersScreen(QWidget* parent)
     add->setIcon(AppIcons::icon(AppIcons::Icon::Add, Qt::white, 18));
     add->setFixedHeight(42);
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                      " padding: 0 18px; font-weight: bold; }")
-                           .arg(Theme::primary.name()));
+    add->setStyleSheet(Theme::filledButton(
+        QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field, QStringLiteral("0 18px")));
     header->addWidget(add);
     layout->addLayout(header);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,12 +31,11 @@ constexpr int modalWidth = 420;
 
 QString passwordFieldStyle()
 {
-    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 6px;"
-                          " background: white; min-height: 40px; }"
-                          "QLineEdit:focus { border: 2px solid %2; padding: 0 5px; }"
-                          "QLineEdit[invalid=\"true\"] { border: 2px solid %3; padding: 0 5px; }")
-        .arg(Theme::css(Theme::formFieldBorder))
-        .arg(Theme::primary.name(), Theme::formError.name());
+    return Theme::field(QStringLiteral("QLineEdit"), Theme::formFieldBorder, Theme::Radius::field,
+               QStringLiteral("0 6px"), QStringLiteral("min-height: 40px;"))
+        + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 0 5px; }"
+                         "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 5px; }")
+              .arg(Theme::primary.name(), Theme::formError.name());
 }
 
 QPixmap spinnerFrame(int angle)
@@ -150,11 +150,9 @@ QWidget* ChangePasswordDialog::buildFooter()
     m_cancelButton->setObjectName(QStringLiteral("changePasswordCancelButton"));
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_cancelButton->setMinimumHeight(42);
-    m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
-                                                 " border-radius: 10px; padding: 0 20px; font-weight: 600; }"
-                                                 "QPushButton:hover { background: %1; }")
-                                      .arg(Theme::css(Theme::hoverTint))
-                                      .arg(Theme::primary.name()));
+    m_cancelButton->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary,
+                                      Theme::Radius::field, QStringLiteral("0 20px"), QStringLiteral("600"))
+        + QStringLiteral("QPushButton:hover { background: %1; }").arg(Theme::css(Theme::hoverTint)));
     connect(m_cancelButton, &QPushButton::clicked, this, &ChangePasswordDialog::closeDialog);
     m_cancelButton->setVisible(m_mode == Mode::Dialog);
     row->addWidget(m_cancelButton);
@@ -166,12 +164,11 @@ QWidget* ChangePasswordDialog::buildFooter()
     m_confirmButton->setMinimumHeight(42);
     m_confirmButton->setIcon(AppIcons::icon(AppIcons::Icon::Check, Qt::white, 18));
     m_confirmButton->setIconSize(QSize(16, 16));
-    m_confirmButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: 10px; padding: 0 22px; font-weight: 600; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { background: %3; color: white; }")
-            .arg(Theme::primary.name(), Theme::primary.lighter(130).name(), Theme::primary.lighter(170).name()));
+    m_confirmButton->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary,
+                                       Theme::Radius::field, QStringLiteral("0 22px"), QStringLiteral("600"))
+        + QStringLiteral("QPushButton:hover { background: %1; }").arg(Theme::css(Theme::primary.lighter(130)))
+        + Theme::rule(
+            QStringLiteral("QPushButton:disabled"), {.background = Theme::primary.lighter(170), .text = Qt::white}));
     connect(m_confirmButton, &QPushButton::clicked, this, &ChangePasswordDialog::submit);
     row->addWidget(m_confirmButton);
     return footer;
@@ -321,7 +318,7 @@ void ChangePasswordDialog::showError(const QString& message)
     card.partPrefix = QStringLiteral("changePasswordError");
     card.buttonName = QStringLiteral("changePasswordErrorOkButton");
     card.iconColor = Theme::formError;
-    card.radius = 14;
+    card.radius = Theme::Radius::dialog;
     card.maxWidth = 420;
     Navigator::instance().showDialog(ErrorDialogService::build(card));
 }

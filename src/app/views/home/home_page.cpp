@@ -15,6 +15,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "platform/ui/window_control.h"
 #include "services/store_keys.h"
 #include "services/stored_session.h"
@@ -146,11 +147,12 @@ QWidget* HomePage::buildAppBar()
     m_menuButton->setToolTip(QStringLiteral("Abrir menu"));
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setIconSize(QSize(24, 24));
-    m_menuButton->setFixedSize(40, 40);
+    const int menuSide = 40;
+    m_menuButton->setFixedSize(menuSide, menuSide);
     m_menuButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }")
-            .arg(Theme::css(Theme::grey7FAlpha60)));
+        Theme::rule(QStringLiteral("QToolButton"),
+            {.borderless = true, .radius = menuSide / 2, .more = QStringLiteral("background: transparent;")})
+        + QStringLiteral("QToolButton:hover { background: %1; }").arg(Theme::css(Theme::grey7FAlpha60)));
     connect(m_menuButton, &QToolButton::clicked, this, &HomePage::openDrawer);
     row->addWidget(m_menuButton);
 

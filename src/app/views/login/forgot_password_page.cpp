@@ -8,6 +8,7 @@
 #include "platform/controller_registry.h"
 #include "platform/ui/svg_image.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,10 +41,12 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* parent)
     back->setCursor(Qt::PointingHandCursor);
     back->setIcon(AppIcons::icon(AppIcons::Icon::ArrowBack, Qt::black, 24));
     back->setIconSize(QSize(24, 24));
-    back->setFixedSize(40, 40);
-    back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                       "QToolButton:hover { background: %1; }")
-                            .arg(Theme::css(Theme::blackAlpha20)));
+    const int backSide = 40;
+    back->setFixedSize(backSide, backSide);
+    back->setStyleSheet(
+        Theme::rule(QStringLiteral("QToolButton"),
+            {.borderless = true, .radius = backSide / 2, .more = QStringLiteral("background: transparent;")})
+        + QStringLiteral("QToolButton:hover { background: %1; }").arg(Theme::css(Theme::blackAlpha20)));
     topRow->addWidget(back);
     layout->addLayout(topRow);
 
@@ -90,11 +93,11 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* parent)
     goBack->setObjectName(QStringLiteral("forgetPasswordVoltarButton"));
     goBack->setCursor(Qt::PointingHandCursor);
     goBack->setFlat(true);
-    goBack->setStyleSheet(QStringLiteral("QPushButton { color: %2; border: none; background: transparent;"
-                                         " padding: 8px; font-weight: 600; }"
-                                         "QPushButton:hover { background: %1; border-radius: 6px; }")
-                              .arg(Theme::css(Theme::primaryAlpha20))
-                              .arg(Theme::primary.name()));
+    goBack->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
+                                         " padding: 8px; font-weight: 600; }")
+                              .arg(Theme::primary.name())
+        + Theme::rule(QStringLiteral("QPushButton:hover"),
+            {.background = Theme::primaryAlpha20, .radius = Theme::Radius::small}));
     formLayout->addWidget(goBack, 0, Qt::AlignHCenter);
 
     centreLayout->addWidget(form, 0, Qt::AlignHCenter);

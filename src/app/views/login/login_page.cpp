@@ -12,6 +12,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,13 +30,17 @@ constexpr int formSideMargin = 64;
 
 QString fieldStyle()
 {
-    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                          " padding: 0 12px; font-size: 15px; selection-background-color: %4; selection-color: %2; }"
-                          "QLineEdit:focus { border: 2px solid %5; padding: 0 11px; }"
-                          "QLineEdit[invalid=\"true\"] { border: 2px solid %6; padding: 0 11px; }")
-        .arg(Theme::css(Theme::loginFieldFill), Theme::css(Theme::grey1A), Theme::css(Theme::loginFieldBorder),
-            Theme::css(Theme::loginSelection))
-        .arg(Theme::primary.name(), Theme::error.name());
+    return Theme::rule(QStringLiteral("QLineEdit"),
+               {.background = Theme::loginFieldFill,
+                   .text = Theme::grey1A,
+                   .border = Theme::loginFieldBorder,
+                   .radius = Theme::Radius::field,
+                   .padding = QStringLiteral("0 12px"),
+                   .more = QStringLiteral("font-size: 15px; selection-background-color: %1; selection-color: %2;")
+                               .arg(Theme::css(Theme::loginSelection), Theme::css(Theme::grey1A))})
+        + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 0 11px; }"
+                         "QLineEdit[invalid=\"true\"] { border: 2px solid %2; padding: 0 11px; }")
+              .arg(Theme::primary.name(), Theme::error.name());
 }
 } // namespace
 
@@ -63,7 +68,7 @@ LoginPage::LoginPage(QWidget* parent)
     auto* formPanel = new QWidget(this);
     formPanel->setObjectName(QStringLiteral("loginFormPanel"));
     formPanel->setAttribute(Qt::WA_StyledBackground);
-    formPanel->setStyleSheet(QStringLiteral("QWidget#loginFormPanel { background: white; }"));
+    formPanel->setStyleSheet(Theme::rule(QStringLiteral("QWidget#loginFormPanel"), {.background = Qt::white}));
     QSizePolicy formPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     formPolicy.setHorizontalStretch(55);
     formPanel->setSizePolicy(formPolicy);
@@ -81,7 +86,7 @@ LoginPage::LoginPage(QWidget* parent)
     auto* centre = new QWidget;
     centre->setObjectName(QStringLiteral("loginFormCentre"));
     centre->setAttribute(Qt::WA_StyledBackground);
-    centre->setStyleSheet(QStringLiteral("QWidget#loginFormCentre { background: white; }"));
+    centre->setStyleSheet(Theme::rule(QStringLiteral("QWidget#loginFormCentre"), {.background = Qt::white}));
     scroll->setWidget(centre);
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(formSideMargin, 40, formSideMargin, 40);
@@ -160,13 +165,11 @@ QWidget* LoginPage::buildForm(QWidget* parent)
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
     m_submit->setCursor(Qt::PointingHandCursor);
     m_submit->setFixedHeight(52);
-    m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { background: %2; color: white; border: none; border-radius: 10px;"
-                       " font-size: 15px; font-weight: bold; letter-spacing: 1px; }"
-                       "QPushButton:hover, QPushButton:focus { background: %3; }"
-                       "QPushButton:disabled { background: %1; }")
-            .arg(Theme::css(Theme::loginDisabled))
-            .arg(Theme::primary.name(), Theme::primaryBright.name()));
+    m_submit->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field, {},
+                                QStringLiteral("bold"), QStringLiteral("font-size: 15px; letter-spacing: 1px;"))
+        + QStringLiteral("QPushButton:hover, QPushButton:focus { background: %1; }"
+                         "QPushButton:disabled { background: %2; }")
+              .arg(Theme::primaryBright.name(), Theme::css(Theme::loginDisabled)));
     auto* submitLayout = new QHBoxLayout(m_submit);
     submitLayout->setContentsMargins(0, 0, 0, 0);
     m_submitSpinner = new BusySpinner(Qt::white, 22, m_submit);

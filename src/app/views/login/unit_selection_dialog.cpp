@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -84,7 +85,7 @@ UnitSelectionDialog::UnitSelectionDialog(std::vector<Unit> units, QWidget* paren
     titleFont.setBold(true);
     titleFont.setPixelSize(22);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(Theme::rule({}, {.text = Qt::white}));
     headerLayout->addWidget(title);
     auto* count = new QLabel(UnitChoice::countLine(int(m_units.size())), header);
     count->setObjectName(QStringLiteral("unitDialogCountLabel"));

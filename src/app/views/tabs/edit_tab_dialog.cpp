@@ -18,6 +18,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -45,11 +46,12 @@ std::optional<qint64> editTabInteger(const QString& text)
 
 QString editTabFieldStyle(bool readOnly)
 {
-    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 4px 6px;"
-                          " background: %2; color: %3; }")
-        .arg(Theme::css(Theme::coolGrey300))
-        .arg(readOnly ? Theme::css(Theme::coolGrey100) : QStringLiteral("white"),
-            readOnly ? Theme::css(Theme::textMuted) : Theme::css(Theme::text));
+    return Theme::rule(QStringLiteral("QLineEdit"),
+        {.background = readOnly ? Theme::coolGrey100 : QColor(Qt::white),
+            .text = readOnly ? Theme::textMuted : Theme::text,
+            .border = Theme::coolGrey300,
+            .radius = Theme::Radius::small,
+            .padding = QStringLiteral("4px 6px")});
 }
 
 // The id of the tab item a POST created, whether the reply holds the item or wraps it in "tab_item".
@@ -121,10 +123,13 @@ EditTabDialog::EditTabDialog(
     m_customerField->setIcon(DialogIcons::icon(DialogIcons::Icon::Search, Theme::textMuted, 18));
     m_customerField->setCursor(Qt::PointingHandCursor);
     m_customerField->setMinimumHeight(42);
-    m_customerField->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: 1px solid"
-                                                  " %1; border-radius: 8px; background: white; color: %2;"
-                                                  " font-size: 14px; }")
-                                       .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::text)));
+    m_customerField->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::text,
+            .border = Theme::coolGrey300,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("0 12px"),
+            .more = QStringLiteral("text-align: left; font-size: 14px;")}));
     connect(m_customerField, &QPushButton::clicked, this, &EditTabDialog::chooseCustomer);
     column->addWidget(m_customerField);
     column->addSpacing(4);
@@ -134,9 +139,8 @@ EditTabDialog::EditTabDialog(
     professional->setObjectName(QStringLiteral("professionalField"));
     professional->setCursor(Qt::PointingHandCursor);
     professional->setMinimumHeight(46);
-    professional->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
-                                               " background: white; }")
-                                    .arg(Theme::css(Theme::coolGrey300)));
+    professional->setStyleSheet(
+        Theme::field(QStringLiteral("QPushButton"), Theme::coolGrey300, Theme::Radius::medium, {}));
     auto* professionalRow = new QHBoxLayout(professional);
     professionalRow->setContentsMargins(12, 6, 12, 6);
     m_professionalPhotoLabel = new QLabel(professional);
@@ -173,8 +177,8 @@ EditTabDialog::EditTabDialog(
     m_totalBox = new QWidget(content);
     m_totalBox->setObjectName(QStringLiteral("editTotalBox"));
     m_totalBox->setAttribute(Qt::WA_StyledBackground);
-    m_totalBox->setStyleSheet(
-        QStringLiteral("#editTotalBox { background: %1; border-radius: 8px; }").arg(Theme::css(Theme::coolGrey100)));
+    m_totalBox->setStyleSheet(Theme::rule(
+        QStringLiteral("#editTotalBox"), {.background = Theme::coolGrey100, .radius = Theme::Radius::medium}));
     auto* totalRow = new QHBoxLayout(m_totalBox);
     totalRow->setContentsMargins(14, 10, 14, 10);
     totalRow->addStretch(1);
@@ -214,10 +218,9 @@ EditTabDialog::EditTabDialog(
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setCursor(Qt::PointingHandCursor);
     m_saveButton->setMinimumSize(150, 40);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 18px;"
-                                               " background: %1; color: white; font-weight: bold; }"
-                                               " QPushButton:disabled { background: %2; }")
-                                    .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryDisabled)));
+    m_saveButton->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary,
+                                    Theme::Radius::medium, QStringLiteral("0 18px"))
+        + QStringLiteral(" QPushButton:disabled { background: %1; }").arg(Theme::css(Theme::primaryDisabled)));
     connect(m_saveButton, &QPushButton::clicked, this, &EditTabDialog::save);
     footerRow->addWidget(m_saveButton);
     body()->addWidget(footer);
@@ -509,7 +512,7 @@ QWidget* EditTabDialog::entryCard(size_t index)
     const TabFormRows::Card made = TabFormRows::card({.cardName = QStringLiteral("editEntryCard"),
                                                          .nameLabelName = QStringLiteral("entryNameLabel"),
                                                          .removeName = QStringLiteral("entryRemoveButton"),
-                                                         .radius = 8,
+                                                         .radius = Theme::Radius::medium,
                                                          .nameWidth = editTabWidth - 110},
         entry.name);
     QFrame* card = made.frame;

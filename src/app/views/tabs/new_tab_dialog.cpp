@@ -16,6 +16,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,10 @@ void newTabStyleStep(QToolButton* button, bool enabled)
 {
     button->setEnabled(enabled);
     button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
-                              .arg((enabled ? Theme::primary : Theme::coolGrey100).name()));
+    button->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+        {.background = enabled ? Theme::primary : Theme::coolGrey100,
+            .borderless = true,
+            .radius = Theme::Radius::small}));
 }
 
 // A bare minus, the plus icon's partner.
@@ -58,12 +61,9 @@ QPixmap newTabMinus(const QColor& color)
 // A choice box: highlighted once something is chosen, grey otherwise.
 void newTabStyleChoice(QPushButton* box, QLabel* text, bool chosen)
 {
-    box->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
-                                               " border-radius: 10px; }")
-                                    .arg(Theme::css(Theme::chosenTint), Theme::css(Theme::chosenBorder))
-                              : QStringLiteral("QPushButton { background: %1; border: 1px solid %2;"
-                                               " border-radius: 10px; }")
-                                    .arg(Theme::css(Theme::coolGrey50), Theme::css(Theme::border)));
+    box->setStyleSheet(chosen
+            ? Theme::card(QStringLiteral("QPushButton"), Theme::chosenTint, Theme::chosenBorder, Theme::Radius::field)
+            : Theme::card(QStringLiteral("QPushButton"), Theme::coolGrey50, Theme::border, Theme::Radius::field));
     text->setStyleSheet(chosen
             ? QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(Theme::css(Theme::chosenText))
             : QStringLiteral("color: %1; font-size: 14px;").arg(Theme::css(Theme::coolGrey700)));
@@ -131,9 +131,8 @@ NewTabDialog::NewTabDialog(QWidget* parent)
         AppIcons::icon(AppIcons::Icon::Add, Theme::primary, 18), QStringLiteral("Adicionar"), content);
     add->setObjectName(QStringLiteral("addItemButton"));
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
-                                      " padding: 4px 12px; background: white; font-weight: 600; }")
-                           .arg(Theme::css(Theme::primary)));
+    add->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+        QStringLiteral("4px 12px"), QStringLiteral("600")));
     connect(add, &QPushButton::clicked, this, &NewTabDialog::chooseItem);
     itemsHeader->addWidget(add);
     column->addLayout(itemsHeader);
@@ -145,9 +144,10 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_totalBox = new QWidget(content);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
     m_totalBox->setAttribute(Qt::WA_StyledBackground);
-    m_totalBox->setStyleSheet(QStringLiteral("#totalBox { background: %1; border-radius: 10px; }"
-                                             " QLabel { color: white; font-size: 16px; font-weight: bold; }")
-                                  .arg(Theme::css(Theme::primary)));
+    m_totalBox->setStyleSheet(
+        Theme::rule(QStringLiteral("#totalBox"), {.background = Theme::primary, .radius = Theme::Radius::field})
+        + Theme::rule(QStringLiteral(" QLabel"),
+            {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 16px;")}));
     auto* totalRow = new QHBoxLayout(m_totalBox);
     totalRow->setContentsMargins(16, 12, 16, 12);
     totalRow->addWidget(TabForm::plain(QStringLiteral("Total"), m_totalBox), 1);
@@ -178,9 +178,12 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
     cancel->setMinimumHeight(40);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px;"
-                                         " padding: 0 18px; background: white; color: %2; }")
-                              .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey700)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::coolGrey700,
+            .border = Theme::coolGrey300,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("0 18px")}));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footerRow->addWidget(cancel);
     footerRow->addStretch(1);
@@ -188,10 +191,9 @@ NewTabDialog::NewTabDialog(QWidget* parent)
     m_createButton->setObjectName(QStringLiteral("createTabButton"));
     m_createButton->setCursor(Qt::PointingHandCursor);
     m_createButton->setMinimumSize(180, 40);
-    m_createButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 0 18px 0 34px; background: %1;"
-                       " color: white; font-weight: bold; } QPushButton:disabled { background: %2; }")
-            .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryDisabled)));
+    m_createButton->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary,
+                                      Theme::Radius::medium, QStringLiteral("0 18px 0 34px"))
+        + QStringLiteral(" QPushButton:disabled { background: %1; }").arg(Theme::css(Theme::primaryDisabled)));
     auto* spinnerRow = new QHBoxLayout(m_createButton);
     spinnerRow->setContentsMargins(14, 0, 0, 0);
     m_spinner = new BusySpinner(Qt::white, 16, m_createButton);
@@ -367,7 +369,7 @@ QWidget* NewTabDialog::lineCard(size_t index)
     const TabFormRows::Card made = TabFormRows::card({.cardName = QStringLiteral("tabLineCard"),
                                                          .nameLabelName = QStringLiteral("lineNameLabel"),
                                                          .removeName = QStringLiteral("lineRemoveButton"),
-                                                         .radius = 10,
+                                                         .radius = Theme::Radius::field,
                                                          .nameWidth = newTabWidth - 120},
         line.name);
     QFrame* card = made.frame;

@@ -18,6 +18,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QEvent>
@@ -89,10 +90,14 @@ void TabDetailsDialog::buildBody()
     m_saleButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_saleButton->setIcon(AppIcons::icon(AppIcons::Icon::Receipt, Qt::white, 16));
     m_saleButton->setCursor(Qt::PointingHandCursor);
-    m_saleButton->setStyleSheet(QStringLiteral("QToolButton { color: white; border: 1px solid %1; border-radius: 8px;"
-                                               " padding: 4px 10px; font-size: 13px; font-weight: 600; }"
-                                               "QToolButton:hover { background: %2; }")
-                                    .arg(Theme::css(Theme::whiteAlpha120), Theme::css(Theme::whiteAlpha40)));
+    m_saleButton->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+                                    {.text = Qt::white,
+                                        .border = Theme::whiteAlpha120,
+                                        .radius = Theme::Radius::medium,
+                                        .padding = QStringLiteral("4px 10px"),
+                                        .weight = QStringLiteral("600"),
+                                        .more = QStringLiteral("font-size: 13px;")})
+        + QStringLiteral("QToolButton:hover { background: %1; }").arg(Theme::css(Theme::whiteAlpha40)));
     connect(m_saleButton, &QToolButton::clicked, this, &TabDetailsDialog::openSale);
     if (headerLayout) {
         const int close = headerLayout->indexOf(closeButton());
@@ -110,7 +115,7 @@ void TabDetailsDialog::buildBody()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollBody = new QWidget(scroll);
     m_scrollBody->setObjectName(QStringLiteral("orderDetailsBody"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #orderDetailsBody { background: white; }"));
+    scroll->setStyleSheet(Theme::rule(QStringLiteral("QScrollArea, #orderDetailsBody"), {.background = Qt::white}));
     auto* body = new QVBoxLayout(m_scrollBody);
     body->setContentsMargins(22, 16, 22, 10);
     body->setSpacing(10);
@@ -131,11 +136,9 @@ void TabDetailsDialog::buildBody()
     m_addButton->setObjectName(QStringLiteral("orderAddItemButton"));
     m_addButton->setIcon(DialogIcons::icon(DialogIcons::Icon::Plus, Theme::primary, 16));
     m_addButton->setCursor(Qt::PointingHandCursor);
-    m_addButton->setStyleSheet(QStringLiteral("QPushButton { color: %2; border: 1px solid %2; border-radius: 8px;"
-                                              " padding: 4px 12px; font-weight: 600; background: white; }"
-                                              "QPushButton:disabled { color: %1; border-color: %1; }")
-                                   .arg(Theme::css(Theme::grey400))
-                                   .arg(Theme::primary.name()));
+    m_addButton->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary,
+                                   Theme::Radius::medium, QStringLiteral("4px 12px"), QStringLiteral("600"))
+        + QStringLiteral("QPushButton:disabled { color: %1; border-color: %1; }").arg(Theme::css(Theme::grey400)));
     connect(m_addButton, &QPushButton::clicked, this, &TabDetailsDialog::addItem);
     body->addWidget(tabDetailsSectionCaption(QStringLiteral("Itens"), m_scrollBody, m_addButton));
 
@@ -145,15 +148,17 @@ void TabDetailsDialog::buildBody()
     auto* totalBox = new QFrame(m_scrollBody);
     totalBox->setObjectName(QStringLiteral("orderTotalBox"));
     totalBox->setStyleSheet(
-        QStringLiteral("#orderTotalBox { background: %1; border-radius: 12px; }").arg(Theme::primary.name()));
+        Theme::rule(QStringLiteral("#orderTotalBox"), {.background = Theme::primary, .radius = Theme::Radius::card}));
     auto* totalLayout = new QHBoxLayout(totalBox);
     totalLayout->setContentsMargins(16, 12, 16, 12);
     QLabel* totalCaption = TextStyle::label(QStringLiteral("Total"), {}, totalBox);
-    totalCaption->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 600;"));
+    totalCaption->setStyleSheet(Theme::rule(
+        {}, {.text = Qt::white, .weight = QStringLiteral("600"), .more = QStringLiteral("font-size: 15px;")}));
     totalLayout->addWidget(totalCaption);
     totalLayout->addStretch(1);
     m_totalLabel = TextStyle::label(QString(), {}, totalBox, QStringLiteral("orderTotalLabel"));
-    m_totalLabel->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    m_totalLabel->setStyleSheet(Theme::rule(
+        {}, {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 18px;")}));
     totalLayout->addWidget(m_totalLabel);
     body->addWidget(totalBox);
 
@@ -163,10 +168,9 @@ void TabDetailsDialog::buildBody()
     m_noteEdit->setPlaceholderText(QStringLiteral("Observações da comanda..."));
     m_noteEdit->setPlainText(m_tab.note);
     m_noteEdit->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
-                       " padding: 4px; background: white; }"
-                       "QPlainTextEdit:read-only { background: %2; color: %3; }")
-            .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey50), Theme::css(Theme::coolGrey600)));
+        Theme::field(QStringLiteral("QPlainTextEdit"), Theme::coolGrey300, Theme::Radius::field, QStringLiteral("4px"))
+        + QStringLiteral("QPlainTextEdit:read-only { background: %1; color: %2; }")
+              .arg(Theme::css(Theme::coolGrey50), Theme::css(Theme::coolGrey600)));
     // Two to four lines of text.
     const int line = m_noteEdit->fontMetrics().lineSpacing();
     const int frame = 2 * (m_noteEdit->frameWidth() + 8);
@@ -233,9 +237,9 @@ void TabDetailsDialog::render()
     titleLabel()->setText(QStringLiteral("Comanda ") + m_tab.dailyNumber);
     const TabDetailsBadge badge = tabDetailsStatusBadge(m_tab.status);
     m_badge->setText(badge.text);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;"
-                                          " font-size: 12px; font-weight: bold;")
-                               .arg(badge.foreground.name(), badge.background.name()));
+    m_badge->setStyleSheet(
+        Theme::chip(badge.background, badge.foreground, Theme::Radius::field, QStringLiteral("3px 10px"))
+        + QStringLiteral(" font-size: 12px; font-weight: bold;"));
     m_saleButton->setVisible(m_tab.saleId.has_value());
     if (m_tab.saleId)
         m_saleButton->setText(QStringLiteral("Venda #") + QString::number(*m_tab.saleId));
@@ -251,10 +255,11 @@ void TabDetailsDialog::render()
         const QString hover = open ? QStringLiteral("QPushButton#%1:hover:enabled { border-color: %2; }")
                                          .arg(chip->objectName(), Theme::primary.name())
                                    : QString();
-        chip->setStyleSheet(QStringLiteral("QPushButton#%3 { background: %1; border: 1px solid %2;"
-                                           " border-radius: 12px; text-align: left; }")
-                                .arg(Theme::css(Theme::sectionSurface), Theme::css(Theme::border))
-                                .arg(chip->objectName())
+        chip->setStyleSheet(Theme::rule(QStringLiteral("QPushButton#") + chip->objectName(),
+                                {.background = Theme::sectionSurface,
+                                    .border = Theme::border,
+                                    .radius = Theme::Radius::card,
+                                    .more = QStringLiteral("text-align: left;")})
             + hover);
     }
     m_addButton->setVisible(open);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_error.h"
 
 #include <QHBoxLayout>
@@ -64,16 +65,13 @@ QPushButton* tabDetailsButton(
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isNull())
         button->setIcon(icon);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
-                                                  " border-radius: 10px; padding: 9px 18px; font-weight: bold; }"
-                                                  "QPushButton:disabled { background: %1; }")
-                                       .arg(Theme::css(Theme::grey400))
-                                       .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
-                                                  " border-radius: 10px; padding: 8px 16px; font-weight: bold; }"
-                                                  "QPushButton:disabled { color: %1; border-color: %1; }")
-                                       .arg(Theme::css(Theme::grey400))
-                                       .arg(colour.name()));
+    const QString disabled = Theme::css(Theme::grey400);
+    button->setStyleSheet(filled ? Theme::filledButton(QStringLiteral("QPushButton"), colour, Theme::Radius::field,
+                                       QStringLiteral("9px 18px"))
+                + QStringLiteral("QPushButton:disabled { background: %1; }").arg(disabled)
+                                 : Theme::outlinedButton(QStringLiteral("QPushButton"), colour, Theme::Radius::field,
+                                       QStringLiteral("8px 16px"), QStringLiteral("bold"))
+                + QStringLiteral("QPushButton:disabled { color: %1; border-color: %1; }").arg(disabled));
     return button;
 }
 
@@ -83,12 +81,12 @@ QToolButton* tabDetailsRoundButton(DialogIcons::Icon icon, const QString& name, 
     button->setObjectName(name);
     button->setIcon(DialogIcons::icon(icon, Qt::white, 14));
     button->setIconSize(QSize(14, 14));
-    button->setFixedSize(26, 26);
+    const int side = 26;
+    button->setFixedSize(side, side);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %2; border: none; border-radius: 13px; }"
-                                         "QToolButton:disabled { background: %1; }")
-                              .arg(Theme::css(Theme::grey400))
-                              .arg(Theme::primary.name()));
+    button->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+                              {.background = Theme::primary, .borderless = true, .radius = side / 2})
+        + QStringLiteral("QToolButton:disabled { background: %1; }").arg(Theme::css(Theme::grey400)));
     return button;
 }
 

@@ -3,6 +3,7 @@
 #include "app/views/tabs/tab_form_parts.h"
 #include "app/widgets/app_icons.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,10 +16,7 @@ TabFormRows::Card TabFormRows::card(const CardLook& look, const QString& name)
     Card made;
     made.frame = new QFrame;
     made.frame->setObjectName(look.cardName);
-    made.frame->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: %3px; background: %4; }")
-                                  .arg(look.cardName, Theme::css(Theme::border))
-                                  .arg(look.radius)
-                                  .arg(Theme::css(Theme::white)));
+    made.frame->setStyleSheet(Theme::card(QStringLiteral("#") + look.cardName, Qt::white, Theme::border, look.radius));
     made.rows = new QVBoxLayout(made.frame);
     made.rows->setContentsMargins(12, 8, 8, 10);
     made.rows->setSpacing(6);

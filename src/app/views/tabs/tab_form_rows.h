@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/theme_shapes.h"
+
 #include <QString>
 
 class QFrame;
@@ -13,7 +15,7 @@ struct CardLook {
     QString cardName;
     QString nameLabelName;
     QString removeName;
-    int radius = 8;
+    int radius = Theme::Radius::medium;
     int nameWidth = 0; // where the line's name is elided
 };
 

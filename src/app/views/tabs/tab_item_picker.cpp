@@ -7,6 +7,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -38,7 +39,8 @@ TabItemPicker::TabItemPicker(std::vector<CatalogueItem> catalog, QWidget* parent
 {
     setObjectName(QStringLiteral("tabItemPicker"));
     setFixedWidth(tabPickerWidth);
-    setStyleSheet(QStringLiteral("#tabItemPicker { background: white; border-radius: 16px; }"));
+    setStyleSheet(
+        Theme::rule(QStringLiteral("#tabItemPicker"), {.background = Qt::white, .radius = Theme::Radius::sheet}));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
@@ -69,9 +71,8 @@ TabItemPicker::TabItemPicker(std::vector<CatalogueItem> catalog, QWidget* parent
     close->setObjectName(QStringLiteral("pickerCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
     close->setMinimumHeight(36);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1;"
-                                        " padding: 0 18px; background: white; }")
-                             .arg(Theme::css(Theme::primary)));
+    close->setStyleSheet(Theme::outlinedButton(
+        QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium, QStringLiteral("0 18px")));
     connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     footer->addWidget(close);
     column->addLayout(footer);

@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QComboBox>
@@ -103,9 +104,8 @@ QWidget* TabsPage::buildToolbar()
     create->setObjectName(QStringLiteral("ordersNewButton"));
     create->setFixedSize(120, 40);
     create->setCursor(Qt::PointingHandCursor);
-    create->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                                         " font-weight: 600; font-size: 14px; }")
-                              .arg(Theme::primary.name()));
+    create->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium, {},
+        QStringLiteral("600"), QStringLiteral("font-size: 14px;")));
     connect(create, &QPushButton::clicked, this, &TabsPage::openNewTabDialog);
     row->addWidget(create, 0, Qt::AlignBottom);
 
@@ -134,9 +134,8 @@ QWidget* TabsPage::buildToolbar()
     m_search->setObjectName(QStringLiteral("ordersSearchLineEdit"));
     m_search->setPlaceholderText(QStringLiteral("Número, cliente..."));
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, tabsMuted, 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1;"
-                                           " border-radius: 8px; padding: 0 8px; }")
-                                .arg(Theme::css(Theme::coolGrey300)));
+    m_search->setStyleSheet(
+        Theme::field(QStringLiteral("QLineEdit"), Theme::coolGrey300, Theme::Radius::medium, QStringLiteral("0 8px")));
     m_search->setFixedSize(340, 38);
     row->addWidget(m_search, 0, Qt::AlignBottom);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -171,9 +170,7 @@ QWidget* TabsPage::buildToolbar()
     auto* day = new QPushButton;
     day->setObjectName(QStringLiteral("ordersDateButton"));
     day->setCursor(Qt::PointingHandCursor);
-    day->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; background: white;"
-                                      " }")
-                           .arg(Theme::css(Theme::coolGrey300)));
+    day->setStyleSheet(Theme::field(QStringLiteral("QPushButton"), Theme::coolGrey300, Theme::Radius::medium, {}));
     auto* dayRow = new QHBoxLayout(day);
     dayRow->setContentsMargins(10, 2, 10, 2);
     m_dayLabel = new QLabel(day);
