@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
     titleFont.setBold(true);
     titleFont.setPixelSize(18);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_title->setStyleSheet(Theme::rule({}, {.text = Qt::white}));
     texts->addWidget(m_title);
     m_subtitle->setObjectName(QStringLiteral("cardSubtitleLabel"));
     m_subtitle->setTextFormat(Qt::PlainText);
@@ -87,9 +88,9 @@ BrandCard::BrandCard(const QIcon& icon, const QString& title, QWidget* parent)
     m_close->setIconSize(QSize(22, 22));
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 16px; }"
-                                          "QToolButton:hover { background: %1; }")
-                               .arg(Theme::css(Theme::whiteAlpha40)));
+    m_close->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+                               {.borderless = true, .radius = Theme::Radius::sheet, .padding = QStringLiteral("4px")})
+        + Theme::rule(QStringLiteral("QToolButton:hover"), {.background = Theme::whiteAlpha40}));
     header->addWidget(m_close, 0, Qt::AlignVCenter);
     connect(m_close, &QToolButton::clicked, this, [this] { closeCard(); });
     layout->addWidget(m_header);

@@ -4,6 +4,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -29,22 +30,39 @@ DatePickerCard::DatePickerCard(QDate initial, QWidget* parent, std::optional<QDa
     setObjectName(QStringLiteral("datePicker"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(360);
-    setStyleSheet(QStringLiteral(
-        "QFrame#datePicker { background: white; border-radius: 16px; }"
-        "QWidget#datePickerHeader { background: %2; border-top-left-radius: 16px; border-top-right-radius: 16px; }"
-        "QWidget#datePickerHeader QLabel { color: white; }"
-        "QPushButton#datePickerCancelButton, QPushButton#datePickerOkButton { color: %2; background: transparent;"
-        " border: none; font-weight: 600; padding: 8px 14px; border-radius: 6px; }"
-        "QPushButton#datePickerCancelButton:hover, QPushButton#datePickerOkButton:hover { background: %1; }"
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: white; }"
-        "QCalendarWidget QToolButton { color: %2; background: transparent; border: none; font-weight: 600;"
-        " padding: 4px 8px; }"
-        "QCalendarWidget QToolButton:hover { background: %1; border-radius: 6px; }"
-        "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-        "QCalendarWidget QAbstractItemView { selection-background-color: %2; selection-color: white;"
-        " outline: none; }")
-                      .arg(Theme::css(Theme::pickerHover))
-                      .arg(Theme::primary.name()));
+    const QString hover = Theme::css(Theme::pickerHover);
+    const QString primary = Theme::css(Theme::primary);
+    const QString white = Theme::css(Qt::white);
+    setStyleSheet(
+        Theme::rule(QStringLiteral("QFrame#datePicker"), {.background = Qt::white, .radius = Theme::Radius::sheet})
+        + QStringLiteral("QWidget#datePickerHeader { background: %1; border-top-left-radius: %2px;"
+                         " border-top-right-radius: %2px; }")
+              .arg(primary)
+              .arg(Theme::Radius::sheet)
+        + QStringLiteral("QWidget#datePickerHeader QLabel { color: %1; }").arg(white)
+        + Theme::rule(QStringLiteral("QPushButton#datePickerCancelButton, QPushButton#datePickerOkButton"),
+            {.background = Qt::transparent,
+                .text = Theme::primary,
+                .borderless = true,
+                .radius = Theme::Radius::small,
+                .padding = QStringLiteral("8px 14px"),
+                .weight = QStringLiteral("600")})
+        + QStringLiteral("QPushButton#datePickerCancelButton:hover, QPushButton#datePickerOkButton:hover"
+                         " { background: %1; }")
+              .arg(hover)
+        + QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }").arg(white)
+        + Theme::rule(QStringLiteral("QCalendarWidget QToolButton"),
+            {.background = Qt::transparent,
+                .text = Theme::primary,
+                .borderless = true,
+                .padding = QStringLiteral("4px 8px"),
+                .weight = QStringLiteral("600")})
+        + Theme::rule(QStringLiteral("QCalendarWidget QToolButton:hover"),
+            {.background = Theme::pickerHover, .radius = Theme::Radius::small})
+        + QStringLiteral("QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+                         "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: %2;"
+                         " outline: none; }")
+              .arg(primary, white));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);

@@ -3,6 +3,7 @@
 #include "app/widgets/app_icons.h"
 #include "app/widgets/date_picker_card.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -13,14 +14,19 @@
 QHBoxLayout* FilterBox::setUp(QFrame* box, const QString& label)
 {
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%3 { border: 1px solid grey; border-radius: 4px; background: transparent; }"
-                       "QFrame#%3 QLabel { border: none; }"
-                       "QFrame#%3 QPushButton { border: none; background: transparent; color: %1; font-size: 14px;"
-                       " padding: 6px 8px; border-radius: 4px; }"
-                       "QFrame#%3 QPushButton:hover { background: %2; }")
-            .arg(Theme::css(Theme::grey1F), Theme::css(Theme::blueGrey50))
-            .arg(box->objectName()));
+    const QString frame = QStringLiteral("QFrame#") + box->objectName();
+    box->setStyleSheet(QStringLiteral("%1 { border: 1px solid grey; border-radius: %2px; background: transparent; }")
+                           .arg(frame)
+                           .arg(Theme::Radius::tiny)
+        + QStringLiteral("%1 QLabel { border: none; }").arg(frame)
+        + Theme::rule(frame + QStringLiteral(" QPushButton"),
+            {.background = Qt::transparent,
+                .text = Theme::grey1F,
+                .borderless = true,
+                .radius = Theme::Radius::tiny,
+                .padding = QStringLiteral("6px 8px"),
+                .more = QStringLiteral("font-size: 14px;")})
+        + QStringLiteral("%1 QPushButton:hover { background: %2; }").arg(frame, Theme::css(Theme::blueGrey50)));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 2, 10, 2);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/printer_find_service.h"
 
 #include <QButtonGroup>
@@ -14,7 +15,7 @@
 
 namespace {
 constexpr int dialogWidth = 450;
-constexpr int dialogRadius = 12;
+constexpr int dialogRadius = Theme::Radius::card;
 constexpr int listHeight = 250;
 
 // The whole row chooses the printer, not only the circle and the name.
@@ -36,9 +37,8 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     setObjectName(QStringLiteral("printerSelectionDialog"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(dialogWidth);
-    setStyleSheet(QStringLiteral("QFrame#printerSelectionDialog { background: %1; border-radius: %2px; }")
-                      .arg(Theme::surface.name())
-                      .arg(dialogRadius));
+    setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#printerSelectionDialog"), {.background = Theme::surface, .radius = dialogRadius}));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 16);
@@ -49,7 +49,7 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     header->setAttribute(Qt::WA_StyledBackground);
     header->setStyleSheet(QStringLiteral("QFrame#printerSelectionHeader { background: %1; border-top-left-radius: %2px;"
                                          " border-top-right-radius: %2px; }")
-                              .arg(Theme::primary.name())
+                              .arg(Theme::css(Theme::primary))
                               .arg(dialogRadius));
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(20, 16, 20, 16);
@@ -59,7 +59,7 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     titleFont.setPointSize(18);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    title->setStyleSheet(Theme::rule({}, {.background = Qt::transparent, .text = Qt::white}));
     headerLayout->addWidget(title);
     layout->addWidget(header);
 
@@ -97,19 +97,16 @@ PrinterSelectionDialog::PrinterSelectionDialog(const QStringList& printers, QWid
     auto* cancel = new QPushButton(QStringLiteral("CANCELAR"), this);
     cancel->setObjectName(QStringLiteral("printerCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
-                                         " border-radius: 6px; padding: 10px 18px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::disabled.name(), Theme::error.name()));
+    cancel->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::disabled, Theme::Radius::small,
+                              QStringLiteral("10px 18px"))
+        + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::error}));
     buttons->addWidget(cancel);
     m_confirm->setObjectName(QStringLiteral("printerConfirmButton"));
     m_confirm->setCursor(Qt::PointingHandCursor);
     m_confirm->setEnabled(false);
-    m_confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
-                       " border-radius: 6px; padding: 10px 18px; }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
+    m_confirm->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::lightPrimary,
+                                 Theme::Radius::small, QStringLiteral("10px 18px"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::disabled}));
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
 

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -161,7 +162,8 @@ void AppointmentDetails::fill()
     }
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("appointmentDetailsCard"));
-    m_card->setStyleSheet(QStringLiteral("#appointmentDetailsCard { background: white; border-radius: 20px; }"));
+    m_card->setStyleSheet(
+        QStringLiteral("#appointmentDetailsCard { background: %1; border-radius: 20px; }").arg(Theme::css(Qt::white)));
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -177,13 +179,18 @@ void AppointmentDetails::fill()
     icon->setPixmap(AppIcons::icon(AppIcons::Icon::Calendar, Qt::white, 24).pixmap(24, 24));
     bandLayout->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Detalhes do Agendamento"), band);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(Theme::rule(
+        {}, {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 18px;")}));
     bandLayout->addWidget(title);
     auto* pill = new QLabel(statusLabel(appointment, end, now), band);
     pill->setObjectName(QStringLiteral("appointmentStatusPill"));
-    pill->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;"
-                                       " padding: 3px 10px; font-size: 12px; font-weight: bold;")
-                            .arg(Theme::css(Theme::whiteAlpha60)));
+    pill->setStyleSheet(Theme::rule({},
+        {.background = Theme::whiteAlpha60,
+            .text = Qt::white,
+            .radius = Theme::Radius::field,
+            .padding = QStringLiteral("3px 10px"),
+            .weight = QStringLiteral("bold"),
+            .more = QStringLiteral("font-size: 12px;")}));
     bandLayout->addWidget(pill);
     bandLayout->addStretch(1);
     auto* close = new QToolButton(band);
@@ -199,7 +206,8 @@ void AppointmentDetails::fill()
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("appointmentDetailsBody"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #appointmentDetailsBody { background: white; }"));
+    scroll->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea, #appointmentDetailsBody"), {.background = Qt::white}));
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(20, 14, 20, 8);
     bodyLayout->setSpacing(10);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,8 +17,8 @@ QWidget* detailsCard(QWidget* parent)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("detailsSection"));
-    card->setStyleSheet(QStringLiteral("#detailsSection { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(Theme::css(Theme::sectionSurface), Theme::css(Theme::divider)));
+    card->setStyleSheet(
+        Theme::card(QStringLiteral("#detailsSection"), Theme::sectionSurface, Theme::divider, Theme::Radius::card));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(0);
@@ -29,16 +30,13 @@ QPushButton* detailsButton(const QString& text, const QString& name, const QColo
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
-                                                  " border-radius: 8px; padding: 8px 14px; font-weight: bold; }"
-                                                  "QPushButton:disabled { background: %1; }")
-                                       .arg(Theme::css(Theme::grey400))
-                                       .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %2;"
-                                                  " border-radius: 8px; padding: 7px 14px; }"
-                                                  "QPushButton:disabled { color: %1; border-color: %1; }")
-                                       .arg(Theme::css(Theme::grey400))
-                                       .arg(colour.name()));
+    const QString selector = QStringLiteral("QPushButton");
+    button->setStyleSheet(filled
+            ? Theme::filledButton(selector, colour, Theme::Radius::medium, QStringLiteral("8px 14px"))
+                + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey400})
+            : Theme::outlinedButton(selector, colour, Theme::Radius::medium, QStringLiteral("7px 14px"))
+                + QStringLiteral("QPushButton:disabled { color: %1; border-color: %1; }")
+                      .arg(Theme::css(Theme::grey400)));
     return button;
 }
 

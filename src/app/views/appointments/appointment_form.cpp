@@ -13,6 +13,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QCheckBox>
@@ -148,7 +149,8 @@ OverlayLayer* AppointmentForm::show(
 
 void AppointmentForm::build()
 {
-    setStyleSheet(QStringLiteral("#appointmentNew { background: white; border-radius: 20px; }"));
+    setStyleSheet(
+        QStringLiteral("#appointmentNew { background: %1; border-radius: 20px; }").arg(Theme::css(Qt::white)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -158,7 +160,7 @@ void AppointmentForm::build()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildForm());
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #appointmentFormBody { background: white; }"));
+    scroll->setStyleSheet(Theme::rule(QStringLiteral("QScrollArea, #appointmentFormBody"), {.background = Qt::white}));
     layout->addWidget(scroll, 1);
     layout->addWidget(buildFooter());
 }
@@ -175,7 +177,8 @@ QWidget* AppointmentForm::buildHeader()
     row->addWidget(m_headerIcon);
     m_title = new QLabel(band);
     m_title->setObjectName(QStringLiteral("appointmentTitleLabel"));
-    m_title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: bold;"));
+    m_title->setStyleSheet(Theme::rule(
+        {}, {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 20px;")}));
     row->addWidget(m_title, 1);
     auto* close = new QToolButton(band);
     close->setObjectName(QStringLiteral("appointmentCloseButton"));
@@ -291,9 +294,8 @@ QWidget* AppointmentForm::buildForm()
         }));
     });
 
-    const QString fieldStyle = QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 8px 10px;"
-                                              " background: white; color: %2;")
-                                   .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey900));
+    const QString fieldStyle = Theme::field({}, Theme::fieldBorder, Theme::Radius::field, QStringLiteral("8px 10px"),
+        QStringLiteral("color: %1;").arg(Theme::css(Theme::grey900)));
     layout->addWidget(TextStyle::label(QStringLiteral("Data e Horário"), appointmentCaption, form));
     auto* when = new QHBoxLayout;
     m_dateButton = new QPushButton(form);
@@ -381,9 +383,12 @@ QWidget* AppointmentForm::buildFooter()
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), footer);
     cancel->setObjectName(QStringLiteral("appointmentCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %2;"
-                                         " padding: 9px 20px; background: white; }")
-                              .arg(Theme::css(Theme::grey400), Theme::css(Theme::grey800)));
+    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = Qt::white,
+            .text = Theme::grey800,
+            .border = Theme::grey400,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("9px 20px")}));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     layout->addStretch(1);
     layout->addWidget(cancel);
@@ -468,12 +473,16 @@ void AppointmentForm::refresh()
     m_title->setText(isEditing() ? (block ? QStringLiteral("Editar Bloqueio") : QStringLiteral("Editar Agendamento"))
                                  : (block ? QStringLiteral("Novo Bloqueio") : QStringLiteral("Novo Agendamento")));
     if (m_appointmentTab) {
-        const QString chosen = QStringLiteral("QPushButton { background: white; color: %1; border: none;"
-                                              " border-radius: 8px; padding: 8px; font-weight: bold; }")
-                                   .arg(block ? Theme::blockRed.name() : Theme::primary.name());
-        const QString other = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 8px; padding: 8px; }")
-                                  .arg(Theme::css(Theme::whiteAlpha40));
+        const QString selector = QStringLiteral("QPushButton");
+        const QString chosen = Theme::rule(selector,
+            {.background = Qt::white,
+                .text = block ? Theme::blockRed : Theme::primary,
+                .borderless = true,
+                .radius = Theme::Radius::medium,
+                .padding = QStringLiteral("8px"),
+                .weight = QStringLiteral("bold")});
+        const QString other
+            = Theme::filledButton(selector, Theme::whiteAlpha40, Theme::Radius::medium, QStringLiteral("8px"), {});
         m_appointmentTab->setStyleSheet(block ? other : chosen);
         m_blockTab->setStyleSheet(block ? chosen : other);
     }
@@ -484,13 +493,16 @@ void AppointmentForm::refresh()
 
     auto boxLook = [](QPushButton* box, const QString& text, const QString& placeholder, bool set, bool failed) {
         box->setText(text.isEmpty() ? placeholder : text);
-        box->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border-radius: 10px;"
-                                          " border: %1; background: %2; color: %3; font-weight: %4; }")
-                               .arg(failed ? QStringLiteral("2px solid ") + Theme::error.name()
-                                           : QStringLiteral("1px solid %1").arg(Theme::css(Theme::fieldBorder)),
-                                   set ? Theme::css(Theme::choiceTint) : QStringLiteral("white"),
-                                   set ? Theme::css(Theme::blue900) : Theme::css(Theme::grey600),
-                                   set ? QStringLiteral("bold") : QStringLiteral("normal")));
+        // A failed check draws a 2 px line, which Shape's border does not say.
+        const QString border = failed ? QStringLiteral("2px solid ") + Theme::css(Theme::error)
+                                      : QStringLiteral("1px solid ") + Theme::css(Theme::fieldBorder);
+        box->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+            {.background = set ? Theme::choiceTint : QColor(Qt::white),
+                .text = set ? Theme::blue900 : Theme::grey600,
+                .radius = Theme::Radius::field,
+                .padding = QStringLiteral("8px 12px"),
+                .weight = set ? QStringLiteral("bold") : QStringLiteral("normal"),
+                .more = QStringLiteral("text-align: left; border: %1;").arg(border)}));
     };
     boxLook(m_customerBox, m_customerName, QStringLiteral("Buscar cliente"), m_customerId.has_value(),
         !m_checks.customer.isEmpty());
@@ -502,12 +514,13 @@ void AppointmentForm::refresh()
     const bool everyone = m_professionalId == 0;
     m_everyoneButton->setText(
         everyone ? QStringLiteral("Todos os profissionais  ✓") : QStringLiteral("Todos os profissionais"));
-    m_everyoneButton->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px;"
-                                                   " border-radius: 10px; border: 1px solid %2; background: %3;"
-                                                   " color: %1; }")
-                                        .arg(Theme::css(Theme::blue900))
-                                        .arg(everyone ? Theme::css(Theme::blue900) : Theme::css(Theme::fieldBorder),
-                                            everyone ? Theme::css(Theme::choiceTint) : QStringLiteral("white")));
+    m_everyoneButton->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+        {.background = everyone ? Theme::choiceTint : QColor(Qt::white),
+            .text = Theme::blue900,
+            .border = everyone ? Theme::blue900 : Theme::fieldBorder,
+            .radius = Theme::Radius::field,
+            .padding = QStringLiteral("8px 12px"),
+            .more = QStringLiteral("text-align: left;")}));
     for (auto [label, text] : {std::pair {m_customerCheck, m_checks.customer},
              std::pair {m_professionalCheck, m_checks.professional}, std::pair {m_serviceCheck, m_checks.service}}) {
         label->setText(text);
@@ -534,11 +547,10 @@ void AppointmentForm::refresh()
             ? (block ? QStringLiteral("Salvar Bloqueio") : QStringLiteral("Salvar Agendamento"))
             : (block ? QStringLiteral("Criar Bloqueio") : QStringLiteral("Criar Agendamento")));
     m_saveButton->setEnabled(!m_saving);
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { background: %2; color: white; border: none;"
-                                               " border-radius: 8px; padding: 9px 20px; font-weight: bold; }"
-                                               "QPushButton:disabled { background: %1; }")
-                                    .arg(Theme::css(Theme::grey500))
-                                    .arg(block ? Theme::blockRed.name() : Theme::primary.name()));
+    m_saveButton->setStyleSheet(
+        Theme::filledButton(QStringLiteral("QPushButton"), block ? Theme::blockRed : Theme::primary,
+            Theme::Radius::medium, QStringLiteral("9px 20px"))
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::grey500}));
 }
 
 AppointmentSave::Draft AppointmentForm::draft() const

@@ -5,6 +5,7 @@
 #include "app/widgets/app_icons.h"
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ AppointmentHistoryDialog::AppointmentHistoryDialog(std::vector<Appointment> reco
     scroll->setFrameShape(QFrame::NoFrame);
     auto* list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("historyList"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #historyList { background: white; }"));
+    scroll->setStyleSheet(Theme::rule(QStringLiteral("QScrollArea, #historyList"), {.background = Qt::white}));
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(20, 14, 20, 14);
     layout->setSpacing(10);

@@ -14,6 +14,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -34,14 +35,15 @@ QPushButton* blockDetailsButton(const QString& text, const QString& name, bool r
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(red ? QStringLiteral("QPushButton { background: %2; color: white; border: none;"
-                                               " border-radius: 8px; padding: 9px 18px; font-weight: bold; }"
-                                               "QPushButton:disabled { background: %1; }")
-                                    .arg(Theme::css(Theme::red300))
-                                    .arg(Theme::formError.name())
-                              : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid"
-                                               " %2; border-radius: 8px; padding: 8px 18px; }")
-                                    .arg(Theme::css(Theme::grey800), Theme::css(Theme::grey400)));
+    button->setStyleSheet(red ? Theme::filledButton(QStringLiteral("QPushButton"), Theme::formError,
+                                    Theme::Radius::medium, QStringLiteral("9px 18px"))
+                + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::red300})
+                              : Theme::rule(QStringLiteral("QPushButton"),
+                                  {.background = Qt::white,
+                                      .text = Theme::grey800,
+                                      .border = Theme::grey400,
+                                      .radius = Theme::Radius::medium,
+                                      .padding = QStringLiteral("8px 18px")}));
     return button;
 }
 } // namespace
@@ -122,7 +124,8 @@ void ScheduleBlockDetails::fill()
 {
     const ScheduleBlockRecord& block = *m_block;
     setFixedWidth(maxWidth);
-    m_card->setStyleSheet(QStringLiteral("#scheduleBlockDetailsCard { background: white; border-radius: 20px; }"));
+    m_card->setStyleSheet(QStringLiteral("#scheduleBlockDetailsCard { background: %1; border-radius: 20px; }")
+                              .arg(Theme::css(Qt::white)));
     auto* layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -134,13 +137,13 @@ void ScheduleBlockDetails::fill()
     icon->setPixmap(AppIcons::icon(AppIcons::Icon::Lock, Qt::white, 24).pixmap(24, 24));
     bandLayout->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Bloqueio de Horário"), band);
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
+    title->setStyleSheet(Theme::rule(
+        {}, {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 18px;")}));
     bandLayout->addWidget(title);
     auto* chip = new QLabel(block.allDay ? QStringLiteral("Dia inteiro") : QStringLiteral("Parcial"), band);
     chip->setObjectName(QStringLiteral("blockDetailsChip"));
-    chip->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px;"
-                                       " padding: 3px 10px; font-size: 12px;")
-                            .arg(Theme::css(Theme::whiteAlpha50)));
+    chip->setStyleSheet(Theme::chip(Theme::whiteAlpha50, Qt::white, Theme::Radius::field, QStringLiteral("3px 10px"))
+        + QStringLiteral(" font-size: 12px;"));
     bandLayout->addWidget(chip);
     bandLayout->addStretch(1);
     auto* close = new QToolButton(band);

@@ -11,6 +11,7 @@
 #include "platform/ui/schedule_view.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -184,8 +185,8 @@ QWidget* ScheduleScreen::buildSidePanel()
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("scheduleSidePanel"));
     panel->setMinimumWidth(250);
-    panel->setStyleSheet(QStringLiteral("#scheduleSidePanel { background: white; border-right: 1px solid %1; }")
-                             .arg(Theme::css(Theme::border)));
+    panel->setStyleSheet(QStringLiteral("#scheduleSidePanel { background: %1; border-right: 1px solid %2; }")
+                             .arg(Theme::css(Qt::white), Theme::css(Theme::border)));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -212,11 +213,15 @@ QWidget* ScheduleScreen::buildSidePanel()
     m_refreshButton->setObjectName(QStringLiteral("scheduleRefreshButton"));
     m_refreshButton->setIcon(AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
     m_refreshButton->setCursor(Qt::PointingHandCursor);
-    m_refreshButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: 1px solid %1;"
-                       " border-radius: 8px; padding: 6px 10px; font-weight: 600; }"
-                       "QPushButton:disabled { color: %1; border-color: %2; }")
-            .arg(Theme::css(Theme::whiteAlpha153), Theme::css(Theme::whiteAlpha76)));
+    m_refreshButton->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
+                                       {.background = Qt::transparent,
+                                           .text = Qt::white,
+                                           .border = Theme::whiteAlpha153,
+                                           .radius = Theme::Radius::medium,
+                                           .padding = QStringLiteral("6px 10px"),
+                                           .weight = QStringLiteral("600")})
+        + QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
+              .arg(Theme::css(Theme::whiteAlpha153), Theme::css(Theme::whiteAlpha76)));
     m_refreshSpinner = new BusySpinner(Qt::white, 14, m_refreshButton);
     m_refreshSpinner->move(10, 8);
     connect(m_refreshButton, &QPushButton::clicked, m_controller, &ScheduleController::refreshAll);
@@ -228,9 +233,13 @@ QWidget* ScheduleScreen::buildSidePanel()
     m_intervalButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_intervalButton->setIcon(AppIcons::icon(AppIcons::Icon::Clock, Qt::white, 16));
     m_intervalButton->setCursor(Qt::PointingHandCursor);
-    m_intervalButton->setStyleSheet(QStringLiteral("QToolButton { color: white; background: %1; border: 1px solid %2;"
-                                                   " border-radius: 8px; padding: 6px 10px; font-weight: 600; }")
-                                        .arg(Theme::css(Theme::whiteAlpha30), Theme::css(Theme::whiteAlpha89)));
+    m_intervalButton->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+        {.background = Theme::whiteAlpha30,
+            .text = Qt::white,
+            .border = Theme::whiteAlpha89,
+            .radius = Theme::Radius::medium,
+            .padding = QStringLiteral("6px 10px"),
+            .weight = QStringLiteral("600")}));
     m_intervalMenu = new QMenu(m_intervalButton);
     m_intervalMenu->setObjectName(QStringLiteral("refreshIntervalMenu"));
     for (int i = 0; i < int(ScheduleController::refreshOptions.size()); ++i) {
@@ -314,10 +323,11 @@ QWidget* ScheduleScreen::buildCalendar()
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
     m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar { background: white; } QTabBar::tab { height: 40px; color: %1; background: white;"
+        QStringLiteral("QTabBar { background: %4; } QTabBar::tab { height: 40px; color: %1; background: %4;"
                        " border: none; border-bottom: 2px solid %2; font-weight: 600; }"
                        "QTabBar::tab:selected { color: %3; border-bottom: 3px solid %3; }")
-            .arg(Theme::css(Theme::grey700), Theme::css(Theme::grey200), Theme::css(Theme::primary)));
+            .arg(Theme::css(Theme::grey700), Theme::css(Theme::grey200), Theme::css(Theme::primary),
+                Theme::css(Qt::white)));
     column->addWidget(m_tabs);
 
     const auto painter = [this](QPainter& p, const QRectF& r, const CalendarItem& item) { paintItem(p, r, item); };
@@ -399,12 +409,12 @@ QWidget* ScheduleScreen::buildCalendar()
     m_newButton->setObjectName(QStringLiteral("newAppointmentButton"));
     m_newButton->setIcon(AppIcons::icon(AppIcons::Icon::Add, Qt::white, 20));
     m_newButton->setCursor(Qt::PointingHandCursor);
-    m_newButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: %1; border: none;"
-                       " border-radius: 24px; padding: 0 22px; font-size: 14px; font-weight: 600; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(Theme::css(Theme::primary), Theme::css(Theme::primaryHover)));
-    m_newButton->setFixedHeight(48);
+    // Round at both ends: the radius is half the button's height.
+    constexpr int newButtonHeight = 48;
+    m_newButton->setStyleSheet(Theme::filledButton(QStringLiteral("QPushButton"), Theme::primary, newButtonHeight / 2,
+                                   QStringLiteral("0 22px"), QStringLiteral("600"), QStringLiteral("font-size: 14px;"))
+        + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::primaryHover}));
+    m_newButton->setFixedHeight(newButtonHeight);
     m_newButton->adjustSize();
     connect(m_newButton, &QPushButton::clicked, m_controller, &ScheduleController::newAppointment);
 
@@ -416,8 +426,8 @@ QWidget* ScheduleScreen::buildDayAgenda()
 {
     m_agenda = new QFrame;
     m_agenda->setObjectName(QStringLiteral("dayAgenda"));
-    m_agenda->setStyleSheet(
-        QStringLiteral("#dayAgenda { background: white; border-top: 1px solid %1; }").arg(Theme::css(Theme::grey300)));
+    m_agenda->setStyleSheet(QStringLiteral("#dayAgenda { background: %1; border-top: 1px solid %2; }")
+                                .arg(Theme::css(Qt::white), Theme::css(Theme::grey300)));
     auto* row = new QHBoxLayout(m_agenda);
     row->setContentsMargins(12, 8, 8, 4);
     row->setSpacing(10);
@@ -549,7 +559,7 @@ void ScheduleScreen::showDayAgenda()
                                        .arg((today ? Theme::blueA200 : Theme::grey600).name()));
     m_agendaDay->setText(selected.date().toString(QStringLiteral("d")));
     m_agendaDay->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; color: %1;")
-                                   .arg(today ? Theme::blueA200.name() : QStringLiteral("black")));
+                                   .arg(Theme::css(today ? Theme::blueA200 : QColor(Qt::black))));
     std::vector<CalendarItem> ofDay;
     for (const CalendarItem& item : m_controller->items()) {
         if (item.start.date() == selected.date())

@@ -3,6 +3,7 @@
 #include "app/widgets/money_input_formatter.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,9 +64,9 @@ CashierDialogFrame::CashierDialogFrame(
     QToolButton* close = closeButton();
     close->setCursor(Qt::PointingHandCursor);
     close->setToolTip(QStringLiteral("Fechar"));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 14px; }"
-                                        "QToolButton:hover, QToolButton:focus { background: %1; }")
-                             .arg(Theme::css(Theme::whiteAlpha40)));
+    close->setStyleSheet(Theme::rule(QStringLiteral("QToolButton"),
+                             {.borderless = true, .radius = Theme::Radius::dialog, .padding = QStringLiteral("4px")})
+        + Theme::rule(QStringLiteral("QToolButton:hover, QToolButton:focus"), {.background = Theme::whiteAlpha40}));
     body()->setContentsMargins(24, 20, 24, 8);
     body()->setSpacing(8);
 }
@@ -79,9 +80,8 @@ QWidget* CashierDialogLook::moneyBox(QLineEdit* edit, QWidget* parent)
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("moneyBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("QFrame#moneyBox { background: %1; border: 1px solid %2;"
-                                      " border-radius: 10px; }")
-                           .arg(Theme::css(Theme::fieldFill), Theme::css(Theme::slate200)));
+    box->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#moneyBox"), Theme::fieldFill, Theme::slate200, Theme::Radius::field));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 6, 14, 6);
     auto* prefix = new QLabel(QStringLiteral("R$"), box);
@@ -106,10 +106,9 @@ QPushButton* CashierDialogLook::outlinedButton(const QString& text, const QStrin
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
-                                         " border-radius: 10px; padding: 0 20px; font-weight: bold; }"
-                                         "QPushButton:focus { border-width: 2px; }")
-                              .arg(Theme::primary.name()));
+    button->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::field,
+                              QStringLiteral("0 20px"), QStringLiteral("bold"))
+        + QStringLiteral("QPushButton:focus { border-width: 2px; }"));
     return button;
 }
 
@@ -123,10 +122,8 @@ QPushButton* CashierDialogLook::filledButton(
     if (icon)
         button->setIcon(AppIcons::icon(*icon, Qt::white, 18));
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                       " padding: 0 14px; font-weight: bold; }"
-                       "QPushButton:focus { background: %2; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(fill.name(), fill.lighter(130).name(), fill.lighter(160).name()));
+        Theme::filledButton(QStringLiteral("QPushButton"), fill, Theme::Radius::field, QStringLiteral("0 14px"))
+        + Theme::rule(QStringLiteral("QPushButton:focus"), {.background = fill.lighter(130)})
+        + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = fill.lighter(160)}));
     return button;
 }

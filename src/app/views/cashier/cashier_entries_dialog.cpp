@@ -18,6 +18,7 @@
 #include "platform/ui/dialog_card.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 
@@ -200,7 +201,7 @@ QWidget* CashierEntriesDialog::buildEntryRow(const CashierEntry& entry, QWidget*
     badge->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
     tint.setAlpha(30);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(tint.name(QColor::HexArgb)));
+    badge->setStyleSheet(Theme::rule({}, {.background = tint, .radius = Theme::Radius::pill}));
     badge->setPixmap(AppIcons::pixmap(entryIcon(entry), colour, 18));
     layout->addWidget(badge);
 

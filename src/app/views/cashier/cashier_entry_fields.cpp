@@ -2,6 +2,7 @@
 
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -15,11 +16,9 @@ QPlainTextEdit* CashierEntryFields::noteField(
     edit->setObjectName(objectName);
     edit->setPlaceholderText(placeholder);
     edit->setTabChangesFocus(true);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
-                                       " padding: 6px 8px; background: white; }"
-                                       "QPlainTextEdit:focus { border: 2px solid %2; }")
-                            .arg(Theme::css(Theme::slate200))
-                            .arg(focus.name()));
+    edit->setStyleSheet(
+        Theme::field(QStringLiteral("QPlainTextEdit"), Theme::slate200, Theme::Radius::field, QStringLiteral("6px 8px"))
+        + QStringLiteral("QPlainTextEdit:focus { border: 2px solid %1; }").arg(Theme::css(focus)));
     // Two lines show; more scroll.
     const int line = QFontMetrics(edit->font()).lineSpacing();
     edit->setFixedHeight(2 * line + 26);

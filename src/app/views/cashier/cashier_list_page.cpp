@@ -3,6 +3,7 @@
 #include "app/views/cashier/cashier_dialog_frame.h"
 #include "app/views/cashier/cashier_entry_fields.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +38,8 @@ CashierListPage::Chip CashierListPage::summaryChip(
     chip.frame->setAttribute(Qt::WA_StyledBackground);
     QColor tint = colour;
     tint.setAlpha(26);
-    chip.frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                                  .arg(name, tint.name(QColor::HexArgb), colour.lighter(160).name()));
+    chip.frame->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#") + name, tint, colour.lighter(160), Theme::Radius::field));
     chip.row = new QHBoxLayout(chip.frame);
     chip.row->setContentsMargins(margins);
     chip.row->setSpacing(8);
@@ -77,12 +78,13 @@ QScrollArea* CashierListPage::rowList(
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QString viewportName = prefix + QStringLiteral("Viewport");
     scroll->viewport()->setObjectName(viewportName);
-    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; }").arg(viewportName));
+    scroll->viewport()->setStyleSheet(
+        Theme::rule(QStringLiteral("QWidget#") + viewportName, {.background = Qt::white}));
     auto* list = new QWidget(scroll);
     const QString listName = prefix + QStringLiteral("List");
     list->setObjectName(listName);
     list->setAttribute(Qt::WA_StyledBackground);
-    list->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; }").arg(listName));
+    list->setStyleSheet(Theme::rule(QStringLiteral("QWidget#") + listName, {.background = Qt::white}));
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

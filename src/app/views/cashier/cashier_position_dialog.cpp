@@ -15,6 +15,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,8 @@ QFrame* positionCard(
     auto* card = new QFrame(parent);
     card->setObjectName(objectName);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%2 { background: white; border: 1px solid %1; border-radius: 10px; }")
-                            .arg(Theme::css(Theme::border))
-                            .arg(objectName));
+    card->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#") + objectName, Qt::white, Theme::border, Theme::Radius::field));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
@@ -150,8 +150,8 @@ QWidget* CashierPositionDialog::buildOpeningRow(QWidget* parent)
     auto* row = new PositionClickableRow([this] { editOpeningAmount(); }, parent);
     row->setObjectName(QStringLiteral("openingAmountRow"));
     row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(QStringLiteral("QFrame#openingAmountRow { background: %1; border-radius: 10px; }")
-                           .arg(Theme::css(Theme::primaryTint)));
+    row->setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#openingAmountRow"), {.background = Theme::primaryTint, .radius = Theme::Radius::field}));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 12, 14, 12);
     auto* icon = new QLabel(row);
@@ -265,15 +265,17 @@ QWidget* CashierPositionDialog::buildTotalsSection(QWidget* parent)
     auto* closing = new QFrame(totals);
     closing->setObjectName(QStringLiteral("closingBox"));
     closing->setAttribute(Qt::WA_StyledBackground);
-    closing->setStyleSheet(
-        QStringLiteral("QFrame#closingBox { background: %1; border-radius: 10px; }").arg(Theme::primary.name()));
+    closing->setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#closingBox"), {.background = Theme::primary, .radius = Theme::Radius::field}));
     auto* closingRow = new QHBoxLayout(closing);
     closingRow->setContentsMargins(14, 12, 14, 12);
     closingRow->addWidget(TextStyle::label(QStringLiteral("Valor de Fechamento"),
-                              {.css = QStringLiteral("color: white; font-weight: bold;")}, closing),
+                              {.css = Theme::rule({}, {.text = Qt::white, .weight = QStringLiteral("bold")})}, closing),
         1);
     QLabel* closingAmount = TextStyle::label(positionMoney(position.closing),
-        {.css = QStringLiteral("color: white; font-weight: bold; font-size: 20px;")}, closing);
+        {.css = Theme::rule(
+             {}, {.text = Qt::white, .weight = QStringLiteral("bold"), .more = QStringLiteral("font-size: 20px;")})},
+        closing);
     closingAmount->setObjectName(QStringLiteral("closingAmountLabel"));
     closingRow->addWidget(closingAmount);
     layout->addWidget(closing);

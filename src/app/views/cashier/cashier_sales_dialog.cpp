@@ -16,6 +16,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,8 +84,8 @@ SalesStatusBadge salesStatusBadge(const Sale& sale)
         badge.style.colour = CashierEntryFields::debit;
         background = Theme::dangerTintStrong;
     }
-    badge.style.css
-        = QStringLiteral("background: %1; border-radius: 8px; padding: 2px 8px;").arg(Theme::css(background));
+    badge.style.css = Theme::rule(
+        {}, {.background = background, .radius = Theme::Radius::medium, .padding = QStringLiteral("2px 8px")});
     return badge;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -33,9 +34,8 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     auto* warning = new QFrame(this);
     warning->setObjectName(QStringLiteral("closeWarningBox"));
     warning->setAttribute(Qt::WA_StyledBackground);
-    warning->setStyleSheet(QStringLiteral("QFrame#closeWarningBox { background: %1; border: 1px solid %2;"
-                                          " border-radius: 10px; }")
-                               .arg(Theme::css(Theme::amber50), Theme::css(Theme::amber500)));
+    warning->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#closeWarningBox"), Theme::amber50, Theme::amber500, Theme::Radius::field));
     auto* warningRow = new QHBoxLayout(warning);
     warningRow->setContentsMargins(12, 10, 12, 10);
     auto* warningIcon = new QLabel(warning);
@@ -58,9 +58,11 @@ CloseCashierDialog::CloseCashierDialog(QWidget* parent)
     m_note->setPlaceholderText(QStringLiteral("Ex: Fechamento do turno da manhã..."));
     m_note->setTabChangesFocus(true);
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 20);
-    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px;"
-                                         " background: %2; padding: 4px; }")
-                              .arg(Theme::css(Theme::slate200), Theme::css(Theme::fieldFill)));
+    m_note->setStyleSheet(Theme::rule(QStringLiteral("QPlainTextEdit"),
+        {.background = Theme::fieldFill,
+            .border = Theme::slate200,
+            .radius = Theme::Radius::field,
+            .padding = QStringLiteral("4px")}));
     body()->addWidget(m_note);
     setFocusProxy(m_deposit);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QComboBox>
@@ -28,10 +29,14 @@ namespace {
 
 QString costCategoryBoxStyle(bool error)
 {
-    return QStringLiteral("QFrame#costCategoryBox { background: %1; border: %2; border-radius: 10px; }")
-        .arg(Theme::css(Theme::fieldFill))
-        .arg(error ? QStringLiteral("2px solid %1").arg(Theme::formError.name())
-                   : QStringLiteral("1px solid %1").arg(Theme::css(Theme::slate200)));
+    if (!error)
+        return Theme::card(
+            QStringLiteral("QFrame#costCategoryBox"), Theme::fieldFill, Theme::slate200, Theme::Radius::field);
+    // A 2 px line, which Shape's border does not say.
+    return Theme::rule(QStringLiteral("QFrame#costCategoryBox"),
+        {.background = Theme::fieldFill,
+            .radius = Theme::Radius::field,
+            .more = QStringLiteral("border: 2px solid %1;").arg(Theme::css(Theme::formError))});
 }
 
 } // namespace
@@ -69,15 +74,15 @@ ExpenseDialog::ExpenseDialog(qint64 cashierId, QWidget* parent)
     // A delegate that reads the style sheet, so the list that drops down has rows of a comfortable height;
     // the menu-like one of the base style packed them tight.
     m_category->setItemDelegate(new QStyledItemDelegate(m_category));
-    m_category->setStyleSheet(
-        QStringLiteral("QComboBox { border: none; background: transparent; }"
-                       "QComboBox QAbstractItemView { background: white; border: 1px solid"
-                       " %1; outline: 0; padding: 4px 0; }"
-                       "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
-                       " color: %2; }"
-                       "QComboBox QAbstractItemView::item:selected { background: %3;"
-                       " color: %2; }")
-            .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey800), Theme::css(Theme::hoverTint)));
+    m_category->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"
+                                             "QComboBox QAbstractItemView { background: %4; border: 1px solid"
+                                             " %1; outline: 0; padding: 4px 0; }"
+                                             "QComboBox QAbstractItemView::item { min-height: 36px; padding-left: 12px;"
+                                             " color: %2; }"
+                                             "QComboBox QAbstractItemView::item:selected { background: %3;"
+                                             " color: %2; }")
+                                  .arg(Theme::css(Theme::coolGrey300), Theme::css(Theme::coolGrey800),
+                                      Theme::css(Theme::hoverTint), Theme::css(Qt::white)));
     boxRow->addWidget(m_category);
     m_categoryBox->hide();
     body()->addWidget(m_categoryBox);

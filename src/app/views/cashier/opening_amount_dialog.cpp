@@ -7,6 +7,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,9 +50,8 @@ OpeningAmountDialog::OpeningAmountDialog(double startAmount, qint64 cashierId, Q
 
     QPushButton* close
         = addButton(QStringLiteral("FECHAR"), QStringLiteral("editModalCloseButton"), ButtonRole::Cancel);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                        " border-radius: 18px; padding: 8px 24px; font-weight: bold; }")
-                             .arg(Theme::css(Theme::grey500)));
+    close->setStyleSheet(Theme::filledButton(
+        QStringLiteral("QPushButton"), Theme::grey500, Theme::Radius::pill, QStringLiteral("8px 24px")));
     QPushButton* confirmButton = addButton(QStringLiteral("CONFIRMAR"), QStringLiteral("editModalConfirmButton"));
     setFocusProxy(m_amount);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -42,9 +43,8 @@ QFrame* detailsCard(const QString& name, QWidget* parent)
     auto* card = new QFrame(parent);
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#%3 { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(Theme::css(Theme::coolGrey100), Theme::css(Theme::border))
-                            .arg(name));
+    card->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#") + name, Theme::coolGrey100, Theme::border, Theme::Radius::medium));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -69,7 +69,8 @@ CashierDetailsDialog::CashierDetailsDialog(std::vector<CashierDetails> list, QWi
 {
     setObjectName(QStringLiteral("cashierDetailsModal"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#cashierDetailsModal { background: white; border-radius: 10px; }"));
+    setStyleSheet(Theme::rule(
+        QStringLiteral("QFrame#cashierDetailsModal"), {.background = Qt::white, .radius = Theme::Radius::field}));
     setFixedWidth(dialogWidth);
     m_layout->setContentsMargins(24, 20, 24, 24);
     m_layout->setSpacing(16);

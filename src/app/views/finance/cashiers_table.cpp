@@ -4,6 +4,7 @@
 #include "app/views/finance/cashiers_action_delegate.h"
 #include "app/widgets/table_pager.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -31,9 +32,8 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("cashiersCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#cashiersCard { background: white; border: 1px solid %1;"
-                                       " border-radius: 8px; }")
-                            .arg(Theme::css(Theme::border)));
+    card->setStyleSheet(
+        Theme::card(QStringLiteral("QFrame#cashiersCard"), Qt::white, Theme::border, Theme::Radius::medium));
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(1, 1, 1, 1);
     cardLayout->setSpacing(0);
@@ -63,11 +63,11 @@ CashiersTable::CashiersTable(std::vector<Cashier> cashiers, QWidget* parent)
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, cashiersActionWidth);
     }
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: %3; border: none; }"
                                           " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
-                                          " QHeaderView::section { background: white; border: none;"
+                                          " QHeaderView::section { background: %3; border: none;"
                                           " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
-                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
+                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700), Theme::css(Qt::white)));
     cardLayout->addWidget(m_table);
     m_footer->hideRowsPerPageChoice();
     cardLayout->addWidget(m_footer);

@@ -15,6 +15,7 @@
 #include "platform/timings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 #include "services/stored_session.h"
 
@@ -71,12 +72,11 @@ EntriesTable::EntriesTable(std::vector<FinancialEntry> items, std::function<void
     header->resizeSection(CashierColumn, 110);
     header->setSectionResizeMode(ActionColumn, QHeaderView::Fixed);
     header->resizeSection(ActionColumn, entriesActionWidth);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid %1;"
-                                          " border-radius: 8px; }"
-                                          " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
-                                          " QHeaderView::section { background: white; border: none;"
-                                          " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
-                               .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700)));
+    m_table->setStyleSheet(Theme::card(QStringLiteral("QTableView"), Qt::white, Theme::border, Theme::Radius::medium)
+        + QStringLiteral(" QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
+                         " QHeaderView::section { background: %3; border: none;"
+                         " border-bottom: 1px solid %1; padding: 10px 8px; color: %2; }")
+              .arg(Theme::css(Theme::border), Theme::css(Theme::coolGrey700), Theme::css(Qt::white)));
     layout->addWidget(m_table);
     setItems(std::move(items));
 }

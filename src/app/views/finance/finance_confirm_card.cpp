@@ -2,6 +2,7 @@
 
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QPushButton>
 
@@ -32,9 +33,8 @@ QPushButton* FinanceConfirmCard::button(const QString& text, const QString& obje
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    button->setStyleSheet(QStringLiteral("QPushButton#%1 { background: %2; color: white; border: none;"
-                                         " border-radius: 6px; padding: 8px 20px; font-weight: bold; }"
-                                         " QPushButton#%1:disabled { background: %3; }")
-                              .arg(objectName, fill.name(), fill.lighter(140).name()));
+    const QString selector = QStringLiteral("QPushButton#") + objectName;
+    button->setStyleSheet(Theme::filledButton(selector, fill, Theme::Radius::small, QStringLiteral("8px 20px"))
+        + Theme::rule(selector + QStringLiteral(":disabled"), {.background = fill.lighter(140)}));
     return button;
 }

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/lifetime_guard.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QButtonGroup>
@@ -81,10 +82,14 @@ ItemsByProfessionalReport::ItemsByProfessionalReport(QWidget* parent)
     } segments[] = {{"itemTypeAllButton", QStringLiteral("Todos"), QString()},
         {"itemTypeProductButton", QStringLiteral("Produto"), QStringLiteral("Product")},
         {"itemTypeServiceButton", QStringLiteral("Serviço"), QStringLiteral("Service")}};
-    const QString segmentStyle = QStringLiteral(
-        "QPushButton { background: white; color: %1; border: 1px solid %1; padding: 8px 18px; min-height: 24px; }"
-        " QPushButton:checked { background: %1; color: white; }")
-                                     .arg(Theme::primary.name());
+    // Square ends: Shape without a radius.
+    const QString segmentStyle = Theme::rule(QStringLiteral("QPushButton"),
+                                     {.background = Qt::white,
+                                         .text = Theme::primary,
+                                         .border = Theme::primary,
+                                         .padding = QStringLiteral("8px 18px"),
+                                         .more = QStringLiteral("min-height: 24px;")})
+        + Theme::rule(QStringLiteral("QPushButton:checked"), {.background = Theme::primary, .text = Qt::white});
     for (const auto& segment : segments) {
         auto* button = new QPushButton(segment.text, this);
         button->setObjectName(QString::fromLatin1(segment.name));

@@ -35,10 +35,10 @@ ItemsByProfessionalTable::ItemsByProfessionalTable(
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
-                                          " QHeaderView::section { background: white; border: none;"
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: %2; border: none; }"
+                                          " QHeaderView::section { background: %2; border: none;"
                                           " border-bottom: 1px solid %1; padding: 8px; }")
-                               .arg(Theme::css(Theme::grey400)));
+                               .arg(Theme::css(Theme::grey400), Theme::css(Qt::white)));
     // The page scrolls, not the table: it is as tall as its rows.
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHeaderView>
@@ -24,7 +25,8 @@ ProfessionalPaymentsDialog::ProfessionalPaymentsDialog(Json payments, const QStr
 {
     setObjectName(QStringLiteral("detailsModal"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#detailsModal { background: white; border-radius: 12px; }"));
+    setStyleSheet(
+        Theme::rule(QStringLiteral("QFrame#detailsModal"), {.background = Qt::white, .radius = Theme::Radius::card}));
     setFixedWidth(600);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -48,9 +50,8 @@ ProfessionalPaymentsDialog::ProfessionalPaymentsDialog(Json payments, const QStr
     auto* close = new QPushButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("detailsModalCloseButton"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                        " border-radius: 8px; padding: 8px 24px; }")
-                             .arg(Theme::css(Theme::grey500)));
+    close->setStyleSheet(Theme::filledButton(
+        QStringLiteral("QPushButton"), Theme::grey500, Theme::Radius::medium, QStringLiteral("8px 24px"), {}));
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     showRows();

@@ -29,8 +29,8 @@ void ReportLook::styleTable(QTableView* table, int rowHeight)
     table->horizontalHeader()->setFont(ReportLook::font(table->font(), 16, false, QStringLiteral("Roboto")));
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->horizontalHeader()->setHighlightSections(false);
-    table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
-                                        " QHeaderView::section { background: white; border: none;"
+    table->setStyleSheet(QStringLiteral("QTableView { background: %2; border: none; }"
+                                        " QHeaderView::section { background: %2; border: none;"
                                         " border-bottom: 1px solid %1; padding: 8px; }")
-                             .arg(Theme::css(Theme::grey400)));
+                             .arg(Theme::css(Theme::grey400), Theme::css(Qt::white)));
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,8 +24,10 @@
 
 namespace {
 
-const QString fitFieldStyle = QStringLiteral("border: 1px solid grey; border-radius: 12px; padding: 6px 10px;"
-                                             " background: white;");
+const QString fitFieldStyle = QStringLiteral("border: 1px solid grey; border-radius: %1px; padding: 6px 10px;"
+                                             " background: %2;")
+                                  .arg(Theme::Radius::card)
+                                  .arg(Theme::css(Qt::white));
 
 const TextStyle::Style fitCaption {.pixelSize = 16};
 const TextStyle::Style fitError {.colour = Theme::formError};
@@ -108,7 +111,7 @@ StockAdjustmentDialog::StockAdjustmentDialog(
     m_save = card->addButton(QStringLiteral("SALVAR"), QStringLiteral("fitSaveButton"), DialogCard::ButtonRole::Cancel);
     m_save->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; padding: 0 16px; } QPushButton:disabled { color: %2; }")
-            .arg(Theme::lightPrimary.name(), Theme::disabled.name()));
+            .arg(Theme::css(Theme::lightPrimary), Theme::css(Theme::disabled)));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     connect(m_save, &QPushButton::clicked, this, &StockAdjustmentDialog::save);
     connect(m_in, &QPushButton::clicked, this, [this] { setEntry(true); });
@@ -154,12 +157,10 @@ std::optional<qint64> StockAdjustmentDialog::wholeQuantity(const QString& text)
 void StockAdjustmentDialog::setEntry(bool entry)
 {
     m_entry = entry;
-    const QString selected = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                            " border-radius: 4px; padding: 0 16px; }")
-                                 .arg(Theme::lightPrimary.name());
-    const QString other = QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 4px; padding: 0 16px; }")
-                              .arg(Theme::css(Theme::grey500Alpha102));
+    const QString selector = QStringLiteral("QPushButton");
+    const QString padding = QStringLiteral("0 16px");
+    const QString selected = Theme::filledButton(selector, Theme::lightPrimary, Theme::Radius::tiny, padding, {});
+    const QString other = Theme::filledButton(selector, Theme::grey500Alpha102, Theme::Radius::tiny, padding, {});
     m_in->setStyleSheet(entry ? selected : other);
     m_out->setStyleSheet(entry ? other : selected);
     m_quantityCaption->setText(QStringLiteral("Selecione a quantidade a ser ")

@@ -2,6 +2,7 @@
 
 #include "app/widgets/dialog_icons.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -29,10 +30,9 @@ QLineEdit* StockListLook::searchField(const QString& objectName, QWidget* parent
     field->setPlaceholderText(QStringLiteral("Pesquisar"));
     field->setFixedSize(500, 45);
     field->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 8px;"
-                                        " background: white; } QLineEdit:focus { border: 2px solid %2; }")
-                             .arg(Theme::css(Theme::grey500))
-                             .arg(Theme::primary.name()));
+    field->setStyleSheet(
+        Theme::field(QStringLiteral("QLineEdit"), Theme::grey500, Theme::Radius::tiny, QStringLiteral("0 8px"))
+        + QStringLiteral(" QLineEdit:focus { border: 2px solid %1; }").arg(Theme::css(Theme::primary)));
     return field;
 }
 
@@ -53,11 +53,11 @@ void StockListLook::styleTable(QTableView* table, int rowHeight)
     table->horizontalHeader()->setFont(header);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->horizontalHeader()->setHighlightSections(false);
-    table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"
+    table->setStyleSheet(QStringLiteral("QTableView { background: %3; border: none; }"
                                         " QTableView::item { border-bottom: 1px solid %1; padding-left: 8px; }"
-                                        " QHeaderView::section { background: white; border: none;"
+                                        " QHeaderView::section { background: %3; border: none;"
                                         " border-bottom: 1px solid %2; padding: 8px; }")
-                             .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey400)));
+                             .arg(Theme::css(Theme::grey300), Theme::css(Theme::grey400), Theme::css(Qt::white)));
 }
 
 bool StockListLook::nameMatches(const std::optional<QString>& name, const QString& text)

@@ -9,6 +9,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -56,12 +57,10 @@ QPushButton* clientPickerFooterButton(
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isNull())
         button->setIcon(icon);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                  " border-radius: 8px; padding: 9px 18px; font-weight: bold; }")
-                                       .arg(colour.name())
-                                 : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1;"
-                                                  " border-radius: 8px; padding: 8px 18px; }")
-                                       .arg(colour.name()));
+    button->setStyleSheet(filled ? Theme::filledButton(
+                              QStringLiteral("QPushButton"), colour, Theme::Radius::medium, QStringLiteral("9px 18px"))
+                                 : Theme::outlinedButton(QStringLiteral("QPushButton"), colour, Theme::Radius::medium,
+                                     QStringLiteral("8px 18px")));
     return button;
 }
 
@@ -117,10 +116,11 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
     m_search->setPlaceholderText(QStringLiteral("Nome, CPF, telefone ou e-mail (mín. 3 caracteres)..."));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
-                                .arg(Theme::css(Theme::fieldBorder))
-                                .arg(Theme::primary.name()));
+    m_search->setStyleSheet(
+        Theme::rule(QStringLiteral("QLineEdit"),
+            {.border = Theme::fieldBorder, .radius = Theme::Radius::field, .padding = QStringLiteral("9px 8px")})
+        + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+              .arg(Theme::css(Theme::primary)));
     searchRow->addWidget(m_search);
     body()->addLayout(searchRow);
     auto* divider = new QFrame(this);
@@ -138,7 +138,8 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
     m_listPage->setWidget(listContent);
     m_listPage->setWidgetResizable(true);
     m_listPage->setFrameShape(QFrame::NoFrame);
-    m_listPage->setStyleSheet(QStringLiteral("QScrollArea, #clientListContent { background: white; }"));
+    m_listPage->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea, #clientListContent"), {.background = Qt::white}));
     for (QWidget* page : {m_promptPage, m_loadingPage, m_noResultPage, static_cast<QWidget*>(m_listPage)})
         m_pages->addWidget(page);
     body()->addWidget(m_pages, 1);
@@ -270,10 +271,10 @@ QWidget* CustomerPicker::customerCard(int row)
     auto* card = new ClientPickerCard([this, row] { choose(row); }, m_listLayout->parentWidget());
     card->setObjectName(QStringLiteral("clientCard"));
     card->setStyleSheet(
-        QStringLiteral("#clientCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                       "#clientCard:hover { border-color: %4; background: %3; }")
-            .arg(Theme::css(Theme::cardSurface), Theme::css(Theme::cardBorder), Theme::css(Theme::cardHover))
-            .arg(Theme::primary.name()));
+        Theme::card(QStringLiteral("#clientCard"), Theme::cardSurface, Theme::cardBorder, Theme::Radius::card)
+        + Theme::rule(QStringLiteral("#clientCard:hover"),
+            {.background = Theme::cardHover,
+                .more = QStringLiteral("border-color: %1;").arg(Theme::css(Theme::primary))}));
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(12);
@@ -320,9 +321,8 @@ QWidget* CustomerPicker::customerCard(int row)
     auto* edit = new QPushButton(QStringLiteral("Editar"), card);
     edit->setObjectName(QStringLiteral("clientEditButton"));
     edit->setCursor(Qt::PointingHandCursor);
-    edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
-                                       " padding: 6px 14px; background: white; }")
-                            .arg(Theme::primary.name()));
+    edit->setStyleSheet(Theme::outlinedButton(
+        QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium, QStringLiteral("6px 14px")));
     connect(edit, &QPushButton::clicked, this, [this, row] { this->edit(row); });
     layout->addWidget(edit, 0, Qt::AlignVCenter);
     return card;

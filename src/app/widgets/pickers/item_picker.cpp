@@ -6,6 +6,7 @@
 #include "app/widgets/shimmer_placeholder.h"
 #include "platform/off_thread.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -64,12 +65,13 @@ ItemPicker::ItemPicker(OnPick onPick, QWidget* parent)
         chip->setCheckable(true);
         chip->setChecked(value == m_type);
         chip->setCursor(Qt::PointingHandCursor);
+        // Round at both ends: half of its 26 px height.
         chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 13px; padding: 0 "
                                            "14px; min-height: 26px; max-height: 26px;"
-                                           " background: white; color: %2; }"
-                                           "QPushButton:checked { background: %3; border-color: %3; color: white; }")
+                                           " background: %4; color: %2; }"
+                                           "QPushButton:checked { background: %3; border-color: %3; color: %4; }")
                                 .arg(Theme::css(Theme::fieldBorder), Theme::css(Theme::grey800))
-                                .arg(Theme::primary.name()));
+                                .arg(Theme::css(Theme::primary), Theme::css(Qt::white)));
         m_chips->addButton(chip);
         chipsLayout->addWidget(chip);
         const QString chipType = value;

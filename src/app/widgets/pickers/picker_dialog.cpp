@@ -2,6 +2,7 @@
 
 #include "app/widgets/dialog_icons.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QAbstractScrollArea>
 #include <QHBoxLayout>
@@ -38,10 +39,11 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(DialogIcons::icon(DialogIcons::Icon::Search, Theme::disabled, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 9px 8px; }"
-                                           "QLineEdit:focus { border: 2px solid %2; padding: 8px 7px; }")
-                                .arg(Theme::css(Theme::fieldBorder))
-                                .arg(Theme::primary.name()));
+    m_search->setStyleSheet(
+        Theme::rule(QStringLiteral("QLineEdit"),
+            {.border = Theme::fieldBorder, .radius = Theme::Radius::field, .padding = QStringLiteral("9px 8px")})
+        + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
+              .arg(Theme::css(Theme::primary)));
     searchRow->addWidget(m_search);
     headLayout->addLayout(searchRow);
     m_toolbar->setContentsMargins(20, 0, 20, 8);
@@ -120,11 +122,9 @@ void PickerDialog::addCloseFooter()
     auto* close = new QPushButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("closeFooterButton"));
     close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %2; border-radius: 8px; color: %2;"
-                                        " padding: 8px 22px; background: white; }"
-                                        "QPushButton:hover { background: %1; }")
-                             .arg(Theme::css(Theme::hoverTint))
-                             .arg(Theme::primary.name()));
+    close->setStyleSheet(Theme::outlinedButton(QStringLiteral("QPushButton"), Theme::primary, Theme::Radius::medium,
+                             QStringLiteral("8px 22px"))
+        + Theme::rule(QStringLiteral("QPushButton:hover"), {.background = Theme::hoverTint}));
     connect(close, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(close);
     auto* divider = new QFrame(this);
