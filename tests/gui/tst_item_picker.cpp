@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void search_data();
     void search();
     void typingOnNarrowsAndBackspaceWidens();
+    void keystrokeRepaintsNothingBehindTheDialog();
     void largeCatalogueKeepsItsOrderAndSearches();
     void typeChipsNarrowTheSearch();
     void quantitySurvivesASearch();
@@ -402,6 +405,70 @@ void TestItemPicker::typingOnNarrowsAndBackspaceWidens()
     QCOMPARE(shownNames(picker), QStringList {"Kit"});
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(shownNames(picker), (QStringList {"Corte", "Corte masculino 12", "Kit"}));
+}
+
+namespace {
+// Names the widgets that get a paint event, inside one widget and outside it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* inside)
+        : m_inside(inside)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const bool inside = widget == m_inside || m_inside->isAncestorOf(widget);
+            (inside ? paintedInside : paintedOutside).insert(widget);
+        }
+        return false;
+    }
+
+    QSet<QWidget*> paintedInside;
+    QSet<QWidget*> paintedOutside;
+
+private:
+    QWidget* m_inside;
+};
+} // namespace
+
+// A keystroke repaints the field, the list and its bar, and nothing of the dialog layer or the screen behind it:
+// a see-through field or bar had Qt repaint, under them, every widget down to the screen behind on every key.
+void TestItemPicker::keystrokeRepaintsNothingBehindTheDialog()
+{
+    Json items = Json::array();
+    for (int i = 1; i <= 40; ++i)
+        items.push_back(entry(i, ("Corte " + std::to_string(i)).c_str(), "Service"));
+    ItemPicker* picker = open(items);
+    QLineEdit* edit = picker->searchEdit();
+    QWidget* rows = picker->listView()->viewport();
+    QScrollBar* bar = picker->listView()->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    // The field is never emptied below: the clear button's fade in and out is Qt's own, and repaints under it.
+    edit->setText(QStringLiteral("Corte "));
+    const QList<QToolButton*> fieldButtons = edit->findChildren<QToolButton*>();
+    QTRY_VERIFY(std::all_of(fieldButtons.begin(), fieldButtons.end(),
+        [](QToolButton* button) { return !button->isVisible() || button->property("opacity").toReal() >= 1.0; }));
+    // A field behind the dialog with the focus would blink its cursor there.
+    QTRY_VERIFY(edit->hasFocus());
+    QCoreApplication::sendPostedEvents(m_root, QEvent::UpdateRequest); // paints due before the keys
+    PaintWatch watch(picker);
+    // Each key changes the rows shown and the bar's range: 11, 40, 11 and 40 rows.
+    for (const int key : {int(Qt::Key_1), int(Qt::Key_Backspace), int(Qt::Key_2), int(Qt::Key_Backspace)}) {
+        watch.paintedInside.clear();
+        QTest::keyClick(edit, Qt::Key(key));
+        QTRY_VERIFY(watch.paintedInside.contains(rows) && watch.paintedInside.contains(bar));
+        QVERIFY(watch.paintedInside.contains(edit));
+    }
+    QCOMPARE(shownNames(picker).size(), 40);
+    QStringList behind;
+    for (QWidget* widget : std::as_const(watch.paintedOutside))
+        behind << QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QStringLiteral(", "))));
 }
 
 // Made ready on a worker, a large catalogue reads as a small one does.

@@ -81,15 +81,15 @@ QString Theme::styleSheet()
 QString Theme::scrollBarStyleSheet()
 {
     return QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; border: none; }"
-        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0 2px 2px 2px; border: none; }"
+        "QScrollBar:vertical { background: %3; width: 10px; margin: 2px 2px 2px 0; border: none; }"
+        "QScrollBar:horizontal { background: %3; height: 10px; margin: 0 2px 2px 2px; border: none; }"
         "QScrollBar::handle { background: %1; border-radius: 4px; }"
         "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
         "QScrollBar::handle:vertical { min-height: 32px; }"
         "QScrollBar::handle:horizontal { min-width: 32px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(css(scrollHandle), css(coolGrey400));
+        .arg(css(scrollHandle), css(coolGrey400), css(surface));
 }
 
 void Theme::apply(QApplication& app)

@@ -214,7 +214,7 @@ QLinearGradient brandGradient(const QRectF& area);
 // Fusion, the light palette, the base font and the shared style sheet, applied to the whole application.
 void apply(QApplication& app);
 QString styleSheet();
-// A thin scroll bar with a grey handle and no arrows, for the lists of the pickers; set on the bar itself, so
-// the list's viewport keeps no style sheet.
+// A thin scroll bar with a grey handle and no arrows on the surface's white, for the lists of the pickers; set
+// on the bar itself, so the list's viewport keeps no style sheet.
 QString scrollBarStyleSheet();
 } // namespace Theme

@@ -1,6 +1,7 @@
 #include "app/widgets/pickers/picker_dialog.h"
 
 #include "app/widgets/dialog_icons.h"
+#include "platform/ui/opaque_ground.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/theme_shapes.h"
 
@@ -44,6 +45,8 @@ PickerDialog::PickerDialog(const QIcon& icon, const QString& title, const QStrin
             {.border = Theme::fieldBorder, .radius = Theme::Radius::field, .padding = QStringLiteral("9px 8px")})
         + QStringLiteral("QLineEdit:focus { border: 2px solid %1; padding: 8px 7px; }")
               .arg(Theme::css(Theme::primary)));
+    // Opaque, so a keystroke repaints the field alone and not the screen behind the dialog under it.
+    OpaqueGround::keep(m_search);
     searchRow->addWidget(m_search);
     headLayout->addLayout(searchRow);
     m_toolbar->setContentsMargins(20, 0, 20, 8);
@@ -98,14 +101,16 @@ void PickerDialog::setPlaceholder(QWidget* placeholder) { m_placeholderPage->lay
 
 void PickerDialog::setList(QWidget* list)
 {
-    // Fusion's own bar drew a white block in a grey track, out of place in the card.
+    // Fusion's own bar drew a white block in a grey track, out of place in the card. The bar is opaque (the
+    // list's white), so a new filter repaints it alone and not the screen behind the dialog under it.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(list)) {
-        area->verticalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
-        area->horizontalScrollBar()->setStyleSheet(Theme::scrollBarStyleSheet());
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            bar->setStyleSheet(Theme::scrollBarStyleSheet());
+            OpaqueGround::keep(bar);
+        }
     }
-    // The list fills its own ground, the card's white: a repaint of its see-through scroll bar then stops here
-    // instead of repainting the card and the screen under the dialog on every keystroke. It may reach into the
-    // card's bottom corners, which the card keeps drawing.
+    // The list fills its own ground, the card's white. It may reach into the card's bottom corners, which the
+    // card keeps drawing.
     list->setBackgroundRole(QPalette::Base);
     list->setAutoFillBackground(true);
     keepOffCorners(list);
