@@ -53,6 +53,12 @@ QString Theme::outlinedButton(const QString& selector, const QColor& colour, int
             .more = more});
 }
 
+QString Theme::quietButton(const QString& selector, const QColor& border, int radius, const QString& padding)
+{
+    return rule(
+        selector, {.background = Qt::white, .text = grey800, .border = border, .radius = radius, .padding = padding});
+}
+
 QString Theme::field(
     const QString& selector, const QColor& border, int radius, const QString& padding, const QString& more)
 {

@@ -41,6 +41,8 @@ QString filledButton(const QString& selector, const QColor& fill, int radius, co
 // A button drawn by a line of its colour, its text in that colour, over white.
 QString outlinedButton(const QString& selector, const QColor& colour, int radius, const QString& padding,
     const QString& weight = {}, const QString& more = {});
+// A quiet white button, its dark grey text in a 1 px line: a dialog's "Cancelar" or "Fechar".
+QString quietButton(const QString& selector, const QColor& border, int radius, const QString& padding);
 // A white field with a 1 px line around it.
 QString field(
     const QString& selector, const QColor& border, int radius, const QString& padding, const QString& more = {});

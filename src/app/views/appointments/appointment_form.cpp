@@ -383,12 +383,8 @@ QWidget* AppointmentForm::buildFooter()
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), footer);
     cancel->setObjectName(QStringLiteral("appointmentCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
-        {.background = Qt::white,
-            .text = Theme::grey800,
-            .border = Theme::grey400,
-            .radius = Theme::Radius::medium,
-            .padding = QStringLiteral("9px 20px")}));
+    cancel->setStyleSheet(Theme::quietButton(
+        QStringLiteral("QPushButton"), Theme::grey400, Theme::Radius::medium, QStringLiteral("9px 20px")));
     connect(cancel, &QPushButton::clicked, this, [this] { OverlayLayer::closeContaining(this); });
     layout->addStretch(1);
     layout->addWidget(cancel);

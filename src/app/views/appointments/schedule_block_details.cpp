@@ -38,12 +38,8 @@ QPushButton* blockDetailsButton(const QString& text, const QString& name, bool r
     button->setStyleSheet(red ? Theme::filledButton(QStringLiteral("QPushButton"), Theme::formError,
                                     Theme::Radius::medium, QStringLiteral("9px 18px"))
                 + Theme::rule(QStringLiteral("QPushButton:disabled"), {.background = Theme::red300})
-                              : Theme::rule(QStringLiteral("QPushButton"),
-                                  {.background = Qt::white,
-                                      .text = Theme::grey800,
-                                      .border = Theme::grey400,
-                                      .radius = Theme::Radius::medium,
-                                      .padding = QStringLiteral("8px 18px")}));
+                              : Theme::quietButton(QStringLiteral("QPushButton"), Theme::grey400, Theme::Radius::medium,
+                                  QStringLiteral("8px 18px")));
     return button;
 }
 } // namespace

@@ -54,12 +54,8 @@ CourtesyDialog::CourtesyDialog(SalesCounterState& state, int row, QWidget* paren
     footer->addStretch(1);
     m_footerClose->setObjectName(QStringLiteral("courtesyCloseButton"));
     m_footerClose->setCursor(Qt::PointingHandCursor);
-    m_footerClose->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
-        {.background = Qt::white,
-            .text = Theme::grey800,
-            .border = Theme::fieldBorder,
-            .radius = Theme::Radius::medium,
-            .padding = QStringLiteral("9px 20px")}));
+    m_footerClose->setStyleSheet(Theme::quietButton(
+        QStringLiteral("QPushButton"), Theme::fieldBorder, Theme::Radius::medium, QStringLiteral("9px 20px")));
     connect(m_footerClose, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(m_footerClose);
     body()->addLayout(footer);

@@ -118,12 +118,8 @@ DiscountDialog::DiscountDialog(std::function<void(double)> onDiscount, std::func
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
-        {.background = Qt::white,
-            .text = Theme::grey800,
-            .border = Theme::fieldBorder,
-            .radius = Theme::Radius::medium,
-            .padding = QStringLiteral("9px 20px")}));
+    cancel->setStyleSheet(Theme::quietButton(
+        QStringLiteral("QPushButton"), Theme::fieldBorder, Theme::Radius::medium, QStringLiteral("9px 20px")));
     connect(cancel, &QPushButton::clicked, this, [this] { closeCard(); });
     footer->addWidget(cancel);
     m_apply->setObjectName(QStringLiteral("applyButton"));

@@ -186,12 +186,8 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel = cancel;
     cancel->setObjectName(QStringLiteral("paymentCancelButton"));
-    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
-                              {.background = Qt::white,
-                                  .text = Theme::grey800,
-                                  .border = Theme::fieldBorder,
-                                  .radius = Theme::Radius::medium,
-                                  .padding = QStringLiteral("10px 22px")})
+    cancel->setStyleSheet(Theme::quietButton(QStringLiteral("QPushButton"), Theme::fieldBorder, Theme::Radius::medium,
+                              QStringLiteral("10px 22px"))
         // Disabled while the sale is posted: it must look so.
         + QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
               .arg(Theme::css(Theme::grey400), Theme::css(Theme::disabledBorder)));

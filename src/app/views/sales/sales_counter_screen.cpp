@@ -664,12 +664,8 @@ void SalesCounterScreen::confirmRemoval(int row)
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"));
     cancel->setObjectName(QStringLiteral("removeItemCancelButton"));
     cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
-        {.background = Qt::white,
-            .text = Theme::grey800,
-            .border = Theme::fieldBorder,
-            .radius = Theme::Radius::medium,
-            .padding = QStringLiteral("8px 16px")}));
+    cancel->setStyleSheet(Theme::quietButton(
+        QStringLiteral("QPushButton"), Theme::fieldBorder, Theme::Radius::medium, QStringLiteral("8px 16px")));
     auto* remove = new QPushButton(AppIcons::icon(AppIcons::Icon::Bin, Qt::white, 18), QStringLiteral("Remover"));
     remove->setObjectName(QStringLiteral("removeItemConfirmButton"));
     remove->setCursor(Qt::PointingHandCursor);
