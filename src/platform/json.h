@@ -150,10 +150,10 @@ inline std::optional<qint64> int64OfNumber(const Json& v)
     return std::nullopt;
 }
 
-// Integers only: a real such as 1.0 is a different kind and fails, and so does an integer beyond qint64.
-inline std::optional<qint64> optInt(const Json& j, const char* k)
+// Integers only: a real such as 1.0 is a different kind and fails, and so does an integer beyond qint64. The
+// value as find() gives it (nullptr when absent or null), named `k` in the failure.
+inline std::optional<qint64> optInt(const Json* v, const char* k)
 {
-    const Json* v = find(j, k);
     if (!v)
         return std::nullopt;
     const std::optional<qint64> value = int64Of(*v);
@@ -161,6 +161,8 @@ inline std::optional<qint64> optInt(const Json& j, const char* k)
         fail(k, "inteiro");
     return value;
 }
+
+inline std::optional<qint64> optInt(const Json& j, const char* k) { return optInt(find(j, k), k); }
 
 // Reals only: an integer literal such as 0 is a different kind and fails.
 inline std::optional<double> optReal(const Json& j, const char* k)
@@ -184,15 +186,17 @@ inline std::optional<double> optNumber(const Json& j, const char* k)
     return v->get<double>();
 }
 
-inline std::optional<QString> optString(const Json& j, const char* k)
+// A value as find() gives it (nullptr when absent or null), named `k` in the failure; read without a copy of it.
+inline std::optional<QString> optString(const Json* v, const char* k)
 {
-    const Json* v = find(j, k);
     if (!v)
         return std::nullopt;
     if (!v->is_string())
         fail(k, "texto");
-    return QString::fromStdString(v->get<std::string>());
+    return QString::fromStdString(v->get_ref<const std::string&>());
 }
+
+inline std::optional<QString> optString(const Json& j, const char* k) { return optString(find(j, k), k); }
 
 inline std::optional<bool> optBool(const Json& j, const char* k)
 {

@@ -10,7 +10,8 @@
 // of n fields is walked n times.
 namespace json {
 
-// The values under `keys` (nullptr when absent or null), as find() gives them.
+// The values under `keys` (nullptr when absent or null), as find() gives them: read them with the optInt and
+// optString that take such a value.
 template <std::size_t N> std::array<const Json*, N> fields(const Json& j, const std::array<std::string_view, N>& keys)
 {
     requireObject(j);
@@ -27,27 +28,6 @@ template <std::size_t N> std::array<const Json*, N> fields(const Json& j, const 
         }
     }
     return found;
-}
-
-// optInt and optString over a value found by fields(): the same rules and the same failures, the text read
-// without a copy of it first.
-inline std::optional<qint64> optInt(const Json* v, const char* k)
-{
-    if (!v)
-        return std::nullopt;
-    const std::optional<qint64> value = int64Of(*v);
-    if (!value)
-        fail(k, "inteiro");
-    return value;
-}
-
-inline std::optional<QString> optString(const Json* v, const char* k)
-{
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        fail(k, "texto");
-    return QString::fromStdString(v->get_ref<const std::string&>());
 }
 
 } // namespace json
