@@ -231,10 +231,9 @@ QCoro::Task<void> TabsController::fetchTabs(TabsFilter filter, bool reuseLastIfN
             ticket, tabsWithLookups(std::move(filter)), "Comandas de um filtro já trocado");
         if (!tabs)
             co_return;
-        if (json::requireArray(*tabs, "comandas").size() < tabsReadOnTheSpot) {
+        if (json::requireArray(*tabs, "comandas").size() < tabsReadOnTheSpot)
             listed = mapListTabs(*tabs, m_items, m_professionals, m_customers);
-            listed.searchIndex.rebuild(listed.orders);
-        } else
+        else
             listed = co_await readListTabs(std::move(*tabs), m_items, m_professionals, m_customers);
     } catch (const ApiError& e) {
         failure = e.displayText();
@@ -394,7 +393,7 @@ Tab mapListElement(const Json& element, const QHash<qint64, CatalogueItem>& item
     return mapTabObject(tab, TabMapper::List, items, professionals, customers);
 }
 
-// A list of up to this many tabs costs less mapped on the spot than handed to a worker.
+// The tabs of a list reply, the customers whose names are still to be looked up, and the tabs' search index.
 ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items,
     const QHash<qint64, QString>& professionals, const QHash<qint64, QString>& customers)
 {
@@ -411,6 +410,7 @@ ListTabs mapListTabs(const Json& tabs, const QHash<qint64, CatalogueItem>& items
             out.unnamedCustomers.push_back(*order.customerId);
         }
     }
+    out.searchIndex.rebuild(out.orders);
     return out;
 }
 
@@ -422,7 +422,6 @@ QCoro::Task<ListTabs> readListTabs(Json tabs, QHash<qint64, CatalogueItem> items
     return OffThread::run([tabs = std::move(tabs), items = std::move(items), professionals = std::move(professionals),
                               customers = std::move(customers)]() mutable {
         ListTabs out = mapListTabs(tabs, items, professionals, customers);
-        out.searchIndex.rebuild(out.orders);
         tabs = Json();
         FreedHeap::giveBack();
         return out;
