@@ -3,6 +3,7 @@
 #include "platform/ui/busy_spinner.h"
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/theme_shapes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -277,13 +278,8 @@ DialogCard* DialogCard::message(
 
 DialogCard* DialogCard::progress(const QString& text, const MessageNames& names)
 {
-    DialogCardSetup setup;
-    setup.objectName = names.card;
-    setup.background = QColor(Qt::white);
-    setup.minWidth = 0;
-    setup.maxWidth = 0;
+    DialogCardSetup setup = DialogCardSetup::bare(names.card, Theme::Radius::card, QMargins(32, 24, 32, 24));
     setup.fitContent = true;
-    setup.margins = QMargins(32, 24, 32, 24);
     setup.spacing = 14;
     setup.text = DialogCardSetup::Text(text).named(names.text);
     auto* card = new DialogCard(setup);
