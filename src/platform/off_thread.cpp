@@ -1,5 +1,6 @@
 #include "platform/off_thread.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -8,6 +9,18 @@
 namespace {
 std::atomic<int> queued {0};
 } // namespace
+
+QThreadPool& OffThread::pool()
+{
+    static QThreadPool* const workers = [] {
+        static QThreadPool threads;
+        threads.setObjectName(QStringLiteral("offThreadWorkers"));
+        // Done before the application goes: what a worker hands back still finds its event loop.
+        qAddPostRoutine([] { threads.waitForDone(); });
+        return &threads;
+    }();
+    return *workers;
+}
 
 OffThread::Dropped::Dropped()
     : std::runtime_error("trabalho descartado antes de rodar")
@@ -21,7 +34,7 @@ QFuture<void> OffThread::queue(std::function<void()> work)
     QFuture<void> future = promise->future();
     promise->start();
     ++queued;
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+    pool().start([promise, work = std::move(work)] {
         work();
         promise->finish();
     });

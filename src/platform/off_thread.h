@@ -13,7 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-// Work moved off the GUI thread: run on the shared thread pool, awaited by a coroutine on the thread that asked.
+class QThreadPool;
+
+// Work moved off the GUI thread: run on a pool of workers, awaited by a coroutine on the thread that asked.
 namespace OffThread {
 
 // Thrown on the awaiting side when the pool dropped the work unrun (only while the program quits).
@@ -21,6 +23,10 @@ class Dropped : public std::runtime_error {
 public:
     Dropped();
 };
+
+// The workers' own pool. Qt's raster engine splits a large fill across the global pool and the GUI thread waits
+// for it there: a long read of ours in that pool would hold the window's painting until it ended.
+QThreadPool& pool();
 
 // Queues `work`; the future finishes once it has run, or once the pool dropped it unrun.
 QFuture<void> queue(std::function<void()> work);

@@ -1,4 +1,6 @@
 #include "app/views/sales/catalogue_tile.h"
+#include "platform/off_thread.h"
+#include "pool_gate.h"
 
 #include <QFontMetrics>
 #include <QtTest>
@@ -9,6 +11,7 @@ class TestCatalogueTile : public QObject {
 private Q_SLOTS:
     void nameTakesTwoLinesAtMost_data();
     void nameTakesTwoLinesAtMost();
+    void sheenPaintsWhileEveryWorkerIsBusy();
 };
 
 namespace {
@@ -63,6 +66,19 @@ void TestCatalogueTile::nameTakesTwoLinesAtMost()
     QVERIFY(fm.horizontalAdvance(second) <= width);
     QVERIFY(second.endsWith(QChar(0x2026)));
     QVERIFY(hostile.name().startsWith(first));
+}
+
+void TestCatalogueTile::sheenPaintsWhileEveryWorkerIsBusy()
+{
+    // The counter shows the sheen while its catalogue is read on a worker, and on a machine of one or two cores
+    // a long read takes every worker. Qt fills the sheen's clipped gradient in parts on its global pool and waits
+    // for them: the workers must not be that pool.
+    CatalogueTile tile(QString(), QString(), QString(), 0.0, {});
+    tile.resize(180, CatalogueTile::cardHeight);
+    tile.setPlaceholderPhase(0.3);
+    PoolGate busy(OffThread::pool(), 10000);
+    tile.grab();
+    QVERIFY2(!busy.openedOnItsOwn(), "the sheen was painted only once the workers were free");
 }
 
 QTEST_MAIN(TestCatalogueTile)

@@ -1,11 +1,9 @@
 #include "app/controllers/tabs_controller.h"
 #include "platform/async.h"
 #include "platform/off_thread.h"
+#include "pool_gate.h"
 #include "services/api_service.h"
 #include "test_helpers.h"
-
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <functional>
 #include <stdexcept>
@@ -85,39 +83,6 @@ Outcome run(const QString& call)
     }
     return out;
 }
-
-// Holds every thread of the pool until released, so what is queued meanwhile waits.
-class PoolGate {
-public:
-    PoolGate()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < m_threads; ++i) {
-            QThreadPool::globalInstance()->start([this] {
-                m_entered.release();
-                m_open.acquire();
-            });
-        }
-        m_entered.acquire(m_threads);
-    }
-    ~PoolGate()
-    {
-        release();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    void release()
-    {
-        if (!m_released)
-            m_open.release(m_threads);
-        m_released = true;
-    }
-
-private:
-    const int m_threads;
-    QSemaphore m_entered;
-    QSemaphore m_open;
-    bool m_released = false;
-};
 
 // Not a coroutine, so no coroutine frame holds the lambda: GCC 12 destroys a lambda temporary of a co_await twice,
 // which here freed the test's own text under its data table.
@@ -334,7 +299,7 @@ void TestOffThreadReading::closedOrOutrunWhileTheWorkerReads()
     connect(controller.get(), &TabsController::tabsChanged, this, [&] { ++changes; });
     m_fx->markHandled();
     {
-        PoolGate gate;
+        PoolGate gate(OffThread::pool());
         spawn(controller->fetchTabs());
         QTRY_COMPARE(OffThread::inFlight(), 1);
         if (closed) {
