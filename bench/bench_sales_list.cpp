@@ -3,6 +3,7 @@
 #include "app/views/sales/sales_page_model.h"
 #include "app/views/sales/sales_row_delegate.h"
 #include "app/views/sales/sales_table.h"
+#include "bench_main.h"
 #include "platform/app_settings.h"
 #include "platform/ui/root_window.h"
 #include "round_timings.h"
@@ -235,5 +236,5 @@ void BenchSalesList::screenToPaintedFrame()
     QCOMPARE(painted, 2 * rounds);
 }
 
-QTEST_MAIN(BenchSalesList)
+BRISANEL_BENCH_MAIN(BenchSalesList)
 #include "bench_sales_list.moc"

@@ -1,6 +1,7 @@
 #include "app/helpers/schedule_items.h"
 #include "app/views/appointments/schedule_screen.h"
 #include "app/views/home/home_page.h"
+#include "bench_main.h"
 #include "platform/clock.h"
 #include "platform/connectivity.h"
 #include "platform/local_store.h"
@@ -200,5 +201,5 @@ void BenchSchedule::buildItems()
     QCOMPARE(count, size_t(600));
 }
 
-QTEST_MAIN(BenchSchedule)
+BRISANEL_BENCH_MAIN(BenchSchedule)
 #include "bench_schedule.moc"

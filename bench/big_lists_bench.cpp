@@ -16,6 +16,7 @@
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
+#include "platform/ui/brisanel_application.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/schedule_view.h"
@@ -128,7 +129,8 @@ struct Measure {
 };
 
 // Runs `open` and waits until `shown` gives the widget that paints the rows (and how many it has), then for that
-// widget's next painted frame, under a 5 ms timer on the GUI thread.
+// widget's next painted frame, under a 5 ms timer on the GUI thread. Between events the thread sleeps, as in the
+// program's own loop: a spinning wait would take the core the workers read on.
 Measure measure(const std::function<void()>& open, const std::function<QWidget*(int& rows)>& shown, int timeoutMs)
 {
     Measure out;
@@ -148,7 +150,7 @@ Measure measure(const std::function<void()>& open, const std::function<QWidget*(
     open();
     QWidget* widget = nullptr;
     while (clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         int rows = 0;
         widget = shown(rows);
         if (widget) {
@@ -160,7 +162,7 @@ Measure measure(const std::function<void()>& open, const std::function<QWidget*(
         PaintWatch watch(widget);
         widget->update();
         while (!watch.painted && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         out.ok = watch.painted;
     }
     out.longestGapMs = std::max(out.longestGapMs, double(sinceTick.nsecsElapsed()) / 1e6);
@@ -310,7 +312,7 @@ void printRow(const char* name, const Measure& app, const Measure& plain, const 
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    BrisanelApplication app(argc, argv);
     bool ok = false;
     int count = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROWS", &ok);
     if (!ok || count <= 0)
@@ -525,7 +527,7 @@ int main(int argc, char* argv[])
             sinceTick.start();
             int named = 0;
             while (settle.elapsed() < settleMs && (named = namedTabs()) < count)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             const double namesMs = double(settle.nsecsElapsed()) / 1e6;
             ticks.stop();
             // The lookups left on their way, if any, finish before the memory is read.

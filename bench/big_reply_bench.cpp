@@ -3,6 +3,7 @@
 #include "platform/controller_registry.h"
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
+#include "platform/ui/brisanel_application.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "test_helpers.h"
@@ -179,7 +180,7 @@ void printRow(const char* name, const Measure& app, const Measure& plain)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    BrisanelApplication app(argc, argv);
     bool ok = false;
     int count = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROWS", &ok);
     if (!ok || count <= 0)

@@ -2,6 +2,7 @@
 #include "app/views/finance/entries_table.h"
 #include "platform/format.h"
 #include "platform/local_store.h"
+#include "platform/ui/brisanel_application.h"
 #include "services/store_keys.h"
 
 #include <QAbstractTableModel>
@@ -262,7 +263,7 @@ void printMeasures(const char* what, const std::vector<Measure>& rounds, int tim
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    BrisanelApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const auto one = args.indexOf(QStringLiteral("--one"));
     if (one >= 0 && one + 2 < args.size())

@@ -6,6 +6,7 @@
 #include "app/views/sales/catalogue_tile.h"
 #include "fake_backend.h"
 #include "gui_helpers.h"
+#include "platform/ui/brisanel_application.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
 
@@ -444,7 +445,7 @@ int grabNormal(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    BrisanelApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr,

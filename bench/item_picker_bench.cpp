@@ -1,4 +1,5 @@
 #include "app/widgets/pickers/item_picker.h"
+#include "bench_main.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -192,5 +193,5 @@ void BenchItemPicker::keystroke()
     QCOMPARE(edit->text(), rounds % 2 ? prefix + QLatin1Char(key) : prefix);
 }
 
-QTEST_MAIN(BenchItemPicker)
+BRISANEL_BENCH_MAIN(BenchItemPicker)
 #include "item_picker_bench.moc"

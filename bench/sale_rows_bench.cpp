@@ -1,6 +1,7 @@
 #include "app/controllers/sales_counter_state.h"
 #include "app/views/sales/sale_rows_table.h"
 #include "app/views/sales/sales_counter_screen.h"
+#include "bench_main.h"
 #include "bench_samples.h"
 #include "platform/local_store.h"
 #include "services/store_keys.h"
@@ -120,5 +121,5 @@ void BenchSaleRows::cleanupTestCase()
     (void)m_window.release();
 }
 
-QTEST_MAIN(BenchSaleRows)
+BRISANEL_BENCH_MAIN(BenchSaleRows)
 #include "sale_rows_bench.moc"

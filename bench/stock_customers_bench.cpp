@@ -6,6 +6,7 @@
 #include "app/views/stock/supplies_screen.h"
 #include "app/views/stock/supplies_table.h"
 #include "app/views/stock/supplies_table_model.h"
+#include "bench_main.h"
 #include "platform/app_settings.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
@@ -271,5 +272,5 @@ void BenchStockCustomers::productsKeystroke()
     QVERIFY(page->listView()->source()->rowCount() > 0);
 }
 
-QTEST_MAIN(BenchStockCustomers)
+BRISANEL_BENCH_MAIN(BenchStockCustomers)
 #include "stock_customers_bench.moc"

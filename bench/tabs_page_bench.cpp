@@ -1,6 +1,7 @@
 #include "app/controllers/tabs_controller.h"
 #include "app/views/tabs/tabs_card_grid.h"
 #include "app/views/tabs/tabs_page.h"
+#include "bench_main.h"
 #include "bench_samples.h"
 #include "platform/controller_registry.h"
 #include "platform/ui/navigator.h"
@@ -165,5 +166,5 @@ void BenchTabsPage::scrollStep()
     benchPrintRow(qPrintable(label(QStringLiteral("one scroll step"))), page, baseline);
 }
 
-QTEST_MAIN(BenchTabsPage)
+BRISANEL_BENCH_MAIN(BenchTabsPage)
 #include "tabs_page_bench.moc"
