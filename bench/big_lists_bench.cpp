@@ -20,6 +20,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/schedule_view.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "support/gui_helpers.h"
@@ -313,6 +314,7 @@ void printRow(const char* name, const Measure& app, const Measure& plain, const 
 int main(int argc, char* argv[])
 {
     BrisanelApplication app(argc, argv);
+    Theme::apply(app);
     bool ok = false;
     int count = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROWS", &ok);
     if (!ok || count <= 0)

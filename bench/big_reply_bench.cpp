@@ -4,6 +4,7 @@
 #include "platform/local_store.h"
 #include "platform/secure_store.h"
 #include "platform/ui/brisanel_application.h"
+#include "platform/ui/theme.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "test_helpers.h"
@@ -181,6 +182,7 @@ void printRow(const char* name, const Measure& app, const Measure& plain)
 int main(int argc, char* argv[])
 {
     BrisanelApplication app(argc, argv);
+    Theme::apply(app);
     bool ok = false;
     int count = qEnvironmentVariableIntValue("BRISANEL_BENCH_ROWS", &ok);
     if (!ok || count <= 0)

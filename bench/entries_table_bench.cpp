@@ -3,6 +3,7 @@
 #include "platform/format.h"
 #include "platform/local_store.h"
 #include "platform/ui/brisanel_application.h"
+#include "platform/ui/theme.h"
 #include "services/store_keys.h"
 
 #include <QAbstractTableModel>
@@ -264,6 +265,7 @@ void printMeasures(const char* what, const std::vector<Measure>& rounds, int tim
 int main(int argc, char** argv)
 {
     BrisanelApplication app(argc, argv);
+    Theme::apply(app);
     const QStringList args = QCoreApplication::arguments();
     const auto one = args.indexOf(QStringLiteral("--one"));
     if (one >= 0 && one + 2 < args.size())

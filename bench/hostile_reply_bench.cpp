@@ -9,6 +9,7 @@
 #include "platform/ui/brisanel_application.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
+#include "platform/ui/theme.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -446,6 +447,7 @@ int grabNormal(const QString& folder)
 int main(int argc, char** argv)
 {
     BrisanelApplication app(argc, argv);
+    Theme::apply(app);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
         std::fprintf(stderr,
