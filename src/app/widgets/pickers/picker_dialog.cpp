@@ -109,10 +109,9 @@ void PickerDialog::setList(QWidget* list)
             OpaqueGround::keep(bar);
         }
     }
-    // The list fills its own ground, the card's white. It may reach into the card's bottom corners, which the
-    // card keeps drawing.
-    list->setBackgroundRole(QPalette::Base);
-    list->setAutoFillBackground(true);
+    // The list is opaque too, on the card's white. It may reach into the card's bottom corners, which the card
+    // keeps drawing.
+    OpaqueGround::keep(list);
     keepOffCorners(list);
     m_listPage->layout()->addWidget(list);
 }
