@@ -1,4 +1,5 @@
 #include "app/views/sales/catalogue_tile.h"
+#include "app/views/sales/search_tile.h"
 #include "platform/off_thread.h"
 #include "pool_gate.h"
 
@@ -12,6 +13,8 @@ private Q_SLOTS:
     void nameTakesTwoLinesAtMost_data();
     void nameTakesTwoLinesAtMost();
     void sheenPaintsWhileEveryWorkerIsBusy();
+    void searchTileDrawnAgainAfterAChange_data();
+    void searchTileDrawnAgainAfterAChange();
 };
 
 namespace {
@@ -79,6 +82,35 @@ void TestCatalogueTile::sheenPaintsWhileEveryWorkerIsBusy()
     PoolGate busy(OffThread::pool(), 10000);
     tile.grab();
     QVERIFY2(!busy.openedOnItsOwn(), "the sheen was painted only once the workers were free");
+}
+
+void TestCatalogueTile::searchTileDrawnAgainAfterAChange_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("wider") << QSize(180, 135) << false;
+    QTest::newRow("narrower") << QSize(100, 135) << false;
+    QTest::newRow("another font") << QSize(140, 135) << true;
+}
+
+void TestCatalogueTile::searchTileDrawnAgainAfterAChange()
+{
+    // The tile keeps what it drew and blits it: after a resize or a new font it must look as a new tile does.
+    QFETCH(QSize, size);
+    QFETCH(bool, italic);
+    QFont font = QApplication::font();
+    font.setItalic(italic);
+    SearchTile tile({});
+    tile.resize(140, 135);
+    const QImage before = tile.grab().toImage();
+    tile.resize(size);
+    tile.setFont(font);
+    const QImage after = tile.grab().toImage();
+    SearchTile fresh({});
+    fresh.resize(size);
+    fresh.setFont(font);
+    QVERIFY(after != before);
+    QCOMPARE(after, fresh.grab().toImage());
 }
 
 QTEST_MAIN(TestCatalogueTile)

@@ -43,7 +43,7 @@ CatalogueTile::CatalogueTile(
             [this](const QPixmap& pixmap) {
                 m_picture = pixmap;
                 m_pictureFailed = pixmap.isNull();
-                m_face = QPixmap();
+                m_face.drop();
                 update();
             },
             shownAt);
@@ -63,7 +63,7 @@ void CatalogueTile::setUnavailable(bool unavailable)
     if (m_unavailable == unavailable)
         return;
     m_unavailable = unavailable;
-    m_face = QPixmap();
+    m_face.drop();
     update();
 }
 
@@ -86,24 +86,16 @@ QSize CatalogueTile::sizeHint() const
 
 void CatalogueTile::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
     if (m_phase >= 0.0) {
+        QPainter p(this);
         paintPlaceholder(p);
         return;
     }
-    // The face changes only with its size, picture, font or availability: a repaint of the page blits it, so the
-    // picture is not scaled again. Drawn onto a transparent pixmap, it blends over the page as drawing would.
-    const qreal ratio = devicePixelRatioF();
-    if (m_face.isNull() || m_face.deviceIndependentSize() != QSizeF(size()) || m_face.devicePixelRatio() != ratio) {
-        m_face = QPixmap((QSizeF(size()) * ratio).toSize());
-        m_face.setDevicePixelRatio(ratio);
-        m_face.fill(Qt::transparent);
-        QPainter face(&m_face);
-        face.setFont(font());
+    // A repaint of the page blits the face, so the picture is not scaled again.
+    m_face.paint(this, [this](QPainter& face) {
         layOutName();
         paintFace(face);
-    }
-    p.drawPixmap(0, 0, m_face);
+    });
 }
 
 QFont CatalogueTile::nameFont() const
@@ -254,7 +246,7 @@ void CatalogueTile::paintFace(QPainter& p) const
 void CatalogueTile::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        m_face = QPixmap();
+        m_face.drop();
     QWidget::changeEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/kept_face.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -60,7 +62,7 @@ private:
     double m_price;
     Action m_action;
     QPixmap m_picture;
-    QPixmap m_face; // the tile as last drawn; null when it must be drawn again
+    KeptFace m_face; // the tile as last drawn, dropped when its picture, availability or font changes
     std::pair<QString, QString> m_nameLines;
     int m_nameWidth = -1; // the width and font the lines were made for
     QFont m_nameFont;

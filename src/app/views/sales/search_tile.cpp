@@ -22,7 +22,11 @@ QSize SearchTile::sizeHint() const
 
 void SearchTile::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
+    m_face.paint(this, [this](QPainter& face) { paintFace(face); });
+}
+
+void SearchTile::paintFace(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Theme::blackAlpha30);
@@ -41,6 +45,13 @@ void SearchTile::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(Theme::grey600);
     p.drawText(QRectF(card.left(), icon.bottom() + 28, card.width(), 18), Qt::AlignCenter, QStringLiteral("Itens"));
+}
+
+void SearchTile::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_face.drop();
+    QWidget::changeEvent(event);
 }
 
 void SearchTile::mouseReleaseEvent(QMouseEvent* event)

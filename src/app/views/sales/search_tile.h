@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/kept_face.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +17,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void paintFace(QPainter& p) const;
+
     std::function<void()> m_action;
+    KeptFace m_face; // dropped when the font changes
 };
