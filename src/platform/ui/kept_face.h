@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 
 #include <functional>
@@ -14,11 +15,12 @@ class QWidget;
 class KeptFace {
 public:
     // Paints the face on `widget`, drawn first by `draw` (with the widget's font) when it was dropped or the
-    // widget's size or pixel ratio changed.
+    // widget's size, pixel ratio or font changed.
     void paint(QWidget* widget, const std::function<void(QPainter&)>& draw);
     // After a change of what the face shows.
     void drop() { m_face = QPixmap(); }
 
 private:
     QPixmap m_face;
+    QFont m_font; // the one it was drawn with
 };

@@ -243,13 +243,6 @@ void CatalogueTile::paintFace(QPainter& p) const
     p.drawRoundedRect(card, 10, 10);
 }
 
-void CatalogueTile::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange)
-        m_face.drop();
-    QWidget::changeEvent(event);
-}
-
 void CatalogueTile::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))

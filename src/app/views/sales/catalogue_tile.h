@@ -47,7 +47,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -62,7 +61,7 @@ private:
     double m_price;
     Action m_action;
     QPixmap m_picture;
-    KeptFace m_face; // the tile as last drawn, dropped when its picture, availability or font changes
+    KeptFace m_face; // the tile as last drawn, dropped when its picture or availability changes
     std::pair<QString, QString> m_nameLines;
     int m_nameWidth = -1; // the width and font the lines were made for
     QFont m_nameFont;

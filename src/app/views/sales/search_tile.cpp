@@ -47,13 +47,6 @@ void SearchTile::paintFace(QPainter& p) const
     p.drawText(QRectF(card.left(), icon.bottom() + 28, card.width(), 18), Qt::AlignCenter, QStringLiteral("Itens"));
 }
 
-void SearchTile::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange)
-        m_face.drop();
-    QWidget::changeEvent(event);
-}
-
 void SearchTile::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)

@@ -17,11 +17,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void paintFace(QPainter& p) const;
 
     std::function<void()> m_action;
-    KeptFace m_face; // dropped when the font changes
+    KeptFace m_face; // the tile as last drawn
 };
