@@ -13,7 +13,10 @@ LoadState::LoadState(Phase initial, QObject* parent)
 LoadState::Ticket LoadState::begin()
 {
     setPhase(Phase::Loading);
-    return Ticket(this, ++m_newest);
+    if (m_newestSupersession)
+        m_newestSupersession->supersede();
+    m_newestSupersession = std::make_shared<Supersession>();
+    return Ticket(this, ++m_newest, m_newestSupersession);
 }
 
 bool LoadState::show(const Ticket& ticket)

@@ -41,6 +41,8 @@ QFuture<void> OffThread::queue(std::function<void()> work)
     return future;
 }
 
+void OffThread::detail::startUnawaited(std::function<void()> work) { pool().start(std::move(work)); }
+
 int OffThread::inFlight() { return queued.load(); }
 
 void OffThread::detail::handedBack() { --queued; }

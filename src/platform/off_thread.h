@@ -35,6 +35,17 @@ QFuture<void> queue(std::function<void()> work);
 int inFlight();
 
 namespace detail {
+void startUnawaited(std::function<void()> work);
+} // namespace detail
+
+// Frees `value` on a worker: a long list's destructor would hold the GUI thread. Nothing awaits it, so it does not
+// count as in flight.
+template <typename T> void dispose(T value)
+{
+    detail::startUnawaited([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
+}
+
+namespace detail {
 template <typename T> struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;

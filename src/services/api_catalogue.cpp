@@ -116,11 +116,14 @@ QCoro::Task<std::vector<Professional>> CatalogueOperations::getProfessionals()
         [](Json reply) { return ApiCore::recordsUnder(reply, "users", professionalsFromJsonArray); });
 }
 
-QCoro::Task<std::vector<Customer>> CatalogueOperations::getCustomers(QString search)
+QCoro::Task<std::vector<Customer>> CatalogueOperations::getCustomers(
+    QString search, std::shared_ptr<const Supersession> supersession)
 {
     Query query {{QStringLiteral("search"), search}};
-    return ApiCore::getRecords<std::vector<Customer>>(QStringLiteral("/customers"), std::move(query),
-        [](Json reply) { return ApiCore::recordsUnder(reply, "customers", customersFromJsonArray); });
+    return ApiCore::getRecords<std::vector<Customer>>(
+        QStringLiteral("/customers"), std::move(query),
+        [](Json reply) { return ApiCore::recordsUnder(reply, "customers", customersFromJsonArray); },
+        ApiCore::FailForm::Messages, QString(), std::move(supersession));
 }
 
 QCoro::Task<Json> CatalogueOperations::getCustomerById(qint64 id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json.h"
+#include "platform/supersession.h"
 
 #include "app/models/card_brand.h"
 #include "app/models/catalogue_item.h"
@@ -16,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,7 +54,9 @@ public:
     static QCoro::Task<bool> postAdjusts(
         qint64 itemId, QString itemType, QString reason, QString operation, QString quantity);
     static QCoro::Task<std::vector<Professional>> getProfessionals();
-    static QCoro::Task<std::vector<Customer>> getCustomers(QString search);
+    // A search superseded on its way (a newer keystroke) stops, its download too.
+    static QCoro::Task<std::vector<Customer>> getCustomers(
+        QString search, std::shared_ptr<const Supersession> supersession = {});
     static QCoro::Task<Json> getCustomerById(qint64 id);
     static QCoro::Task<Json> postCustomers(CustomerFields customer);
     static QCoro::Task<Json> updateCustomers(QString id, CustomerFields customer);

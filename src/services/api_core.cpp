@@ -271,6 +271,9 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         throw ApiError(ApiError::Kind::NotConfigured, QStringLiteral("Endereço do servidor inválido: %1").arg(base));
 
+    if (request.supersession && request.supersession->isSuperseded())
+        throw supersededError();
+
     QNetworkRequest netRequest(url);
     // A back-end that stops sending must not hold its screen for ever.
     const bool silenceLimited = request.timeout.count() == 0 && inactivityLimit.count() > 0;
@@ -333,6 +336,13 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     QByteArray body;
     QObject bodyReader;
     QObject::connect(reply, &QIODevice::readyRead, &bodyReader, [reply, &body] { body += reply->readAll(); });
+    // A superseded read stops downloading: its connection is closed, and its body never read.
+    bool superseded = false;
+    if (request.supersession)
+        QObject::connect(request.supersession.get(), &Supersession::superseded, &bodyReader, [reply, &superseded] {
+            superseded = true;
+            reply->abort();
+        });
 
     co_await qCoro(reply).waitForFinished();
     limit.reset();
@@ -341,6 +351,8 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     // A reply its reader counts is counted here only when it fails as a transfer.
     if (!request.countedByReader || timedOut || !status.isValid())
         countHandled();
+    if (superseded)
+        throw supersededError();
     if (timedOut)
         throw ApiError(ApiError::Kind::Timeout, QStringLiteral("O servidor não respondeu a tempo."));
 
@@ -358,6 +370,12 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     out.body = std::move(body);
     out.contentType = reply->rawHeader("Content-Type");
     co_return out;
+}
+
+ApiError ApiCore::supersededError()
+{
+    return ApiError::transport(
+        QNetworkReply::OperationCanceledError, QStringLiteral("pedido substituído por um mais novo"));
 }
 
 ApiError ApiCore::failure(const ApiReply& reply, FailForm form, const QString& fixedText)

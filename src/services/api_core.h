@@ -4,6 +4,7 @@
 #include "platform/freed_heap.h"
 #include "platform/json.h"
 #include "platform/off_thread.h"
+#include "platform/supersession.h"
 #include "services/api_error.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,6 +69,9 @@ struct ApiRequest {
     // The caller counts the reply as handled once it has read it (see ApiCore::repliesHandled); the transfer's own
     // failures are still counted where they happen.
     bool countedByReader = false;
+    // When given, the request is aborted once it is superseded, and never sent when it already is; it then fails
+    // with ApiCore::supersededError().
+    std::shared_ptr<const Supersession> supersession;
 };
 
 // What every back-end operation shares: base URL, header sets, sending, reading and failing.
@@ -116,6 +121,8 @@ public:
         Message, // "message" as sent, else a generic error
     };
     static ApiError failure(const ApiReply& reply, FailForm form, const QString& fixedText = QString());
+    // What a request stopped by its supersession raises: an operation cancelled.
+    static ApiError supersededError();
 
     // Result shapes; each throws ApiError(Type) on a reply of another shape.
     static const Json& listUnder(const Json& reply, const char* key);
@@ -132,15 +139,20 @@ public:
     // An authorized GET that only a 200 answers, its body parsed and read by `reader` into what the caller keeps.
     // A large body is parsed and read on a worker, where its JSON is also freed; the caller gets only the records.
     // Failures are those of getJson and of the reader, the same on either thread. The reader is a plain function:
-    // it reads nothing but the JSON it is given.
+    // it reads nothing but the JSON it is given. With a supersession, a request superseded on its way stops, before
+    // its reply is read too.
     template <typename R>
     static QCoro::Task<R> getRecords(QString path, Query query, R (*reader)(Json reply),
-        FailForm form = FailForm::Messages, QString fixedText = QString())
+        FailForm form = FailForm::Messages, QString fixedText = QString(),
+        std::shared_ptr<const Supersession> supersession = {})
     {
         ApiRequest request = ApiRequest::get(std::move(path), std::move(query));
         request.countedByReader = true;
+        request.supersession = supersession;
         const ApiReply reply = co_await sendAuthorized(std::move(request));
         const OnScopeExit counted(&ApiCore::countHandled);
+        if (supersession && supersession->isSuperseded())
+            throw supersededError();
         if (reply.status != 200)
             throw failure(reply, form, fixedText);
         if (reply.body.size() < offThreadFrom)

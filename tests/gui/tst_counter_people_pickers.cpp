@@ -396,12 +396,12 @@ void TestCounterPeoplePickers::olderReplyArrivingLastIsDropped()
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("abc"));
     QTRY_COMPARE(searchesSent().size(), 1);
     serveCustomers(Json::array({client(2, "Novo", "2", "2")}));
+    markHandledFromNow(*m_fx);
     QTest::keyClicks(picker->searchEdit(), QStringLiteral("d"));
     QTRY_COMPARE(clientNames(picker), QStringList {"Novo"});
-    // The older reply lands last: handled, and dropped.
-    markHandledFromNow(*m_fx);
+    // The older search ends last (stopped on its way, or its reply landing): handled, and dropped.
     m_fx->backend.releaseHeld();
-    QVERIFY(m_fx->waitForHandled(1));
+    QVERIFY(m_fx->waitForHandled(2));
     QCOMPARE(clientNames(picker), QStringList {"Novo"});
     QCOMPARE(picker->shownBody(), CustomerPicker::Body::List);
 }

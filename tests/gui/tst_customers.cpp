@@ -72,6 +72,8 @@ private Q_SLOTS:
     void searchRunsFromThreeCharacters();
     void olderReplyNeverReplacesANewerList_data();
     void olderReplyNeverReplacesANewerList();
+    void supersededSearchStopsOnItsWay_data();
+    void supersededSearchStopsOnItsWay();
     void resultsShowCardsOrNothingFound();
     void failedSearchKeepsTheListAndTheText_data();
     void failedSearchKeepsTheListAndTheText();
@@ -161,17 +163,18 @@ void TestCustomers::searchRunsFromThreeCharacters()
     QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(searchesSent(m_fixture->backend), (QStringList {"abc", "abcd"}));
 
-    // Back to two characters while a search is held: the prompt at once, and the late reply changes nothing.
+    // Back to two characters while a search is held: the prompt at once, and the superseded search (stopped on its
+    // way, or its late reply) changes nothing.
     FakeBackend::Reply held(200, json::dump(customersAna()));
     held.hang = true;
     m_fixture->backend.on("GET", QStringLiteral("/customers"), held);
     QTest::keyClicks(field, QStringLiteral("e"));
     QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 3);
     QCOMPARE(page->state(), CustomersScreen::State::Loading);
+    countHeldReplyFromHere();
     field->setText(QStringLiteral("ab"));
     QCOMPARE(page->state(), CustomersScreen::State::Prompt);
     QCOMPARE(page->model()->rowCount(), 0);
-    countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
     QVERIFY(m_fixture->waitForHandled(1));
     QCOMPARE(page->state(), CustomersScreen::State::Prompt);
@@ -202,18 +205,18 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     FakeBackend::Reply slow(olderFails ? 500 : 200,
         olderFails ? QByteArray(R"({"messages":"Serviço indisponível"})")
                    : json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
-    slow.hang = true; // answered once the newer search is shown
+    slow.hang = true; // answered once the newer search is shown, unless it is stopped on its way
     m_fixture->backend.on("GET", QStringLiteral("/customers"), slow);
     page->searchField()->setText(QStringLiteral("ant"));
     QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
     m_fixture->backend.onJson(
         "GET", QStringLiteral("/customers"), 200, customersReply({Json {{"id", 2}, {"name", "Nova"}}}));
+    countHeldReplyFromHere();
     page->searchField()->setText(QStringLiteral("anto"));
     QTRY_COMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
-    countHeldReplyFromHere();
     m_fixture->backend.releaseHeld();
-    QVERIFY(m_fixture->waitForHandled(1));
+    QVERIFY(m_fixture->waitForHandled(2)); // the newer reply and the older one's end
     QCOMPARE(page->state(), CustomersScreen::State::List);
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->customers().at(0).name, std::optional<QString>(QStringLiteral("Nova")));
@@ -222,6 +225,40 @@ void TestCustomers::olderReplyNeverReplacesANewerList()
     QCoreApplication::sendPostedEvents(); // the error dialog is shown through a queued call: deliver it now
     for (OverlayLayer* layer : layersWith(QStringLiteral("globalErrorDialog")))
         QVERIFY(!child<QLabel>(layer, "errorMessageLabel")->text().contains(QStringLiteral("Serviço indisponível")));
+}
+
+void TestCustomers::supersededSearchStopsOnItsWay_data()
+{
+    QTest::addColumn<QString>("typedNext");
+    QTest::addColumn<QStringList>("stillAsked");
+    QTest::newRow("a further character") << QStringLiteral("anto") << QStringList {"anto"};
+    QTest::newRow("back to two characters") << QStringLiteral("an") << QStringList {};
+}
+
+void TestCustomers::supersededSearchStopsOnItsWay()
+{
+    // Typing over a large base started a full search a keystroke, and each ran on to its 100,000 rows.
+    QFETCH(QString, typedNext);
+    QFETCH(QStringList, stillAsked);
+    CustomersScreen* page = showPage();
+    FakeBackend::Reply held(200, json::dump(customersReply({Json {{"id", 1}, {"name", "Antiga"}}})));
+    held.hang = true;
+    m_fixture->backend.on("GET", QStringLiteral("/customers"), held);
+    page->searchField()->setText(QStringLiteral("ant"));
+    QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1);
+    page->searchField()->setText(typedNext);
+    QTRY_COMPARE(searchesSent(m_fixture->backend).size(), 1 + int(stillAsked.size()));
+    // The superseded search's connection is closed; the newest is left alone, and its reply is what shows.
+    QTRY_COMPARE(m_fixture->backend.closedWhileHeld().size(), 1);
+    QCOMPARE(m_fixture->backend.closedWhileHeld().at(0).queryValue(QStringLiteral("search")), QStringLiteral("ant"));
+    if (stillAsked.isEmpty()) {
+        QCOMPARE(page->state(), CustomersScreen::State::Prompt);
+        return;
+    }
+    QCOMPARE(page->state(), CustomersScreen::State::Loading);
+    m_fixture->backend.releaseHeld();
+    QTRY_COMPARE(page->state(), CustomersScreen::State::List);
+    QCOMPARE(page->model()->rowCount(), 1);
 }
 
 void TestCustomers::resultsShowCardsOrNothingFound()

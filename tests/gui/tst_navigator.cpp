@@ -29,6 +29,8 @@ private Q_SLOTS:
     void closeSnackbarAndDialogClosesBothInOneCall();
     void snackbarClosesAfterItsDurationAndLeavesScreenUsable();
     void markupInSnackbarsAndCardTitlesShowsAsTyped();
+    void longSnackbarTextsAreBounded_data();
+    void longSnackbarTextsAreBounded();
     void sidePanelIsAnchoredRightAndFollowsResize();
     void execDialogCompletesWithTheResult();
     void callsWithoutRootWindowDoNothing();
@@ -227,6 +229,32 @@ void TestNavigator::markupInSnackbarsAndCardTitlesShowsAsTyped()
     const bool cardIsPlain = GuiHelpers::labelsArePlain(dialog);
     QVERIFY(barIsPlain);
     QVERIFY(cardIsPlain);
+}
+
+void TestNavigator::longSnackbarTextsAreBounded_data()
+{
+    QTest::addColumn<bool>("inTitle");
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("message of 10 MB") << false << qsizetype(10 * 1024 * 1024);
+    QTest::newRow("title of 100,000 characters") << true << qsizetype(100000);
+    QTest::newRow("message at the limit") << false << shownTextLimit;
+}
+
+void TestNavigator::longSnackbarTextsAreBounded()
+{
+    QFETCH(bool, inTitle);
+    QFETCH(qsizetype, length);
+    // A back-end's message laid out whole holds the window for seconds; its head says what went wrong.
+    const QString text(length, QLatin1Char('x'));
+    OverlayLayer* bar = inTitle ? Navigator::instance().showSnackbar(text, QStringLiteral("Falha"))
+                                : Navigator::instance().showSnackbar(QStringLiteral("Erro"), text);
+    QVERIFY(bar);
+    const QString shown = bar->findChild<QLabel*>(inTitle ? QStringLiteral("snackbarTitleLabel")
+                                                          : QStringLiteral("snackbarMessageLabel"))
+                              ->text();
+    QCOMPARE(shown, boundedText(text));
+    QVERIFY(shown.size() < shownTextLimit + 100);
+    QVERIFY(shown.startsWith(text.left(shownTextLimit)));
 }
 
 void TestNavigator::sidePanelIsAnchoredRightAndFollowsResize()

@@ -442,6 +442,14 @@ void TestTabsController::failedLoadKeepsListAndFilters()
     QVERIFY(layersWith(QStringLiteral("snackbar")).last()->geometry().bottom() > m_root->height() / 2);
     QVERIFY(!c.isLoading());
 
+    // A message of 10 MB shows its head and its length: laid out whole, it held the page for 20 s.
+    serveTabs(QByteArray(R"({"messages": ")") + QByteArray(10 * 1024 * 1024, 'x') + QByteArray(R"("})"), 500);
+    await(c.fetchTabs({}, true));
+    const QString head = snackbar("snackbarMessageLabel");
+    QVERIFY2(head.size() < 2100, qPrintable(QString::number(head.size())));
+    QVERIFY(head.startsWith(QString(1000, QLatin1Char('x'))));
+    QVERIFY(head.endsWith(QStringLiteral("(mostrados 2.000 de 10.485.760 caracteres)")));
+
     // The failed load's filters are the last ones.
     serveTabs(R"({"tabs": []})");
     await(c.fetchTabs({}, true));

@@ -422,6 +422,10 @@ void TestTabsPage::cardShowsTheTab_data()
                               << QColor::fromRgba(0xFFF44336) << false;
     QTest::newRow("unknown, sent in lower case")
         << "pending" << QVariant() << "PENDING" << blueGrey << QColor(Qt::transparent) << false;
+    // Its head only: a pill as wide as the whole text held the page for seconds.
+    QTest::newRow("unknown, 100,000 characters long")
+        << QString(100000, QLatin1Char('Z')) << QVariant() << QString(39, QLatin1Char('Z')) + QChar(0x2026) << blueGrey
+        << QColor(Qt::transparent) << false;
 }
 
 void TestTabsPage::cardShowsTheTab()

@@ -96,7 +96,19 @@ FakeBackend::FakeBackend(QObject* parent)
             return;
         }
         if (reply.hang) {
-            m_held.push_back({std::make_shared<QHttpServerResponder>(std::move(responder)), reply, recorded});
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            m_held.push_back({held, reply, recorded});
+            if (QTcpSocket* socket = held->socket()) {
+                connect(socket, &QTcpSocket::disconnected, this, [this, weak = std::weak_ptr(held)] {
+                    const auto it = std::find_if(m_held.begin(), m_held.end(),
+                        [gone = weak.lock()](const Held& h) { return gone && h.responder == gone; });
+                    if (it == m_held.end())
+                        return;
+                    m_closedWhileHeld.append(it->request);
+                    m_held.erase(it);
+                    answered();
+                });
+            }
             return;
         }
         if (reply.delayMs <= 0) {
@@ -174,6 +186,7 @@ void FakeBackend::reset()
     m_replies.clear();
     m_requests.clear();
     m_held.clear();
+    m_closedWhileHeld.clear();
     m_repliesSent = 0;
     m_awaiting = 0;
     m_mostAwaiting = 0;

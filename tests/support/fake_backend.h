@@ -82,6 +82,8 @@ public:
     int repliesSent() const { return m_repliesSent; }
     // The most requests that were in and still waiting for their reply at one moment (reset() starts again at 0).
     int mostAwaitingAtOnce() const { return m_mostAwaiting; }
+    // Held ("hang") requests whose connection the client closed before they were answered: no longer held.
+    const QList<Request>& closedWhileHeld() const { return m_closedWhileHeld; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -100,6 +102,7 @@ private:
         Request request;
     };
     std::vector<Held> m_held;
+    QList<Request> m_closedWhileHeld;
     int m_repliesSent = 0;
     int m_awaiting = 0;
     int m_mostAwaiting = 0;

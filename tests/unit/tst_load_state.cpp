@@ -7,6 +7,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +30,34 @@ QCoro::Task<int> gatedRequest(Gate* gate, int value, bool fails)
     if (fails)
         throw std::runtime_error("request failed");
     co_return value;
+}
+
+// Notes the thread that frees it; a moved-from one notes nothing.
+struct Tracked {
+    explicit Tracked(std::shared_ptr<std::atomic<QThread*>> freedOn_)
+        : freedOn(std::move(freedOn_))
+    {
+    }
+    Tracked(Tracked&&) = default;
+    Tracked& operator=(Tracked&&) = default;
+    ~Tracked()
+    {
+        if (freedOn)
+            freedOn->store(QThread::currentThread());
+    }
+    std::shared_ptr<std::atomic<QThread*>> freedOn;
+};
+
+QCoro::Task<Tracked> gatedTracked(Gate* gate, std::shared_ptr<std::atomic<QThread*>> freedOn)
+{
+    co_await qCoro(gate, &Gate::opened);
+    co_return Tracked(std::move(freedOn));
+}
+
+QCoro::Task<void> dropAnswer(QCoro::Task<std::optional<Tracked>> answer, bool* done)
+{
+    const std::optional<Tracked> kept = co_await std::move(answer);
+    *done = !kept.has_value();
 }
 
 struct Outcome {
@@ -57,6 +88,8 @@ private Q_SLOTS:
     void guardsRefuseOnceTheOwnerIsGone();
     void answerPassesOnlyTheNewestReply_data();
     void answerPassesOnlyTheNewestReply();
+    void supersededResultIsFreedOnAWorker();
+    void newerRequestSupersedesTheOlder();
 };
 
 void TestLoadState::onlyTheNewestTicketAnswers_data()
@@ -180,6 +213,44 @@ void TestLoadState::answerPassesOnlyTheNewestReply()
     // Showing is the caller's step, once it has put the reply up.
     if (state)
         QCOMPARE(state->phase(), phase);
+}
+
+void TestLoadState::supersededResultIsFreedOnAWorker()
+{
+    // A superseded list of 100,000 records freed on the GUI thread held the window for a good part of a second.
+    LoadState state(Phase::Shown);
+    Gate gate;
+    auto freedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    bool dropped = false;
+    QCoro::Task<void> running
+        = dropAnswer(LoadState::answer(state.begin(), gatedTracked(&gate, freedOn), "stale test request"), &dropped);
+    state.begin();
+    Q_EMIT gate.opened();
+    QTRY_VERIFY(dropped);
+    QTRY_VERIFY(freedOn->load() != nullptr);
+    QVERIFY(freedOn->load() != QThread::currentThread());
+}
+
+void TestLoadState::newerRequestSupersedesTheOlder()
+{
+    // What a request is told to stop on: a newer request of the same state, never its own showing nor the state's
+    // end (a closed screen's request still ends as before).
+    auto state = std::make_unique<LoadState>(Phase::Shown);
+    const LoadState::Ticket first = state->begin();
+    QVERIFY(first.supersession());
+    QVERIFY(!first.supersession()->isSuperseded());
+    QSignalSpy told(first.supersession().get(), &Supersession::superseded);
+    QVERIFY(state->show(first));
+    QVERIFY(!first.supersession()->isSuperseded());
+    const LoadState::Ticket second = state->begin();
+    QVERIFY(first.supersession()->isSuperseded());
+    QCOMPARE(told.size(), 1);
+    state->begin();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(second.supersession()->isSuperseded());
+    const LoadState::Ticket last = state->begin();
+    state.reset();
+    QVERIFY(!last.supersession()->isSuperseded());
 }
 
 QTEST_GUILESS_MAIN(TestLoadState)

@@ -1,6 +1,7 @@
 #include "platform/ui/navigator.h"
 
 #include "platform/log.h"
+#include "platform/ui/dialog_card.h"
 #include "platform/ui/root_window.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(4);
     if (!title.isEmpty()) {
-        auto* titleLabel = new QLabel(title, bar);
+        auto* titleLabel = new QLabel(boundedText(title), bar);
         titleLabel->setObjectName(QStringLiteral("snackbarTitleLabel"));
         titleLabel->setTextFormat(Qt::PlainText);
         QFont font = titleLabel->font();
@@ -39,7 +40,8 @@ QWidget* buildSnackbar(const QString& title, const QString& message, const Snack
         titleLabel->setWordWrap(true);
         layout->addWidget(titleLabel);
     }
-    auto* messageLabel = new QLabel(message, bar);
+    // Bounded as the cards' texts are: a back-end's message of megabytes would hold the window while laid out.
+    auto* messageLabel = new QLabel(boundedText(message), bar);
     messageLabel->setObjectName(QStringLiteral("snackbarMessageLabel"));
     messageLabel->setTextFormat(Qt::PlainText); // may carry the back-end's own text
     messageLabel->setWordWrap(true);

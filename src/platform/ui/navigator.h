@@ -73,7 +73,7 @@ public:
     void closeDialog(const QVariant& result = QVariant());
     OverlayLayer* showOverlay(QWidget* content, const DialogOptions& options = DialogOptions());
 
-    // One snackbar at a time: a new one replaces the one showing.
+    // One snackbar at a time: a new one replaces the one showing. Its texts are bounded (boundedText).
     OverlayLayer* showSnackbar(
         const QString& title, const QString& message, const SnackbarStyle& style = SnackbarStyle());
     bool isSnackbarOpen() const;

@@ -157,8 +157,8 @@ void CustomersScreen::search(const QString& text)
 
 QCoro::Task<void> CustomersScreen::load(QString query, LoadState::Ticket ticket)
 {
-    std::optional<std::vector<Customer>> found
-        = co_await LoadState::answer(ticket, ApiService::getCustomers(query), "Busca de clientes já trocada");
+    std::optional<std::vector<Customer>> found = co_await LoadState::answer(
+        ticket, ApiService::getCustomers(query, ticket.supersession()), "Busca de clientes já trocada");
     if (!found)
         co_return;
     m_model->setCustomers(std::move(*found));

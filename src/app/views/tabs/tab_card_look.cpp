@@ -69,7 +69,17 @@ StatusDisplay TabCardLook::statusDisplay(const QString& status)
         return {QStringLiteral("Fechada"), tabsGrey, StatusDisplay::Mark::Check};
     if (status == QLatin1String("CANCELED"))
         return {QStringLiteral("Cancelada"), tabsRed, StatusDisplay::Mark::Cross};
-    return {status, tabsBlueGrey, StatusDisplay::Mark::Question};
+    return {unknownStatusLabel(status), tabsBlueGrey, StatusDisplay::Mark::Question};
+}
+
+QString TabCardLook::unknownStatusLabel(const QString& status)
+{
+    // A pill as wide as a status of 100,000 characters held the tabs page for seconds.
+    constexpr qsizetype shown = 40;
+    if (status.size() <= shown)
+        return status;
+    const qsizetype head = status.at(shown - 2).isHighSurrogate() ? shown - 2 : shown - 1;
+    return status.left(head) + QChar(0x2026);
 }
 
 QColor TabCardLook::statusColor(const QString& status)

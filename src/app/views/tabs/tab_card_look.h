@@ -46,7 +46,10 @@ QFont tabsButtonFont();
 
 // What a tab card shows of a tab.
 namespace TabCardLook {
+// An unknown status shows as sent, cut to its head (unknownStatusLabel).
 StatusDisplay statusDisplay(const QString& status);
+// The head of a status the program does not know: sized to its pill or badge however long the back-end sent it.
+QString unknownStatusLabel(const QString& status);
 // The card's left border; transparent for an unknown status.
 QColor statusColor(const QString& status);
 QString relativeTime(const QDateTime& time);

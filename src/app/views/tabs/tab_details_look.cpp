@@ -1,5 +1,6 @@
 #include "app/views/tabs/tab_details_look.h"
 
+#include "app/views/tabs/tab_card_look.h"
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/theme_shapes.h"
@@ -130,5 +131,5 @@ TabDetailsBadge tabDetailsStatusBadge(const QString& status)
         return {QStringLiteral("Fechada"), Theme::textMuted, Theme::coolGrey100};
     if (status == QLatin1String("CANCELED"))
         return {QStringLiteral("Cancelada"), Theme::formError, Theme::dangerTintStrong};
-    return {status, Theme::textMuted, Theme::coolGrey100};
+    return {TabCardLook::unknownStatusLabel(status), Theme::textMuted, Theme::coolGrey100};
 }

@@ -232,7 +232,8 @@ QCoro::Task<void> CustomerPicker::searchTask(QString text, LoadState::Ticket tic
     std::optional<std::vector<Customer>> customers;
     try {
         // A reply to an older text is dropped (its failure only logged).
-        customers = co_await LoadState::answer(ticket, ApiService::getCustomers(text), "Busca de clientes");
+        customers = co_await LoadState::answer(
+            ticket, ApiService::getCustomers(text, ticket.supersession()), "Busca de clientes");
     } catch (...) {
         // A closed picker has nobody to tell.
         if (self.gone()) {
