@@ -229,7 +229,11 @@ QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint6
             if (ok)
                 saleId = read;
         }
-        storeSet(StoreKey::lastSaleId, id);
+        // No sale has an id below one: such a reply is unreadable, and no boundary for a later lookup.
+        if (saleId && *saleId < 1)
+            saleId.reset();
+        if (saleId)
+            storeSet(StoreKey::lastSaleId, Json(*saleId));
     } catch (const std::exception&) {
         Log::caught("Leitura da venda enviada");
     }

@@ -529,8 +529,16 @@ void TestEditTabDialog::pickerAvailability_data()
     QTest::newRow("product at 0") << R"({"id": 2, "item_type": "Product", "amount": "9.9", "available": 0})" << false
                                   << "R$ 9.90 (0.0)";
     QTest::newRow("product without quantity") << R"({"id": 3, "item_type": "Product"})" << false << "R$ 0.00 (-)";
-    QTest::newRow("product in stock") << R"({"id": 4, "item_type": "Product", "amount": "x", "available": "2.5"})"
-                                      << true << "R$ 0.00 (2.5)";
+    QTest::newRow("product in stock") << R"({"id": 4, "item_type": "Product", "amount": "7.5", "available": "2.5"})"
+                                      << true << "R$ 7.50 (2.5)";
+    // A price present but no sane amount used to be added to the tab for nothing.
+    QTest::newRow("price not a number") << R"({"id": 4, "item_type": "Product", "amount": "x", "available": "2.5"})"
+                                        << false << "Preço inválido (2.5)";
+    QTest::newRow("negative price") << R"({"id": 10, "item_type": "Service", "amount": "-80.00"})" << false
+                                    << "Preço inválido (-)";
+    QTest::newRow("largest real price") << R"({"id": 11, "item_type": "Service", "amount": 1e308})" << false
+                                        << "Preço inválido (-)";
+    QTest::newRow("zero price") << R"({"id": 12, "item_type": "Service", "amount": "0.00"})" << true << "R$ 0.00 (-)";
     QTest::newRow("combo with a component at 0")
         << R"({"id": 5, "item_type": "Combo", "items": [{"available": 3}, {"available": "0"}]})" << false
         << "R$ 0.00 (-)";

@@ -210,6 +210,26 @@ void TestItemPicker::entryRules_data()
     QTest::newRow("combo with an empty list")
         << entry(10, "Lista", "Combo", {{"items", Json::array()}}) << true << 1 << "Disponível" << 999 << true;
     QTest::newRow("other type") << entry(11, "Vale", "Gift") << false << 0 << QString() << 0 << false;
+    // A price present but no sane amount used to be sold for nothing.
+    const QString invalid = QStringLiteral("Preço inválido");
+    QTest::newRow("negative price") << entry(12, "Corte", "Service", {{"amount", "-80.00"}}) << false << 0 << invalid
+                                    << 0 << false;
+    QTest::newRow("largest real price") << entry(13, "Corte", "Service", {{"amount", 1e308}}) << false << 0 << invalid
+                                        << 0 << false;
+    QTest::newRow("NaN price") << entry(14, "Gel", "Product", {{"amount", "NaN"}, {"available", 3}}) << false << 0
+                               << invalid << 0 << false;
+    QTest::newRow("price beyond any amount")
+        << entry(15, "Dia", "Combo", {{"amount", "9.3e18"}}) << false << 0 << invalid << 0 << false;
+    QTest::newRow("400-digit price") << entry(16, "Corte", "Service", {{"amount", std::string(400, '9')}}) << false << 0
+                                     << invalid << 0 << false;
+    QTest::newRow("price not a number") << entry(17, "Corte", "Service", {{"amount", "oitenta"}}) << false << 0
+                                        << invalid << 0 << false;
+    // A courtesy, or an item sent without a price, stays sellable.
+    QTest::newRow("zero price") << entry(18, "Corte", "Service", {{"amount", "0.00"}}) << true << 1 << QString() << 1000
+                                << false;
+    Json unpriced = entry(19, "Corte", "Service");
+    unpriced.erase("amount");
+    QTest::newRow("no price") << unpriced << true << 1 << QString() << 1000 << false;
 }
 
 void TestItemPicker::entryRules()
@@ -553,14 +573,21 @@ void TestItemPicker::addBuildsOneSaleRowAndCloses()
 
 void TestItemPicker::unreadablePriceShowsAndAddsAsZero()
 {
+    // A price that is no amount used to show "R$ 0,00" and add the combo for nothing: it is inert now.
     const Json combo
         = entry(6, "Dia", "Combo", {{"amount", "abc"}, {"items", components({{{"available", 3}, {"name", "a"}}})}});
+    Json unpriced = combo;
+    unpriced["id"] = 7;
+    unpriced.erase("amount");
     QList<Json> added;
-    ItemPicker* picker = open(Json::array({combo}));
+    ItemPicker* picker = open(Json::array({combo, unpriced}));
     picker->setAddRow([&](Json row) { added << row; });
-    QCOMPARE(picker->model()->priceTextAt(0), QStringLiteral("R$ 0,00"));
-    // A tap on the entry adds like its button.
+    QCOMPARE(picker->model()->priceTextAt(0), QStringLiteral("\u2014"));
     click(picker, 0, Part::Row);
+    QVERIFY(added.isEmpty());
+    // Without a price it adds at 0; a tap on the entry adds like its button.
+    QCOMPARE(picker->model()->priceTextAt(1), QStringLiteral("R$ 0,00"));
+    click(picker, 1, Part::Row);
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first()["amount"].get<double>(), 0.0);
     QCOMPARE(added.first()["subtotal"].get<double>(), 0.0);

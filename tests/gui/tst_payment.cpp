@@ -58,7 +58,8 @@ QString layerText(const QString& layer, const char* label)
 // The register's sale that the standard rows paid by Pix become; "sale_items" and "sale_payments" as listed.
 Json listedSale(qint64 id)
 {
-    return Json {{"id", id}, {"cashier_id", 77}, {"status", "DONE"}, {"customer_id", nullptr}, {"total", 150.0},
+    return Json {{"id", id}, {"cashier_id", 77}, {"status", "DONE"}, {"customer_id", nullptr}, {"professional_id", 3},
+        {"charged_id", 4}, {"discount", 10.0}, {"total", 150.0},
         {"sale_items",
             Json::array({{{"id", 1}, {"item_type", "Product"}, {"item_id", 5}, {"quantity", 2}, {"amount", "50.00"}},
                 {{"id", 2}, {"item_type", "Service"}, {"item_id", 8}, {"quantity", 1}, {"amount", "60.00"}}})},
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void recordsPayments_data();
     void recordsPayments();
     void cashGivesChangeAndRemovalUndoesIt();
+    void removingAPaymentWithoutChangeKeepsTheChange();
     void creditCardPayment_data();
     void creditCardPayment();
     void creditDialog();
@@ -344,6 +346,23 @@ void TestPayment::cashGivesChangeAndRemovalUndoesIt()
     QCOMPARE(modal->valueEdit()->text(), QStringLiteral("150,00"));
     QTRY_VERIFY(!modal->findChild<QFrame*>(QStringLiteral("paymentChange")));
     QCOMPARE(child<QLabel>(modal, "paymentStatusTitle")->text(), QStringLiteral("A pagar"));
+}
+
+void TestPayment::removingAPaymentWithoutChangeKeepsTheChange()
+{
+    // 30,00 by card, then 200,00 cash for the 70,00 left: 130,00 of change, which the card never gave.
+    PaymentDialog* modal = openModal(Json::array({paymentRow("Service", 8, 100.0, 1, 0.0)}));
+    pay(modal, 4, QStringLiteral("30,00"));
+    pay(modal, 1, QStringLiteral("200,00"));
+    QCOMPARE(child<QLabel>(modal, "paymentChangeValue")->text(), QStringLiteral("R$ 130,00"));
+    const QList<QPushButton*> removes = modal->findChildren<QPushButton*>(QStringLiteral("removePaymentButton"));
+    QCOMPARE(removes.size(), 2);
+    removes.first()->click();
+    QCOMPARE(modal->payments().size(), size_t(1));
+    QCOMPARE(modal->payments().front()["payment_method_id"], Json("1"));
+    QCOMPARE(modal->changeCents(), qint64(13000));
+    QTRY_COMPARE(child<QLabel>(modal, "paymentChangeValue")->text(), QStringLiteral("R$ 130,00"));
+    QCOMPARE(modal->remainingCents(), qint64(3000));
 }
 
 void TestPayment::creditCardPayment_data()

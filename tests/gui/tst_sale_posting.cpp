@@ -1,4 +1,6 @@
+#include "app/controllers/pending_sale.h"
 #include "app/controllers/sales_controller.h"
+#include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
@@ -41,7 +43,8 @@ const QString pendingKey = QStringLiteral("pending_sale");
 // The register's sale that the counter's row paid by Pix becomes.
 Json listedSale(qint64 id)
 {
-    return Json {{"id", id}, {"cashier_id", 42}, {"status", "DONE"}, {"customer_id", nullptr}, {"total", 80.0},
+    return Json {{"id", id}, {"cashier_id", 42}, {"status", "DONE"}, {"customer_id", nullptr}, {"professional_id", 4},
+        {"charged_id", 7}, {"discount", 0.0}, {"total", 80.0},
         {"sale_items",
             Json::array({{{"id", 1}, {"item_type", "Service"}, {"item_id", 1}, {"quantity", 1}, {"amount", "80.00"}}})},
         {"sale_payments",
@@ -62,10 +65,28 @@ QByteArray cashierCheck(Json sales)
     return json::dump(Json {{"cashier", 42}, {"entries", Json::array()}, {"sales", std::move(sales)}});
 }
 
+// The listed sale with one value changed.
+Json listedWith(qint64 id, const char* key, Json value)
+{
+    Json sale = listedSale(id);
+    sale[key] = std::move(value);
+    return sale;
+}
+
+// What the counter's sale left in the store by an earlier version: without who sold it and its discount.
+Json olderPendingRecord(std::optional<qint64> lastKnown)
+{
+    return Json {{"cashier_id", 42}, {"customer_id", nullptr}, {"total", "80.00"},
+        {"items", Json::array({{{"item_type", "Service"}, {"item_id", 1}, {"quantity", 1}}})},
+        {"payments", Json::array({{{"payment_method_id", "2"}, {"amount", "80.00"}}})},
+        {"last_sale_id", lastKnown ? Json(*lastKnown) : Json(nullptr)}};
+}
+
 // What the counter's sale leaves in the store while it is on its way.
 Json pendingRecord(std::optional<qint64> lastKnown)
 {
-    return Json {{"cashier_id", 42}, {"customer_id", nullptr}, {"total", "80.00"},
+    return Json {{"cashier_id", 42}, {"customer_id", nullptr}, {"professional_id", 4}, {"charged_id", 7},
+        {"discount", "0.00"}, {"total", "80.00"},
         {"items", Json::array({{{"item_type", "Service"}, {"item_id", 1}, {"quantity", 1}}})},
         {"payments", Json::array({{{"payment_method_id", "2"}, {"amount", "80.00"}}})},
         {"last_sale_id", lastKnown ? Json(*lastKnown) : Json(nullptr)}};
@@ -101,6 +122,16 @@ private Q_SLOTS:
     void crashMidPostIsToldAtTheNextStart_data();
     void crashMidPostIsToldAtTheNextStart();
     void unreadableCashierAtStartMayBePutOff();
+    void lookupTakesOnlyASaleThatAgreesInAll_data();
+    void lookupTakesOnlyASaleThatAgreesInAll();
+    void crashedSaleWithACustomerIsFound();
+    void olderRecordIsReadButNotConfirmed();
+    void storeFailureAfterALookupEndsThePosting();
+    void refusedPostLeavesNoRecord();
+    void controllerRefusesASaleAlreadyPosted();
+    void negativeTotalIsNeverPosted_data();
+    void negativeTotalIsNeverPosted();
+    void tabNotClosedNamesTheTabByItsNumber();
 
 private:
     // The home page at the counter with one row, its catalogue in and its register check as scripted.
@@ -429,6 +460,22 @@ void TestSalePosting::crashMidPostIsToldAtTheNextStart_data()
     QTest::newRow("not confirmable") << Json::array({bareListedSale(456)}) << "Venda não confirmada"
                                      << "não foi possível confirmar"
                                      << "posting_restart_unconfirmable.png";
+    // Another desk's look-alike used to be told as this sale, registered.
+    QTest::newRow("another professional's look-alike")
+        << Json::array({listedWith(456, "professional_id", 9)}) << "Venda não registrada"
+        << "não foi registrada"
+        << "";
+    QTest::newRow("another operator's look-alike")
+        << Json::array({listedWith(456, "charged_id", 9)}) << "Venda não registrada"
+        << "não foi registrada"
+        << "";
+    // The last sale known when the post began is from before it.
+    QTest::newRow("the identical sale at the last known id") << Json::array({listedSale(450)}) << "Venda não registrada"
+                                                             << "não foi registrada"
+                                                             << "";
+    QTest::newRow("two look-alikes") << Json::array({listedSale(455), listedSale(456)}) << "Venda não confirmada"
+                                     << "mais de uma venda"
+                                     << "posting_restart_two_candidates.png";
 }
 
 void TestSalePosting::crashMidPostIsToldAtTheNextStart()
@@ -450,7 +497,8 @@ void TestSalePosting::crashMidPostIsToldAtTheNextStart()
     QVERIFY2(text.contains(QStringLiteral("R$ 80,00")), qPrintable(text));
     if (title != QStringLiteral("Venda não registrada"))
         QVERIFY2(!text.contains(QStringLiteral("não foi registrada")), qPrintable(text));
-    shootIfAsked(picture);
+    if (!picture.isEmpty())
+        shootIfAsked(picture);
     // Told once: the record is gone, and a sale found is the last one posted.
     QVERIFY(!LocalStore::instance().contains(pendingKey));
     QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)),
@@ -515,6 +563,264 @@ void TestSalePosting::unreadableCashierAtStartMayBePutOff()
     QTRY_VERIFY(modal && modal->finalizeButton()->isEnabled());
     QCOMPARE(posts(), 0);
     QVERIFY(!LocalStore::instance().contains(pendingKey));
+}
+
+void TestSalePosting::lookupTakesOnlyASaleThatAgreesInAll_data()
+{
+    QTest::addColumn<Json>("known"); // the register's sales when "Realizar Pagamento" was pressed
+    QTest::addColumn<Json>("listed"); // the register's sales after the lost reply
+    QTest::addColumn<QString>("title"); // the card told; empty: "Venda concluída!" of sale 456
+
+    QTest::newRow("ours") << Json::array() << Json::array({listedSale(456)}) << QString();
+    // Two desks selling the same haircut by Pix: the other desk's sale used to be taken for ours.
+    QTest::newRow("another professional")
+        << Json::array() << Json::array({listedWith(456, "professional_id", 9)}) << "Venda não registrada";
+    QTest::newRow("another operator") << Json::array() << Json::array({listedWith(456, "charged_id", 9)})
+                                      << "Venda não registrada";
+    Json discounted = listedWith(456, "discount", 10.0);
+    QTest::newRow("another discount") << Json::array() << Json::array({discounted}) << "Venda não registrada";
+    Json noProfessional = listedSale(456);
+    noProfessional.erase("professional_id");
+    QTest::newRow("no professional listed") << Json::array() << Json::array({noProfessional}) << "Venda não confirmada";
+    // The newest one used to be taken.
+    QTest::newRow("two look-alikes") << Json::array() << Json::array({listedSale(455), listedSale(456)})
+                                     << "Venda não confirmada";
+    // Sale 452 was known before the post: whatever is not newer than it is from before too.
+    QTest::newRow("older than the newest known sale")
+        << Json::array({listedWith(452, "total", 30.0)})
+        << Json::array({listedSale(451), listedWith(452, "total", 30.0)}) << "Venda não registrada";
+}
+
+void TestSalePosting::lookupTakesOnlyASaleThatAgreesInAll()
+{
+    QFETCH(Json, known);
+    QFETCH(Json, listed);
+    QFETCH(QString, title);
+    FakeBackend& backend = m_fixture->backend;
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, cashierCheck(known)));
+    QVERIFY(view);
+    QTRY_VERIFY(!view->state()->cashierCheck().empty());
+    backend.on("POST", QStringLiteral("/sales"), FakeBackend::Reply(502, "<html>Bad Gateway</html>"));
+    backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, cashierCheck(listed)));
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    QPointer<PaymentDialog> modal {shownDialog()};
+    payAndFinalize(modal);
+    if (title.isEmpty()) {
+        QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+        QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+        QCOMPARE(posts(), 1);
+        return;
+    }
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), title);
+    const QString told = layerText(QStringLiteral("errorCard"), "errorCardMessageLabel");
+    if (title == QStringLiteral("Venda não confirmada"))
+        QVERIFY2(!told.contains(QStringLiteral("não foi registrada")), qPrintable(told));
+    if (QByteArray(QTest::currentDataTag()) == "two look-alikes") {
+        QVERIFY2(told.contains(QStringLiteral("mais de uma venda")), qPrintable(told));
+        shootIfAsked(QStringLiteral("posting_two_candidates.png"));
+    }
+    QVERIFY(layersWith(QStringLiteral("saleCompletedCard")).isEmpty());
+    QVERIFY(m_fixture->backend.requestsTo("GET", QStringLiteral("/sales/456")).isEmpty());
+    QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)), std::optional<Json>(Json(450)));
+    QCOMPARE(posts(), 1);
+}
+
+void TestSalePosting::crashedSaleWithACustomerIsFound()
+{
+    // The record of a sale with a customer, as the post writes it, read back at the next start.
+    SalePosting posting;
+    posting.customerId = 5;
+    posting.cashierId = 42;
+    posting.professionalId = 4;
+    posting.operatorId = 7;
+    posting.total = Cents(8000);
+    posting.subtotal = Cents(8000);
+    SaleRow row;
+    row.itemType = QStringLiteral("Service");
+    row.itemId = 1;
+    row.quantity = 1;
+    row.amount = 80.0;
+    posting.items.push_back(row);
+    PaymentEntry pix;
+    pix.methodId = QStringLiteral("2");
+    pix.amount = Cents(8000);
+    posting.payments.push_back(pix);
+    PendingSale::write(posting, 450);
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    m_fixture->backend.onJson("GET", QStringLiteral("/customers/5"), 200, Json {{"customer", {{"id", 5}}}});
+    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200,
+        cashierCheck(
+            Json::array({listedSale(455), listedWith(456, "customer_id", 5), listedWith(457, "customer_id", 6)}))));
+    QVERIFY(view);
+    QTRY_COMPARE(layersWith(QStringLiteral("pendingSaleDialog")).size(), 1);
+    OverlayLayer* card = layersWith(QStringLiteral("pendingSaleDialog")).last();
+    QCOMPARE(child<QLabel>(card, "dialogTitleLabel", "the card")->text(), QStringLiteral("Venda registrada"));
+    const QString text = child<QLabel>(card, "pendingSaleText", "the card")->text();
+    QVERIFY2(text.contains(QStringLiteral("registrada como venda #456")), qPrintable(text));
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+}
+
+void TestSalePosting::olderRecordIsReadButNotConfirmed()
+{
+    // A record written before it kept who sold the sale: read, but no listed sale can be confirmed as it.
+    LocalStore::instance().set(pendingKey, olderPendingRecord(450));
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    SalesCounterScreen* view = openCounter(FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(456)}))));
+    QVERIFY(view);
+    QTRY_COMPARE(layersWith(QStringLiteral("pendingSaleDialog")).size(), 1);
+    OverlayLayer* card = layersWith(QStringLiteral("pendingSaleDialog")).last();
+    QCOMPARE(child<QLabel>(card, "dialogTitleLabel", "the card")->text(), QStringLiteral("Venda não confirmada"));
+    const QString text = child<QLabel>(card, "pendingSaleText", "the card")->text();
+    QVERIFY2(text.contains(QStringLiteral("R$ 80,00")), qPrintable(text));
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+    QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)), std::optional<Json>(Json(450)));
+}
+
+void TestSalePosting::storeFailureAfterALookupEndsThePosting()
+{
+    // The found sale's id could not be stored: the counter used to stay posting, "Realizar Pagamento" dead until a
+    // restart.
+    FakeBackend& backend = m_fixture->backend;
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    SalesCounterState* state = view->state();
+    QTRY_VERIFY(!state->cashierCheck().empty());
+    backend.on("POST", QStringLiteral("/sales"), FakeBackend::Reply(502, "<html>Bad Gateway</html>"));
+    backend.on("GET", QStringLiteral("/cashiers/check"),
+        FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(456)}))));
+    LocalStore::instance().setWriteFailureForTests(
+        [](const QString& key) { return key == QString(StoreKey::lastSaleId); });
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    payAndFinalize(shownDialog());
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+    QVERIFY(!SalesController::shared().isPosting(state));
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+    LocalStore::instance().setWriteFailureForTests({});
+
+    // The next sale goes.
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 470}});
+    child<QPushButton>(layersWith(QStringLiteral("saleCompletedCard")).first(), "saleCompletedNewSaleButton")->click();
+    QTRY_VERIFY(state->rows().empty());
+    state->handleSelectedProfessional(4, QStringLiteral("Bia"), std::nullopt);
+    state->tapItem(state->cardProducts().front());
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    payAndFinalize(shownDialog());
+    QTRY_COMPARE(posts(), 2);
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+}
+
+void TestSalePosting::refusedPostLeavesNoRecord()
+{
+    FakeBackend& backend = m_fixture->backend;
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    QTRY_VERIFY(!view->state()->cashierCheck().empty());
+    backend.onJson("POST", QStringLiteral("/sales"), 422, Json {{"messages", {"Caixa fechado"}}});
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    QPointer<PaymentDialog> modal {shownDialog()};
+    payAndFinalize(modal);
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardTitleLabel"), QStringLiteral("Erro na venda"));
+    // Refused: nothing is left to look up.
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+    OverlayLayer::closeContaining(layersWith(QStringLiteral("errorCard")).last()->content());
+    QTRY_VERIFY(modal && modal->finalizeButton()->isEnabled());
+
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    modal->finalizeButton()->click();
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QVERIFY(layersWith(QStringLiteral("pendingSaleDialog")).isEmpty());
+    QCOMPARE(posts(), 2);
+}
+
+void TestSalePosting::controllerRefusesASaleAlreadyPosted()
+{
+    FakeBackend& backend = m_fixture->backend;
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    SalesCounterState* state = view->state();
+    QTRY_VERIFY(!state->cashierCheck().empty());
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    payAndFinalize(shownDialog());
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QCOMPARE(posts(), 1);
+
+    // Past every dialog: the controller itself does not post that counter's sale again.
+    SalePosting again;
+    again.cashierId = 42;
+    again.professionalId = 4;
+    again.operatorId = 7;
+    again.total = Cents(8000);
+    again.subtotal = Cents(8000);
+    again.items = state->rows();
+    PaymentEntry pix;
+    pix.methodId = QStringLiteral("2");
+    pix.amount = Cents(8000);
+    again.payments.push_back(pix);
+    again.counter = state;
+    QVERIFY(!await(SalesController::shared().create(again)));
+    QCOMPARE(posts(), 1);
+}
+
+void TestSalePosting::negativeTotalIsNeverPosted_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("one cent below zero") << qint64(-1);
+    QTest::newRow("eighty reais below zero") << qint64(-8000);
+}
+
+void TestSalePosting::negativeTotalIsNeverPosted()
+{
+    QFETCH(qint64, cents);
+    m_fixture->backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    SalePosting posting;
+    posting.cashierId = 42;
+    posting.total = Cents(cents);
+    posting.subtotal = Cents(0);
+    QVERIFY(!await(SalesController::shared().create(posting)));
+    QTRY_VERIFY(!layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("errorCard"), "errorCardMessageLabel"),
+        QStringLiteral("O total da venda não pode ser negativo."));
+    QCOMPARE(posts(), 0);
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+}
+
+void TestSalePosting::tabNotClosedNamesTheTabByItsNumber()
+{
+    // The operator knows the tab by its number, as the counter's badge shows it, not by the back-end's id.
+    FakeBackend& backend = m_fixture->backend;
+    backend.onJson("POST", QStringLiteral("/sales"), 200, Json {{"id", 456}});
+    backend.onJson("PATCH", QStringLiteral("/tabs/77"), 500, Json {{"message", "x"}});
+    backend.on("GET", QStringLiteral("/items"), FakeBackend::Reply(200, postingCatalogue));
+    backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
+    SalesCounter::queueImport(TabImport::fromJson(Json {{"professionalId", 4}, {"professionalName", "Bia"},
+        {"tabId", 77}, {"dailyNumber", "12"},
+        {"items",
+            Json::array({{{"name", "Corte masculino"}, {"quantity", 1}, {"price", 80.0}, {"id", 1}, {"type", "Service"},
+                {"point", 0}, {"courtesy", 0}, {"discountReason", ""}, {"available", 0}, {"items", nullptr}}})}}));
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    auto* view = m_root->findChild<SalesCounterScreen*>();
+    QVERIFY(view);
+    QTRY_COMPARE(view->state()->rows().size(), size_t(1));
+    QTRY_VERIFY(view->state()->closesSourceTab());
+    QTRY_VERIFY(!view->state()->cashierCheck().empty());
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    payAndFinalize(shownDialog());
+    QTRY_VERIFY(!layersWith(QStringLiteral("tabNotClosedDialog")).isEmpty());
+    QCOMPARE(layerText(QStringLiteral("tabNotClosedDialog"), "tabNotClosedText"),
+        QStringLiteral("A venda #456 foi registrada, mas a comanda #12 não pôde ser fechada."));
+    shootIfAsked(QStringLiteral("posting_tab_not_closed.png"));
 }
 
 QTEST_MAIN(TestSalePosting)

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void grantsOnlyBooleanTrue_data();
     void grantsOnlyBooleanTrue();
     void newAccessesTakeEffectAtOnce();
+    void listenersReadTheNewMap();
 
 private:
     QTemporaryDir m_dir;
@@ -58,6 +59,20 @@ void TestAccessRights::newAccessesTakeEffectAtOnce()
     // A value that is not a map denies everything, rather than keeping the previous rights.
     LocalStore::instance().set(QStringLiteral("accesses"), Json("all"));
     QVERIFY(!AccessRights::hasAccess(QStringLiteral("reports")));
+}
+
+void TestAccessRights::listenersReadTheNewMap()
+{
+    // A listener added before any check runs before the cache's own: it must not answer from the replaced map.
+    LocalStore::instance().set(QStringLiteral("accesses"), Json {{"sales", false}});
+    QObject context;
+    QList<bool> heard;
+    AccessRights::listen(&context, [&heard] { heard << AccessRights::hasAccess(QStringLiteral("sales")); });
+    QVERIFY(!AccessRights::hasAccess(QStringLiteral("sales")));
+    LocalStore::instance().set(QStringLiteral("accesses"), Json {{"sales", true}});
+    QTRY_COMPARE(heard, QList<bool> {true});
+    LocalStore::instance().set(QStringLiteral("accesses"), Json {{"reports", true}});
+    QTRY_COMPARE(heard, (QList<bool> {true, false}));
 }
 
 QTEST_GUILESS_MAIN(TestAccessRights)

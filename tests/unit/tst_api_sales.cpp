@@ -303,6 +303,10 @@ void TestApiSales::acceptedPostWithoutReadableId_data()
     QTest::newRow("largest real") << QByteArray(R"({"id":1e308})") << std::optional<qint64>();
     QTest::newRow("integer beyond unsigned") << QByteArray(R"({"id":92233720368547758070})") << std::optional<qint64>();
     QTest::newRow("integer beyond qint64") << QByteArray(R"({"id":9223372036854775808})") << std::optional<qint64>();
+    // Used to be "Venda #-5", read back from GET /sales/-5.
+    QTest::newRow("negative") << QByteArray(R"({"id":-5})") << std::optional<qint64>();
+    QTest::newRow("negative text") << QByteArray(R"({"id":"-5"})") << std::optional<qint64>();
+    QTest::newRow("zero") << QByteArray(R"({"id":0})") << std::optional<qint64>();
 }
 
 // A 200 means the sale exists: whatever its body, posting must not raise (a retry would post it twice).

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void totalsAreRoundedToTheCent();
     void unreadablePricesCountAsZero_data();
     void unreadablePricesCountAsZero();
+    void insanePricesAreNotSold_data();
+    void insanePricesAreNotSold();
     void cashierCheckStoresTheOpenCashier_data();
     void cashierCheckStoresTheOpenCashier();
     void catalogueFailureShowsItsCard();
@@ -239,13 +241,14 @@ void TestSalesCounterState::unreadablePricesCountAsZero_data()
 {
     QTest::addColumn<QString>("price"); // as the catalogue sends it
     QTest::addColumn<qint64>("cents"); // each row's unit price
+    QTest::addColumn<bool>("sold"); // the tile sells it
 
-    QTest::newRow("35.90") << "35.90" << qint64(3590);
-    QTest::newRow("the bound") << "1000000000.00" << qint64(100000000000);
-    QTest::newRow("1e17") << "1e17" << qint64(0);
-    QTest::newRow("1e308") << "1e+308" << qint64(0);
-    QTest::newRow("beyond the cents of a qint64") << "92233720368547758.07" << qint64(0);
-    QTest::newRow("negative") << "-50.00" << qint64(0);
+    QTest::newRow("35.90") << "35.90" << qint64(3590) << true;
+    QTest::newRow("the bound") << "1000000000.00" << qint64(100000000000) << true;
+    QTest::newRow("1e17") << "1e17" << qint64(0) << false;
+    QTest::newRow("1e308") << "1e+308" << qint64(0) << false;
+    QTest::newRow("beyond the cents of a qint64") << "92233720368547758.07" << qint64(0) << false;
+    QTest::newRow("negative") << "-50.00" << qint64(0) << false;
 }
 
 void TestSalesCounterState::unreadablePricesCountAsZero()
@@ -253,6 +256,7 @@ void TestSalesCounterState::unreadablePricesCountAsZero()
     // Used to wrap the cents into a negative total, or to sell at a negative price.
     QFETCH(QString, price);
     QFETCH(qint64, cents);
+    QFETCH(bool, sold);
 
     SalesCounterState* state = startState();
     CatalogueItem tile;
@@ -266,11 +270,52 @@ void TestSalesCounterState::unreadablePricesCountAsZero()
         {"item_type", "Service"}, {"discount", 0}, {"point", 0}, {"courtesy", 0}, {"available", 0}});
     state->addSaleRow(
         QStringLiteral("Pé"), 1, 3, QStringLiteral("Service"), 0, price.toDouble(), 0, 0, QString(), std::nullopt);
-    QCOMPARE(int(state->rows().size()), 3);
+    QCOMPARE(int(state->rows().size()), sold ? 3 : 2);
     for (const SaleRow& row : state->rows())
         QCOMPARE(Format::cents(row.amount), cents);
-    QCOMPARE(state->totalCents(), 4 * cents);
-    QCOMPARE(state->totalPriceCents(), 4 * cents);
+    QCOMPARE(state->totalCents(), (sold ? 4 : 3) * cents);
+    QCOMPARE(state->totalPriceCents(), (sold ? 4 : 3) * cents);
+}
+
+void TestSalesCounterState::insanePricesAreNotSold_data()
+{
+    QTest::addColumn<Json>("amount"); // as the catalogue sends it; null: absent
+    QTest::addColumn<bool>("sold");
+
+    QTest::newRow("80.00") << Json("80.00") << true;
+    QTest::newRow("zero") << Json("0.00") << true;
+    QTest::newRow("absent") << Json(nullptr) << true;
+    QTest::newRow("negative") << Json("-80.00") << false;
+    QTest::newRow("largest real") << Json(1e308) << false;
+    QTest::newRow("NaN") << Json("NaN") << false;
+    QTest::newRow("9.3e18") << Json("9.3e18") << false;
+    QTest::newRow("400 digits") << Json(std::string(400, '9')) << false;
+    QTest::newRow("not a number") << Json("oitenta") << false;
+}
+
+void TestSalesCounterState::insanePricesAreNotSold()
+{
+    // Used to show the tile at R$ 0,00 and post the item at 0.0: "Venda concluída!" for nothing.
+    QFETCH(Json, amount);
+    QFETCH(bool, sold);
+    Json item {{"id", 1}, {"name", "Corte"}, {"item_type", "Service"}};
+    if (!amount.is_null())
+        item["amount"] = amount;
+    SalesCounterState* state = startState(catalogue({item}));
+    QVERIFY(startAnswered(state));
+    QCOMPARE(int(state->cardProducts().size()), 1);
+    const CatalogueItem& tile = state->cardProducts().front();
+    QCOMPARE(SalesCounterState::tileAvailable(tile), sold);
+    state->tapItem(tile);
+    QCOMPARE(int(state->rows().size()), sold ? 1 : 0);
+    QCOMPARE(m_shown.stockAlerts, 0);
+    if (sold) {
+        QVERIFY(m_shown.alerts.isEmpty());
+        return;
+    }
+    QCOMPARE(m_shown.alerts.size(), 1);
+    QVERIFY2(m_shown.alerts.front().contains(QStringLiteral("preço")), qPrintable(m_shown.alerts.front()));
+    QCOMPARE(state->totalCents(), 0);
 }
 
 void TestSalesCounterState::cashierCheckStoresTheOpenCashier_data()
@@ -384,8 +429,10 @@ void TestSalesCounterState::tilesAddOnlyWhatIsAvailable_data()
     QTest::newRow("taps pass the stock") << catalogueItem(1, "Product", 2.0) << 3 << 0 << qint64(3);
     QTest::newRow("combo") << catalogueItem(2, "Combo", std::nullopt) << 1 << 0 << qint64(1);
     QTest::newRow("service") << catalogueItem(3, "Service", std::nullopt) << 2 << 0 << qint64(2);
-    QTest::newRow("unreadable price sells at 0")
-        << catalogueItem(4, "Service", std::nullopt, "abc") << 1 << 0 << qint64(1);
+    // Not the stock: the price, which the alert tells (insanePricesAreNotSold).
+    QTest::newRow("unreadable price is not sold")
+        << catalogueItem(4, "Service", std::nullopt, "abc") << 1 << 0 << qint64(0);
+    QTest::newRow("zero price sells at 0") << catalogueItem(4, "Service", std::nullopt, "0.00") << 1 << 0 << qint64(1);
 }
 
 void TestSalesCounterState::tilesAddOnlyWhatIsAvailable()
@@ -699,30 +746,56 @@ void TestSalesCounterState::import()
 void TestSalesCounterState::importLeavesOutImpossibleQuantities_data()
 {
     QTest::addColumn<Json>("items");
-    QTest::addColumn<QString>("leftOut"); // the names the card lists
+    QTest::addColumn<QStringList>("leftOut"); // the lines the card lists
     QTest::addColumn<Json>("rows"); // [[item_id, quantity]]
 
     const Json corte = importLine("Corte", 1, 8, "Service");
+    const QString badQuantity = QStringLiteral("a quantidade não é válida");
+    const QString badPrice = QStringLiteral("o preço não é válido");
+    auto line = [](const char* name, qint64 quantity, const QString& why) {
+        return QStringLiteral("%1 (quantidade %2): %3").arg(QString::fromUtf8(name)).arg(quantity).arg(why);
+    };
     // Used to become "-R$ 35,00" on the counter and be posted as a quantity of -1.
     QTest::newRow("below one") << Json::array(
         {corte, importLine("Barba", -1, 9, "Service", 35.0), importLine("Sobrancelha", 0, 10, "Service")})
-                               << "Barba, Sobrancelha" << Json {{8, 1}};
+                               << QStringList {line("Barba", -1, badQuantity), line("Sobrancelha", 0, badQuantity)}
+                               << Json {{8, 1}};
     // Used to overflow the sale's cents.
     QTest::newRow("beyond any count") << Json::array({importLine("Barba", 1'000'000'000'000'000, 9, "Service", 35.0),
         importLine("Pintura", 1'000'000'000'000'000, 11, "Service", 80.0), corte})
-                                      << "Barba, Pintura" << Json {{8, 1}};
-    QTest::newRow("at the bound") << Json::array({importLine("Corte", SaleRow::maxQuantity, 8, "Service")}) << QString()
-                                  << Json {{8, SaleRow::maxQuantity}};
+                                      << QStringList {line("Barba", 1'000'000'000'000'000, badQuantity),
+                                             line("Pintura", 1'000'000'000'000'000, badQuantity)}
+                                      << Json {{8, 1}};
+    QTest::newRow("at the bound") << Json::array({importLine("Corte", SaleRow::maxQuantity, 8, "Service")})
+                                  << QStringList() << Json {{8, SaleRow::maxQuantity}};
+    // Used to say only "Corte", as if its quantity were wrong.
     QTest::newRow("merged beyond the bound")
         << Json::array({importLine("Corte", SaleRow::maxQuantity, 8, "Service"), importLine("Corte", 1, 8, "Service")})
-        << "Corte" << Json {{8, SaleRow::maxQuantity}};
-    QTest::newRow("nothing left") << Json::array({importLine("Barba", -3, 9, "Service")}) << "Barba" << Json::array();
+        << QStringList {line("Corte", 1,
+               QStringLiteral("somada à do mesmo item na venda, a quantidade passaria do limite de %1")
+                   .arg(SaleRow::maxQuantity))}
+        << Json {{8, SaleRow::maxQuantity}};
+    QTest::newRow("nothing left") << Json::array({importLine("Barba", -3, 9, "Service")})
+                                  << QStringList {line("Barba", -3, badQuantity)} << Json::array();
+    // Two lines of one name used to be listed as the same name twice.
+    QTest::newRow("two lines of one name")
+        << Json::array({importLine("Barba", -1, 9, "Service"), importLine("Barba", 0, 9, "Service"), corte})
+        << QStringList {line("Barba", -1, badQuantity), line("Barba", 0, badQuantity)} << Json {{8, 1}};
+    // A price no sale can have used to be imported at R$ 0,00.
+    QTest::newRow("negative price") << Json::array({corte, importLine("Pomada", 2, 9, "Service", -80.0)})
+                                    << QStringList {line("Pomada", 2, badPrice)} << Json {{8, 1}};
+    QTest::newRow("price beyond any amount") << Json::array({importLine("Pomada", 1, 9, "Service", 9.3e18), corte})
+                                             << QStringList {line("Pomada", 1, badPrice)} << Json {{8, 1}};
+    QTest::newRow("largest real price") << Json::array({importLine("Pomada", 1, 9, "Service", 1e308), corte})
+                                        << QStringList {line("Pomada", 1, badPrice)} << Json {{8, 1}};
+    QTest::newRow("zero price is a courtesy")
+        << Json::array({importLine("Cortesia", 1, 9, "Service", 0.0)}) << QStringList() << Json {{9, 1}};
 }
 
 void TestSalesCounterState::importLeavesOutImpossibleQuantities()
 {
     QFETCH(Json, items);
-    QFETCH(QString, leftOut);
+    QFETCH(QStringList, leftOut);
     QFETCH(Json, rows);
 
     SalesCounter::queueImport(importOf(items));
@@ -733,8 +806,8 @@ void TestSalesCounterState::importLeavesOutImpossibleQuantities()
     QCOMPARE(m_shown.errors,
         leftOut.isEmpty() ? QStringList()
                           : QStringList {QStringLiteral("Erro ao importar comanda | Estes itens da comanda não foram "
-                                                        "importados, pois a quantidade não é válida: ")
-                              + leftOut + QLatin1Char('.')});
+                                                        "importados:\n")
+                              + leftOut.join(QLatin1Char('\n'))});
     QCOMPARE(int(state->rows().size()), int(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         QCOMPARE(state->rows()[i].itemId, rows[i][0].get<qint64>());

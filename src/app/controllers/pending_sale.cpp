@@ -31,7 +31,9 @@ Json PendingSale::saleJson(const SalePosting& posting)
         payments.push_back(Json {{"payment_method_id", json::str(payment.methodId.trimmed())},
             {"amount", json::str(payment.amount.wire())}});
     return Json {{"cashier_id", posting.cashierId}, {"customer_id", json::opt(posting.customerId)},
-        {"total", json::str(posting.total.wire())}, {"items", std::move(items)}, {"payments", std::move(payments)}};
+        {"professional_id", posting.professionalId}, {"charged_id", posting.operatorId},
+        {"discount", json::str(posting.discount.wire())}, {"total", json::str(posting.total.wire())},
+        {"items", std::move(items)}, {"payments", std::move(payments)}};
 }
 
 void PendingSale::write(const SalePosting& posting, std::optional<qint64> lastKnownId)
@@ -58,6 +60,14 @@ std::optional<PendingSale::Record> PendingSale::read()
     record.posting.customerId = pendingWhole(*stored, "customer_id");
     record.posting.total = Cents::fromReais(total);
     record.lastKnownId = pendingWhole(*stored, "last_sale_id");
+    const std::optional<qint64> professional = pendingWhole(*stored, "professional_id");
+    const std::optional<qint64> charged = pendingWhole(*stored, "charged_id");
+    bool discountRead = false;
+    const double discount = pendingText(*stored, "discount").toDouble(&discountRead);
+    record.posting.professionalId = professional.value_or(0);
+    record.posting.operatorId = charged.value_or(0);
+    record.posting.discount = discountRead ? Cents::fromReais(discount) : Cents();
+    record.complete = professional && charged && discountRead;
     if (const auto items = stored->find("items"); items != stored->end() && items->is_array()) {
         for (const Json& item : *items) {
             if (!item.is_object())

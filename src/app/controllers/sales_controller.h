@@ -34,6 +34,8 @@ struct SalePosting {
     std::vector<SaleRow> items;
     // The tab the sale closes once posted (the counter's sale holds that tab's rows).
     std::optional<qint64> sourceTabId;
+    // That tab's number, as the counter's badge shows it; none: named by its id.
+    std::optional<QString> sourceTabNumber;
     // The counter screen's state the sale came from: held as posted until its sale changes.
     QPointer<QObject> counter;
 };
@@ -114,20 +116,24 @@ public:
     // dropped, a gateway gave up waiting. A refusal, or a connection never made, is a plain failure.
     // A 500, 502 or 503 may come from a proxy or a back-end that stored the sale before it failed: unknown too.
     static bool outcomeUnknown(const std::exception_ptr& error);
-    // The id of the posted sale among the register check's sales: same register, not canceled, same
-    // customer, total, items (type, id, quantity) and payments (method, amount); newer than the last sale this
-    // client posted before it (ids grow) and not among the sales the counter already knew of. The newest
-    // such sale when several match.
-    static std::optional<qint64> findPostedSale(const std::vector<CashierCheck>& check, const SalePosting& posting,
-        std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
+    // The id of the posted sale among the register check's sales: same register, not canceled, and everything else
+    // the check lists agrees (customer, professional, operator, discount, total, items by type, id and quantity,
+    // payments by method and amount); newer than the newest sale known when the post began (ids grow). None when
+    // two or more could be it.
+    static std::optional<qint64> findPostedSale(
+        const std::vector<CashierCheck>& check, const SalePosting& posting, std::optional<qint64> lastKnownId);
     // findPostedSale's answer, and when none: whether the check cannot tell, as a sale that could be this one lists
-    // no items or no payments to compare (the other fields it lists agree).
+    // no items, payments, professional or operator to compare (the other fields it lists agree), or as more than one
+    // sale could be it (several).
     struct PostedSaleSearch {
         std::optional<qint64> saleId;
         bool unconfirmable = false;
+        bool several = false;
     };
+    // complete: false when the professional, operator and discount of the posting are not known (a record of an
+    // earlier version): then no sale is confirmed as it.
     static PostedSaleSearch searchPostedSale(const std::vector<CashierCheck>& check, const SalePosting& posting,
-        std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds);
+        std::optional<qint64> lastKnownId, bool complete = true);
     // "Venda concluída!" of the posted sale again; false while its outcome is still on its way.
     bool reopenCompleted();
 
@@ -194,16 +200,18 @@ private:
         bool answered = false;
         std::optional<qint64> saleId;
         bool unconfirmable = false;
+        bool several = false;
     };
     // unreadText: what the card says while the register cannot be read; mayPutOff offers "Fechar" beside
-    // "Verificar novamente".
-    QCoro::Task<Lookup> lookUpLostSale(SalePosting posting, std::optional<qint64> lastPostedId,
-        std::vector<qint64> earlierIds, QString unreadText = QString(), bool mayPutOff = false);
+    // "Verificar novamente"; complete as searchPostedSale's.
+    QCoro::Task<Lookup> lookUpLostSale(SalePosting posting, std::optional<qint64> lastKnownId, bool complete = true,
+        QString unreadText = QString(), bool mayPutOff = false);
     // The operator's "Enviar novamente" for a sale whose outcome could not be confirmed.
     QCoro::Task<bool> confirmUnconfirmedRetry();
-    QCoro::Task<void> finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId);
-    // Closes the source tab, offering "Tentar novamente" while it fails.
-    QCoro::Task<void> closeSourceTab(qint64 saleId, qint64 tabId);
+    QCoro::Task<void> finishPosted(
+        std::optional<qint64> saleId, std::optional<qint64> sourceTabId, std::optional<QString> sourceTabNumber);
+    // Closes the source tab, offering "Tentar novamente" while it fails; the card names it by its number.
+    QCoro::Task<void> closeSourceTab(qint64 saleId, qint64 tabId, std::optional<QString> tabNumber);
     void decideFiscal(qint64 saleId, const Sale& sale);
 
     QCoro::Task<void> runNfce(qint64 saleId, FiscalDocConfig nfce, Continuation next);

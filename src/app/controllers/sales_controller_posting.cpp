@@ -24,6 +24,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -81,6 +82,23 @@ std::optional<qint64> postingLastKnownId(std::optional<qint64> lastPostedId, con
     return newest;
 }
 
+// How a listed sale's value stands against the posting's.
+enum class PostingAgreement { Agrees, Differs, Unknown };
+
+// A person of the sale (professional, operator) as listed; none or 0 is nobody, as the posting's 0 is.
+PostingAgreement postingPerson(const Json& listed, const char* key, qint64 ours)
+{
+    const auto found = listed.find(key);
+    if (found == listed.end())
+        return ours == 0 ? PostingAgreement::Agrees : PostingAgreement::Unknown;
+    if (found->is_null())
+        return ours == 0 ? PostingAgreement::Agrees : PostingAgreement::Differs;
+    const std::optional<qint64> id = SaleRowJson::roundedWhole(*found);
+    if (!id)
+        return PostingAgreement::Unknown;
+    return *id == ours ? PostingAgreement::Agrees : PostingAgreement::Differs;
+}
+
 // A sale found among the register's sales is the last one posted from here, unless a newer one is already.
 void postingRememberFound(qint64 saleId)
 {
@@ -94,6 +112,30 @@ void postingRememberFound(qint64 saleId)
     }
 }
 } // namespace
+
+// Held in the posting coroutine's frame, so not of the anonymous namespace.
+namespace sales_posting_detail {
+// Runs its ending once: when told to, or else when the post ends whichever way, a throw included.
+class PostingEnd {
+public:
+    explicit PostingEnd(std::function<void()> end)
+        : m_end(std::move(end))
+    {
+    }
+    PostingEnd(const PostingEnd&) = delete;
+    PostingEnd& operator=(const PostingEnd&) = delete;
+    ~PostingEnd() { now(); }
+    void now()
+    {
+        if (m_end)
+            std::exchange(m_end, {})();
+    }
+
+private:
+    std::function<void()> m_end;
+};
+} // namespace sales_posting_detail
+using sales_posting_detail::PostingEnd;
 
 QCoro::Task<bool> SalesController::create(SalePosting posting)
 {
@@ -120,12 +162,12 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
             co_return false;
         m_unconfirmed.reset();
     }
-    // What a lost reply's lookup must not take for this sale: what was there before it went out.
-    const std::optional<qint64> lastPostedId = postingLastStoredId();
-    std::vector<qint64> earlierIds = postingEarlierIds(posting.counter.data());
+    // What a lost reply's lookup must not take for this sale: any sale up to the newest one there before it went out.
+    const std::optional<qint64> lastKnownId
+        = postingLastKnownId(postingLastStoredId(), postingEarlierIds(posting.counter.data()));
     // The record is in the store before the request leaves, so that a crash from here on is told at the next start.
     try {
-        PendingSale::write(posting, postingLastKnownId(lastPostedId, earlierIds));
+        PendingSale::write(posting, lastKnownId);
     } catch (const StoreWriteError& e) {
         ErrorDialogService::show(QStringLiteral("A venda não foi enviada: não foi possível guardar o registro dela "
                                                 "neste computador. Libere espaço no disco e finalize a venda "
@@ -136,6 +178,14 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     ++m_postsOnTheirWay;
     m_postingCounter = posting.counter;
     Q_EMIT changed();
+    PostingEnd posted([owner = QPointer<SalesController>(this), counter = posting.counter] {
+        if (!owner)
+            return;
+        --owner->m_postsOnTheirWay;
+        if (owner->m_postingCounter == counter)
+            owner->m_postingCounter = nullptr;
+        Q_EMIT owner->changed();
+    });
     std::optional<qint64> saleId;
     std::exception_ptr failure;
     std::vector<Json> rows;
@@ -153,14 +203,8 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
     }
     if (failure && !outcomeUnknown(failure)) {
         PendingSale::clear();
-        if (!self.gone())
-            --self->m_postsOnTheirWay;
         ErrorDialogService::show(QStringLiteral("Não foi possível realizar a venda!"), QStringLiteral("Erro na venda"),
             UncaughtErrors::messageOf(failure));
-        if (!self.gone()) {
-            self->m_postingCounter = nullptr;
-            Q_EMIT self->changed();
-        }
         co_return false;
     }
     if (failure) {
@@ -168,22 +212,24 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
             co_return false;
         qWarning().noquote()
             << QStringLiteral("Venda sem confirmação do servidor: %1").arg(UncaughtErrors::messageOf(failure));
-        const Lookup lookup = co_await lookUpLostSale(posting, lastPostedId, std::move(earlierIds));
+        const Lookup lookup = co_await lookUpLostSale(posting, lastKnownId);
         if (self.gone())
             co_return false;
         if (!lookup.saleId) {
-            --m_postsOnTheirWay;
-            m_postingCounter = nullptr;
             // Not answered: the record stays, and is looked up again before the next post.
             if (lookup.answered) {
                 PendingSale::clear();
                 if (lookup.unconfirmable) {
                     m_unconfirmed = PendingSale::saleJson(posting);
-                    ErrorDialogService::show(
-                        QStringLiteral("O servidor não confirmou a venda, e as vendas do caixa não trazem os itens e "
-                                       "os pagamentos para compará-la: não foi possível saber se ela foi registrada. "
-                                       "Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de finalizá-la "
-                                       "novamente."),
+                    ErrorDialogService::show(lookup.several
+                            ? QStringLiteral("O servidor não confirmou a venda, e há mais de uma venda igual a ela "
+                                             "entre as vendas do caixa: não foi possível saber se ela foi registrada. "
+                                             "Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de finalizá-la "
+                                             "novamente.")
+                            : QStringLiteral("O servidor não confirmou a venda, e as vendas do caixa não trazem tudo o "
+                                             "que é preciso para compará-la: não foi possível saber se ela foi "
+                                             "registrada. Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de "
+                                             "finalizá-la novamente."),
                         QStringLiteral("Venda não confirmada"), UncaughtErrors::messageOf(failure));
                 } else {
                     ErrorDialogService::show(QStringLiteral("O servidor não confirmou a venda, e ela não está entre "
@@ -192,18 +238,15 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
                         QStringLiteral("Venda não registrada"), UncaughtErrors::messageOf(failure));
                 }
             }
-            Q_EMIT changed();
             co_return false;
         }
         saleId = lookup.saleId;
-        LocalStore::instance().set(QString(StoreKey::lastSaleId), Json(*saleId));
+        postingRememberFound(*saleId);
     }
     PendingSale::clear();
-    if (!self.gone())
-        --self->m_postsOnTheirWay;
+    posted.now();
     if (self.gone())
         co_return true;
-    m_postingCounter = nullptr;
     qInfo().noquote()
         << QStringLiteral("Venda registrada: %1").arg(saleId ? QString::number(*saleId) : QStringLiteral("?"));
     setEmailText(QString());
@@ -215,7 +258,7 @@ QCoro::Task<bool> SalesController::create(SalePosting posting)
             counter, &SalesCounterState::rowsChanged, this, [this] { m_postedCounter = nullptr; },
             Qt::SingleShotConnection);
     }
-    spawn(finishPosted(saleId, posting.sourceTabId));
+    spawn(finishPosted(saleId, posting.sourceTabId, posting.sourceTabNumber));
     co_return true;
 }
 
@@ -235,7 +278,7 @@ QCoro::Task<void> SalesController::checkPendingSale()
     const QString total = record->posting.total.money();
     m_checkingPending = true;
     Q_EMIT changed();
-    const Lookup lookup = co_await lookUpLostSale(record->posting, record->lastKnownId, {},
+    const Lookup lookup = co_await lookUpLostSale(record->posting, record->lastKnownId, record->complete,
         QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e ela pode ter sido registrada. "
                        "As vendas do caixa precisam ser conferidas antes de uma nova venda, e não foi possível "
                        "consultá-las.")
@@ -261,11 +304,18 @@ QCoro::Task<void> SalesController::checkPendingSale()
     } else if (lookup.unconfirmable) {
         m_unconfirmed = PendingSale::saleJson(record->posting);
         title = QStringLiteral("Venda não confirmada");
+        QString why;
+        if (lookup.several)
+            why = QStringLiteral("há mais de uma venda igual a ela entre as vendas do caixa");
+        else if (!record->complete)
+            why = QStringLiteral("o registro dela, de uma versão anterior do programa, não traz o profissional e o "
+                                 "operador para compará-la");
+        else
+            why = QStringLiteral("as vendas do caixa não trazem tudo o que é preciso para compará-la");
         text = QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e não foi possível "
-                              "confirmar se ela foi registrada: as vendas do caixa não trazem os itens e os "
-                              "pagamentos para compará-la. Confira as vendas do caixa em POSIÇÃO DO CAIXA antes de "
-                              "registrá-la novamente.")
-                   .arg(total);
+                              "confirmar se ela foi registrada: %2. Confira as vendas do caixa em POSIÇÃO DO CAIXA "
+                              "antes de registrá-la novamente.")
+                   .arg(total, why);
     } else {
         title = QStringLiteral("Venda não registrada");
         text = QStringLiteral("O programa foi fechado enquanto uma venda de %1 era enviada, e ela não está entre as "
@@ -333,14 +383,14 @@ bool SalesController::outcomeUnknown(const std::exception_ptr& error)
     }
 }
 
-std::optional<qint64> SalesController::findPostedSale(const std::vector<CashierCheck>& check,
-    const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
+std::optional<qint64> SalesController::findPostedSale(
+    const std::vector<CashierCheck>& check, const SalePosting& posting, std::optional<qint64> lastKnownId)
 {
-    return searchPostedSale(check, posting, lastPostedId, earlierIds).saleId;
+    return searchPostedSale(check, posting, lastKnownId).saleId;
 }
 
 SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::vector<CashierCheck>& check,
-    const SalePosting& posting, std::optional<qint64> lastPostedId, const std::vector<qint64>& earlierIds)
+    const SalePosting& posting, std::optional<qint64> lastKnownId, bool complete)
 {
     std::vector<PostingItemKey> items;
     for (const SaleRow& row : posting.items)
@@ -352,7 +402,9 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
     payments = postingSorted(std::move(payments));
 
     PostedSaleSearch search;
-    std::optional<qint64> newest;
+    std::optional<qint64> matched;
+    int matches = 0;
+    int uncertain = 0;
     for (const CashierCheck& checkedCashier : check) {
         for (const Json& listed : checkedCashier.sales) {
             Sale sale;
@@ -362,46 +414,83 @@ SalesController::PostedSaleSearch SalesController::searchPostedSale(const std::v
                 Log::caught("Leitura de uma venda da conferência do caixa");
                 continue;
             }
-            if (!sale.id || (lastPostedId && *sale.id <= *lastPostedId)
-                || std::find(earlierIds.begin(), earlierIds.end(), *sale.id) != earlierIds.end())
+            // Ids grow: a sale up to the newest known when the post began was there before it.
+            if (!sale.id || *sale.id < 1 || (lastKnownId && *sale.id <= *lastKnownId))
                 continue;
             if (sale.cashierId.value_or(checkedCashier.cashier.value_or(-1)) != posting.cashierId)
                 continue;
-            // What the listed sale does not carry cannot rule it out, nor confirm it.
-            const bool customerListed = listed.contains("customer_id") || !posting.customerId;
-            const bool totalListed = listed.contains("total");
-            const bool itemsListed = !sale.saleItems.empty() || items.empty();
-            const bool paymentsListed = !sale.salePayments.empty() || payments.empty();
-            if (sale.status == QLatin1String("CANCELED") || (customerListed && sale.customerId != posting.customerId)
-                || (totalListed && Cents::fromReais(sale.total) != posting.total))
+            if (sale.status == QLatin1String("CANCELED"))
                 continue;
+            // What the listed sale does not carry cannot rule it out, nor confirm it.
+            std::vector<PostingAgreement> agreements;
+            if (listed.contains("customer_id"))
+                agreements.push_back(
+                    sale.customerId == posting.customerId ? PostingAgreement::Agrees : PostingAgreement::Differs);
+            else
+                agreements.push_back(posting.customerId ? PostingAgreement::Unknown : PostingAgreement::Agrees);
+            if (complete) {
+                agreements.push_back(postingPerson(listed, "professional_id", posting.professionalId));
+                agreements.push_back(postingPerson(listed, "charged_id", posting.operatorId));
+                if (listed.contains("discount"))
+                    agreements.push_back(Cents::fromReais(sale.discount) == posting.discount
+                            ? PostingAgreement::Agrees
+                            : PostingAgreement::Differs);
+                else
+                    agreements.push_back(
+                        posting.discount == Cents() ? PostingAgreement::Agrees : PostingAgreement::Unknown);
+            } else {
+                agreements.push_back(PostingAgreement::Unknown);
+            }
+            if (!listed.contains("total"))
+                agreements.push_back(PostingAgreement::Unknown);
+            else
+                agreements.push_back(Cents::fromReais(sale.total) == posting.total ? PostingAgreement::Agrees
+                                                                                   : PostingAgreement::Differs);
             std::vector<PostingItemKey> saleItems;
             for (const SaleItem& item : sale.saleItems)
                 saleItems.emplace_back(
                     item.itemType.value_or(QString()).trimmed(), item.itemId.value_or(0), item.quantity.value_or(0));
+            if (sale.saleItems.empty() && !items.empty())
+                agreements.push_back(PostingAgreement::Unknown);
+            else
+                agreements.push_back(postingSorted(std::move(saleItems)) == items ? PostingAgreement::Agrees
+                                                                                  : PostingAgreement::Differs);
             std::vector<PostingPaymentKey> salePayments;
             for (const SalePayment& payment : sale.salePayments)
                 salePayments.emplace_back(
                     payment.paymentMethodId.value_or(QString()).trimmed(), Cents::fromReais(payment.amount));
-            if ((itemsListed && postingSorted(std::move(saleItems)) != items)
-                || (paymentsListed && postingSorted(std::move(salePayments)) != payments))
+            if (sale.salePayments.empty() && !payments.empty())
+                agreements.push_back(PostingAgreement::Unknown);
+            else
+                agreements.push_back(postingSorted(std::move(salePayments)) == payments ? PostingAgreement::Agrees
+                                                                                        : PostingAgreement::Differs);
+            auto has = [&agreements](PostingAgreement wanted) {
+                return std::find(agreements.begin(), agreements.end(), wanted) != agreements.end();
+            };
+            if (has(PostingAgreement::Differs))
                 continue;
-            if (!customerListed || !totalListed || !itemsListed || !paymentsListed) {
-                search.unconfirmable = true;
+            if (has(PostingAgreement::Unknown)) {
+                ++uncertain;
                 continue;
             }
-            if (!newest || *sale.id > *newest)
-                newest = sale.id;
+            ++matches;
+            matched = sale.id;
         }
     }
-    search.saleId = newest;
-    if (newest)
-        search.unconfirmable = false;
+    // Another desk may have sold the same: when more than one sale could be it, none is taken for it.
+    if (matches == 1 && uncertain == 0) {
+        search.saleId = matched;
+    } else if (matches + uncertain > 1) {
+        search.unconfirmable = true;
+        search.several = true;
+    } else if (uncertain == 1) {
+        search.unconfirmable = true;
+    }
     return search;
 }
 
-QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting posting,
-    std::optional<qint64> lastPostedId, std::vector<qint64> earlierIds, QString unreadText, bool mayPutOff)
+QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(
+    SalePosting posting, std::optional<qint64> lastKnownId, bool complete, QString unreadText, bool mayPutOff)
 {
     LifetimeGuard self {this};
     for (;;) {
@@ -415,8 +504,8 @@ QCoro::Task<SalesController::Lookup> SalesController::lookUpLostSale(SalePosting
         if (self.gone())
             co_return Lookup {};
         if (!failure) {
-            const PostedSaleSearch search = searchPostedSale(check, posting, lastPostedId, earlierIds);
-            co_return Lookup {true, search.saleId, search.unconfirmable};
+            const PostedSaleSearch search = searchPostedSale(check, posting, lastKnownId, complete);
+            co_return Lookup {true, search.saleId, search.unconfirmable, search.several};
         }
 
         // Posting again before the register was read could charge the customer twice.
@@ -455,11 +544,12 @@ bool SalesController::isPosting(const QObject* counter) const { return counter &
 
 bool SalesController::isPosted(const QObject* counter) const { return counter && m_postedCounter == counter; }
 
-QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, std::optional<qint64> sourceTabId)
+QCoro::Task<void> SalesController::finishPosted(
+    std::optional<qint64> saleId, std::optional<qint64> sourceTabId, std::optional<QString> sourceTabNumber)
 {
     LifetimeGuard self {this};
     if (sourceTabId && saleId) {
-        co_await closeSourceTab(*saleId, *sourceTabId);
+        co_await closeSourceTab(*saleId, *sourceTabId, std::move(sourceTabNumber));
         if (self.gone())
             co_return;
     }
@@ -501,9 +591,12 @@ QCoro::Task<void> SalesController::finishPosted(std::optional<qint64> saleId, st
     decideFiscal(*saleId, sale);
 }
 
-QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
+QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId, std::optional<QString> tabNumber)
 {
     LifetimeGuard self {this};
+    // The operator knows the tab by its number, as the counter's badge shows it.
+    const QString tabName
+        = tabNumber && !tabNumber->trimmed().isEmpty() ? tabNumber->trimmed() : QString::number(tabId);
     for (;;) {
         TabChanges changes;
         changes.status = QStringLiteral("DONE");
@@ -520,7 +613,7 @@ QCoro::Task<void> SalesController::closeSourceTab(qint64 saleId, qint64 tabId)
         card->setObjectName(QStringLiteral("tabNotClosedDialog"));
         auto* text = new QLabel(QStringLiteral("A venda #%1 foi registrada, mas a comanda #%2 não pôde ser fechada.")
                                     .arg(saleId)
-                                    .arg(tabId),
+                                    .arg(tabName),
             card);
         text->setObjectName(QStringLiteral("tabNotClosedText"));
         text->setTextFormat(Qt::PlainText);

@@ -5,12 +5,29 @@
 #include "app/helpers/counter_rules.h"
 #include "app/helpers/sale_row_json.h"
 #include "platform/async.h"
+#include "platform/format.h"
 #include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "services/api_service.h"
 
 #include <QHash>
 #include <QTimer>
+
+namespace {
+// A line left out of the sale, as the card lists it: its name, its quantity and why.
+QString importLeftOut(const TabImport::Line& line, const QString& why)
+{
+    return QStringLiteral("%1 (quantidade %2): %3")
+        .arg(line.name.value_or(QStringLiteral("Item")))
+        .arg(line.quantity.value_or(1))
+        .arg(why);
+}
+
+bool importPriceUnreadable(const TabImport::Line& line)
+{
+    return line.priceUnreadable || (line.price && !Format::price(*line.price));
+}
+} // namespace
 
 SalesCounterImport::SalesCounterImport(SalesCounterState& state, QObject* parent)
     : QObject(parent)
@@ -63,13 +80,17 @@ QCoro::Task<void> SalesCounterImport::validateAndImportPending(TabImport import,
         co_return;
     }
     m_rowsLoad.show(ticket);
-    // A line of no believable quantity stays out of the sale; the operator is told which, after the rest is in.
+    // A line of no believable quantity or price stays out of the sale; the operator is told which, after the rest
+    // is in.
     QStringList leftOut;
     if (import.linesComplete()) {
         std::erase_if(import.lines, [&leftOut](const TabImport::Line& line) {
-            if (SaleRow::acceptableQuantity(*line.quantity))
+            if (!SaleRow::acceptableQuantity(*line.quantity))
+                leftOut << importLeftOut(line, QStringLiteral("a quantidade não é válida"));
+            else if (importPriceUnreadable(line))
+                leftOut << importLeftOut(line, QStringLiteral("o preço não é válido"));
+            else
                 return false;
-            leftOut << *line.name;
             return true;
         });
     }
@@ -98,14 +119,16 @@ QCoro::Task<void> SalesCounterImport::validateAndImportPending(TabImport import,
                 std::move(line.items)))
             added = true;
         else
-            leftOut << *line.name;
+            leftOut << importLeftOut(line,
+                QStringLiteral("somada à do mesmo item na venda, a quantidade passaria do limite de %1")
+                    .arg(SaleRow::maxQuantity));
     }
     if (added)
         SalesCounter::markImportHeld(&state);
     Q_EMIT state.changed(); // the badge: the sale now closes the tab
     if (!leftOut.isEmpty())
-        state.showError(QStringLiteral("Estes itens da comanda não foram importados, pois a quantidade não é válida: ")
-                + leftOut.join(QStringLiteral(", ")) + QLatin1Char('.'),
+        state.showError(
+            QStringLiteral("Estes itens da comanda não foram importados:\n") + leftOut.join(QLatin1Char('\n')),
             QStringLiteral("Erro ao importar comanda"), QString());
     Q_EMIT state.importFinished();
 }

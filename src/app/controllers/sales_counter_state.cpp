@@ -5,6 +5,7 @@
 #include "app/controllers/tabs_controller.h"
 #include "app/helpers/access_rights.h"
 #include "app/helpers/counter_rules.h"
+#include "app/helpers/item_rules.h"
 #include "app/helpers/sale_row_json.h"
 #include "app/services/error_dialog_service.h"
 #include "platform/async.h"
@@ -138,6 +139,12 @@ bool SalesCounterState::tileAvailable(const CatalogueItem& item) { return Counte
 
 void SalesCounterState::tapItem(const CatalogueItem& item)
 {
+    if (ItemRules::priceUnreadable(item)) {
+        if (m_presenter.showAlert)
+            m_presenter.showAlert(QStringLiteral("Este item não pode ser vendido: o preço dele no cadastro não é "
+                                                 "válido. Corrija o preço no cadastro do item."));
+        return;
+    }
     if (!tileAvailable(item)) {
         if (m_presenter.showStockAlert)
             m_presenter.showStockAlert();

@@ -1,6 +1,7 @@
 #include "app/controllers/tabs_controller.h"
 
 #include "app/controllers/sales_counter.h"
+#include "app/helpers/item_rules.h"
 #include "app/helpers/route_names.h"
 #include "app/models/date_read.h"
 #include "platform/async.h"
@@ -675,9 +676,13 @@ TabImport TabsController::importFor(const Tab& order) const
                 catalog = &*it;
         }
         std::optional<double> price = tabLine.price;
-        if (!price && catalog)
+        bool priceUnreadable = false;
+        if (!price && catalog) {
+            priceUnreadable = ItemRules::priceUnreadable(*catalog);
             price = tabCatalogPrice(*catalog);
+        }
         TabImport::Line line;
+        line.priceUnreadable = priceUnreadable;
         line.name = tabLine.name;
         line.quantity = tabLine.quantity;
         line.price = price.value_or(0.0);

@@ -1,5 +1,6 @@
 #include "app/helpers/counter_rules.h"
 
+#include "app/helpers/item_rules.h"
 #include "app/helpers/sale_row_json.h"
 
 #include <QDateTime>
@@ -14,6 +15,8 @@ const QString counterRulesService = QStringLiteral("Service");
 
 bool CounterRules::tileAvailable(const CatalogueItem& item)
 {
+    if (ItemRules::priceUnreadable(item))
+        return false;
     const QString type = item.itemType.value_or(QString());
     if (type == counterRulesCombo || type == counterRulesService)
         return true;

@@ -12,7 +12,8 @@
 
 // What the counter may sell and count, from the catalogue and the tabs alone.
 namespace CounterRules {
-// A tile can be tapped: combos and services always, anything else while it has stock.
+// A tile can be tapped: combos and services always, anything else while it has stock; never an item whose price is
+// unreadable (ItemRules::priceUnreadable).
 bool tileAvailable(const CatalogueItem& item);
 // A combo while every component has stock; no entry, or one without components, counts as available.
 bool comboAvailable(const CatalogueItem* entry);

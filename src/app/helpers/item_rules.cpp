@@ -47,8 +47,17 @@ int ItemRules::comboCap(const CatalogueItem& item)
     return int(cap);
 }
 
+bool ItemRules::priceUnreadable(const CatalogueItem& item)
+{
+    if (!item.amount || item.amount->trimmed().isEmpty())
+        return false;
+    return !Format::readPrice(item.amount->trimmed());
+}
+
 bool ItemRules::isAvailable(const CatalogueItem& item)
 {
+    if (priceUnreadable(item))
+        return false;
     const QString type = itemsTypeOf(item);
     if (type == ItemRules::serviceType)
         return true;
@@ -108,6 +117,8 @@ std::optional<ItemRules::Badge> ItemRules::availabilityBadge(const CatalogueItem
     const QColor greyBack = Theme::grey100;
     const QColor red = Theme::red800;
     const QColor redBack = Theme::red50;
+    if (priceUnreadable(item))
+        return Badge {unreadablePriceText, red, redBack};
     const QString type = itemsTypeOf(item);
     if (type == ItemRules::productType) {
         const double stock = item.available.value_or(0.0);

@@ -26,6 +26,9 @@ struct TabImport {
         double available = 0.0;
         std::optional<std::vector<Json>> items;
         bool itemsReadable = true; // "items" absent, null, or a list of objects
+        // The catalogue's price, taken for a line without one, is present but no sane amount: not sold. Not in
+        // the map form.
+        bool priceUnreadable = false;
 
         // Every value a counter row needs, of its kind.
         bool complete() const;

@@ -259,6 +259,8 @@ void PaymentDialog::open(SalesCounterState& state, qint64 cashierId)
     sale.cashierId = cashierId;
     sale.customerId = state.customerId();
     sale.sourceTabId = SalesCounter::sourceTabToClose();
+    if (sale.sourceTabId && state.tabId() == sale.sourceTabId)
+        sale.sourceTabNumber = state.dailyNumber();
     sale.counter = &state;
     Navigator::instance().showDialog(new PaymentDialog(std::move(sale), [] {}));
 }
@@ -586,6 +588,7 @@ QCoro::Task<void> PaymentDialog::finalize()
     posting.discount = m_discount;
     posting.payments = m_payments;
     posting.sourceTabId = m_sale.sourceTabId;
+    posting.sourceTabNumber = m_sale.sourceTabNumber;
     posting.counter = m_sale.counter;
     for (const SaleRow& row : m_rows) {
         if (row.isClientCourtesy())

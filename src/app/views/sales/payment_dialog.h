@@ -36,6 +36,7 @@ public:
         qint64 cashierId = -1;
         std::optional<qint64> customerId;
         std::optional<qint64> sourceTabId;
+        std::optional<QString> sourceTabNumber; // as the counter's badge shows it
         QPointer<QObject> counter;
     };
 

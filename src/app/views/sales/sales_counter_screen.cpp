@@ -4,6 +4,7 @@
 #include "app/controllers/sales_counter.h"
 #include "app/controllers/sales_counter_state.h"
 #include "app/helpers/access_rights.h"
+#include "app/helpers/item_rules.h"
 #include "app/views/sales/catalogue_tile.h"
 #include "app/views/sales/combo_details_dialog.h"
 #include "app/views/sales/counter_selector.h"
@@ -437,7 +438,9 @@ void SalesCounterScreen::rebuildGrid()
         const CatalogueItem item = items[i];
         const QString type = item.itemType.value_or(QString());
         QString label;
-        if (type == QLatin1String("Combo"))
+        if (ItemRules::priceUnreadable(item))
+            label = ItemRules::unreadablePriceText;
+        else if (type == QLatin1String("Combo"))
             label = QStringLiteral("Dísponivel");
         else if (type == QLatin1String("Service"))
             label = QString();

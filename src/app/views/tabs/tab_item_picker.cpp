@@ -1,5 +1,6 @@
 #include "app/views/tabs/tab_item_picker.h"
 
+#include "app/helpers/item_rules.h"
 #include "app/views/tabs/tab_picker_row_delegate.h"
 #include "app/widgets/dialog_icons.h"
 #include "platform/format.h"
@@ -92,6 +93,8 @@ bool TabItemPicker::comboAvailable(const CatalogueItem& item)
 
 bool TabItemPicker::isSelectable(const CatalogueItem& item)
 {
+    if (ItemRules::priceUnreadable(item))
+        return false;
     const QString type = item.itemType.value_or(QString());
     if (type == QLatin1String("Product"))
         return item.available.value_or(0.0) > 0.0;
@@ -136,8 +139,10 @@ void TabItemPicker::fillRows()
         row->setData(TabPickerNameRole, name);
         row->setData(TabPickerIdRole,
             QString(QStringLiteral("ID: ") + (item.id ? QString::number(*item.id) : QStringLiteral("-"))));
-        row->setData(TabPickerPriceRole,
-            QString(Format::moneyPoint(price) + QStringLiteral(" (") + availableText(item) + QLatin1Char(')')));
+        const QString priceText
+            = ItemRules::priceUnreadable(item) ? ItemRules::unreadablePriceText : Format::moneyPoint(price);
+        row->setData(
+            TabPickerPriceRole, QString(priceText + QStringLiteral(" (") + availableText(item) + QLatin1Char(')')));
         row->setData(TabPickerCatalogRole, position);
         row->setToolTip(name.toHtmlEscaped());
         if (!isSelectable(item))
@@ -162,6 +167,9 @@ void TabItemPicker::trySelect(int row)
     SnackbarStyle style;
     style.color = Theme::error;
     style.textColor = Qt::white;
-    Navigator::instance().showSnackbar(
-        QStringLiteral("Indisponível"), QStringLiteral("Este item não possui estoque suficiente."), style);
+    Navigator::instance().showSnackbar(QStringLiteral("Indisponível"),
+        ItemRules::priceUnreadable(m_catalog[size_t(position)])
+            ? QStringLiteral("O preço deste item no cadastro não é válido.")
+            : QStringLiteral("Este item não possui estoque suficiente."),
+        style);
 }

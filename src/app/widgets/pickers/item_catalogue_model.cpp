@@ -32,7 +32,8 @@ std::vector<ItemCatalogueModel::Entry> ItemCatalogueModel::entriesOf(std::vector
         const CatalogueItem& item = entry.item;
         entry.foldedName = PickerDialog::folded(item.name.value_or(QString()));
         entry.idText = item.id ? QString::number(*item.id) : QString();
-        entry.priceText = Format::money(ItemRules::price(item));
+        entry.priceText
+            = ItemRules::priceUnreadable(item) ? QStringLiteral("—") : Format::money(ItemRules::price(item));
         entry.codeText = QLatin1Char('#') + entry.idText;
         entry.quantity = ItemRules::initialQuantity(item);
     }
