@@ -1,6 +1,7 @@
 #include "services/api_catalogue.h"
 
 #include "services/api_core.h"
+#include "services/write_outcome.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QCoro::Task<Json> saveCustomer(ApiRequest request)
 {
     const ApiReply reply = co_await ApiCore::sendAuthorized(std::move(request));
     if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::MessagesElseErrors);
+        throw WriteOutcome::failure(reply, Form::MessagesElseErrors);
     // The saved customer is read back by the id the back-end answered with, also on an update.
     const qint64 id = ApiCore::readRecords([&] { return json::reqInt(ApiCore::wholeObject(reply.json()), "id"); });
     co_return co_await CatalogueOperations::getCustomerById(id);

@@ -4,6 +4,7 @@
 #include "platform/secure_address.h"
 #include "services/store_keys.h"
 #include "services/stored_session.h"
+#include "services/write_outcome.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -57,8 +58,9 @@ QNetworkAccessManager* sharedReadClient()
 // Named, not anonymous: a coroutine frame holds a pointer to it, which the unity build would warn about.
 namespace api_core_detail {
 // A body that can be read once only. The HTTP client sends a request again by itself when the connection drops
-// before the reply; for a POST the back-end would take that as a second operation (a sale posted twice). Unable
-// to read the body again, the client fails the request instead.
+// before the reply; for a write the back-end would take that as a second operation (a sale posted twice, a register
+// reopened twice). Unable to read the body again, the client fails the request instead. A write without a body gets
+// an empty one, so it cannot be sent again either.
 class OneShotBody : public QIODevice {
 public:
     explicit OneShotBody(QByteArray data)
@@ -90,7 +92,11 @@ private:
 } // namespace api_core_detail
 
 namespace {
-bool notIdempotent(const QByteArray& method) { return method == "POST" || method == "PATCH"; }
+// What the back-end may take as an operation of its own: never sent twice.
+bool isWrite(const QByteArray& method)
+{
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
 } // namespace
 
 int ApiCore::repliesHandled() { return handledCount; }
@@ -247,7 +253,7 @@ QCoro::Task<bool> ApiCore::sendForTrue(ApiRequest request)
 {
     const ApiReply reply = co_await sendAuthorized(std::move(request));
     if (reply.status != 200)
-        throw failure(reply, FailForm::Messages);
+        throw WriteOutcome::failure(reply, FailForm::Messages);
     co_return true;
 }
 
@@ -301,9 +307,9 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     QNetworkReply* reply = nullptr;
     if (request.method == "GET" && !request.body) {
         reply = sharedReadClient()->get(netRequest);
-    } else if (notIdempotent(request.method) && !payload.isEmpty()) {
+    } else if (isWrite(request.method)) {
         manager.reset(new QNetworkAccessManager());
-        // Streamed, not buffered: a buffered copy could be sent again.
+        // Streamed, not buffered, with or without a body: a buffered copy could be sent again.
         netRequest.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
         netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto* once = new api_core_detail::OneShotBody(payload);

@@ -5,6 +5,7 @@
 #include "services/api_core.h"
 #include "services/api_request_values.h"
 #include "services/store_keys.h"
+#include "services/write_outcome.h"
 
 #include <QDebug>
 
@@ -141,6 +142,15 @@ ApiError connectionError(const std::exception& e)
     return ApiError(ApiError::Kind::FixedText, QStringLiteral("Erro de conexão: ") + QString::fromUtf8(e.what()));
 }
 
+// The fiscal service may work as long as the NFS-e send is given before it answers: the send has that whole limit
+// instead of the silence limit of the other requests, and a cut-off is a Timeout, its outcome unknown.
+ApiRequest fiscalSend(QString path, Query query = {})
+{
+    ApiRequest request = requestValues::postWithoutBody(std::move(path), std::move(query));
+    request.timeout = std::max(nfseLimit(), ApiCore::inactivityLimit);
+    return request;
+}
+
 void logFailedReply(const char* operation, const ApiReply& reply)
 {
     qInfo().noquote() << QStringLiteral("%1 recusado (status %2): %3")
@@ -213,8 +223,9 @@ QCoro::Task<std::optional<qint64>> SaleOperations::postSales(std::optional<qint6
 
     const ApiReply reply
         = co_await ApiCore::sendAuthorized(ApiRequest::post(QStringLiteral("/sales"), std::move(body)));
+    // A 201, 202 or 204 took the sale without saying which: looked up as a lost reply is, never a refusal.
     if (reply.status != 200)
-        throw ApiCore::failure(reply, Form::Messages);
+        throw WriteOutcome::failure(reply, Form::Messages);
     // The sale exists from here on: an unreadable body or store must not read as a refused sale.
     std::optional<qint64> saleId;
     try {
@@ -290,11 +301,11 @@ QCoro::Task<Json> SaleOperations::sendNfse(qint64 saleId)
 
 QCoro::Task<Json> SaleOperations::sendDanfe(qint64 saleId)
 {
-    const ApiReply reply = co_await ApiCore::sendAuthorized(
-        requestValues::postWithoutBody(salePath(saleId) + QStringLiteral("/send_danfe")));
+    const ApiReply reply
+        = co_await ApiCore::sendAuthorized(fiscalSend(salePath(saleId) + QStringLiteral("/send_danfe")));
     if (reply.status != 200) {
         logFailedReply("send_danfe", reply);
-        throw ApiCore::failure(reply, Form::Message);
+        throw WriteOutcome::failure(reply, Form::Message);
     }
     co_return reply.json();
 }
@@ -304,10 +315,10 @@ QCoro::Task<bool> SaleOperations::sendEmailNFE(qint64 saleId, QString email)
     Query query;
     query.emplace_back(QStringLiteral("email"), email);
     const ApiReply reply = co_await ApiCore::sendAuthorized(
-        requestValues::postWithoutBody(salePath(saleId) + QStringLiteral("/send_xml"), std::move(query)));
+        fiscalSend(salePath(saleId) + QStringLiteral("/send_xml"), std::move(query)));
     if (reply.status != 200) {
         logFailedReply("send_xml", reply);
-        throw ApiCore::failure(reply, Form::Message);
+        throw WriteOutcome::failure(reply, Form::Message);
     }
     co_return true;
 }

@@ -2,6 +2,7 @@
 
 #include "services/api_core.h"
 #include "services/api_request_values.h"
+#include "services/write_outcome.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ QCoro::Task<ApiReply> sendChecked(ApiRequest request, bool alsoCreated, bool als
     const bool accepted
         = reply.status == 200 || (alsoCreated && reply.status == 201) || (alsoNoContent && reply.status == 204);
     if (!accepted)
-        throw ApiCore::failure(reply, Form::ErrorsElseMessagesElseText, failureText);
+        throw WriteOutcome::failure(reply, Form::ErrorsElseMessagesElseText, failureText);
     co_return reply;
 }
 

@@ -3,6 +3,7 @@
 #include "app/helpers/access_rights.h"
 #include "app/helpers/route_names.h"
 #include "app/views/cashier/cash_movement_dialog.h"
+#include "app/views/cashier/cashier_entries_dialog.h"
 #include "app/views/cashier/cashier_position_dialog.h"
 #include "app/views/cashier/close_cashier_dialog.h"
 #include "app/views/cashier/expense_dialog.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void cancelLeavesForTheSalesList();
     void failuresShowTheFixedTextOnly_data();
     void failuresShowTheFixedTextOnly();
+    void unknownOutcomesAreNeverToldAsFailed_data();
+    void unknownOutcomesAreNeverToldAsFailed();
     void entryCardClosesAndTheScreenStays();
     void editStartsFromTheAmountAndEmptiesAtTheFirstEdit();
     void closeUsesTheFreshCheck();
@@ -299,6 +302,75 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
     QCOMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(12));
     QTest::mouseClick(child<QPushButton>(dialog, "cashierErrorCloseButton"), Qt::LeftButton);
     QVERIFY(layersWith(QStringLiteral("cashierErrorDialog")).isEmpty());
+}
+
+void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status"); // 0: the connection dropped with no reply
+    QTest::addColumn<QString>("reread"); // the GET that shows whether it went through
+    const QString check = QStringLiteral("/cashiers/check");
+    const QString entries = QStringLiteral("/cashiers/12/entries");
+    QTest::newRow("open, no reply") << 0 << "/cashiers" << 0 << check;
+    QTest::newRow("open, 504") << 0 << "/cashiers" << 504 << check;
+    QTest::newRow("opening amount, 502") << 1 << "/cashiers/12/change_start_amount" << 502 << check;
+    QTest::newRow("close, no reply") << 2 << "/cashiers/12/close" << 0 << check;
+    QTest::newRow("close, 201") << 2 << "/cashiers/12/close" << 201 << check;
+    QTest::newRow("entry, no reply") << 3 << "/entries" << 0 << entries;
+    QTest::newRow("entry, 503") << 3 << "/entries" << 503 << entries;
+    QTest::newRow("entry, 204") << 3 << "/entries" << 204 << entries;
+}
+
+void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, reread);
+    // Told "Não foi possivel ... Tente novamente!", the operator would post again what may have been stored.
+    FakeBackend::Reply reply(status, status >= 500 ? QByteArray("<html>Bad Gateway</html>") : QByteArray());
+    reply.drop = status == 0;
+    m_fixture->backend.on("POST", path, reply);
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
+    m_fixture->backend.on("GET", QStringLiteral("/cashiers/12/entries"), FakeBackend::Reply(200, "[]"));
+    LocalStore::instance().set(QString(StoreKey::cashierId), 12);
+    if (operation == 3) {
+        // Posted from the register's entries, which had loaded before the reply.
+        Navigator::instance().showDialog(new CashierEntriesDialog(12));
+        QTRY_COMPARE(m_fixture->backend.requestsTo("GET", reread).size(), 1);
+    }
+    const qsizetype readsBefore = m_fixture->backend.requestsTo("GET", reread).size();
+    bool ok = true;
+    switch (operation) {
+    case 0:
+        ok = await(CashierController::instance().createTask(10.0));
+        break;
+    case 1:
+        ok = await(CashierController::instance().newStartAmountTask(12, 10.0));
+        break;
+    case 2:
+        ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
+        break;
+    default:
+        ok = await(
+            CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
+        break;
+    }
+    QVERIFY(!ok);
+    QTRY_VERIFY(!onlyDialogTitle().isEmpty());
+    QVERIFY2(!onlyDialogTitle().contains(QStringLiteral("Tente novamente")), qPrintable(onlyDialogTitle()));
+    QVERIFY2(onlyDialogTitle().contains(QStringLiteral("confirmar")), qPrintable(onlyDialogTitle()));
+    OverlayLayer* dialog = layersWith(QStringLiteral("cashierErrorDialog")).first();
+    QCOMPARE(child<QLabel>(dialog, "dialogTitleLabel")->text(), QStringLiteral("Não confirmado"));
+    QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
+    // What the screen shows is read again, so the operator sees whether it went through.
+    QTRY_VERIFY(m_fixture->backend.requestsTo("GET", reread).size() > readsBefore);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
+    if (QTest::currentDataTag() == QLatin1String("entry, no reply")) {
+        m_root->resize(1400, 800);
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("cashier_entry_unconfirmed"));
+    }
 }
 
 void TestCashierDialogs::entryCardClosesAndTheScreenStays()

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void checksRunOnSubmit_data();
     void checksRunOnSubmit();
     void newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustomer();
+    void unconfirmedSaveLooksTheCustomerUp_data();
+    void unconfirmedSaveLooksTheCustomerUp();
     void takenCpfBlocksTheSaveAndSelectsTheCpf();
     void takenPhoneAsksBeforeSaving_data();
     void takenPhoneAsksBeforeSaving();
@@ -434,6 +436,57 @@ void TestCustomerForm::newCustomerSendsDigitsAndDefaultsAndReturnsTheSavedCustom
     QCOMPARE(**outcome, std::optional<Json>(saved));
     QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
     QVERIFY(layersWith(QStringLiteral("customerForm")).isEmpty());
+}
+
+void TestCustomerForm::unconfirmedSaveLooksTheCustomerUp_data()
+{
+    QTest::addColumn<int>("status"); // 0: the connection dropped with no reply
+    QTest::addColumn<bool>("stored"); // the search by the CPF typed finds the customer
+    QTest::newRow("no reply, stored") << 0 << true;
+    QTest::newRow("502, not stored") << 502 << false;
+    QTest::newRow("201, not stored") << 201 << false;
+}
+
+void TestCustomerForm::unconfirmedSaveLooksTheCustomerUp()
+{
+    QFETCH(int, status);
+    QFETCH(bool, stored);
+    // Told "Não foi possível realizar o cadastro!", the operator would save a customer the back-end may have stored.
+    FakeBackend::Reply reply(status, QByteArray());
+    reply.drop = status == 0;
+    m_fx->backend.on("POST", QStringLiteral("/customers"), reply);
+    const Json saved {{"id", 78}, {"name", "Maria Souza"}, {"federal_tax_id", validCpf.toStdString()}};
+    m_fx->backend.onJson(
+        "GET", QStringLiteral("/customers"), 200, {{"customers", stored ? Json::array({saved}) : Json::array()}});
+    m_fx->backend.onJson("GET", QStringLiteral("/customers/78"), 200, {{"customer", saved}});
+    auto outcome = std::make_shared<std::optional<std::optional<Json>>>();
+    spawn(keepOutcome(CustomerForm::open(std::nullopt, true), outcome));
+    auto* form = qobject_cast<CustomerForm*>(layersWith(QStringLiteral("customerForm")).first()->content());
+    QTRY_VERIFY(!form->isLoading());
+    type(form, "customerName", QStringLiteral("Maria Souza"));
+    type(form, "customerCpf", validCpf);
+    type(form, "customerPhone", QStringLiteral("11987654321"));
+    QTest::mouseClick(submitButton(form), Qt::LeftButton);
+
+    if (stored) {
+        QTRY_VERIFY(outcome->has_value());
+        QCOMPARE(**outcome, std::optional<Json>(saved));
+        QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+    } else {
+        QTRY_VERIFY(!errorCardText(QStringLiteral("Cadastro não confirmado")).isEmpty());
+        QVERIFY(errorCardText(QStringLiteral("Cadastro não confirmado")).contains(QStringLiteral("confirmar")));
+        QVERIFY(errorCardText(QStringLiteral("Erro")).isEmpty());
+        // The form stays as typed, so the operator can check before sending it again.
+        QCOMPARE(layersWith(QStringLiteral("customerForm")).size(), 1);
+        QCOMPARE(edit(form, "customerName")->text(), QStringLiteral("Maria Souza"));
+        QVERIFY(!outcome->has_value());
+        m_root->resize(1400, 800);
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("customer_save_unconfirmed"));
+    }
+    const auto searches = sent("GET", QStringLiteral("/customers"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().queryValue(QStringLiteral("search")), validCpf);
+    QCOMPARE(sent("POST", QStringLiteral("/customers")).size(), 1);
 }
 
 void TestCustomerForm::takenCpfBlocksTheSaveAndSelectsTheCpf()

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void nfce();
     void nfse_data();
     void nfse();
+    void nfceCutOffReadsTheSaleAgain_data();
+    void nfceCutOffReadsTheSaleAgain();
     void failedPrintReopensTheDialog();
     void emissionFromTheDetailOutlivesIt_data();
     void emissionFromTheDetailOutlivesIt();
@@ -133,6 +135,7 @@ void TestFiscalEmission::cleanup()
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     SaleOperations::setNfseTimeLimit(std::chrono::seconds(480));
+    ApiCore::inactivityLimit = std::chrono::seconds(60);
     timings() = Timings();
     m_spooler.reset();
     m_fixture.reset();
@@ -213,6 +216,51 @@ void TestFiscalEmission::nfce()
         QVERIFY(!QFileInfo::exists(copy));
     }
     QFile::remove(copy);
+}
+
+void TestFiscalEmission::nfceCutOffReadsTheSaleAgain_data()
+{
+    QTest::addColumn<bool>("silent"); // the fiscal send answers nothing, else its connection is dropped
+    QTest::addColumn<bool>("issued"); // the sale read again holds the authorised document
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("dropped, issued meanwhile") << false << true << "printEmailDialog" << QString();
+    QTest::newRow("dropped, not issued") << false << false << "saleCompletedCard"
+                                         << "Emissão não confirmada";
+    QTest::newRow("silent, not issued") << true << false << "saleCompletedCard"
+                                        << "Emissão não confirmada";
+}
+
+void TestFiscalEmission::nfceCutOffReadsTheSaleAgain()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, issued);
+    QFETCH(QString, dialog);
+    QFETCH(QString, error);
+    // A send cut off is no failed emission: it used to say "Erro na emissão NFC-e" and offer to emit again while the
+    // fiscal service might still be at work.
+    Json sale = emissionSale(true, false);
+    if (issued)
+        sale["sale"]["authorization_xml"] = ReceiptFixtures::nfceXml;
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales/42"), 200, sale);
+    FakeBackend::Reply cut {200, "{}"};
+    (silent ? cut.hang : cut.drop) = true;
+    m_fixture->backend.on("POST", QStringLiteral("/sales/42/send_danfe"), cut);
+    const auto limit = ApiCore::inactivityLimit;
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    SaleOperations::setNfseTimeLimit(std::chrono::milliseconds(300));
+
+    SalesController controller;
+    controller.emitNfceManual(42, emissionSettings(QString()), [] {});
+    QTRY_VERIFY_WITH_TIMEOUT(!layersWith(dialog).isEmpty(), 20000);
+    ApiCore::inactivityLimit = limit;
+    QCOMPARE(errorTitle(), error);
+    QStringList paths;
+    for (const auto& request : m_fixture->backend.requests())
+        paths << request.method + QLatin1Char(' ') + request.path;
+    QCOMPARE(paths, (QStringList {"GET /sales/42", "POST /sales/42/send_danfe", "GET /sales/42"}));
+    if (!issued && !silent)
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("nfce_emission_unconfirmed"));
 }
 
 void TestFiscalEmission::nfse_data()

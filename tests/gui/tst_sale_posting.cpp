@@ -116,6 +116,8 @@ private Q_SLOTS:
     void aDialogWhoseSaleWentNeverPosts();
     void errorRepliesAreLookedUp_data();
     void errorRepliesAreLookedUp();
+    void acceptedRepliesAreLookedUp_data();
+    void acceptedRepliesAreLookedUp();
     void uncomparableCheckHoldsTheRetryBehindAConfirmation();
     void recordIsKeptWhileTheSaleIsOnItsWay();
     void unwritableRecordPostsNothing();
@@ -355,6 +357,37 @@ void TestSalePosting::errorRepliesAreLookedUp()
     QVERIFY(!modal);
     QCOMPARE(posts(), 1);
     QCOMPARE(LocalStore::instance().get(QString(StoreKey::lastSaleId)), std::optional<Json>(Json(456)));
+    QVERIFY(!LocalStore::instance().contains(pendingKey));
+}
+
+void TestSalePosting::acceptedRepliesAreLookedUp_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("201") << 201;
+    QTest::newRow("202") << 202;
+    QTest::newRow("204") << 204;
+}
+
+void TestSalePosting::acceptedRepliesAreLookedUp()
+{
+    QFETCH(int, status);
+    // An empty 2xx used to show "Não foi possível realizar a venda!" with the JSON library's parse error.
+    FakeBackend& backend = m_fixture->backend;
+    LocalStore::instance().set(QString(StoreKey::lastSaleId), 450);
+    SalesCounterScreen* view = openCounter();
+    QVERIFY(view);
+    QTRY_VERIFY(!view->state()->cashierCheck().empty());
+    backend.onText("POST", QStringLiteral("/sales"), status, QByteArray(), "application/json");
+    backend.on("GET", QStringLiteral("/cashiers/check"),
+        FakeBackend::Reply(200, cashierCheck(Json::array({listedSale(456)}))));
+    child<QPushButton>(view, "paymentButton")->click();
+    QTRY_VERIFY(shownDialog());
+    QPointer<PaymentDialog> modal {shownDialog()};
+    payAndFinalize(modal);
+    QTRY_COMPARE(layersWith(QStringLiteral("saleCompletedCard")).size(), 1);
+    QCOMPARE(layerText(QStringLiteral("saleCompletedCard"), "saleCompletedBadge"), QStringLiteral("Venda #456"));
+    QVERIFY(layersWith(QStringLiteral("errorCard")).isEmpty());
+    QCOMPARE(posts(), 1);
     QVERIFY(!LocalStore::instance().contains(pendingKey));
 }
 

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void productCellTexts();
     void productPhotos();
     void productAdjustmentReloadsAfterThreeSeconds();
+    void unconfirmedAdjustmentReadsTheListAgain();
     void onlyTheNewestListIsShown_data();
     void onlyTheNewestListIsShown();
     void screenshots();
@@ -685,6 +686,32 @@ void TestStock::productAdjustmentReloadsAfterThreeSeconds()
     // The adjustment's reply and the table's, both handled: the same rows come back.
     QVERIFY(m_fixture->waitForHandled(2));
     QCOMPARE(page->listView()->source()->rowCount(), 3);
+}
+
+void TestStock::unconfirmedAdjustmentReadsTheListAgain()
+{
+    // The list reloads once the dialog closes, before a slow reply; a gateway's 504 then used to read
+    // "Não foi possivel realizar o cadastro", and the list never showed the adjustment stored meanwhile.
+    FakeBackend::Reply late(504, "<html>Gateway Timeout</html>");
+    late.delayMs = 300;
+    m_fixture->backend.on("POST", QStringLiteral("/adjusts"), late);
+    m_fixture->backend.onJson("GET", QStringLiteral("/products"), 200, stockProducts(3));
+    auto* page = showPage<ProductsScreen>();
+    QTRY_COMPARE(page->listView()->source()->rowCount(), 3);
+    m_fixture->backend.clearRequests();
+    clickAdjust(page->listView()->table(), 1, ProductTableModel::AdjustColumn);
+    auto* fit = qobject_cast<StockAdjustmentDialog*>(layersWith(QStringLiteral("fitDialog")).value(0)->content());
+    QVERIFY(fit);
+    QTest::keyClicks(child<QLineEdit>(fit, "fitQuantityLineEdit"), QStringLiteral("1"));
+    child<QPlainTextEdit>(fit, "fitReasonTextEdit")->setPlainText(QStringLiteral("venda"));
+    QTest::mouseClick(child<QPushButton>(fit, "fitSaveButton"), Qt::LeftButton);
+    QTRY_COMPARE(layersWith(QStringLiteral("stockErrorDialog")).size(), 1);
+    OverlayLayer* card = layersWith(QStringLiteral("stockErrorDialog")).first();
+    QCOMPARE(child<QLabel>(card, "dialogTitleLabel")->text(), QStringLiteral("Não confirmado"));
+    QVERIFY(child<QLabel>(card, "stockErrorMessageLabel")->text().contains(QStringLiteral("confirmar")));
+    QTRY_COMPARE(m_fixture->backend.requestsTo("GET", QStringLiteral("/products")).size(), 2);
+    QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/adjusts")).size(), 1);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("stock_adjustment_unconfirmed"));
 }
 
 void TestStock::onlyTheNewestListIsShown_data()

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void searchFiltersTheLoadedTabs();
     void changingOperationsReloadOrShowTheError_data();
     void changingOperationsReloadOrShowTheError();
+    void unconfirmedChangesReloadTheList_data();
+    void unconfirmedChangesReloadTheList();
     void changeEndingBehindANewerLoadKeepsTheFlag();
     void cancelShowsTheConfirmationAtTheTop();
     void detailsReadTheTabAgainOrKeepTheList();
@@ -582,6 +584,38 @@ void TestTabsController::changingOperationsReloadOrShowTheError()
     QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Erro"));
     QCOMPARE(snackbar("snackbarMessageLabel"), shown);
     QVERIFY(!c.isLoading());
+}
+
+void TestTabsController::unconfirmedChangesReloadTheList_data()
+{
+    QTest::addColumn<int>("status"); // 0: the connection dropped with no reply
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("new tab, no reply") << 0 << QByteArray();
+    QTest::newRow("new tab, 504") << 504 << QByteArray("<html>Gateway Timeout</html>");
+    QTest::newRow("new tab, 202") << 202 << QByteArray();
+}
+
+void TestTabsController::unconfirmedChangesReloadTheList()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    // Told as failed with no reload, a new tab the back-end stored was made again by the operator.
+    serveTabs(R"({"tabs": []})");
+    TabsController& c = TabsController::instance();
+    await(c.fetchTabs(TabsFilter {QStringLiteral("OPEN"), {}, {}, {}}));
+    FakeBackend::Reply reply(status, body);
+    reply.drop = status == 0;
+    m_fixture->backend.on("POST", QStringLiteral("/tabs"), reply);
+    m_fixture->backend.clearRequests();
+    QVERIFY(!await(c.createTab(9, QStringLiteral("nota"), 8, std::nullopt)).has_value());
+    QCOMPARE(snackbar("snackbarTitleLabel"), QStringLiteral("Não confirmado"));
+    QVERIFY(snackbar("snackbarMessageLabel").contains(QStringLiteral("confirmar")));
+    QCOMPARE(tabLoads().size(), 1);
+    QCOMPARE(tabLoads().first().queryValue(QStringLiteral("status")), QStringLiteral("OPEN"));
+    QCOMPARE(m_fixture->backend.requestsTo("POST", QStringLiteral("/tabs")).size(), 1);
+    QVERIFY(!c.isLoading());
+    m_root->resize(1400, 800);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("tab_change_unconfirmed"));
 }
 
 void TestTabsController::changeEndingBehindANewerLoadKeepsTheFlag()

@@ -72,6 +72,10 @@ private Q_SLOTS:
     void nfseTransportFailureIsWrapped();
     void danfeAndEmail();
     void danfeAndEmailFailures();
+    void fiscalSendsOutwaitTheSilenceLimit_data();
+    void fiscalSendsOutwaitTheSilenceLimit();
+    void postAcceptedWithoutBodyIsNoRefusal_data();
+    void postAcceptedWithoutBodyIsNoRefusal();
 
 private:
     std::unique_ptr<BackendFixture> m_fx;
@@ -485,6 +489,50 @@ void TestApiSales::danfeAndEmail()
     QVERIFY(mail.body.isEmpty());
     QCOMPARE(mail.query.size(), size_t(1));
     QCOMPARE(mail.queryValue(QStringLiteral("email")), email);
+}
+
+void TestApiSales::fiscalSendsOutwaitTheSilenceLimit_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("send_danfe") << "/sales/31/send_danfe";
+    QTest::newRow("send_xml") << "/sales/31/send_xml";
+}
+
+void TestApiSales::fiscalSendsOutwaitTheSilenceLimit()
+{
+    QFETCH(QString, path);
+    // The fiscal service may take as long as the NFS-e send is given; the reads' silence limit used to cut it off.
+    ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+    ApiService::setNfseTimeLimit(std::chrono::seconds(30));
+    FakeBackend::Reply slow {200, R"({"authorization_xml": "<nfeProc/>"})"};
+    slow.delayMs = 1500;
+    m_fx->backend.on("POST", path, slow);
+    const std::optional<ApiError> error = path.endsWith(QLatin1String("send_danfe"))
+        ? awaitError(ApiService::sendDanfe(31))
+        : awaitError(ApiService::sendEmailNFE(31, QStringLiteral("a@b.com")));
+    QVERIFY2(!error, error ? qPrintable(error->displayText()) : "");
+    QCOMPARE(m_fx->backend.requestsTo("POST", path).size(), 1);
+}
+
+void TestApiSales::postAcceptedWithoutBodyIsNoRefusal_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("201") << 201;
+    QTest::newRow("202") << 202;
+    QTest::newRow("204") << 204;
+}
+
+void TestApiSales::postAcceptedWithoutBodyIsNoRefusal()
+{
+    QFETCH(int, status);
+    // The back-end took the sale: its empty body is no refusal, and no English parse error reaches the operator.
+    m_fx->backend.onText("POST", QStringLiteral("/sales"), status, QByteArray(), "application/json");
+    const auto error = awaitError(ApiService::postSales(
+        std::nullopt, 1, 2, QStringLiteral("1"), 3, {}, Cents(100), Cents(100), Cents(), {}, false));
+    QVERIFY(error);
+    QVERIFY2(error->kind() != ApiError::Kind::Parse, qPrintable(error->displayText()));
+    QVERIFY2(!error->displayText().contains(QLatin1String("parse")), qPrintable(error->displayText()));
+    QCOMPARE(error->status(), status);
 }
 
 void TestApiSales::danfeAndEmailFailures()

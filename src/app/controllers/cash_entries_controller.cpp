@@ -10,6 +10,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/overlay_host.h"
 #include "services/api_service.h"
+#include "services/write_outcome.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -48,17 +49,26 @@ QCoro::Task<bool> CashEntriesController::createTask(
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::postEntries(categoryId, std::move(note), cashierId, std::move(operation), amount);
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         Log::caught("Lançar no caixa");
     }
     if (ok)
         succeedAndClose(QStringLiteral("Realizado com sucesso!"));
+    else if (unknown)
+        CashierCards::showUnconfirmed(QStringLiteral("Não foi possível confirmar o lançamento: o servidor não "
+                                                     "confirmou o resultado. Confira os lançamentos do caixa antes "
+                                                     "de lançá-lo novamente."));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel realizar! Tente novamente!"));
-    if (!self.gone())
+    if (!self.gone()) {
+        if (unknown)
+            Q_EMIT self->unconfirmed();
         Q_EMIT self->changed();
+    }
     co_return ok;
 }
 

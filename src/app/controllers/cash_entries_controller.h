@@ -22,4 +22,6 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An entry whose outcome is unknown: the screens that list the entries read them again.
+    void unconfirmed();
 };

@@ -9,3 +9,11 @@ void CashierCards::showError(const QString& text)
         {QStringLiteral("cashierErrorDialog"), QStringLiteral("cashierErrorMessageLabel"),
             QStringLiteral("cashierErrorCloseButton")}));
 }
+
+void CashierCards::showUnconfirmed(const QString& text)
+{
+    Navigator::instance().showDialog(
+        DialogCard::message(QStringLiteral("Não confirmado"), text, QStringLiteral("Fechar"),
+            {QStringLiteral("cashierErrorDialog"), QStringLiteral("cashierErrorMessageLabel"),
+                QStringLiteral("cashierErrorCloseButton")}));
+}

@@ -11,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "services/api_service.h"
+#include "services/write_outcome.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -26,6 +27,14 @@ void succeedToHome(const QString& text, int section)
     if (RootWindow* window = Navigator::instance().root())
         QTimer::singleShot(
             timings().successCard, window, [section] { Navigator::instance().replaceAllNamed(Routes::home, section); });
+}
+
+// The register operation's outcome is unknown: a fresh home page at the counter reads the register check again, and
+// the card tells the operator to look before doing it again.
+void unconfirmedToHome(const QString& text)
+{
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    CashierCards::showUnconfirmed(text);
 }
 
 } // namespace
@@ -55,13 +64,18 @@ QCoro::Task<bool> CashierController::createTask(double startAmount)
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::postNewCashier(startAmount);
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         Log::caught("Abrir o caixa");
     }
     if (ok)
         succeedToHome(QStringLiteral("Caixa aberto com sucesso!"), 0);
+    else if (unknown)
+        unconfirmedToHome(QStringLiteral("Não foi possível confirmar a abertura do caixa: o servidor não confirmou o "
+                                         "resultado. Confira o caixa antes de abri-lo novamente."));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel abrir o caixa! Tente novamente!"));
     if (!self.gone())
@@ -74,13 +88,18 @@ QCoro::Task<bool> CashierController::newStartAmountTask(qint64 cashierId, double
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::postNewStartAmount(cashierId, startAmount);
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         Log::caught("Alterar o valor de abertura do caixa");
     }
     if (ok)
         succeedToHome(QStringLiteral("Valor de abertura alterado com sucesso!"), 0);
+    else if (unknown)
+        unconfirmedToHome(QStringLiteral("Não foi possível confirmar a alteração do valor de abertura: o servidor não "
+                                         "confirmou o resultado. Confira o caixa antes de alterá-lo novamente."));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel alterar o valor de abertura! Tente novamente!"));
     if (!self.gone())
@@ -93,14 +112,19 @@ QCoro::Task<bool> CashierController::closeCashierTask(qint64 cashierId, QString 
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::postCloseCashier(cashierId, std::move(note), deposit);
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         Log::caught("Fechar o caixa");
     }
     // After a close the counter would at once ask for a new register: the sales list instead.
     if (ok)
         succeedToHome(QStringLiteral("Caixa fechado com sucesso!"), 1);
+    else if (unknown)
+        unconfirmedToHome(QStringLiteral("Não foi possível confirmar o fechamento do caixa: o servidor não confirmou o "
+                                         "resultado. Confira o caixa antes de fechá-lo novamente."));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel fechar o caixa! Tente novamente!"));
     if (!self.gone())

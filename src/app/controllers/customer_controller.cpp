@@ -2,12 +2,14 @@
 
 #include "app/services/error_dialog_service.h"
 #include "app/services/success_card.h"
+#include "platform/async.h"
 #include "platform/controller_registry.h"
 #include "platform/lifetime_guard.h"
 #include "platform/log.h"
 #include "platform/timings.h"
 #include "services/api_error.h"
 #include "services/api_service.h"
+#include "services/write_outcome.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -55,6 +57,8 @@ QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString>
     Q_EMIT changed();
     std::optional<Json> saved;
     std::exception_ptr error;
+    const QString taxId = digitsOf(customer.federalTaxId);
+    const QString phone = digitsOf(customer.phone);
     try {
         if (id)
             saved = co_await ApiService::updateCustomers(*id, std::move(customer));
@@ -62,6 +66,23 @@ QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString>
             saved = co_await ApiService::postCustomers(std::move(customer));
     } catch (...) {
         error = std::current_exception();
+    }
+    if (error && WriteOutcome::unknown(error)) {
+        // It may have been stored: a new customer is looked for by what was typed before the form is sent again.
+        std::optional<Json> found;
+        if (!id)
+            found = co_await findStored(taxId, phone);
+        if (self.gone())
+            co_return std::nullopt;
+        if (found) {
+            saved = std::move(found);
+            error = nullptr;
+        } else {
+            showUnconfirmedDialog(error, !id && (!taxId.isEmpty() || !phone.isEmpty()));
+            m_saving = false;
+            Q_EMIT changed();
+            co_return std::nullopt;
+        }
     }
     if (error) {
         showErrorDialog(error);
@@ -76,6 +97,46 @@ QCoro::Task<std::optional<Json>> CustomerController::save(std::optional<QString>
         Q_EMIT changed();
     }
     co_return error ? std::nullopt : saved;
+}
+
+QString CustomerController::digitsOf(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+QCoro::Task<std::optional<Json>> CustomerController::findStored(QString taxId, QString phone)
+{
+    // The CPF names one customer; a phone is only looked for when no CPF was typed.
+    const QString search = !taxId.isEmpty() ? taxId : phone;
+    if (search.isEmpty())
+        co_return std::nullopt;
+    try {
+        const std::vector<Customer> customers = co_await ApiService::getCustomers(search);
+        for (const Customer& listed : customers) {
+            const bool same = !taxId.isEmpty() ? digitsOf(listed.federalTaxId.value_or(QString())) == taxId
+                                               : digitsOf(listed.phone.value_or(QString())) == phone;
+            if (same && listed.id)
+                co_return co_await ApiService::getCustomerById(*listed.id);
+        }
+    } catch (...) {
+        Log::caught("Busca do cliente cujo cadastro não foi confirmado");
+    }
+    co_return std::nullopt;
+}
+
+void CustomerController::showUnconfirmedDialog(std::exception_ptr error, bool searched)
+{
+    ErrorDialogService::show(searched
+            ? QStringLiteral("Não foi possível confirmar o cadastro: o servidor não confirmou o resultado, e o cliente "
+                             "não foi encontrado pelo CPF ou telefone digitado. Confira a lista de clientes antes de "
+                             "cadastrá-lo novamente.")
+            : QStringLiteral("Não foi possível confirmar o cadastro: o servidor não confirmou o resultado. Confira a "
+                             "lista de clientes antes de enviá-lo novamente."),
+        QStringLiteral("Cadastro não confirmado"), UncaughtErrors::messageOf(error));
 }
 
 OverlayLayer* CustomerController::showSuccessDialog()

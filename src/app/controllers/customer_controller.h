@@ -34,6 +34,12 @@ public:
 
     static OverlayLayer* showSuccessDialog();
     static void showErrorDialog(std::exception_ptr error);
+    // A save whose outcome is unknown and whose customer was not found stored: never told as failed.
+    static void showUnconfirmedDialog(std::exception_ptr error, bool searched);
+    // The customer stored under the CPF typed, else under the phone typed (digits only): a new customer whose save
+    // was not confirmed may be there.
+    static QCoro::Task<std::optional<Json>> findStored(QString taxId, QString phone);
+    static QString digitsOf(const QString& text);
     // The text the error dialog shows: the back-end's message, list or map of messages, one per line.
     static QString extractErrorMessage(std::exception_ptr error);
     static QString extractErrorMessage(const Json& value);

@@ -18,6 +18,7 @@
 #include "services/api_error.h"
 #include "services/api_service.h"
 #include "services/stored_session.h"
+#include "services/write_outcome.h"
 
 #include <QTimer>
 
@@ -256,10 +257,46 @@ QCoro::Task<void> SalesController::runNfce(qint64 saleId, FiscalDocConfig nfce, 
         setSending(false);
         co_return;
     }
+    Json reply;
+    std::exception_ptr failure;
     try {
-        const Json reply = co_await ApiService::sendDanfe(saleId);
+        reply = co_await ApiService::sendDanfe(saleId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self.gone())
+        co_return;
+    if (WriteOutcome::unknown(failure)) {
+        // Cut off is not refused: the fiscal service may have issued it meanwhile, which the sale read again tells.
+        std::optional<Sale> reread;
+        try {
+            reread = co_await ApiService::getSale(saleId);
+        } catch (...) {
+            Log::caught("Leitura da venda após uma emissão de NFC-e sem resposta");
+        }
         if (self.gone())
             co_return;
+        const QString issued = reread ? reread->authorizationXml.value_or(QString()) : QString();
+        if (issued.isEmpty()) {
+            const QString state = reread
+                ? QStringLiteral("a venda #%1 ainda não traz a NFC-e autorizada, que pode estar sendo processada")
+                      .arg(saleId)
+                : QStringLiteral("não foi possível consultar a venda #%1 para saber se a NFC-e foi autorizada")
+                      .arg(saleId);
+            ErrorDialogService::show(QStringLiteral("O servidor não confirmou a emissão da NFC-e, e %1. Abra a venda "
+                                                    "novamente em instantes para conferir antes de emitir de novo.")
+                                         .arg(state),
+                QStringLiteral("Emissão não confirmada"), UncaughtErrors::messageOf(failure));
+            showSaleCompletedDialog(saleId, nfce, std::nullopt, true, false);
+            setSending(false);
+            co_return;
+        }
+        failure = nullptr;
+        reply = Json {{"authorization_xml", issued.toStdString()}};
+    }
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
         const QString xml = authorizedXml(reply);
         if (xml.isEmpty()) {
             ErrorDialogService::show(
@@ -605,6 +642,16 @@ QCoro::Task<void> SalesController::sendEmail(
     } catch (...) {
         if (self.gone())
             co_return;
+        const std::exception_ptr error = std::current_exception();
+        if (WriteOutcome::unknown(error)) {
+            // It may have gone out: never told as failed, so it is not simply sent again.
+            ErrorDialogService::show(QStringLiteral("Não foi possível confirmar o envio do e-mail: o servidor não "
+                                                    "confirmou o resultado. Confira com o cliente se ele chegou "
+                                                    "antes de enviá-lo novamente."),
+                QStringLiteral("Envio não confirmado"), UncaughtErrors::messageOf(error));
+            setSending(false);
+            co_return;
+        }
         ErrorDialogService::show(QStringLiteral("Falha ao enviar o e-mail do documento fiscal."),
             QStringLiteral("Erro ao enviar e-mail"), UncaughtErrors::messageOf(std::current_exception()));
         salesCloseAfter(timings().successCard,

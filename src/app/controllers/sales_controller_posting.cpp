@@ -19,6 +19,7 @@
 #include "services/api_error.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
+#include "services/write_outcome.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -356,28 +357,8 @@ bool SalesController::outcomeUnknown(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const ApiError& e) {
-        // A gateway that gave up waiting, or an error page from a proxy or a back-end that may have stored it.
-        if (e.status() == 500 || e.status() == 502 || e.status() == 503 || e.status() == 504)
-            return true;
-        if (e.kind() == ApiError::Kind::Timeout)
-            return true;
-        if (e.kind() != ApiError::Kind::Transport)
-            return false;
-        // Without a connection nothing went out.
-        switch (e.networkError()) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::SslHandshakeFailedError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyAuthenticationRequiredError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::BackgroundRequestNotAllowedError:
-        case QNetworkReply::ProtocolUnknownError:
-            return false;
-        default:
-            return true;
-        }
+        // Beyond any write's unknown outcomes, an error page of a back-end that may have stored the sale first.
+        return WriteOutcome::unknown(e) || e.status() == 500;
     } catch (...) {
         return false;
     }

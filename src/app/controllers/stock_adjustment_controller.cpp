@@ -6,6 +6,7 @@
 #include "platform/lifetime_guard.h"
 #include "platform/timings.h"
 #include "services/api_service.h"
+#include "services/write_outcome.h"
 
 #include <QPointer>
 
@@ -29,17 +30,26 @@ QCoro::Task<bool> StockAdjustmentController::createTask(
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::postAdjusts(
             itemId, std::move(itemType), std::move(reason), std::move(operation), QString::number(quantity));
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         ok = false;
     }
     if (ok)
         StockCards::showSuccess(QStringLiteral("Ajuste concluído com sucesso!"), timings().successCard);
+    else if (unknown)
+        StockCards::showUnconfirmed(QStringLiteral("Não foi possível confirmar o ajuste de estoque: o servidor não "
+                                                   "confirmou o resultado. Confira a quantidade do item antes de "
+                                                   "ajustá-lo novamente."));
     else
         StockCards::showError();
-    if (!self.gone())
+    if (!self.gone()) {
+        if (unknown)
+            Q_EMIT self->unconfirmed();
         Q_EMIT self->changed();
+    }
     co_return ok;
 }

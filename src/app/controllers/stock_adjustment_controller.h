@@ -23,4 +23,6 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // An adjustment whose outcome is unknown: the lists that show the quantities read them again.
+    void unconfirmed();
 };

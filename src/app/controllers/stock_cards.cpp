@@ -16,6 +16,14 @@ void StockCards::showError()
             QStringLiteral("stockErrorCloseButton")}));
 }
 
+void StockCards::showUnconfirmed(const QString& text)
+{
+    Navigator::instance().showDialog(
+        DialogCard::message(QStringLiteral("Não confirmado"), text, QStringLiteral("Fechar"),
+            {QStringLiteral("stockErrorDialog"), QStringLiteral("stockErrorMessageLabel"),
+                QStringLiteral("stockErrorCloseButton")}));
+}
+
 void StockCards::showSuccess(const QString& text, std::chrono::milliseconds closeAfter)
 {
     QPointer<OverlayLayer> card = SuccessCard::show(text);

@@ -14,6 +14,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/theme.h"
 #include "services/api_service.h"
+#include "services/write_outcome.h"
 
 #include <QSet>
 #include <QTimer>
@@ -517,13 +518,23 @@ QCoro::Task<bool> TabsController::runTabChange(std::function<QCoro::Task<bool>()
     const ChangeInFlight change(this);
     QString failure;
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await request();
     } catch (const ApiError& e) {
         failure = e.displayText();
+        unknown = WriteOutcome::unknown(e);
     }
     if (self.gone())
         co_return ok;
+    if (!ok && unknown) {
+        // It may have been stored: the list read again shows whether it was, before the operator repeats it.
+        Navigator::instance().showSnackbar(QStringLiteral("Não confirmado"),
+            QStringLiteral("Não foi possível confirmar a alteração da comanda: o servidor não confirmou o resultado. "
+                           "Confira a lista de comandas antes de repeti-la."));
+        co_await fetchTabs({}, true);
+        co_return false;
+    }
     if (!ok) {
         showFailure(failure);
         co_return false;

@@ -85,7 +85,9 @@ CashierEntriesDialog::CashierEntriesDialog(qint64 cashierId, QWidget* parent)
     , m_cashierId(cashierId)
 {
     setObjectName(QStringLiteral("entryPage"));
-    CashEntriesController::instance();
+    // The reload after a posting dialog closes comes before the reply: an entry whose outcome is unknown is read
+    // again once that is known, so the operator sees whether it went through.
+    connect(&CashEntriesController::instance(), &CashEntriesController::unconfirmed, this, [this] { spawn(load()); });
     CashierListPage::fit(this, entryPageMaxWidth, entryPageHeightFraction);
     fillFooter();
     rebuild();

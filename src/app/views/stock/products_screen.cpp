@@ -1,5 +1,6 @@
 #include "app/views/stock/products_screen.h"
 
+#include "app/controllers/stock_adjustment_controller.h"
 #include "app/views/stock/products_table.h"
 #include "app/views/stock/stock_list_look.h"
 #include "platform/async.h"
@@ -37,6 +38,9 @@ ProductsScreen::ProductsScreen(QWidget* parent)
         this);
     layout->addWidget(m_list, 1);
     connect(m_search, &QLineEdit::textChanged, this, &ProductsScreen::filterProducts);
+    // The reload after the adjustment dialog closes may come before the reply: read again once the outcome is known.
+    connect(&StockAdjustmentController::instance(), &StockAdjustmentController::unconfirmed, this,
+        &ProductsScreen::fetchProducts);
     fetchProducts();
 }
 

@@ -1,5 +1,6 @@
 #include "app/views/stock/supplies_screen.h"
 
+#include "app/controllers/stock_adjustment_controller.h"
 #include "app/views/stock/new_supply_dialog.h"
 #include "app/views/stock/stock_list_look.h"
 #include "app/views/stock/supplies_table.h"
@@ -54,6 +55,9 @@ SuppliesScreen::SuppliesScreen(QWidget* parent)
     m_body->addWidget(m_list);
     layout->addWidget(m_body, 1);
     connect(m_search, &QLineEdit::textChanged, this, &SuppliesScreen::filterProducts);
+    // The reload after the adjustment dialog closes may come before the reply: read again once the outcome is known.
+    connect(&StockAdjustmentController::instance(), &StockAdjustmentController::unconfirmed, this,
+        &SuppliesScreen::fetchProducts);
     connect(&m_load, &LoadState::phaseChanged, this, [this](LoadState::Phase phase) {
         m_body->setCurrentWidget(phase == LoadState::Phase::Shown ? static_cast<QWidget*>(m_list) : m_shimmer);
     });
