@@ -169,11 +169,17 @@ bool OverlayLayer::beganBefore(const QMouseEvent* press) const
 
 bool OverlayLayer::beganBefore(const QKeyEvent* key) const
 {
+    // Only the keys that answer a card (press its button, close it); typing goes on into its fields.
+    const int code = key->key();
+    if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+        return false;
     // Held down since before the layer opened, now repeating.
-    if (key->isAutoRepeat() && !m_keysSeen.contains(key->key()))
+    if (key->isAutoRepeat() && !m_keysSeen.contains(code))
         return true;
-    // Pressed right after a click or a key that opened the layer (an Enter after the click on a posting button).
-    return !isSettled() && m_inputBeforeAt >= 0 && m_openedAt - m_inputBeforeAt < doubleClickMs();
+    // Pressed right after a click or a key that opened the layer (an Enter after the click on a posting button),
+    // before anything was typed or pressed on it.
+    return m_keysSeen.isEmpty() && !isSettled() && m_inputBeforeAt >= 0
+        && m_openedAt - m_inputBeforeAt < doubleClickMs();
 }
 
 OverlayLayer* OverlayLayer::containing(const QWidget* widget)
@@ -509,8 +515,12 @@ bool OverlayHost::filterInput(QObject* watched, QEvent* event)
             const bool onContent = layer->m_content
                 && layer->m_content->geometry().contains(layer->mapFromGlobal(mouse->globalPosition().toPoint()));
             hold = onContent && layer->beganBefore(mouse);
-            if (!hold)
+            if (!hold) {
+                // A press on the card counts as taken, as a key does (no key has the code 0).
+                if (onContent && !layer->m_keysSeen.contains(0))
+                    layer->m_keysSeen.append(0);
                 layer->keepCardTop();
+            }
         }
         if (type == QEvent::MouseButtonPress) {
             m_lastPressStamp = mouse->timestamp();
@@ -531,6 +541,9 @@ bool OverlayHost::filterInput(QObject* watched, QEvent* event)
     if (!top)
         return false;
     if (layer != top) {
+        // Only where the key was first delivered, not on its way up to the parents of a widget that ignored it.
+        if (m_redirecting || widget != QApplication::focusWidget())
+            return false;
         if (!layer && widget->window() != m_window)
             return false; // a window of its own (a popup) keeps its keys
         // Keys belong to the card on top, as presses do: one that reached a covered card or the screen below goes
@@ -539,7 +552,9 @@ bool OverlayHost::filterInput(QObject* watched, QEvent* event)
         QWidget* focused = QApplication::focusWidget();
         if (focused && (focused == top || top->isAncestorOf(focused))) {
             QKeyEvent copy(type, code, key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+            m_redirecting = true;
             QCoreApplication::sendEvent(focused, &copy);
+            m_redirecting = false;
         }
         return true;
     }

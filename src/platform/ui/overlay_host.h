@@ -157,4 +157,5 @@ private:
     qint64 m_lastInputAt = -1;
     std::optional<quint64> m_lastPressStamp;
     Qt::MouseButtons m_heldButtons;
+    bool m_redirecting = false;
 };
