@@ -157,8 +157,9 @@ bool OverlayLayer::isSettled() const { return steadyMs() - m_openedAt >= doubleC
 
 bool OverlayLayer::beganBefore(const QMouseEvent* press) const
 {
-    // The second click of a double click whose first click came before this layer: Qt's own clock tells.
-    if (m_pressStampBefore && press->timestamp() >= *m_pressStampBefore
+    // The second click of a double click whose first click came before this layer: Qt's own clock tells (a press
+    // made up by the program itself carries no time and is never one).
+    if (m_pressStampBefore && press->timestamp() > *m_pressStampBefore
         && press->timestamp() - *m_pressStampBefore < quint64(doubleClickMs()))
         return true;
     // Beside the card: a press so soon after it opened was not aimed at it.
