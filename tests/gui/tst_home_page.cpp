@@ -247,7 +247,8 @@ void TestHomePage::escapeAndAPressBesideCloseTheDrawer()
     QTest::keyClick(item(home, QStringLiteral("Nova Venda")), Qt::Key_Escape); // the entry that takes the focus
     QVERIFY(!home->isDrawerOpen());
 
-    // A button of the page beside the drawer: the press that closes the drawer also reaches it.
+    // A button of the page beside the drawer: the press on the scrim only closes the drawer, the button under it
+    // was not seen.
     auto* target = new QPushButton(QStringLiteral("Alvo"), home);
     target->setGeometry(home->width() - 200, home->height() / 2, 120, 40);
     target->show();
@@ -255,14 +256,33 @@ void TestHomePage::escapeAndAPressBesideCloseTheDrawer()
     QVERIFY(home->isDrawerOpen());
     QSignalSpy clicked(target, &QPushButton::clicked);
     // Through the window, as a real click is delivered: to whatever is on top at that point.
+    const QPoint beside = target->mapTo(m_root, target->rect().center());
+    QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, beside);
+    QTRY_VERIFY(!home->isDrawerOpen());
+    QCOMPARE(clicked.count(), 0);
+    // With the drawer closed, the same press reaches the button.
+    // (The page maximises its window once shown: the button is placed again where the page now ends.)
+    target->move(home->width() - 200, home->height() / 2);
     QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, target->mapTo(m_root, target->rect().center()));
     QTRY_COMPARE(clicked.count(), 1);
-    QVERIFY(!home->isDrawerOpen());
 
-    // A press inside the drawer leaves it open.
+    // A press inside the drawer leaves it open, on an entry or on its empty area below "Sair".
     home->openDrawer();
     QTest::mouseClick(item(home, QStringLiteral("Meu Perfil")), Qt::LeftButton);
     QVERIFY(home->isDrawerOpen());
+    QWidget* drawer = home->findChild<QWidget*>(QStringLiteral("homeDrawer"));
+    HomeDrawerItem* signOut = item(home, QStringLiteral("Sair"));
+    const QPoint below = drawer->mapTo(m_root, QPoint(drawer->width() / 2, drawer->height() - 12));
+    QVERIFY(signOut->mapTo(m_root, QPoint(0, signOut->height())).y() < below.y());
+    QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, below);
+    QVERIFY2(home->isDrawerOpen(), "a press on the drawer's empty area does nothing");
+    if (const QString dir = qEnvironmentVariable("BRISANEL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        m_root->resize(1400, 800);
+        target->hide();
+        GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("home-drawer"));
+    }
+    QTest::keyClick(signOut, Qt::Key_Escape);
+    QVERIFY(!home->isDrawerOpen());
 }
 
 void TestHomePage::newRightsChangeTheDrawerWithoutReopening()

@@ -6,10 +6,12 @@
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/window_control.h"
+#include "support/waits.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextDocument>
@@ -70,7 +72,12 @@ QList<OverlayLayer*> GuiHelpers::layersWith(const QString& contentName)
 
 void GuiHelpers::clickBarrier(OverlayLayer* layer)
 {
-    QTest::mouseClick(layer, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    // A press beside a card that has just opened was not aimed at it; the operator's press comes once it was seen.
+    QPointer<OverlayLayer> guard(layer);
+    if (!QTest::qWaitFor([guard] { return !guard || guard->isSettled(); }, TestWaits::limitMs))
+        qWarning("the layer never settled");
+    if (guard)
+        QTest::mouseClick(guard, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
 }
 
 bool GuiHelpers::labelsArePlain(const QWidget* root)

@@ -41,7 +41,7 @@ private:
 void saveScreenshotIfAsked(QWidget* widget, const QString& name);
 // Open layers of the navigator whose content has this objectName (any content when empty).
 QList<OverlayLayer*> layersWith(const QString& contentName = QString());
-// A click on the barrier, in a corner far from any centred content.
+// A click on the barrier, in a corner far from any centred content, once the layer has been up long enough to take it.
 void clickBarrier(OverlayLayer* layer);
 // False, naming each one in a warning, when a label shown under root holds text that reads as markup
 // ("<b>x</b>") and is not plain text: back-end, store and user text must show as typed. QVERIFY it.

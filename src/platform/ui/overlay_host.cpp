@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEasingCurve>
-#include <QGridLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -16,6 +18,85 @@ namespace {
 constexpr int dialogMargin = 24;
 constexpr int snackbarMargin = 12;
 constexpr int slideMs = 300;
+
+// Milliseconds on a steady clock, for how long ago a layer opened.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+int doubleClickMs() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
+
+// A card centred in the layer. Once the operator has acted on it, a card that grows (a validation line appearing)
+// keeps its top and grows downward, so what was under the pointer stays there; it moves up only as far as it must
+// to stay on screen. A new size of the window centres it again.
+class CardPlacement : public QLayout {
+public:
+    explicit CardPlacement(QWidget* parent)
+        : QLayout(parent)
+    {
+    }
+    ~CardPlacement() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void keepTop() { m_keepTop = true; }
+
+    void addItem(QLayoutItem* item) override
+    {
+        delete m_item;
+        m_item = item;
+    }
+    int count() const override { return m_item ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? m_item : nullptr; }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index != 0 || !m_item)
+            return nullptr;
+        QLayoutItem* item = m_item;
+        m_item = nullptr;
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    QSize sizeHint() const override { return around(m_item ? m_item->sizeHint() : QSize(0, 0)); }
+    QSize minimumSize() const override { return around(m_item ? m_item->minimumSize() : QSize(0, 0)); }
+
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (!m_item)
+            return;
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        m_item->setAlignment(Qt::AlignCenter);
+        m_item->setGeometry(area);
+        const QRect centred = m_item->geometry();
+        if (!m_keepTop || !m_top || rect.size() != m_area) {
+            m_top = centred.top();
+            m_area = rect.size();
+            return;
+        }
+        const int top = std::max(area.top(), std::min(*m_top, area.bottom() + 1 - centred.height()));
+        if (top != centred.top())
+            m_item->setGeometry(centred.translated(0, top - centred.top()));
+    }
+
+private:
+    QSize around(const QSize& size) const
+    {
+        const QMargins m = contentsMargins();
+        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    QLayoutItem* m_item = nullptr;
+    std::optional<int> m_top;
+    QSize m_area;
+    bool m_keepTop = false;
+};
 } // namespace
 
 OverlayLayer::OverlayLayer(
@@ -48,10 +129,10 @@ OverlayLayer::OverlayLayer(
     }
     content->setParent(this);
     if (kind == LayerKind::Dialog || kind == LayerKind::Overlay) {
-        auto* layout = new QGridLayout(this);
+        auto* layout = new CardPlacement(this);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
         layout->setContentsMargins(dialogMargin, dialogMargin, dialogMargin, dialogMargin);
-        layout->addWidget(content, 0, 0, Qt::AlignCenter);
+        layout->addWidget(content);
     } else if (kind == LayerKind::Snackbar) {
         auto* layout = new QVBoxLayout(this);
         layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -59,6 +140,47 @@ OverlayLayer::OverlayLayer(
         layout->addWidget(content);
     }
     content->show();
+    m_openedAt = steadyMs();
+    if (host) {
+        m_inputBeforeAt = host->m_lastInputAt;
+        m_pressStampBefore = host->m_lastPressStamp;
+    }
+}
+
+void OverlayLayer::keepCardTop()
+{
+    if (auto* placement = dynamic_cast<CardPlacement*>(layout()))
+        placement->keepTop();
+}
+
+bool OverlayLayer::isSettled() const { return steadyMs() - m_openedAt >= doubleClickMs(); }
+
+bool OverlayLayer::beganBefore(const QMouseEvent* press) const
+{
+    // The second click of a double click whose first click came before this layer: Qt's own clock tells (a press
+    // made up by the program itself carries no time and is never one).
+    if (m_pressStampBefore && press->timestamp() > *m_pressStampBefore
+        && press->timestamp() - *m_pressStampBefore < quint64(doubleClickMs()))
+        return true;
+    // Beside the card: a press so soon after it opened was not aimed at it.
+    const bool onContent
+        = m_content && m_content->geometry().contains(mapFromGlobal(press->globalPosition().toPoint()));
+    return !onContent && !isSettled();
+}
+
+bool OverlayLayer::beganBefore(const QKeyEvent* key) const
+{
+    // Only the keys that answer a card (press its button, close it); typing goes on into its fields.
+    const int code = key->key();
+    if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+        return false;
+    // Held down since before the layer opened, now repeating.
+    if (key->isAutoRepeat() && !m_keysSeen.contains(code))
+        return true;
+    // Pressed right after a click or a key that opened the layer (an Enter after the click on a posting button),
+    // before anything was typed or pressed on it.
+    return m_keysSeen.isEmpty() && !isSettled() && m_inputBeforeAt >= 0
+        && m_openedAt - m_inputBeforeAt < doubleClickMs();
 }
 
 OverlayLayer* OverlayLayer::containing(const QWidget* widget)
@@ -147,7 +269,7 @@ void OverlayLayer::mousePressEvent(QMouseEvent* event)
     // Presses on the content that nothing in it took bubble up here too; only the barrier itself counts.
     event->accept();
     const bool onContent = m_content && m_content->geometry().contains(event->position().toPoint());
-    if (!onContent && m_options.barrierDismissible && !m_held)
+    if (!onContent && m_options.barrierDismissible && !m_held && !beganBefore(event))
         close();
 }
 
@@ -244,6 +366,7 @@ OverlayHost::OverlayHost(QWidget* window)
     , m_window(window)
 {
     window->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 OverlayLayer* OverlayHost::open(LayerKind kind, QWidget* content, const DialogOptions& options)
@@ -253,7 +376,8 @@ OverlayLayer* OverlayHost::open(LayerKind kind, QWidget* content, const DialogOp
     place(layer);
     restack();
     layer->show();
-    if (layer->hasBarrier())
+    // A layer that opens under another (a dialog under an error card) waits for the keyboard until it is on top.
+    if (layer->hasBarrier() && layer == topmostModal())
         layer->focusFirst();
     return layer;
 }
@@ -267,7 +391,8 @@ OverlayLayer* OverlayHost::openSidePanel(QWidget* content, double widthFraction,
     layer->placeSidePanel();
     restack();
     layer->show();
-    layer->focusFirst();
+    if (layer == topmostModal())
+        layer->focusFirst();
     layer->m_slide->start();
     return layer;
 }
@@ -343,6 +468,8 @@ void OverlayHost::relayout()
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (filterInput(watched, event))
+        return true;
     if (watched == m_window) {
         if (event->type() == QEvent::Resize) {
             relayout();
@@ -354,6 +481,90 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool OverlayHost::filterInput(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::KeyPress && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    auto* layer = qobject_cast<OverlayLayer*>(widget);
+    if (!layer)
+        layer = OverlayLayer::containing(widget);
+    if (layer && (layer->m_host != this || layer->isClosed()))
+        layer = nullptr;
+
+    if (type == QEvent::MouseButtonRelease) {
+        // The release of a press held back goes nowhere either.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!(m_heldButtons & mouse->button()))
+            return false;
+        m_heldButtons &= ~mouse->button();
+        return true;
+    }
+
+    if (press) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        bool hold = false;
+        if (layer && layer->hasBarrier()) {
+            // The barrier itself decides on a press beside the card; on the card, only a double click that began
+            // before the layer is held back.
+            const bool onContent = layer->m_content
+                && layer->m_content->geometry().contains(layer->mapFromGlobal(mouse->globalPosition().toPoint()));
+            hold = onContent && layer->beganBefore(mouse);
+            if (!hold) {
+                // A press on the card counts as taken, as a key does (no key has the code 0).
+                if (onContent && !layer->m_keysSeen.contains(0))
+                    layer->m_keysSeen.append(0);
+                layer->keepCardTop();
+            }
+        }
+        if (type == QEvent::MouseButtonPress) {
+            m_lastPressStamp = mouse->timestamp();
+            m_lastInputAt = steadyMs();
+        }
+        if (hold)
+            m_heldButtons |= mouse->button();
+        return hold;
+    }
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    if (code == Qt::Key_Shift || code == Qt::Key_Control || code == Qt::Key_Alt || code == Qt::Key_Meta)
+        return false;
+    if (!key->isAutoRepeat())
+        m_lastInputAt = steadyMs();
+    OverlayLayer* top = topmostModal();
+    if (!top)
+        return false;
+    if (layer != top) {
+        // Only where the key was first delivered, not on its way up to the parents of a widget that ignored it.
+        if (m_redirecting || widget != QApplication::focusWidget())
+            return false;
+        if (!layer && widget->window() != m_window)
+            return false; // a window of its own (a popup) keeps its keys
+        // Keys belong to the card on top, as presses do: one that reached a covered card or the screen below goes
+        // to the top card instead.
+        top->focusFirst();
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == top || top->isAncestorOf(focused))) {
+            QKeyEvent copy(type, code, key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+            m_redirecting = true;
+            QCoreApplication::sendEvent(focused, &copy);
+            m_redirecting = false;
+        }
+        return true;
+    }
+    if (layer->beganBefore(key))
+        return true;
+    if (!layer->m_keysSeen.contains(code))
+        layer->m_keysSeen.append(code);
+    layer->keepCardTop();
+    return false;
 }
 
 void OverlayHost::place(OverlayLayer* layer)

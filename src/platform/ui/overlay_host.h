@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
+class QKeyEvent;
+class QMouseEvent;
 class QVariantAnimation;
 class OverlayHost;
 
@@ -64,6 +68,10 @@ public:
     // Closes once; later calls do nothing. The layer deletes itself (and its content) afterwards.
     void close(const QVariant& result = QVariant());
 
+    // False for the double-click interval after the layer opened: a press on its barrier or a key then was meant for
+    // what was there before (the second click of a double click, an Enter right after a click), not for this layer.
+    bool isSettled() const;
+
 Q_SIGNALS:
     void closed(const QVariant& result);
 
@@ -82,6 +90,11 @@ private:
     void placeSidePanel();
     void focusFirst();
     QList<QWidget*> focusChain() const;
+    // Whether an input that reaches the layer began before it was shown, and so is not the operator's answer to it.
+    bool beganBefore(const QMouseEvent* press) const;
+    bool beganBefore(const QKeyEvent* key) const;
+    // Once the operator has acted on the card, it keeps its top when it grows.
+    void keepCardTop();
 
     QPointer<OverlayHost> m_host;
     LayerKind m_kind;
@@ -94,6 +107,12 @@ private:
     QVariantAnimation* m_slide = nullptr;
     bool m_closed = false;
     bool m_held = false;
+    // When it opened, and the operator's last press or key before that (steady clock, milliseconds); the last
+    // press's own time stamp too, to tell the second click of a double click that began before it.
+    qint64 m_openedAt = 0;
+    qint64 m_inputBeforeAt = -1;
+    std::optional<quint64> m_pressStampBefore;
+    QList<int> m_keysSeen;
 };
 
 // Keeps the layers of one window sized with it and stacked: dialogs and side panels in the order they
@@ -127,9 +146,16 @@ protected:
 private:
     friend class OverlayLayer;
     void place(OverlayLayer* layer);
+    // Presses and keys of the whole program pass here: they act on the topmost layer only, and not at all when they
+    // began before it was shown.
+    bool filterInput(QObject* watched, QEvent* event);
     void restack();
     void forget(OverlayLayer* layer);
 
     QWidget* m_window;
     QList<QPointer<OverlayLayer>> m_layers;
+    qint64 m_lastInputAt = -1;
+    std::optional<quint64> m_lastPressStamp;
+    Qt::MouseButtons m_heldButtons;
+    bool m_redirecting = false;
 };

@@ -54,15 +54,14 @@ QPixmap assetLogo(double height, qreal dpr)
     return SvgImage::fromResource(assetLogoPath, QSize(int(std::lround(width)), int(std::lround(height))), dpr);
 }
 
-// The dark layer behind the open drawer. Presses go through it: the page closes the drawer on one and lets it
-// reach what is under it.
+// The dark layer behind the open drawer: a press on it closes the drawer and goes no further (the page does
+// the closing).
 class Scrim : public QWidget {
 public:
     explicit Scrim(QWidget* parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("homeDrawerScrim"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
@@ -301,10 +300,14 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event)
         closeDrawer();
         return true;
     }
-    // A press beside the drawer closes it and still reaches its target.
-    if (target != m_drawer && !m_drawer->isAncestorOf(target))
-        closeDrawer();
-    return QWidget::eventFilter(watched, event);
+    // A press beside the drawer only closes it: what is under the scrim was not seen. One that nothing in the
+    // drawer took (its empty area) does nothing.
+    if (target == m_drawer)
+        return true;
+    if (m_drawer->isAncestorOf(target))
+        return QWidget::eventFilter(watched, event);
+    closeDrawer();
+    return true;
 }
 
 void HomePage::placeDrawer()
