@@ -2,6 +2,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/helpers/route_names.h"
 #include "app/services/error_dialog_service.h"
+#include "app/services/global_error_dialog.h"
 #include "app/views/login/login_page.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void refusingKeychainIsToldApartFromAWrongPassword();
     void fullDiskIsNamedOnTheCard();
     void unreadableTokenAfterSignInIsToldAndSigningInAgainWorks();
+    void keychainLockedMidSessionIsOneCard();
     void unusableServerAddressIsNamedOnTheCard_data();
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
@@ -479,8 +481,7 @@ void TestLogin::unreadableTokenAfterSignInIsToldAndSigningInAgainWorks()
     QVERIFY(toggle);
     QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardDetailsText"))->text(),
-        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."
-                       "\n\nMensagem do sistema: Entry not found"));
+        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."));
     QTest::mouseClick(toggle, Qt::LeftButton);
     GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("stored_login_unreadable"));
 
@@ -495,6 +496,47 @@ void TestLogin::unreadableTokenAfterSignInIsToldAndSigningInAgainWorks()
     await(ApiService::getChannels());
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/channels")).last().header("Authorization"),
         QByteArray("tok-123"));
+}
+
+void TestLogin::keychainLockedMidSessionIsOneCard()
+{
+    ErrorDialogService::installUnreadableLoginCard();
+    GlobalErrorDialog::install();
+    const auto uninstall = qScopeGuard([] { UncaughtErrors::setHandler({}); });
+    serveSignIn(1);
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
+    m_fx->backend.on("GET", QStringLiteral("/cashiers/check"),
+        FakeBackend::Reply(200, R"({"cashier": 12, "result": "open", "entries": [], "sales": []})"));
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_VERIFY(onHome());
+    QTRY_COMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(12));
+    QVERIFY(layersWith().isEmpty());
+
+    // The keychain locks: the token written at sign-in now reads as "not found". The register's position is
+    // asked for, and the counter is opened anew (its catalogue and its register check).
+    SecureStore::failFromNowForTests(QKeychain::EntryNotFound, QStringLiteral("Entry not found"));
+    QWidget* counter = Navigator::instance().currentPage();
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(counter, "cashierPositionButton", "the counter"), Qt::LeftButton);
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    QTRY_COMPARE(layersWith(QStringLiteral("storedLoginCard")).size(), 1);
+    // Whatever else the failures queued has been shown by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (OverlayLayer* layer : layersWith())
+        shown << (layer->content() ? layer->content()->objectName() : QStringLiteral("?"));
+    // Used to stack "Erro" ("armazenamento protegido: Entry not found"), "Erro ao carregar itens" and "Erro ao
+    // verificar caixa" on it.
+    QCOMPARE(shown.join(QStringLiteral(", ")), QStringLiteral("storedLoginCard"));
+    QWidget* card = layersWith(QStringLiteral("storedLoginCard")).first()->content();
+    // The entry is there and the keychain keeps it back: its "not found" is not repeated as the cause.
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardDetailsText"))->text(),
+        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."));
+    QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("storedLoginCardDetailsToggle")), Qt::LeftButton);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("keychain_locked_mid_session"));
+    QVERIFY(m_fx->backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size() == 1);
+    SecureStore::failFromNowForTests(QKeychain::NoError);
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard_data()
