@@ -62,6 +62,8 @@ void tellBeforeStart(QMessageBox::Icon icon, const QString& text)
     }
     box.exec();
 }
+
+// Whether a file can be made in the folder now (and gone again at once).
 bool folderTakesFiles(const QString& folder)
 {
     QTemporaryFile probe(folder + QStringLiteral("/brisanel-pdv.probe-XXXXXX"));
