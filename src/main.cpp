@@ -27,6 +27,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -61,6 +62,13 @@ void tellBeforeStart(QMessageBox::Icon icon, const QString& text)
     }
     box.exec();
 }
+
+// Whether a file can be made in the folder now (and gone again at once).
+bool folderTakesFiles(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/brisanel-pdv.probe-XXXXXX"));
+    return probe.open();
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -75,7 +83,9 @@ int main(int argc, char* argv[])
     // A live owner keeps the lock however long it runs; only a dead owner's lock is taken over.
     profileLock.setStaleLockTime(0);
     if (!profileLock.tryLock(0)) {
-        if (profileLock.error() == QLockFile::LockFailedError) {
+        // A lock left by an instance that ended without unlocking is taken over only where a file can be made: in a
+        // folder made read-only since, it reads as held, though nothing runs.
+        if (profileLock.error() == QLockFile::LockFailedError && folderTakesFiles(dataDir)) {
             tellBeforeStart(
                 QMessageBox::Information, QStringLiteral("O Brisanel PDV já está aberto neste computador."));
             return 0;

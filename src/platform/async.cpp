@@ -1,6 +1,7 @@
 #include "platform/async.h"
 
 #include "platform/log.h"
+#include "platform/secure_store.h"
 
 #include <QDebug>
 
@@ -66,9 +67,22 @@ QString UncaughtErrors::detailsOf(std::exception_ptr error)
     }
 }
 
-void UncaughtErrors::report(std::exception_ptr error)
+bool UncaughtErrors::alreadyTold(std::exception_ptr error)
 {
     if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SecureStoreError& e) {
+        return e.told();
+    } catch (...) {
+        return false;
+    }
+}
+
+void UncaughtErrors::report(std::exception_ptr error)
+{
+    if (!error || alreadyTold(error))
         return;
     report(messageOf(error), detailsOf(error));
 }

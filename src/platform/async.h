@@ -19,6 +19,9 @@ void report(const QString& message, const QString& details = QString());
 // The text and the details of any exception, for presenting.
 QString messageOf(std::exception_ptr error);
 QString detailsOf(std::exception_ptr error);
+// A failure whose own card is already up (a stored login the keychain will not give back): a screen that catches
+// it shows nothing more, and the uncaught-error dialog does not open for it.
+bool alreadyTold(std::exception_ptr error);
 } // namespace UncaughtErrors
 
 // Runs a task without waiting for it; anything it throws goes to the uncaught-error handler.

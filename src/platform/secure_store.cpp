@@ -100,8 +100,19 @@ SecureStoreError SecureStoreError::fromKeychain(int keychainError, const QString
     }
 }
 
+namespace {
+// A withheld value reads as "Entry not found", which is untrue: the entry is there, the keychain keeps it back.
+std::string whatOf(SecureStoreError::Kind kind, const QString& systemText)
+{
+    const QString said = kind == SecureStoreError::Kind::Withheld
+        ? QStringLiteral("o chaveiro do sistema não devolveu o login guardado: ele pode estar bloqueado")
+        : systemText;
+    return "armazenamento protegido: " + said.toStdString();
+}
+} // namespace
+
 SecureStoreError::SecureStoreError(Kind kind, const QString& systemText)
-    : std::runtime_error("armazenamento protegido: " + systemText.toStdString())
+    : std::runtime_error(whatOf(kind, systemText))
     , m_kind(kind)
     , m_systemText(systemText)
 {

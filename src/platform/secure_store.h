@@ -48,8 +48,12 @@ public:
     QString systemText() const { return m_systemText; }
     // What went wrong, in a sentence for the operator.
     QString reason() const;
+    // Already told by a card of its own (the stored login that cannot be read): nobody shows it again.
+    bool told() const { return m_told; }
+    void markTold() { m_told = true; }
 
 private:
     Kind m_kind;
     QString m_systemText;
+    bool m_told = false;
 };

@@ -73,12 +73,16 @@ QStringList versionParts(const QString& version)
 
 bool isVersion(const QString& version) { return !versionParts(version).isEmpty(); }
 
-bool withinDepth(const QByteArray& document)
+// Within the depth limit and without a document type declaration: an appcast needs none, and its entities
+// would be expanded into what the feed offers.
+bool readableFeed(const QByteArray& document)
 {
     QXmlStreamReader xml(document);
     int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return false;
         if (token == QXmlStreamReader::StartElement && ++depth > maxFeedDepth)
             return false;
         if (token == QXmlStreamReader::EndElement)
@@ -215,7 +219,7 @@ QCoro::Task<std::optional<Updater::Release>> Updater::check()
 
 std::optional<Updater::Release> Updater::newestRelease(const QByteArray& appcast, const QUrl& feedUrl)
 {
-    if (!withinDepth(appcast))
+    if (!readableFeed(appcast))
         return std::nullopt;
     QXmlStreamReader xml(appcast);
     std::optional<Release> newest;

@@ -132,6 +132,7 @@ void ApiCore::countHandled()
             app, [] { ++handledCount; }, Qt::QueuedConnection);
 }
 std::chrono::milliseconds ApiCore::inactivityLimit {std::chrono::seconds(60)};
+std::chrono::milliseconds ApiCore::replyLimit {std::chrono::minutes(3)};
 
 bool ApiReply::statusIn(std::initializer_list<int> accepted) const
 {
@@ -322,9 +323,13 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
     // Owned from here: a frame destroyed while waiting takes its reply along, or it would stay on the reads' client.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
+    // A reply that keeps trickling is never silent for long: a read or a sign-in is bounded as a whole as well.
+    std::chrono::milliseconds whole = request.timeout;
+    if (whole.count() == 0 && (request.method == "GET" || request.limitedAsRead))
+        whole = replyLimit;
     bool timedOut = false;
     std::unique_ptr<QTimer> limit;
-    if (request.timeout.count() > 0) {
+    if (whole.count() > 0) {
         // The transfer timeout of QNetworkRequest only measures silence; this bounds the whole request.
         limit = std::make_unique<QTimer>();
         limit->setSingleShot(true);
@@ -332,7 +337,7 @@ QCoro::Task<ApiReply> ApiCore::sendTo(QString base, ApiRequest request, Headers 
             timedOut = true;
             reply->abort();
         });
-        limit->start(request.timeout);
+        limit->start(whole);
     }
 
     // Taken in as it arrives, a bounded piece at a time: read whole once finished, or handed over in pieces faster

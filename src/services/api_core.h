@@ -66,6 +66,8 @@ struct ApiRequest {
     Query query; // every value percent-encoded; nothing sent when empty
     std::optional<Json> body; // sent as UTF-8 JSON
     std::chrono::milliseconds timeout {0}; // whole-request limit; 0 is none
+    // Held to ApiCore::replyLimit as a read is, on top of the silence limit (the sign-in).
+    bool limitedAsRead = false;
     // The caller counts the reply as handled once it has read it (see ApiCore::repliesHandled); the transfer's own
     // failures are still counted where they happen.
     bool countedByReader = false;
@@ -81,6 +83,8 @@ public:
     static QString api;
     // Silence after which a request without its own whole-request limit fails as a lost connection.
     static std::chrono::milliseconds inactivityLimit;
+    // How long a read (or a sign-in) may take as a whole: a reply that keeps trickling never falls silent.
+    static std::chrono::milliseconds replyLimit;
 
     // Sent only by the two sign-in operations.
     static const Headers& headers();

@@ -15,9 +15,9 @@ public:
         BackendValue, // the back-end's own value, exactly as sent: text, list or object
         Generic, // an error reply without the key the operation reads
         FixedText, // the operation's own text ("Falha ao carregar comandas")
-        Parse, // a body that is not JSON (an HTML error page, an empty body)
+        Parse, // a body that is not JSON (an HTML error page, an empty body): told by its status
         Type, // a reply or a record of the wrong shape
-        Transport, // the HTTP client's own error, unchanged (no connection, refused certificate)
+        Transport, // the HTTP client's own error (no connection, refused certificate), its text kept as sent
         NotConfigured, // no usable back-end address: none set, malformed, or plain HTTP to another machine
         False, // the boolean false itself (cancelSale, cancelEntry)
         Timeout, // a whole-request limit expired
@@ -39,6 +39,8 @@ public:
 
     // What a screen shows for it, in Portuguese where the text is ours.
     QString displayText() const;
+    // What an HTTP status says when its body cannot be read ("... (status 503). ...").
+    static QString statusText(int status);
     const char* what() const noexcept override;
 
 private:

@@ -112,8 +112,9 @@ QCoro::Task<ApiReply> postSignIn(QString email, QString password)
     Json body = Json::object();
     body["email"] = json::str(email);
     body["password"] = json::str(password);
-    co_return co_await ApiCore::send(
-        ApiRequest::post(QStringLiteral("/users/signin"), std::move(body)), ApiCore::headers());
+    ApiRequest request = ApiRequest::post(QStringLiteral("/users/signin"), std::move(body));
+    request.limitedAsRead = true; // the operator waits on the login's spinner
+    co_return co_await ApiCore::send(std::move(request), ApiCore::headers());
 }
 
 // The operator shown and charged from now on, as both sign-in operations write it.

@@ -74,9 +74,11 @@ QCoro::Task<std::optional<QString>> StoredSession::requestToken()
     std::optional<QString> token;
     try {
         token = co_await SecureStore::read(StoreKey::authToken);
-    } catch (const SecureStoreError& error) {
-        if (unreadableTokenHandler())
+    } catch (SecureStoreError& error) {
+        if (unreadableTokenHandler()) {
             unreadableTokenHandler()(error);
+            error.markTold();
+        }
         throw;
     }
     co_return token;

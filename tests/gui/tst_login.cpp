@@ -2,6 +2,7 @@
 #include "app/controllers/login_controller.h"
 #include "app/helpers/route_names.h"
 #include "app/services/error_dialog_service.h"
+#include "app/services/global_error_dialog.h"
 #include "app/views/login/login_page.h"
 #include "app/views/login/unit_card.h"
 #include "app/views/login/unit_selection_dialog.h"
@@ -85,10 +86,13 @@ private Q_SLOTS:
     void dismissedUnitChoiceLeavesTheLoginUsable();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken_data();
     void failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken();
+    void failedSignInNamesItsCauseUnderTheDetails_data();
+    void failedSignInNamesItsCauseUnderTheDetails();
     void refusingKeychainIsToldApartFromAWrongPassword_data();
     void refusingKeychainIsToldApartFromAWrongPassword();
     void fullDiskIsNamedOnTheCard();
     void unreadableTokenAfterSignInIsToldAndSigningInAgainWorks();
+    void keychainLockedMidSessionIsOneCard();
     void unusableServerAddressIsNamedOnTheCard_data();
     void unusableServerAddressIsNamedOnTheCard();
     void silentBackendEndsInTheCardAndEntrarWorksAgain();
@@ -136,6 +140,7 @@ void TestLogin::init()
 void TestLogin::cleanup()
 {
     ApiCore::inactivityLimit = std::chrono::seconds(60);
+    ApiCore::replyLimit = std::chrono::minutes(3);
     delete m_root;
     ControllerRegistry::instance().clearForTests();
     m_fx.reset();
@@ -351,6 +356,80 @@ void TestLogin::failedSignInShowsTheCardKeepsTheTextsAndLeavesNoToken()
     QVERIFY(page());
 }
 
+void TestLogin::failedSignInNamesItsCauseUnderTheDetails_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("details"); // ends with "(" when the TLS library's own words follow
+    QTest::newRow("certificate refused")
+        << "certificate"
+        << "Falha de comunicação com o servidor: o certificado de segurança do servidor foi recusado (";
+    QTest::newRow("no answer") << "silent"
+                               << "Falha de comunicação com o servidor: o servidor parou de responder";
+    QTest::newRow("reply that trickles") << "trickle"
+                                         << "O servidor não respondeu a tempo.";
+    QTest::newRow("the server's own error") << "server"
+                                            << "Banco de dados indisponível";
+    QTest::newRow("busy, unreadable")
+        << "busy"
+        << "O servidor está ocupado ou indisponível no momento (status 503). Tente novamente em instantes.";
+    QTest::newRow("empty 201") << "empty"
+                               << "O servidor enviou uma resposta ilegível (status 201).";
+}
+
+void TestLogin::failedSignInNamesItsCauseUnderTheDetails()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, details);
+    const QString signin = QStringLiteral("/users/signin");
+    FakeBackend secure;
+    if (failure == QLatin1String("certificate")) {
+        QVERIFY(secure.startTls());
+        AppSettings::current().apiUrl = secure.apiUrl();
+        Navigator::instance().replaceAllNamed(Routes::login);
+    } else if (failure == QLatin1String("silent")) {
+        ApiCore::inactivityLimit = std::chrono::milliseconds(300);
+        FakeBackend::Reply silent;
+        silent.hang = true;
+        m_fx->backend.on("POST", signin, silent);
+    } else if (failure == QLatin1String("trickle")) {
+        // A byte every 50 ms: never silent, ten minutes in all.
+        ApiCore::inactivityLimit = std::chrono::milliseconds(1000);
+        ApiCore::replyLimit = std::chrono::milliseconds(1500);
+        FakeBackend::Reply trickling {200, QByteArray(12000, ' ')};
+        trickling.trickleMs = 50;
+        m_fx->backend.on("POST", signin, trickling);
+    } else if (failure == QLatin1String("server")) {
+        m_fx->backend.onJson("POST", signin, 500, {{"messages", "Banco de dados indisponível"}});
+    } else if (failure == QLatin1String("busy")) {
+        m_fx->backend.onText("POST", signin, 503, "busy", "text/plain");
+    } else {
+        m_fx->backend.onText("POST", signin, 201, QByteArray(), "application/json");
+    }
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_COMPARE(layersWith(QStringLiteral("errorCard")).size(), 1);
+    QWidget* card = layersWith(QStringLiteral("errorCard")).first()->content();
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardTitleLabel"))->text(), QStringLiteral("Login inválido"));
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("errorCardMessageLabel"))->text(),
+        QStringLiteral("Email e/ou senha inválido"));
+    // Used to show no details at all: a refused certificate read as a wrong password.
+    auto* toggle = card->findChild<QToolButton*>(QStringLiteral("errorCardDetailsToggle"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
+    const QString shown = card->findChild<QLabel*>(QStringLiteral("errorCardDetailsText"))->text();
+    if (details.endsWith(QLatin1Char('(')))
+        QVERIFY2(shown.startsWith(details) && shown.endsWith(QLatin1Char(')')), qPrintable(shown));
+    else
+        QCOMPARE(shown, details);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("login_failure_") + failure);
+
+    QTRY_VERIFY(!page()->controller()->isLoading());
+    QVERIFY(child<QPushButton>("loginSubmitButton")->isEnabled());
+    QCOMPARE(child<QLineEdit>("loginPasswordLineEdit")->text(), QStringLiteral("s3nha"));
+    QCOMPARE(m_fx->token(), std::optional<QString>());
+}
+
 void TestLogin::refusingKeychainIsToldApartFromAWrongPassword_data()
 {
     QTest::addColumn<int>("keychainError");
@@ -479,8 +558,7 @@ void TestLogin::unreadableTokenAfterSignInIsToldAndSigningInAgainWorks()
     QVERIFY(toggle);
     QCOMPARE(toggle->text(), QStringLiteral("Detalhes técnicos"));
     QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardDetailsText"))->text(),
-        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."
-                       "\n\nMensagem do sistema: Entry not found"));
+        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."));
     QTest::mouseClick(toggle, Qt::LeftButton);
     GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("stored_login_unreadable"));
 
@@ -495,6 +573,47 @@ void TestLogin::unreadableTokenAfterSignInIsToldAndSigningInAgainWorks()
     await(ApiService::getChannels());
     QCOMPARE(m_fx->backend.requestsTo("GET", QStringLiteral("/channels")).last().header("Authorization"),
         QByteArray("tok-123"));
+}
+
+void TestLogin::keychainLockedMidSessionIsOneCard()
+{
+    ErrorDialogService::installUnreadableLoginCard();
+    GlobalErrorDialog::install();
+    const auto uninstall = qScopeGuard([] { UncaughtErrors::setHandler({}); });
+    serveSignIn(1);
+    m_fx->backend.onJson("GET", QStringLiteral("/items"), 200, Json {{"items", Json::array()}});
+    m_fx->backend.on("GET", QStringLiteral("/cashiers/check"),
+        FakeBackend::Reply(200, R"({"cashier": 12, "result": "open", "entries": [], "sales": []})"));
+    type(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+    clickEntrar();
+    QTRY_VERIFY(onHome());
+    QTRY_COMPARE(LocalStore::instance().value(QString(StoreKey::cashierId)), Json(12));
+    QVERIFY(layersWith().isEmpty());
+
+    // The keychain locks: the token written at sign-in now reads as "not found". The register's position is
+    // asked for, and the counter is opened anew (its catalogue and its register check).
+    SecureStore::failFromNowForTests(QKeychain::EntryNotFound, QStringLiteral("Entry not found"));
+    QWidget* counter = Navigator::instance().currentPage();
+    QTest::mouseClick(GuiHelpers::child<QPushButton>(counter, "cashierPositionButton", "the counter"), Qt::LeftButton);
+    Navigator::instance().replaceAllNamed(Routes::home, 0);
+    QTRY_COMPARE(layersWith(QStringLiteral("storedLoginCard")).size(), 1);
+    // Whatever else the failures queued has been shown by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (OverlayLayer* layer : layersWith())
+        shown << (layer->content() ? layer->content()->objectName() : QStringLiteral("?"));
+    // Used to stack "Erro" ("armazenamento protegido: Entry not found"), "Erro ao carregar itens" and "Erro ao
+    // verificar caixa" on it.
+    QCOMPARE(shown.join(QStringLiteral(", ")), QStringLiteral("storedLoginCard"));
+    QWidget* card = layersWith(QStringLiteral("storedLoginCard")).first()->content();
+    // The entry is there and the keychain keeps it back: its "not found" is not repeated as the cause.
+    QCOMPARE(card->findChild<QLabel*>(QStringLiteral("storedLoginCardDetailsText"))->text(),
+        QStringLiteral("O chaveiro do sistema não devolveu o login guardado nesta sessão: ele pode estar bloqueado."));
+    QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("storedLoginCardDetailsToggle")), Qt::LeftButton);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("keychain_locked_mid_session"));
+    QVERIFY(m_fx->backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size() == 1);
+    SecureStore::failFromNowForTests(QKeychain::NoError);
 }
 
 void TestLogin::unusableServerAddressIsNamedOnTheCard_data()

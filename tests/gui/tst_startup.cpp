@@ -12,6 +12,11 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 // Starts the real executable in a throw-away home, as the benchmark does.
 class TestStartup : public QObject {
@@ -22,6 +27,7 @@ private Q_SLOTS:
     void firstWindowShowsAndTheStoreIsNeverLost();
     void secondInstanceSaysSoAndLeavesTheStoreAlone();
     void lockThatCannotBeWrittenRefusesTheStart();
+    void staleLockInAFolderThatCannotBeWrittenIsNamed();
     void loginScreenLoadsNoPrintingLibrary();
 
 private:
@@ -165,6 +171,64 @@ void TestStartup::lockThatCannotBeWrittenRefusesTheStart()
     QFile file(storeDir + QStringLiteral("/store.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), storeFile);
+#endif
+}
+
+void TestStartup::staleLockInAFolderThatCannotBeWrittenIsNamed()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a folder is kept from root by dropping a Linux capability");
+#else
+    if (qEnvironmentVariable("BRISANEL_TEST_BIN_DIR").isEmpty())
+        QSKIP("BRISANEL_TEST_BIN_DIR is set by CTest");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString storeDir = home.filePath(QStringLiteral("data/Brisanel/BrisanelPDV"));
+    QVERIFY(QDir().mkpath(storeDir));
+    const QString lockPath = storeDir + QStringLiteral("/brisanel-pdv.lock");
+    // The lock an instance that ended without unlocking leaves: its contents, with the pid of a process gone.
+    QByteArray contents;
+    {
+        QLockFile lock(lockPath);
+        QVERIFY(lock.tryLock(0));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForStarted());
+    const QByteArray deadPid = QByteArray::number(gone.processId());
+    QVERIFY(gone.waitForFinished());
+    contents.replace(0, contents.indexOf('\n'), deadPid);
+    {
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QVERIFY(QFile::setPermissions(storeDir, QFile::ReadOwner | QFile::ExeOwner));
+    const auto writable = qScopeGuard(
+        [storeDir] { QFile::setPermissions(storeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    // Root writes anywhere: the child gives up the capability that lets it, for itself and what it runs.
+    const auto asPlainOwner = [] { prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0); };
+    QProcess probe;
+    probe.setChildProcessModifier(asPlainOwner);
+    probe.start(QStringLiteral("touch"), {storeDir + QStringLiteral("/probe")});
+    QVERIFY(probe.waitForFinished());
+    if (probe.exitCode() == 0)
+        QSKIP("this user can still write to a folder without write permission");
+
+    const std::unique_ptr<QProcess> app = start(home, asPlainOwner);
+    QVERIFY(app->waitForFinished(30000));
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    // Used to say "O Brisanel PDV já está aberto neste computador.", with no instance running.
+    QCOMPARE(QString::fromUtf8(app->readAllStandardOutput()),
+        QStringLiteral("message-shown: Não foi possível iniciar o Brisanel PDV: a trava que impede que ele seja aberto "
+                       "duas vezes não pôde ser gravada em %1.\n\nVerifique se há espaço livre no disco e permissão de "
+                       "escrita nessa pasta.\n")
+            .arg(QDir::toNativeSeparators(storeDir)));
+    QCOMPARE(app->exitCode(), 1);
+    QCOMPARE(QDir(storeDir).entryList(QDir::Files), QStringList({QStringLiteral("brisanel-pdv.lock")}));
 #endif
 }
 

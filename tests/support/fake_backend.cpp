@@ -1,10 +1,13 @@
 #include "fake_backend.h"
 
+#include "self_signed.h"
+
 #include <QCoreApplication>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -111,6 +114,10 @@ FakeBackend::FakeBackend(QObject* parent)
             }
             return;
         }
+        if (reply.trickleMs > 0) {
+            trickle(std::make_shared<QHttpServerResponder>(std::move(responder)), reply, recorded);
+            return;
+        }
         if (reply.delayMs <= 0) {
             respond(responder, reply, recorded);
             return;
@@ -132,6 +139,33 @@ void FakeBackend::respond(QHttpServerResponder& responder, const Reply& reply, c
     Q_EMIT replySent(request.method, request.path);
 }
 
+void FakeBackend::trickle(std::shared_ptr<QHttpServerResponder> responder, const Reply& reply, const Request& request)
+{
+    responder->writeStatusLine(statusCode(reply.status));
+    for (const auto& [name, value] : reply.headers)
+        responder->writeHeader(name, value);
+    responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    auto* timer = new QTimer(this);
+    const QPointer<QTcpSocket> socket = responder->socket();
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, socket, responder, reply, request, sent] {
+        // The client may give up half-way: its connection is gone then.
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->deleteLater();
+            answered();
+            return;
+        }
+        responder->writeBody(reply.body.mid(*sent, 1));
+        if (++*sent < reply.body.size())
+            return;
+        timer->deleteLater();
+        ++m_repliesSent;
+        answered();
+        Q_EMIT replySent(request.method, request.path);
+    });
+    timer->start(reply.trickleMs);
+}
+
 void FakeBackend::releaseHeld()
 {
     std::vector<Held> held;
@@ -140,7 +174,11 @@ void FakeBackend::releaseHeld()
         respond(*h.responder, h.reply, h.request);
 }
 
-FakeBackend::~FakeBackend() = default;
+FakeBackend::~FakeBackend()
+{
+    // A trickle still on its way holds its responder: gone before the server and its sockets.
+    qDeleteAll(findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
+}
 
 bool FakeBackend::start()
 {
@@ -148,9 +186,21 @@ bool FakeBackend::start()
     return m_port != 0;
 }
 
+bool FakeBackend::startTls()
+{
+    m_server->sslSetup(SelfSigned::certificate(), SelfSigned::key());
+    m_tls = true;
+    return start();
+}
+
 quint16 FakeBackend::port() const { return m_port; }
 
-QString FakeBackend::rootUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString FakeBackend::rootUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port);
+}
 
 QString FakeBackend::apiUrl() const { return rootUrl() + prefix; }
 

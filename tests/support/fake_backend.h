@@ -36,6 +36,7 @@ public:
         int delayMs = 0;
         bool hang = false; // held until releaseHeld()
         bool drop = false; // the connection is closed once the request is in, with no reply
+        int trickleMs = 0; // the body sent one byte at a time, this far apart (headers at once)
     };
 
     struct Request {
@@ -59,6 +60,8 @@ public:
 
     // Listens on 127.0.0.1 and a free port; false when it cannot.
     bool start();
+    // The same over TLS, with a self-signed certificate that the program refuses: no request gets through.
+    bool startTls();
     quint16 port() const;
     // "http://127.0.0.1:<port>/api/v1": what ApiService::api is set to.
     QString apiUrl() const;
@@ -94,7 +97,9 @@ private:
     quint16 m_port = 0;
     QHash<QString, Reply> m_replies;
     QList<Request> m_requests;
+    bool m_tls = false;
     void respond(QHttpServerResponder& responder, const Reply& reply, const Request& request);
+    void trickle(std::shared_ptr<QHttpServerResponder> responder, const Reply& reply, const Request& request);
 
     struct Held {
         std::shared_ptr<QHttpServerResponder> responder;

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void failureForms_data();
     void failureForms();
     void nonJsonErrorBodyIsParseError();
+    void unreadableBodyIsToldByItsStatus_data();
+    void unreadableBodyIsToldByItsStatus();
     void numbersOutOfRangeFailTheRead_data();
     void numbersOutOfRangeFailTheRead();
     void statusIsJudgedNotTransport();
@@ -44,6 +46,10 @@ private Q_SLOTS:
     void plainHttpToAnotherMachineIsRefused();
     void wholeRequestLimitAborts();
     void silentBackendFailsAsALostConnection();
+    void tricklingReplyIsBoundedAsAWhole_data();
+    void tricklingReplyIsBoundedAsAWhole();
+    void refusedCertificateIsNamed_data();
+    void refusedCertificateIsNamed();
     void droppedConnectionSendsOnce_data();
     void droppedConnectionSendsOnce();
     void redirectsAreFailuresNeverFollowed_data();
@@ -59,7 +65,25 @@ void TestApiCore::cleanup()
 {
     m_fx.reset();
     ApiCore::inactivityLimit = std::chrono::seconds(60);
+    ApiCore::replyLimit = std::chrono::minutes(3);
 }
+
+namespace {
+// A read or the sign-in, the two kinds of request a reply limit holds.
+QCoro::Task<bool> readOrSignIn(const QString& operation)
+{
+    if (operation == QLatin1String("read")) {
+        co_await ApiService::getItems();
+        co_return true;
+    }
+    co_return co_await ApiService::signin(QStringLiteral("ana@x.com"), QStringLiteral("s3nha"));
+}
+QString pathOf(const QString& operation)
+{
+    return operation == QLatin1String("read") ? QStringLiteral("/items") : QStringLiteral("/users/signin");
+}
+QByteArray methodOf(const QString& operation) { return operation == QLatin1String("read") ? "GET" : "POST"; }
+} // namespace
 
 static QString headerValue(const Headers& headers, const QString& name)
 {
@@ -332,6 +356,45 @@ void TestApiCore::nonJsonErrorBodyIsParseError()
     }
 }
 
+void TestApiCore::unreadableBodyIsToldByItsStatus_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    const QString moved = QStringLiteral("O servidor encaminhou a requisição para outro endereço (status 301), que não "
+                                         "é seguido: verifique o endereço do servidor.");
+    const QString busy = QStringLiteral(
+        "O servidor está ocupado ou indisponível no momento (status 503). Tente novamente em instantes.");
+    QTest::newRow("read, 301 without a body") << "read" << 301 << QByteArray() << moved;
+    QTest::newRow("read, 503 busy") << "read" << 503 << QByteArray("busy") << busy;
+    QTest::newRow("read, 502 page")
+        << "read" << 502 << QByteArray("<html><body>502 Bad Gateway</body></html>")
+        << QStringLiteral("O servidor está inacessível no momento (status 502). Tente novamente em instantes.");
+    QTest::newRow("read, 200 page") << "read" << 200 << QByteArray("<html></html>")
+                                    << QStringLiteral("O servidor enviou uma resposta ilegível (status 200).");
+    QTest::newRow("sign-in, empty 201") << "signin" << 201 << QByteArray()
+                                        << QStringLiteral("O servidor enviou uma resposta ilegível (status 201).");
+    QTest::newRow("sign-in, 503 busy") << "signin" << 503 << QByteArray("busy") << busy;
+    QTest::newRow("sign-in, 500 page") << "signin" << 500 << QByteArray("<h1>Internal Server Error</h1>")
+                                       << QStringLiteral("Erro interno do servidor (status 500).");
+}
+
+void TestApiCore::unreadableBodyIsToldByItsStatus()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    m_fx->signIn(QStringLiteral("tok"), 4);
+    m_fx->backend.onText(methodOf(operation), pathOf(operation), status, body, "text/plain");
+    const auto error = awaitError(readOrSignIn(operation));
+    QVERIFY(error);
+    // Used to be the JSON library's "[json.exception.parse_error.101] parse error at line 1, ...".
+    QCOMPARE(error->displayText(), text);
+    QCOMPARE(error->status(), status);
+}
+
 void TestApiCore::numbersOutOfRangeFailTheRead_data()
 {
     QTest::addColumn<QByteArray>("cashier");
@@ -451,6 +514,57 @@ void TestApiCore::silentBackendFailsAsALostConnection()
     QCOMPARE(error->networkError(), QNetworkReply::TimeoutError);
     QCOMPARE(
         error->displayText(), QStringLiteral("Falha de comunicação com o servidor: o servidor parou de responder"));
+}
+
+void TestApiCore::tricklingReplyIsBoundedAsAWhole_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("read") << "read";
+    QTest::newRow("sign-in") << "signin";
+}
+
+void TestApiCore::tricklingReplyIsBoundedAsAWhole()
+{
+    QFETCH(QString, operation);
+    m_fx->signIn(QStringLiteral("tok"), 4);
+    // A byte every 50 ms is never silent for long; the whole reply would take ten minutes.
+    ApiCore::inactivityLimit = std::chrono::milliseconds(1000);
+    ApiCore::replyLimit = std::chrono::milliseconds(1500);
+    FakeBackend::Reply trickling {200, QByteArray(12000, ' ')};
+    trickling.trickleMs = 50;
+    m_fx->backend.on(methodOf(operation), pathOf(operation), trickling);
+    const auto error = awaitError(readOrSignIn(operation));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Timeout);
+    QCOMPARE(error->displayText(), QStringLiteral("O servidor não respondeu a tempo."));
+    QCOMPARE(m_fx->backend.requestsTo(methodOf(operation), pathOf(operation)).size(), 1);
+}
+
+void TestApiCore::refusedCertificateIsNamed_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("read") << "read";
+    QTest::newRow("sign-in") << "signin";
+}
+
+void TestApiCore::refusedCertificateIsNamed()
+{
+    QFETCH(QString, operation);
+    m_fx->signIn(QStringLiteral("tok"), 4);
+    FakeBackend secure;
+    QVERIFY(secure.startTls());
+    ApiCore::api = secure.apiUrl();
+    QVERIFY(ApiCore::api.startsWith(QLatin1String("https://")));
+    const auto error = awaitError(readOrSignIn(operation));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), ApiError::Kind::Transport);
+    QCOMPARE(error->networkError(), QNetworkReply::SslHandshakeFailedError);
+    // Used to be the TLS library's English only ("SSL handshake failed: ...").
+    const QString text = error->displayText();
+    QVERIFY2(text.startsWith(QStringLiteral(
+                 "Falha de comunicação com o servidor: o certificado de segurança do servidor foi recusado (")),
+        qPrintable(text));
+    QVERIFY(secure.requests().isEmpty());
 }
 
 void TestApiCore::droppedConnectionSendsOnce_data()

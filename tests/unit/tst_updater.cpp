@@ -136,6 +136,16 @@ void TestUpdater::newestRelease_data()
     QTest::newRow("deep nesting within the limit")
         << appcast(item(nested(250) + enclosure("1.8.0", "https://up.example/18"))) << "1.8.0"
         << "https://up.example/18";
+    // Its internal entities used to be expanded: "&v;" offered 9.9.9.
+    const QByteArray declared = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss [<!ENTITY v \"9.9.9\">]>\n"
+                                "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>"
+                                "<item><enclosure url=\"https://up.example/x\" sparkle:version=\"&v;\"/></item>"
+                                "</channel></rss>";
+    QTest::newRow("document type declaring an entity") << declared << ""
+                                                       << "";
+    QTest::newRow("bare document type declaration")
+        << appcast(item(enclosure("1.2.0", "https://up.example/a"))).replace("?>\n", "?>\n<!DOCTYPE rss>\n") << ""
+        << "";
     QTest::newRow("nesting beyond the limit")
         << appcast(item(nested(300) + enclosure("1.8.0", "https://up.example/18"))) << ""
         << "";

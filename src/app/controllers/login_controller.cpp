@@ -17,13 +17,19 @@
 
 namespace {
 
-// What the card adds to "Email e/ou senha inválido": only a missing server address, which no password fixes;
-// every other failure stays as the login reports it.
-QString detailsFor(const std::optional<ApiError>& error)
+// "Email e/ou senha inválido", with the cause under it: a refused certificate, a server that does not answer or the
+// server's own error must not pass for a wrong password. A missing server address, which no password fixes, is
+// shown open.
+void showSignInFailure(const std::optional<ApiError>& error)
 {
-    if (error && error->kind() == ApiError::Kind::NotConfigured)
-        return error->displayText();
-    return QString();
+    ErrorDialogService::Card card;
+    card.title = QStringLiteral("Login inválido");
+    card.message = QStringLiteral("Email e/ou senha inválido");
+    if (error) {
+        card.details = error->displayText();
+        card.expandableDetails = error->kind() != ApiError::Kind::NotConfigured;
+    }
+    ErrorDialogService::show(card);
 }
 
 // The password was right, but the session could not be kept: the card must not say otherwise.
@@ -157,8 +163,7 @@ QCoro::Task<bool> LoginController::submitTask()
         else if (!self.gone() && failure && failure->kind() == ApiError::Kind::Storage)
             showLocalStoreFailure(*failure);
         else if (!self.gone())
-            ErrorDialogService::show(
-                QStringLiteral("Email e/ou senha inválido"), QStringLiteral("Login inválido"), detailsFor(failure));
+            showSignInFailure(failure);
         co_await dropSession(storageFailure.has_value());
     }
     if (!self.gone())

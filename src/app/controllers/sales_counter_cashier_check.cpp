@@ -37,8 +37,9 @@ QCoro::Task<void> SalesCounterCashierCheck::checkCashier()
             co_return;
         self->m_checkingCashier = false;
         self->m_cashierCheck.clear();
-        self->showError(QStringLiteral("Não foi possível verificar o status do caixa."),
-            QStringLiteral("Erro ao verificar caixa"), UncaughtErrors::messageOf(error));
+        if (!UncaughtErrors::alreadyTold(error))
+            self->showError(QStringLiteral("Não foi possível verificar o status do caixa."),
+                QStringLiteral("Erro ao verificar caixa"), UncaughtErrors::messageOf(error));
         Q_EMIT self->settled();
         co_return;
     }

@@ -375,7 +375,7 @@ QCoro::Task<void> SalesCounterState::fetchCustomerDetails(qint64 id, LoadState::
         details = co_await LoadState::answer(ticket, ApiService::getCustomerById(id), "Dados de um cliente já trocado");
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (self.gone())
+        if (self.gone() || UncaughtErrors::alreadyTold(error))
             co_return;
         showError(QStringLiteral("Não foi possível carregar os dados do cliente."),
             QStringLiteral("Erro ao carregar cliente"), UncaughtErrors::messageOf(error));
@@ -482,7 +482,7 @@ QCoro::Task<void> SalesCounterState::fetchProducts(LoadState::Ticket ticket)
     } catch (...) {
         // The placeholders stay.
         const std::exception_ptr error = std::current_exception();
-        if (self.gone())
+        if (self.gone() || UncaughtErrors::alreadyTold(error))
             co_return;
         showError(QStringLiteral("Não foi possível carregar produtos e serviços."),
             QStringLiteral("Erro ao carregar itens"), UncaughtErrors::messageOf(error));

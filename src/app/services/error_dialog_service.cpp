@@ -247,7 +247,8 @@ ErrorDialogService::Card unreadableLoginCard(const SecureStoreError& error)
                                   "foi enviado ao servidor. Desbloqueie o chaveiro do sistema e tente novamente, ou "
                                   "entre novamente com usuário e senha.");
     card.details = error.reason();
-    if (!error.systemText().trimmed().isEmpty())
+    // A withheld token reads as "Entry not found": the system's text would contradict the cause.
+    if (error.kind() != SecureStoreError::Kind::Withheld && !error.systemText().trimmed().isEmpty())
         card.details += QStringLiteral("\n\nMensagem do sistema: ") + error.systemText();
     card.expandableDetails = true;
     card.actionButton = QStringLiteral("Entrar novamente");
