@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 
 QString Theme::css(const QColor& c)
 {
@@ -49,8 +50,8 @@ QPalette lightPalette()
     return p;
 }
 
-// Fusion, with the list a combo box opens cutting a long entry at its end, as every other text is cut: Qt sets
-// that list to cut in the middle.
+// Fusion, with the list a combo box opens drawn as the style sheet says (Qt's own delegate for it ignores the
+// rows' padding) and cutting a long entry at its end, as every other text is cut: Qt sets it to cut in the middle.
 class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::polish;
@@ -58,8 +59,12 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        if (auto* box = qobject_cast<QComboBox*>(widget))
-            box->view()->setTextElideMode(Qt::ElideRight);
+        auto* box = qobject_cast<QComboBox*>(widget);
+        if (!box)
+            return;
+        if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
+            box->setItemDelegate(new QStyledItemDelegate(box));
+        box->view()->setTextElideMode(Qt::ElideRight);
     }
 };
 } // namespace
@@ -94,7 +99,7 @@ QString Theme::styleSheet()
         "QComboBox { combobox-popup: 0; }"
         // The list's rows are as tall as a field, their text as far in as a field's.
         "QComboBox QAbstractItemView { border: 1px solid %1; background: %3; outline: none; padding: 4px 0; }"
-        "QComboBox QAbstractItemView::item { min-height: %7px; padding: 0 9px; }"
+        "QComboBox QAbstractItemView::item { min-height: %7px; padding: 0 9px; border: none; }"
         "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }"
         // A styled button with focus would get the base style's dotted rectangle drawn inside it; buttons
         // show focus through their own :focus looks.
