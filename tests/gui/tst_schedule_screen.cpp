@@ -378,6 +378,8 @@ void TestScheduleScreen::refreshSpinnerTakesTheIconsPlace()
     // The text stays where it was, the spinner in the icon's place left of it, clear of the text.
     QCOMPARE(loadingTextStart, textStart);
     QVERIFY2(spinnerEnd > 0 && spinnerEnd + 3 <= textStart, qPrintable(QString::number(spinnerEnd)));
+    // Answered now, whether the request is held already or still on its way.
+    m_fx->backend.on("GET", QStringLiteral("/appointments"), FakeBackend::Reply(200, appointmentsReply));
     m_fx->backend.releaseHeld();
     QTRY_VERIFY(refresh->isEnabled());
     QCOMPARE(iconEndAndTextStart(band->grab(refresh->geometry()).toImage()), std::make_pair(iconEnd, textStart));
