@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void removeReportsACounterSale();
     void failedSearchKeepsTheList();
     void customerPickerSize();
+    void longCustomerNameStaysInItsCard();
 
     void screenshots();
 
@@ -498,6 +501,39 @@ void TestCounterPeoplePickers::customerPickerSize()
         QCOMPARE(picker->width(), std::min(CustomerPicker::maxWidth, window.width() - 48));
         QCOMPARE(picker->height(), int(window.height() * CustomerPicker::heightFraction));
     }
+}
+
+void TestCounterPeoplePickers::longCustomerNameStaysInItsCard()
+{
+    const QString longName = QStringLiteral("Maria Aparecida dos Santos Albuquerque de Oliveira ").repeated(4)
+        + QStringLiteral("Figueiredo");
+    const QString longMail = QStringLiteral("maria.aparecida.dos.santos.albuquerque.de.oliveira").repeated(3)
+        + QStringLiteral("@exemplo.com");
+    Json customer = client(1, longName.toUtf8().constData(), "529.982.247-25", "(11) 98888-7777");
+    customer["email"] = longMail.toStdString();
+    serveCustomers(Json::array({customer, client(2, "Abel", "123", "999")}));
+    CustomerPicker* picker = openCustomer();
+    QTest::keyClicks(picker->searchEdit(), QStringLiteral("mar"));
+    QTRY_COMPARE(picker->results().size(), size_t(2));
+    auto* list = GuiHelpers::child<QScrollArea>(picker, "clientListPage");
+    const QList<QFrame*> cards = list->widget()->findChildren<QFrame*>(QStringLiteral("clientCard"));
+    QCOMPARE(cards.size(), 2);
+    // Laid out in the events after the reply.
+    QTRY_VERIFY(cards.first()->width() > 0 && cards.first()->width() == cards.last()->width());
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("customer_picker_long_name"));
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    for (QFrame* card : cards) {
+        const QRect inList(card->mapTo(list->viewport(), QPoint(0, 0)), card->size());
+        QVERIFY2(list->viewport()->rect().contains(inList), "the card runs past the list");
+        for (auto* edit : card->findChildren<QPushButton*>(QStringLiteral("clientEditButton")))
+            QVERIFY(card->rect().contains(QRect(edit->mapTo(card, QPoint(0, 0)), edit->size())));
+    }
+    const auto* name = GuiHelpers::child<QLabel>(cards.first(), "clientNameLabel", "the long name's card");
+    QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+    QVERIFY(longName.startsWith(name->text().chopped(1)));
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
+    for (const QLabel* detail : cards.first()->findChildren<QLabel*>(QStringLiteral("clientDetailLabel")))
+        QVERIFY(detail->fontMetrics().horizontalAdvance(detail->text()) <= detail->contentsRect().width());
 }
 
 void TestCounterPeoplePickers::screenshots()

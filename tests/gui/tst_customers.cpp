@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void saleEyeOpensTheSale();
     void cardFrameLooksTheSameAtAnyWidth_data();
     void cardFrameLooksTheSameAtAnyWidth();
+    void longNamesStayInTheirColumnShare();
     void screenshots();
 
 private:
@@ -579,6 +582,54 @@ void TestCustomers::cardFrameLooksTheSameAtAnyWidth()
         }
     }
     QVERIFY2(worst <= 2, qPrintable(QStringLiteral("off by %1 at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
+}
+
+void TestCustomers::longNamesStayInTheirColumnShare()
+{
+    const QString longName
+        = QStringLiteral("Maria Aparecida dos Santos Albuquerque ").repeated(4) + QStringLiteral("Figueiredo");
+    const QString longUnit = QStringLiteral("Unidade Shopping Center Norte Piso Superior ").repeated(3);
+    const Json sales = Json::array({Json {{"id", 1}, {"created_at", "2024-03-05T14:00:00"},
+        {"professional_name", longName.toStdString()}, {"total", 5000}}});
+    const Json orders = Json::array({Json {{"order_date", "2024-03-06"}, {"unit_name", longUnit.toStdString()},
+        {"professional_name", longName.toStdString()}, {"total", 12345.67}}});
+    m_root->resize(1400, 800);
+    CustomerDetails* info = openDetail(Json {{"name", "Ana"}, {"sales", sales}, {"orders", orders}});
+    QVERIFY(info);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("customer_detail_long_names"));
+    for (const char* name : {"customerSalesTable", "customerOrdersTable"}) {
+        auto* table = GuiHelpers::child<QFrame>(info, name, "the customer's details");
+        QScrollArea* column = nullptr;
+        for (QWidget* up = table->parentWidget(); up && !column; up = up->parentWidget())
+            column = qobject_cast<QScrollArea*>(up);
+        QVERIFY(column);
+        // Laid out in the events after the reply.
+        QTRY_VERIFY2(table->width() > 0 && table->width() <= column->viewport()->width(), name);
+        QVERIFY2(!column->horizontalScrollBar()->isVisible(), name);
+        const QList<QToolButton*> buttons = table->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 1);
+        const QRect button(buttons.first()->mapTo(column->viewport(), QPoint(0, 0)), buttons.first()->size());
+        QVERIFY2(column->viewport()->rect().contains(button), name);
+        int elided = 0;
+        bool total = false;
+        for (const QLabel* cell : table->findChildren<QLabel*>()) {
+            const QString text = cell->text();
+            if (text.endsWith(QChar(0x2026))) {
+                ++elided;
+                QVERIFY(longName.startsWith(text.chopped(1)) || longUnit.startsWith(text.chopped(1)));
+            }
+            if (text.startsWith(QStringLiteral("R$"))) {
+                total = true;
+                QCOMPARE(text,
+                    CustomerReading::money(
+                        table == info->findChild<QFrame*>("customerSalesTable") ? sales[0] : orders[0], "total"));
+            }
+            // Whole or elided, every text fits its cell.
+            QVERIFY2(cell->fontMetrics().horizontalAdvance(text) <= cell->contentsRect().width(), qPrintable(text));
+        }
+        QVERIFY(total);
+        QCOMPARE(elided, name == QByteArray("customerSalesTable") ? 1 : 2);
+    }
 }
 
 void TestCustomers::screenshots()

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void deleteAsksThenReloadsLater();
     void cancelingTheDeleteSendsNothing();
     void emptyDayShowsOneRow();
+    void emptyRowTextReadsWhole();
     void failedLoadKeepsWhatWasShown();
     void onlyTheNewestDayIsShown_data();
     void onlyTheNewestDayIsShown();
@@ -510,6 +511,24 @@ void TestEntriesScreen::emptyDayShowsOneRow()
         // The empty reply changes nothing that shows.
         QVERIFY(m_fixture->waitForHandled(1));
     }
+}
+
+void TestEntriesScreen::emptyRowTextReadsWhole()
+{
+    EntriesScreen* page = openPage(entriesReply(Json::array()));
+    QTRY_COMPARE(entriesAsked(), 1);
+    QTableView* table = tableOf(page);
+    const QModelIndex cell = table->model()->index(0, EntriesTable::RelatedColumn);
+    const QString text = cell.data().toString();
+    QCOMPARE(text, QStringLiteral("Nenhum item encontrado"));
+    const QFontMetrics metrics(cell.data(Qt::FontRole).value<QFont>().resolve(table->font()));
+    // Laid out in the events after the page is shown; the cell's padding is 8 px.
+    QTRY_VERIFY(table->viewport()->width() > 0);
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("entries_empty"));
+    const QRect shown = table->visualRect(cell);
+    QVERIFY2(shown.width() >= metrics.horizontalAdvance(text) + 16, qPrintable(QString::number(shown.width())));
+    QVERIFY(shown.left() >= table->columnViewportPosition(EntriesTable::RelatedColumn));
+    QVERIFY(table->viewport()->rect().contains(shown));
 }
 
 void TestEntriesScreen::failedLoadKeepsWhatWasShown()

@@ -18,10 +18,13 @@
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolTip>
@@ -71,6 +74,19 @@ QList<ItemsByProfessionalTable*> watchedItemTables(const ItemsByProfessionalRepo
 QString brl(const char* digits) { return QStringLiteral("R$\u00a0") + QString::fromUtf8(digits); }
 
 Json salesReply(const Json& professionals) { return Json {{"professionals", professionals}}; }
+
+// The texts a widget's style is asked to draw, in order, over the style it had.
+class DrawnTexts : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QStringList texts;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+        const QString& text, QPalette::ColorRole role) const override
+    {
+        const_cast<DrawnTexts*>(this)->texts << text;
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+};
 
 Json itemsReply(const Json& professionals, const Json& items)
 {
@@ -135,6 +151,7 @@ private Q_SLOTS:
     void itemRowsAndTotals_data();
     void itemRowsAndTotals();
     void itemSegmentsFilterWithoutAsking();
+    void longProfessionalNameHeadsItsColumnCut();
     void rangePickReloadsAndAFailureKeepsWhatWasShown_data();
     void rangePickReloadsAndAFailureKeepsWhatWasShown();
     void onlyTheNewestRangeIsShown_data();
@@ -414,6 +431,32 @@ void TestProfessionalReports::itemRowsAndTotals()
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Item"));
     QCOMPARE(model->headerData(model->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Subtotal"));
     QCOMPARE(model->index(model->rowCount() - 1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xE0, 0xE0));
+}
+
+void TestProfessionalReports::longProfessionalNameHeadsItsColumnCut()
+{
+    const QString longName = QStringLiteral("Maria Aparecida dos Santos Albuquerque de Oliveira Figueiredo");
+    const Json names = Json::array({"Ana", longName.toStdString(), "Bia", "Caio", "Duda", "Edu", "Fabi"});
+    m_fixture->backend.onJson("GET", itemsPath, 200,
+        itemsReply(names, Json::array({reportItem("Corte", "Service", Json::array({1, 2, 0, 0, 0, 0, 0}), 3)})));
+    m_root->resize(1400, 800);
+    auto* page = showPage<ItemsByProfessionalReport>();
+    QTRY_COMPARE(page->listViews().size(), 1);
+    QHeaderView* header = page->listViews()[0]->table()->horizontalHeader();
+    QTRY_VERIFY(header->width() > 0 && header->sectionSize(2) < header->fontMetrics().horizontalAdvance(longName));
+    GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("items_by_professional_long_name"));
+    auto* drawn = new DrawnTexts(QStyleFactory::create(QStringLiteral("Fusion")));
+    drawn->setParent(header);
+    header->setStyle(drawn);
+    header->grab();
+    const auto shown = std::find_if(drawn->texts.cbegin(), drawn->texts.cend(),
+        [&](const QString& text) { return text.startsWith(QStringLiteral("Maria")); });
+    QVERIFY2(shown != drawn->texts.cend(), qPrintable(drawn->texts.join(QLatin1Char('|'))));
+    QVERIFY2(shown->endsWith(QChar(0x2026)), qPrintable(*shown));
+    QVERIFY(longName.startsWith(shown->chopped(1)));
+    // Within the section, inside its 8 px padding.
+    QVERIFY(header->fontMetrics().horizontalAdvance(*shown) <= header->sectionSize(2) - 16);
+    QVERIFY(drawn->texts.contains(QStringLiteral("Ana")));
 }
 
 void TestProfessionalReports::itemSegmentsFilterWithoutAsking()

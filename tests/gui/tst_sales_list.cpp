@@ -142,6 +142,7 @@ private Q_SLOTS:
     void screenAsksEmployeesAndTheFirstPage();
     void failedEmployeesReachTheGlobalErrorDialog();
     void dropDownsAreCaptionedAndOpenLong();
+    void dropDownListsHaveTheFieldsRowsAndCutAtTheEnd();
     void paging_data();
     void paging();
     void exactMultipleEndsOnItsLastPage();
@@ -251,6 +252,37 @@ void TestSalesList::dropDownsAreCaptionedAndOpenLong()
         box->hidePopup();
         QTRY_VERIFY(!list->isVisible());
     }
+}
+
+void TestSalesList::dropDownListsHaveTheFieldsRowsAndCutAtTheEnd()
+{
+    // The program's own look: the lists take their rows from it.
+    const GuiHelpers::ProgramLook look;
+    const std::string longName = "Maria Aparecida dos Santos Albuquerque de Oliveira Figueiredo";
+    m_fixture->backend.onJson("GET", QStringLiteral("/users/employees"), 200,
+        Json {{"users",
+            Json::array({Json {{"id", 3}, {"name", longName}, {"profile", "PROFESSIONAL"}},
+                Json {{"id", 4}, {"name", "Bia"}, {"profile", "PROFESSIONAL"}}})}});
+    m_fixture->backend.onJson("GET", QStringLiteral("/sales"), 200, listPage(30, 3, 3));
+    SalesListScreen screen;
+    screen.resize(1400, 760);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    auto* box = GuiHelpers::child<QComboBox>(&screen, "salesProfessionalComboBox");
+    QTRY_COMPARE(box->count(), 3);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    GuiHelpers::saveScreenshotIfAsked(list->window(), QStringLiteral("sales_list_long_popup"));
+    // The long name is wider than the list: it is cut at its end.
+    QVERIFY(list->viewport()->width() < list->fontMetrics().horizontalAdvance(QString::fromStdString(longName)));
+    QCOMPARE(list->textElideMode(), Qt::ElideRight);
+    // Rows as tall as a field's text with its padding, not Qt's bare line.
+    const int field = box->fontMetrics().height() + 2 * 7;
+    for (int row = 0; row < box->count(); ++row)
+        QVERIFY2(list->sizeHintForRow(row) >= field, qPrintable(QString::number(list->sizeHintForRow(row))));
+    box->hidePopup();
+    QTRY_VERIFY(!list->isVisible());
 }
 
 void TestSalesList::failedEmployeesReachTheGlobalErrorDialog()

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void salesInfoLabels_data();
     void salesInfoLabels();
     void itemSubtotalIsRoundedOnce();
+    void moneyHasTheFormatsNoBreakSpace_data();
+    void moneyHasTheFormatsNoBreakSpace();
     void consultNfseOpensOnlyWebLinks_data();
     void consultNfseOpensOnlyWebLinks();
     void shareOpensTheMessagingLink();
@@ -447,10 +449,12 @@ void TestSalesRecords::salesInfoLabels()
     SaleDetailsDialog info({Sale::fromJson(json)});
     QCOMPARE(valueOf(&info, block), shown);
     // Every sale here has 2 x 10,00 less 5,00 and a credit card in 3 parcels.
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 15,00"));
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(),
+        QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("15,00"));
     QCOMPARE(
         GuiHelpers::child<QLabel>(&info, "paymentRow0_0")->text(), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(), QStringLiteral("R$ 10,00"));
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(),
+        QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("10,00"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, (block + QStringLiteral("Label")).toLatin1().constData())->text(), label);
 }
 
@@ -462,7 +466,36 @@ void TestSalesRecords::itemSubtotalIsRoundedOnce()
     item["amount"] = "0.125";
     item["discount"] = "0.10";
     SaleDetailsDialog info({Sale::fromJson(saleJson(Json::array({item})))});
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(), QStringLiteral("R$ 0,28"));
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(),
+        QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("0,28"));
+}
+
+void TestSalesRecords::moneyHasTheFormatsNoBreakSpace_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("amount"); // after "R$ ", the no-break space and this
+    // Two at 10,00 less 5,00; the sale's discount 10 and total 1234,50, paid at once.
+    QTest::newRow("price") << "itemRow0_1"
+                           << "10,00";
+    QTest::newRow("item discount") << "itemRow0_3"
+                                   << "5,00";
+    QTest::newRow("subtotal") << "itemRow0_4"
+                              << "15,00";
+    QTest::newRow("sale discount") << "itemTotal_3"
+                                   << "10,00";
+    QTest::newRow("sale total") << "itemTotal_4"
+                                << "1.234,50";
+    QTest::newRow("payment") << "paymentRow0_1"
+                             << "1.234,50";
+}
+
+void TestSalesRecords::moneyHasTheFormatsNoBreakSpace()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, amount);
+    SaleDetailsDialog info({Sale::fromJson(saleJson(Json::array({productItem()})))});
+    QCOMPARE(GuiHelpers::child<QLabel>(&info, cell.toLatin1().constData())->text(),
+        QStringLiteral("R$ ") + QChar(0x00A0) + amount);
 }
 
 void TestSalesRecords::consultNfseOpensOnlyWebLinks_data()
@@ -603,6 +636,10 @@ void TestSalesRecords::screenshots()
     QTRY_COMPARE(GuiHelpers::layersWith(QStringLiteral("errorCard")).size(), 1);
     QTest::qWait(100); // screenshots only: the card is painted
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("share_not_configured.png"))));
+    GuiHelpers::layersWith(QStringLiteral("errorCard")).first()->close();
+    QTRY_VERIFY(GuiHelpers::layersWith(QStringLiteral("errorCard")).isEmpty());
+    QTest::qWait(100); // screenshots only: the dialog under it is painted
+    QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sale_details.png"))));
 }
 
 QTEST_MAIN(TestSalesRecords)

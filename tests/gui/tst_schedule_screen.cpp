@@ -28,6 +28,35 @@ Q_DECLARE_METATYPE(Json)
 
 namespace {
 
+// Where the light ink lies across a white-on-dark button (the band's white text and icon), in its middle rows
+// and inside its border: the end of the first run (the icon) and the start of the next one after a gap of three
+// columns or more (the text). -1 for what is not found.
+std::pair<int, int> iconEndAndTextStart(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int middle = image.height() / 2;
+    QList<bool> ink;
+    for (int x = 4; x < image.width() - 4; ++x) {
+        bool lit = false;
+        for (int y = middle - 7; y <= middle + 7 && !lit; ++y)
+            lit = QColor(image.pixel(x, y)).lightness() > 125;
+        ink.append(lit);
+    }
+    int iconEnd = -1;
+    int gap = 0;
+    for (int i = 0; i < ink.size(); ++i) {
+        if (ink[i] && iconEnd >= 0 && gap >= 3)
+            return {iconEnd + 4, i + 4};
+        if (ink[i]) {
+            iconEnd = i;
+            gap = 0;
+        } else if (iconEnd >= 0) {
+            ++gap;
+        }
+    }
+    return {iconEnd < 0 ? -1 : iconEnd + 4, -1};
+}
+
 // Wednesday 5 March 2025, São Paulo.
 const QDateTime now(QDate(2025, 3, 5), QTime(14, 37, 22));
 
@@ -111,6 +140,7 @@ private Q_SLOTS:
     void refreshInterval_data();
     void refreshInterval();
     void leavingTheSectionStopsTheReloads();
+    void refreshSpinnerTakesTheIconsPlace();
     void screenshots();
 
 private:
@@ -326,6 +356,33 @@ void TestScheduleScreen::reloadKeepsTheViewsAndAFailureKeepsTheItems()
     QCOMPARE(bars.first()->findChild<QLabel*>(QStringLiteral("snackbarTitleLabel"))->text(), QStringLiteral("Erro"));
     QCOMPARE(bars.first()->findChild<QLabel*>(QStringLiteral("snackbarMessageLabel"))->text(),
         QStringLiteral("Serviço indisponível"));
+}
+
+void TestScheduleScreen::refreshSpinnerTakesTheIconsPlace()
+{
+    ScheduleScreen* screen = openScreen();
+    auto* band = GuiHelpers::child<QWidget>(screen, "professionalsHeader");
+    auto* refresh = GuiHelpers::child<QPushButton>(screen, "scheduleRefreshButton");
+    QTRY_VERIFY(refresh->isEnabled());
+    const auto [iconEnd, textStart] = iconEndAndTextStart(band->grab(refresh->geometry()).toImage());
+    QVERIFY2(iconEnd > 0 && textStart > iconEnd, "the idle button shows its icon, then its text");
+
+    FakeBackend::Reply held(200, appointmentsReply);
+    held.hang = true; // held while the loading look is looked at
+    m_fx->backend.on("GET", QStringLiteral("/appointments"), held);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTRY_VERIFY(!refresh->isEnabled());
+    const QImage loading = band->grab(refresh->geometry()).toImage();
+    GuiHelpers::saveScreenshotIfAsked(band, QStringLiteral("schedule_refresh_loading"));
+    const auto [spinnerEnd, loadingTextStart] = iconEndAndTextStart(loading);
+    // The text stays where it was, the spinner in the icon's place left of it, clear of the text.
+    QCOMPARE(loadingTextStart, textStart);
+    QVERIFY2(spinnerEnd > 0 && spinnerEnd + 3 <= textStart, qPrintable(QString::number(spinnerEnd)));
+    // Answered now, whether the request is held already or still on its way.
+    m_fx->backend.on("GET", QStringLiteral("/appointments"), FakeBackend::Reply(200, appointmentsReply));
+    m_fx->backend.releaseHeld();
+    QTRY_VERIFY(refresh->isEnabled());
+    QCOMPARE(iconEndAndTextStart(band->grab(refresh->geometry()).toImage()), std::make_pair(iconEnd, textStart));
 }
 
 void TestScheduleScreen::professionalsPanel()

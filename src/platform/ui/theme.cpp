@@ -1,9 +1,13 @@
 #include "platform/ui/theme.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 
 QString Theme::css(const QColor& c)
 {
@@ -19,6 +23,9 @@ QColor Theme::withAlpha(QColor colour, int alpha)
 }
 
 namespace {
+
+// A row of the list a drop-down opens: as tall as the field, its text with the field's padding and border.
+constexpr int fieldRowHeight = 34;
 
 QPalette lightPalette()
 {
@@ -42,6 +49,24 @@ QPalette lightPalette()
         p.setColor(QPalette::Disabled, role, Theme::disabled);
     return p;
 }
+
+// Fusion, with the list a combo box opens drawn as the style sheet says (Qt's own delegate for it ignores the
+// rows' padding) and cutting a long entry at its end, as every other text is cut: Qt sets it to cut in the middle.
+class ProgramStyle : public QProxyStyle {
+public:
+    using QProxyStyle::polish;
+    using QProxyStyle::QProxyStyle;
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        auto* box = qobject_cast<QComboBox*>(widget);
+        if (!box)
+            return;
+        if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
+            box->setItemDelegate(new QStyledItemDelegate(box));
+        box->view()->setTextElideMode(Qt::ElideRight);
+    }
+};
 } // namespace
 
 QLinearGradient Theme::brandGradient(const QRectF& area)
@@ -72,10 +97,15 @@ QString Theme::styleSheet()
         // A styled combo box otherwise opens its list as a menu over the field, a few rows between scroll
         // arrows; as a plain list under the field it shows up to its maxVisibleItems.
         "QComboBox { combobox-popup: 0; }"
+        // The list's rows are as tall as a field, their text as far in as a field's.
+        "QComboBox QAbstractItemView { border: 1px solid %1; background: %3; outline: none; padding: 4px 0; }"
+        "QComboBox QAbstractItemView::item { min-height: %7px; padding: 0 9px; border: none; }"
+        "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }"
         // A styled button with focus would get the base style's dotted rectangle drawn inside it; buttons
         // show focus through their own :focus looks.
         "QPushButton, QToolButton { outline: none; }")
-        .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled));
+        .arg(css(inputBorder), css(inputFocusedBorder), css(surface), css(selection), css(onSurface), css(disabled))
+        .arg(fieldRowHeight);
 }
 
 QString Theme::scrollBarStyleSheet()
@@ -94,7 +124,7 @@ QString Theme::scrollBarStyleSheet()
 
 void Theme::apply(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     app.setPalette(lightPalette());
     QFont font = app.font();
     font.setPixelSize(14);

@@ -211,7 +211,7 @@ QWidget* ScheduleScreen::buildSidePanel()
     actions->setSpacing(8);
     m_refreshButton = new QPushButton(QStringLiteral("Atualizar"), band);
     m_refreshButton->setObjectName(QStringLiteral("scheduleRefreshButton"));
-    m_refreshButton->setIcon(AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
+    m_refreshIcon = new BusyIcon(m_refreshButton, AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16), Qt::white);
     m_refreshButton->setCursor(Qt::PointingHandCursor);
     m_refreshButton->setStyleSheet(Theme::rule(QStringLiteral("QPushButton"),
                                        {.background = Qt::transparent,
@@ -222,8 +222,6 @@ QWidget* ScheduleScreen::buildSidePanel()
                                            .weight = QStringLiteral("600")})
         + QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
               .arg(Theme::css(Theme::whiteAlpha153), Theme::css(Theme::whiteAlpha76)));
-    m_refreshSpinner = new BusySpinner(Qt::white, 14, m_refreshButton);
-    m_refreshSpinner->move(10, 8);
     connect(m_refreshButton, &QPushButton::clicked, m_controller, &ScheduleController::refreshAll);
     actions->addWidget(m_refreshButton);
 
@@ -501,8 +499,7 @@ void ScheduleScreen::showLoading()
     const bool loading = m_controller->isLoadingItems();
     m_loading->setVisible(loading);
     m_refreshButton->setEnabled(!loading);
-    m_refreshButton->setIcon(loading ? QIcon() : AppIcons::icon(AppIcons::Icon::Refresh, Qt::white, 16));
-    m_refreshSpinner->setVisible(loading);
+    m_refreshIcon->setBusy(loading);
     placeFloating();
 }
 

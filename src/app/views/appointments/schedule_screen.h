@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class BusySpinner;
+class BusyIcon;
 class DayAgendaList;
 class QLabel;
 class QMenu;
@@ -88,7 +88,7 @@ private:
     QStackedWidget* m_agendaBody = nullptr;
     DayAgendaList* m_agendaList = nullptr;
     QPushButton* m_refreshButton = nullptr;
-    BusySpinner* m_refreshSpinner = nullptr;
+    BusyIcon* m_refreshIcon = nullptr;
     QToolButton* m_intervalButton = nullptr;
     QMenu* m_intervalMenu = nullptr;
     QStackedWidget* m_professionalsBody = nullptr;

@@ -3,6 +3,7 @@
 #include "app/controllers/sales_controller.h"
 #include "app/models/date_read.h"
 #include "app/widgets/app_icons.h"
+#include "app/widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/format.h"
 #include "platform/ui/busy_spinner.h"
@@ -145,7 +146,8 @@ QWidget* infoEmptyBox(const QString& text, const QString& name)
     return box;
 }
 
-// A bordered table: header texts with fixed widths (0 takes a share of the rest), then the rows.
+// A bordered table: header texts with fixed widths (0 takes a share of the rest), then the rows. The shares
+// are equal whatever their texts: a long name is elided in its share instead of widening the table.
 QFrame* infoTable(const QString& name, const QStringList& headers, const QList<int>& widths)
 {
     auto* table = new QFrame;
@@ -160,7 +162,9 @@ QFrame* infoTable(const QString& name, const QStringList& headers, const QList<i
     band->setStyleSheet(Theme::rule({}, {.background = Theme::coolGrey100, .borderless = true, .radius = 0}));
     grid->addWidget(band, 0, 0, 1, int(headers.size()));
     for (int column = 0; column < headers.size(); ++column) {
-        QLabel* header = TextStyle::label(headers.at(column), infoStyle(12, true, Theme::textMuted), table);
+        const bool share = widths.at(column) == 0;
+        QLabel* header = share ? new ElidedLabel(headers.at(column), table) : new QLabel(headers.at(column), table);
+        TextStyle::apply(header, infoStyle(12, true, Theme::textMuted));
         header->setContentsMargins(10, 8, 10, 8);
         grid->addWidget(header, 0, column);
         if (widths.at(column) > 0)
@@ -172,14 +176,17 @@ QFrame* infoTable(const QString& name, const QStringList& headers, const QList<i
 
 void infoCell(QFrame* table, int row, int column, const QString& text, const QString& name = QString())
 {
-    QLabel* cell = TextStyle::label(text, infoStyle(13), table);
+    auto* grid = static_cast<QGridLayout*>(table->layout());
+    const bool share = grid->columnStretch(column) > 0;
+    QLabel* cell = share ? new ElidedLabel(text, table) : new QLabel(text, table);
+    TextStyle::apply(cell, infoStyle(13));
     cell->setWordWrap(false);
     cell->setContentsMargins(10, 8, 10, 8);
     cell->setStyleSheet(
         cell->styleSheet() + QStringLiteral(" border-top: 1px solid %1;").arg(Theme::css(Theme::border)));
     if (!name.isEmpty())
         cell->setObjectName(name);
-    static_cast<QGridLayout*>(table->layout())->addWidget(cell, row, column);
+    grid->addWidget(cell, row, column);
 }
 
 QToolButton* infoRowButton(QFrame* table, int row, int column, AppIcons::Icon icon, const QString& name)
@@ -474,6 +481,8 @@ QWidget* CustomerDetails::rightColumn()
 {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
+    // The tables fit the column's width (their names elided), so it only scrolls down.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);

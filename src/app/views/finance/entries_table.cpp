@@ -88,6 +88,10 @@ void EntriesTable::setItems(std::vector<FinancialEntry> items)
     if (!items.empty())
         openCashier = StoredSession::openCashierId();
     m_model->setEntries(std::move(items), openCashier);
+    // The empty row's one text would be elided in its narrow cell: it takes the cells after it too.
+    m_table->clearSpans();
+    if (m_model->entries().empty())
+        m_table->setSpan(0, RelatedColumn, 1, ColumnCount - RelatedColumn);
 }
 
 QTableView* EntriesTable::table() const { return m_table; }

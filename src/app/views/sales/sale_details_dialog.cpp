@@ -381,6 +381,15 @@ QWidget* SaleDetailsDialog::buildInfoColumn()
     return scroll;
 }
 
+QString SaleDetailsDialog::formatMoney(double amount)
+{
+    const QString digits = Format::moneyWithoutSymbol(amount);
+    if (digits.isEmpty())
+        return digits;
+    return digits.startsWith(QLatin1Char('-')) ? QStringLiteral("-R$ ") + digits.mid(1)
+                                               : QStringLiteral("R$ ") + digits;
+}
+
 QWidget* SaleDetailsDialog::buildItemsTable()
 {
     InfoTable table(nullptr, {0, 80, 50, 90, 90});
@@ -392,13 +401,13 @@ QWidget* SaleDetailsDialog::buildItemsTable()
         const qint64 quantity = item.quantity.value_or(0);
         // By the counter's rule, so the line shows what was sold.
         const Cents subtotal = Cents::lineGross(quantity, item.amount) - Cents::fromReais(item.discount);
-        table.addRow({infoOr(item.itemName), Format::money(item.amount), QString::number(quantity),
-                         Format::money(item.discount), subtotal.money()},
+        table.addRow({infoOr(item.itemName), formatMoney(item.amount), QString::number(quantity),
+                         formatMoney(item.discount), formatMoney(subtotal.reais())},
             false, {false, false, false, false, true}, QStringLiteral("itemRow%1_").arg(index++));
     }
     table.addRow(
-        {QStringLiteral("Total"), QString(), QString(), Format::money(m_sale.discount), Format::money(m_sale.total)},
-        true, {true, false, false, false, true}, QStringLiteral("itemTotal_"), Theme::formError, 3);
+        {QStringLiteral("Total"), QString(), QString(), formatMoney(m_sale.discount), formatMoney(m_sale.total)}, true,
+        {true, false, false, false, true}, QStringLiteral("itemTotal_"), Theme::formError, 3);
     return table.widget();
 }
 
@@ -414,9 +423,9 @@ QWidget* SaleDetailsDialog::buildPaymentsTable()
         if (!payment.nsu.isEmpty())
             name += QStringLiteral("  NSU ") + payment.nsu;
         table.addRow(
-            {name, Format::money(payment.amount)}, false, {false, false}, QStringLiteral("paymentRow%1_").arg(index++));
+            {name, formatMoney(payment.amount)}, false, {false, false}, QStringLiteral("paymentRow%1_").arg(index++));
     }
-    table.addRow({QStringLiteral("Total"), Format::money(m_sale.total)}, true, {true, true});
+    table.addRow({QStringLiteral("Total"), formatMoney(m_sale.total)}, true, {true, true});
     return table.widget();
 }
 

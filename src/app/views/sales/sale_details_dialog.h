@@ -33,6 +33,9 @@ public:
 
     const Sale& sale() const { return m_sale; }
 
+    // "R$ ", the money format's no-break space and the amount ("R$ \u00a01.234,56", "-R$ \u00a01,00"); empty where
+    // Format::money has no text.
+    static QString formatMoney(double amount);
     // (dd) ddddd-dddd for 11 digits, (dd) dddd-dddd for 10, else the text as stored.
     static QString formatPhone(const QString& text);
     // Local "dd/MM/yyyy HH:mm"; "-" when absent.

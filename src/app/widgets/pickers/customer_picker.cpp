@@ -1,6 +1,7 @@
 #include "app/widgets/pickers/customer_picker.h"
 
 #include "app/widgets/dialog_icons.h"
+#include "app/widgets/elided_label.h"
 #include "app/widgets/pickers/person_card_delegate.h"
 #include "app/widgets/shimmer_placeholder.h"
 #include "platform/async.h"
@@ -138,6 +139,8 @@ CustomerPicker::CustomerPicker(OnSelected onSelected, bool requireCpf, QWidget* 
     m_listPage->setWidget(listContent);
     m_listPage->setWidgetResizable(true);
     m_listPage->setFrameShape(QFrame::NoFrame);
+    // Long names and e-mails are elided inside their cards, so the cards always fit the list's width.
+    m_listPage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_listPage->setStyleSheet(
         Theme::rule(QStringLiteral("QScrollArea, #clientListContent"), {.background = Qt::white}));
     for (QWidget* page : {m_promptPage, m_loadingPage, m_noResultPage, static_cast<QWidget*>(m_listPage)})
@@ -293,9 +296,9 @@ QWidget* CustomerPicker::customerCard(int row)
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
-    QLabel* nameLabel = TextStyle::label(name,
-        {.css = QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(Theme::css(Theme::grey900))},
-        card);
+    auto* nameLabel = new ElidedLabel(name, card);
+    TextStyle::apply(nameLabel,
+        {.css = QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(Theme::css(Theme::grey900))});
     nameLabel->setObjectName(QStringLiteral("clientNameLabel"));
     lines->addWidget(nameLabel);
     const std::pair<DialogIcons::Icon, std::optional<QString>> details[] = {
@@ -311,8 +314,8 @@ QWidget* CustomerPicker::customerCard(int row)
         auto* picture = new QLabel(card);
         picture->setPixmap(DialogIcons::pixmap(icon, Theme::grey600, 14));
         detail->addWidget(picture);
-        QLabel* text = TextStyle::label(
-            *value, {.css = QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::grey700))}, card);
+        auto* text = new ElidedLabel(*value, card);
+        TextStyle::apply(text, {.css = QStringLiteral("color: %1; font-size: 13px;").arg(Theme::css(Theme::grey700))});
         text->setObjectName(QStringLiteral("clientDetailLabel"));
         detail->addWidget(text, 1);
         lines->addLayout(detail);
