@@ -879,11 +879,16 @@ void TestPayment::manyMethodsAreMadeAsScrolled()
     };
     QVERIFY2(cards() < 120, qPrintable(QString::number(cards())));
     auto* scroll = child<QScrollArea>(modal, "paymentMethodsScroll");
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QTRY_VERIFY(modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_3000")));
+    // As an operator dragging the bar to the end: the end may move while the cards there are made.
+    const auto lastInView = [&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        auto* last = modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_3000"));
+        return last
+            && scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), QPoint(0, last->height() / 2)));
+    };
+    QTRY_VERIFY(lastInView());
     QVERIFY(cards() < 120);
     QPushButton* last = card(modal, count);
-    QTRY_VERIFY(scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), QPoint(0, last->height() / 2))));
     QTest::mouseClick(last, Qt::LeftButton);
     QTRY_COMPARE(modal->entries().size(), std::size_t(1));
     QCOMPARE(modal->entries().front().methodId, QStringLiteral("3000"));
