@@ -205,6 +205,7 @@ void TabItemsSection::findScroll()
     for (QWidget* up = m_itemsBox->parentWidget(); up; up = up->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
             m_scroll = scroll;
+            m_viewport = scroll->viewport();
             connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
             scroll->viewport()->installEventFilter(this);
             return;
@@ -225,7 +226,8 @@ void TabItemsSection::followScroll()
 
 bool TabItemsSection::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    // Compared by its own pointer: the scroll area may already be half destroyed when its viewport's events come.
+    if (event->type() == QEvent::Resize && m_viewport && watched == m_viewport)
         QTimer::singleShot(0, this, [this] { followScroll(); });
     return QObject::eventFilter(watched, event);
 }

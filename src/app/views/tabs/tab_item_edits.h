@@ -51,6 +51,7 @@ private:
     QWidget* m_itemsBox;
     QVBoxLayout* m_itemsLayout;
     QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_viewport;
     std::pair<int, int> m_lineRows {0, 0};
     int m_linePitch = 45; // a line and the rule over it
     int m_headHeight = 0;
