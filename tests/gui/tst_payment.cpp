@@ -17,6 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void lostSaleIsFoundByWhatItHolds_data();
     void lostSaleIsFoundByWhatItHolds();
     void unreadableCashierHoldsTheRetry();
+    void manyMethodsAreMadeAsScrolled();
     void screenshot();
 
 private:
@@ -877,6 +881,36 @@ void TestPayment::unreadableCashierHoldsTheRetry()
     QVERIFY(!guard);
     QCOMPARE(backend.requestsTo("GET", QStringLiteral("/cashiers/check")).size(), 2);
     QCOMPARE(backend.requestsTo("POST", QStringLiteral("/sales")).size(), 1);
+}
+
+void TestPayment::manyMethodsAreMadeAsScrolled()
+{
+    // Thousands of methods: only the cards in view and near it are made; the last one is reached by scrolling and
+    // chosen by a click as any other.
+    Json methods = Json::array();
+    const int count = 3000;
+    for (int i = 1; i <= count; ++i)
+        methods.push_back({{"id", i}, {"name", i == 1 ? std::string("Pix") : "Forma " + std::to_string(i)}});
+    m_fx->backend.onJson("GET", QStringLiteral("/payment_methods"), 200, {{"payment_methods", methods}});
+    PaymentDialog* modal = openModal();
+    const auto cards = [modal] {
+        return modal->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^paymentMethod_"))).size();
+    };
+    QVERIFY2(cards() < 120, qPrintable(QString::number(cards())));
+    auto* scroll = child<QScrollArea>(modal, "paymentMethodsScroll");
+    // As an operator dragging the bar to the end: the end may move while the cards there are made.
+    const auto lastInView = [&] {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        auto* last = modal->findChild<QPushButton*>(QStringLiteral("paymentMethod_3000"));
+        return last
+            && scroll->viewport()->rect().contains(last->mapTo(scroll->viewport(), QPoint(0, last->height() / 2)));
+    };
+    QTRY_VERIFY(lastInView());
+    QVERIFY(cards() < 120);
+    QPushButton* last = card(modal, count);
+    QTest::mouseClick(last, Qt::LeftButton);
+    QTRY_COMPARE(modal->entries().size(), std::size_t(1));
+    QCOMPARE(modal->entries().front().methodId, QStringLiteral("3000"));
 }
 
 void TestPayment::screenshot()

@@ -1,6 +1,7 @@
 #include "app/controllers/sales_controller.h"
 #include "app/services/sale_whatsapp_share_service.h"
 #include "app/views/sales/sale_details_dialog.h"
+#include "app/views/sales/sale_info_table.h"
 #include "platform/app_settings.h"
 #include "platform/clock.h"
 #include "platform/controller_registry.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using GuiHelpers::layersWith;
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void unusableShareHostSaysWhichSetting_data();
     void unusableShareHostSaysWhichSetting();
     void nfseMessageWithoutIssueTimeUsesTheClock();
+    void longSaleIsPaintedNotLaidOut();
     void screenshots();
 
 private:
@@ -449,12 +453,12 @@ void TestSalesRecords::salesInfoLabels()
     SaleDetailsDialog info({Sale::fromJson(json)});
     QCOMPARE(valueOf(&info, block), shown);
     // Every sale here has 2 x 10,00 less 5,00 and a credit card in 3 parcels.
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(),
-        QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("15,00"));
+    const auto* items = GuiHelpers::child<SaleInfoTable>(&info, "salesInfoItemsTable");
+    const auto* payments = GuiHelpers::child<SaleInfoTable>(&info, "salesInfoPaymentsTable");
+    QCOMPARE(items->cellText(1, 4), QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("15,00"));
+    QCOMPARE(payments->cellText(1, 0), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
     QCOMPARE(
-        GuiHelpers::child<QLabel>(&info, "paymentRow0_0")->text(), QStringLiteral("Cartão de Crédito  3x  NSU ab12"));
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemTotal_3")->text(),
-        QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("10,00"));
+        items->cellText(items->rowCount() - 1, 3), QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("10,00"));
     QCOMPARE(GuiHelpers::child<QLabel>(&info, (block + QStringLiteral("Label")).toLatin1().constData())->text(), label);
 }
 
@@ -466,36 +470,63 @@ void TestSalesRecords::itemSubtotalIsRoundedOnce()
     item["amount"] = "0.125";
     item["discount"] = "0.10";
     SaleDetailsDialog info({Sale::fromJson(saleJson(Json::array({item})))});
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, "itemRow0_4")->text(),
+    QCOMPARE(GuiHelpers::child<SaleInfoTable>(&info, "salesInfoItemsTable")->cellText(1, 4),
         QStringLiteral("R$ ") + QChar(0x00A0) + QStringLiteral("0,28"));
 }
 
 void TestSalesRecords::moneyHasTheFormatsNoBreakSpace_data()
 {
-    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row"); // -1: the total row
+    QTest::addColumn<int>("column");
     QTest::addColumn<QString>("amount"); // after "R$ ", the no-break space and this
     // Two at 10,00 less 5,00; the sale's discount 10 and total 1234,50, paid at once.
-    QTest::newRow("price") << "itemRow0_1"
-                           << "10,00";
-    QTest::newRow("item discount") << "itemRow0_3"
-                                   << "5,00";
-    QTest::newRow("subtotal") << "itemRow0_4"
-                              << "15,00";
-    QTest::newRow("sale discount") << "itemTotal_3"
-                                   << "10,00";
-    QTest::newRow("sale total") << "itemTotal_4"
-                                << "1.234,50";
-    QTest::newRow("payment") << "paymentRow0_1"
-                             << "1.234,50";
+    QTest::newRow("price") << "salesInfoItemsTable" << 1 << 1 << "10,00";
+    QTest::newRow("item discount") << "salesInfoItemsTable" << 1 << 3 << "5,00";
+    QTest::newRow("subtotal") << "salesInfoItemsTable" << 1 << 4 << "15,00";
+    QTest::newRow("sale discount") << "salesInfoItemsTable" << -1 << 3 << "10,00";
+    QTest::newRow("sale total") << "salesInfoItemsTable" << -1 << 4 << "1.234,50";
+    QTest::newRow("payment") << "salesInfoPaymentsTable" << 1 << 1 << "1.234,50";
 }
 
 void TestSalesRecords::moneyHasTheFormatsNoBreakSpace()
 {
-    QFETCH(QString, cell);
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(int, column);
     QFETCH(QString, amount);
     SaleDetailsDialog info({Sale::fromJson(saleJson(Json::array({productItem()})))});
-    QCOMPARE(GuiHelpers::child<QLabel>(&info, cell.toLatin1().constData())->text(),
-        QStringLiteral("R$ ") + QChar(0x00A0) + amount);
+    const auto* cells = GuiHelpers::child<SaleInfoTable>(&info, table.toLatin1().constData());
+    QCOMPARE(
+        cells->cellText(row < 0 ? cells->rowCount() - 1 : row, column), QStringLiteral("R$ ") + QChar(0x00A0) + amount);
+}
+
+void TestSalesRecords::longSaleIsPaintedNotLaidOut()
+{
+    // A sale of thousands of items and payments: its rows are painted, not made of a label per cell.
+    Json items = Json::array();
+    Json payments = Json::array();
+    for (int i = 0; i < 3000; ++i) {
+        Json item = productItem();
+        item["item_name"] = "Item " + std::to_string(i);
+        items.push_back(item);
+        payments.push_back(
+            {{"id", i + 1}, {"amount", "1.00"}, {"payment_method_name", "Pix"}, {"parcels", 1}, {"nsu", ""}});
+    }
+    Json json = saleJson(items);
+    json["sale_payments"] = payments;
+    SaleDetailsDialog info({Sale::fromJson(json)});
+    const int labels = int(info.findChildren<QLabel*>().size());
+    QVERIFY2(labels < 100, qPrintable(QString::number(labels)));
+    const auto* table = GuiHelpers::child<SaleInfoTable>(&info, "salesInfoItemsTable");
+    QCOMPARE(table->rowCount(), 3002);
+    QCOMPARE(table->cellText(3000, 0), QStringLiteral("Item 2999"));
+    QCOMPARE(GuiHelpers::child<SaleInfoTable>(&info, "salesInfoPaymentsTable")->rowCount(), 3002);
+    // Painted: the last item's row shows its name once scrolled to.
+    info.resize(980, 720);
+    info.QWidget::show();
+    auto* scroll = GuiHelpers::child<QScrollArea>(&info, "salesInfoDetailsScroll");
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 3000 * 20);
 }
 
 void TestSalesRecords::consultNfseOpensOnlyWebLinks_data()

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void saleOpensOrReportsItsFailure();
     void payHandsTheTabOverWithoutPeople();
     void editLoadsTheCatalogueFirst();
+    void longTabMakesTheLinesInView();
     void screenshots();
 
 private:
@@ -338,6 +341,55 @@ void TestTabDetails::itemButtonsSendOneRequest()
     QTRY_COMPARE(child<QLabel>(dialog, "orderTotalLabel")->text(), QStringLiteral("R$ 99,00"));
     QCOMPARE(requestLines(), (QStringList {request, QStringLiteral("GET /tabs")}));
     QCOMPARE(bodyOf(method, path), body.toUtf8());
+}
+
+void TestTabDetails::longTabMakesTheLinesInView()
+{
+    // A tab of thousands of lines: only those in view and near it are made, and the last one still works.
+    Json lines = Json::array();
+    const int count = 3000;
+    for (int i = 0; i < count; ++i)
+        lines.push_back({{"id", 1000 + i}, {"item_id", 12}, {"item", {{"name", "Linha " + std::to_string(i)}}},
+            {"quantity", 2}, {"price", 1.5}, {"item_type", "Product"}});
+    const Json tab = tabJson({{"tab_items", lines}});
+    serveList(tab);
+    TabDetailsDialog* dialog = open(tab);
+    QVERIFY(dialog);
+    QTRY_VERIFY(!dialog->findChildren<QWidget*>(QStringLiteral("orderItemRow")).isEmpty());
+    QVERIFY2(dialog->findChildren<QWidget*>(QStringLiteral("orderItemRow")).size() < 200,
+        qPrintable(QString::number(dialog->findChildren<QWidget*>(QStringLiteral("orderItemRow")).size())));
+    QCOMPARE(itemText(dialog, 0, "orderItemNameLabel"), QStringLiteral("Linha 0"));
+
+    auto* scroll = child<QScrollArea>(dialog, "orderDetailsScroll");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const auto lastRow = [dialog] {
+        const QList<QWidget*> rows = dialog->findChildren<QWidget*>(QStringLiteral("orderItemRow"));
+        for (QWidget* row : rows) {
+            auto* name = row->findChild<QLabel*>(QStringLiteral("orderItemNameLabel"));
+            if (name && name->text() == QStringLiteral("Linha 2999"))
+                return row;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    QTRY_VERIFY(lastRow());
+    QVERIFY(dialog->findChildren<QWidget*>(QStringLiteral("orderItemRow")).size() < 200);
+    // The line made on the way is shown inside the scrolled view, once laid out.
+    const auto inView = [&] {
+        // As an operator dragging the bar to the end: the end may move while the lines there are made.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QWidget* row = lastRow();
+        return row && scroll->viewport()->rect().contains(row->mapTo(scroll->viewport(), QPoint(0, row->height() / 2)));
+    };
+    QTRY_VERIFY(inView());
+    QWidget* row = lastRow();
+
+    m_fx->backend.onJson("PATCH", QStringLiteral("/tab_items/3999"), 200, Json::object());
+    m_fx->backend.clearRequests();
+    auto* plus = row->findChild<QAbstractButton*>(QStringLiteral("orderItemPlusButton"));
+    QVERIFY(plus && plus->isEnabled());
+    QTest::mouseClick(plus, Qt::LeftButton);
+    QTRY_COMPARE(m_fx->backend.requestsTo("PATCH", QStringLiteral("/tab_items/3999")).size(), 1);
+    QCOMPARE(bodyOf("PATCH", QStringLiteral("/tab_items/3999")), QByteArray(R"({"tab_item":{"quantity":3}})"));
 }
 
 void TestTabDetails::addedItemComesFromThePicker()

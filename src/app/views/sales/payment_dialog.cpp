@@ -17,6 +17,7 @@
 #include "platform/ui/theme_shapes.h"
 #include "services/api_service.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@
 namespace {
 constexpr int paymentMaxWidth = 980;
 constexpr int paymentRightWidth = 320;
+constexpr int paymentCardColumns = 3;
 
 AppIcons::Icon paymentIcon(const QString& name)
 {
@@ -147,6 +150,7 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(10);
     auto* cardsScroll = new QScrollArea(this);
+    m_cardsScroll = cardsScroll;
     cardsScroll->setObjectName(QStringLiteral("paymentMethodsScroll"));
     cardsScroll->setFrameShape(QFrame::NoFrame);
     cardsScroll->setWidgetResizable(true);
@@ -154,6 +158,8 @@ PaymentDialog::PaymentDialog(Charge sale, std::function<void()> onFinished, QWid
     cardsScroll->setStyleSheet(
         Theme::rule(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"), {.background = Qt::white}));
     left->addWidget(cardsScroll, 1);
+    connect(cardsScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followCardScroll(); });
+    cardsScroll->viewport()->installEventFilter(this);
     panels->addLayout(left, 1);
 
     auto* right = new QFrame(this);
@@ -291,6 +297,8 @@ bool PaymentDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_value && event->type() == QEvent::MouseButtonRelease)
         selectAllLater();
+    if (m_cardsScroll && watched == m_cardsScroll->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { followCardScroll(); });
     return BrandCard::eventFilter(watched, event);
 }
 
@@ -318,23 +326,58 @@ QCoro::Task<void> PaymentDialog::fetchPaymentMethods()
     rebuildCards();
 }
 
+std::pair<int, int> PaymentDialog::cardWindow() const
+{
+    const int rows = (int(m_methods.size()) + paymentCardColumns - 1) / paymentCardColumns;
+    if (!m_cardsScroll)
+        return {0, rows};
+    // The rows in view and a row or two either side: a long list is never laid out whole.
+    const int top = m_cardsScroll->verticalScrollBar()->value();
+    const int height = std::max(m_cardsScroll->viewport()->height(), m_cardPitch);
+    const int first = std::max(0, top / m_cardPitch - 1);
+    const int last = std::min(rows, (top + height) / m_cardPitch + 3);
+    return {std::min(first, last), last};
+}
+
+void PaymentDialog::followCardScroll()
+{
+    if (!m_methods.empty() && cardWindow() != m_cardRows)
+        rebuildCards();
+}
+
 void PaymentDialog::rebuildCards()
 {
+    // The card with the focus keeps it when the cards are made again (a keystroke, a scroll).
+    int focused = -1;
+    if (QWidget* focus = QApplication::focusWidget();
+        focus && focus->parentWidget() == m_cardsBox && focus->property("methodIndex").isValid())
+        focused = focus->property("methodIndex").toInt();
     paymentClear(m_cards);
+    for (int r = 0; r < m_cards->rowCount(); ++r)
+        m_cards->setRowStretch(r, 0);
+    m_cards->setContentsMargins(0, 0, 0, 0);
     if (m_methods.empty()) {
+        m_cardRows = {0, 0};
         auto* spinner = new BusySpinner(Theme::primary, 28, m_cardsBox);
         spinner->setObjectName(QStringLiteral("paymentMethodsSpinner"));
         m_cards->addWidget(spinner, 0, 0, 1, 3, Qt::AlignCenter);
         return;
     }
+    m_cardRows = cardWindow();
+    const auto [firstRow, lastRow] = m_cardRows;
+    const int rows = (int(m_methods.size()) + paymentCardColumns - 1) / paymentCardColumns;
+    // The rows not made keep their place, so the scroll bar spans every method.
+    m_cards->setContentsMargins(0, firstRow * m_cardPitch, 0, (rows - lastRow) * m_cardPitch);
     const qint64 typed = typedCents().count();
-    int index = 0;
-    for (const PaymentMethod& method : m_methods) {
+    const int end = std::min(int(m_methods.size()), lastRow * paymentCardColumns);
+    for (int index = firstRow * paymentCardColumns; index < end; ++index) {
+        const PaymentMethod& method = m_methods[std::size_t(index)];
         const QString name = method.name.value_or(QString());
         const bool cash = name == QLatin1String("Dinheiro");
         const bool enabled = cardEnabled(name, typed, m_remaining.count());
         auto* card = new QPushButton(m_cardsBox);
         card->setObjectName(QStringLiteral("paymentMethod_%1").arg(method.id.value_or(0)));
+        card->setProperty("methodIndex", index);
         card->setText(name);
         card->setIcon(AppIcons::icon(paymentIcon(name), enabled ? Qt::white : Theme::grey500, 22));
         card->setIconSize(QSize(22, 22));
@@ -346,8 +389,11 @@ void PaymentDialog::rebuildCards()
             + Theme::rule(
                 QStringLiteral("QPushButton:disabled"), {.background = Theme::blueGrey50, .text = Theme::grey500}));
         connect(card, &QPushButton::clicked, this, [this, method, cash] { handlePayment(method, cash); });
-        m_cards->addWidget(card, index / 3, index % 3);
-        ++index;
+        m_cards->addWidget(card, index / paymentCardColumns - firstRow, index % paymentCardColumns);
+        if (index == firstRow * paymentCardColumns)
+            m_cardPitch = std::max(64, card->sizeHint().height()) + m_cards->verticalSpacing();
+        if (index == focused)
+            card->setFocus();
     }
     m_cards->setRowStretch(m_cards->rowCount(), 1);
 }

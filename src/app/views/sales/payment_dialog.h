@@ -12,12 +12,14 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SalesCounterState;
 
@@ -80,6 +82,9 @@ private:
     Cents typedCents() const;
     void selectAllLater();
     void rebuildCards();
+    // The rows of cards [first, last) made for what the scroll area shows.
+    std::pair<int, int> cardWindow() const;
+    void followCardScroll();
     void rebuildPayments();
     void rebuildSummary();
     void updateFooter();
@@ -105,6 +110,9 @@ private:
     QLineEdit* m_value;
     QWidget* m_cardsBox;
     QGridLayout* m_cards;
+    QScrollArea* m_cardsScroll = nullptr;
+    std::pair<int, int> m_cardRows {0, 0};
+    int m_cardPitch = 74; // a row of cards and the space under it
     QLabel* m_paymentsTitle;
     QVBoxLayout* m_paymentsList;
     QVBoxLayout* m_summary;

@@ -5,6 +5,7 @@
 #include "app/helpers/text_masks.h"
 #include "app/services/sale_whatsapp_share_service.h"
 #include "app/services/whatsapp_service.h"
+#include "app/views/sales/sale_info_table.h"
 #include "app/widgets/app_icons.h"
 #include "platform/async.h"
 #include "platform/cents.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/theme_shapes.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,47 +59,15 @@ QString infoRgba(const QColor& color, double alpha)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
 }
 
-// The table of items or payments: a bordered box of rows, header and total rows on light grey.
-class InfoTable {
-public:
-    InfoTable(QWidget* parent, std::vector<int> widths)
-        : m_widths(std::move(widths))
-    {
-        m_box = new QFrame(parent);
-        m_box->setObjectName(QStringLiteral("infoTable"));
-        m_box->setStyleSheet(
-            Theme::rule(QStringLiteral("QFrame#infoTable"), {.border = Theme::border, .radius = Theme::Radius::field}));
-        m_grid = new QGridLayout(m_box);
-        m_grid->setContentsMargins(0, 0, 0, 0);
-        m_grid->setSpacing(0);
-        m_grid->setColumnStretch(0, 3);
-        for (std::size_t c = 1; c < m_widths.size(); ++c)
-            m_grid->setColumnMinimumWidth(int(c), m_widths[c]);
-    }
-    void addRow(const QStringList& cells, bool shaded, const std::vector<bool>& bold, const QString& name = QString(),
-        std::optional<QColor> color = std::nullopt, int colorColumn = -1)
-    {
-        for (int c = 0; c < cells.size(); ++c) {
-            TextStyle::Style style = infoStyle(
-                12, c == colorColumn && color ? *color : Theme::text, c < int(bold.size()) && bold[std::size_t(c)]);
-            style.alignment = c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter;
-            style.margins = QMargins(10, 8, 10, 8);
-            if (shaded)
-                style.css = QStringLiteral("background: %1;").arg(Theme::css(Theme::coolGrey100));
-            auto* cell
-                = TextStyle::label(cells.at(c), style, m_box, name.isEmpty() ? QString() : name + QString::number(c));
-            m_grid->addWidget(cell, m_row, c);
-        }
-        ++m_row;
-    }
-    QFrame* widget() const { return m_box; }
-
-private:
-    std::vector<int> m_widths;
-    QFrame* m_box;
-    QGridLayout* m_grid;
-    int m_row = 0;
-};
+// The table of items or payments, in a bordered box.
+SaleInfoTable* infoTable(std::vector<int> widths, const QString& name)
+{
+    auto* table = new SaleInfoTable(std::move(widths));
+    table->setObjectName(name);
+    table->setStyleSheet(
+        Theme::rule(QStringLiteral("QFrame#") + name, {.border = Theme::border, .radius = Theme::Radius::field}));
+    return table;
+}
 
 QWidget* infoSectionLabel(const QString& text, QWidget* parent)
 {
@@ -392,41 +360,45 @@ QString SaleDetailsDialog::formatMoney(double amount)
 
 QWidget* SaleDetailsDialog::buildItemsTable()
 {
-    InfoTable table(nullptr, {0, 80, 50, 90, 90});
-    table.addRow({QStringLiteral("Item"), QStringLiteral("Preço"), QStringLiteral("Qtd"), QStringLiteral("Desconto"),
-                     QStringLiteral("Subtotal")},
-        true, {true, true, true, true, true});
-    int index = 0;
+    SaleInfoTable* table = infoTable({0, 80, 50, 90, 90}, QStringLiteral("salesInfoItemsTable"));
+    table->addRow({.cells = {QStringLiteral("Item"), QStringLiteral("Preço"), QStringLiteral("Qtd"),
+                       QStringLiteral("Desconto"), QStringLiteral("Subtotal")},
+        .shaded = true,
+        .bold = {true, true, true, true, true}});
     for (const SaleItem& item : m_sale.saleItems) {
         const qint64 quantity = item.quantity.value_or(0);
         // By the counter's rule, so the line shows what was sold.
         const Cents subtotal = Cents::lineGross(quantity, item.amount) - Cents::fromReais(item.discount);
-        table.addRow({infoOr(item.itemName), formatMoney(item.amount), QString::number(quantity),
-                         formatMoney(item.discount), formatMoney(subtotal.reais())},
-            false, {false, false, false, false, true}, QStringLiteral("itemRow%1_").arg(index++));
+        table->addRow({.cells = {infoOr(item.itemName), formatMoney(item.amount), QString::number(quantity),
+                           formatMoney(item.discount), formatMoney(subtotal.reais())},
+            .bold = {false, false, false, false, true}});
     }
-    table.addRow(
-        {QStringLiteral("Total"), QString(), QString(), formatMoney(m_sale.discount), formatMoney(m_sale.total)}, true,
-        {true, false, false, false, true}, QStringLiteral("itemTotal_"), Theme::formError, 3);
-    return table.widget();
+    table->addRow({.cells
+        = {QStringLiteral("Total"), QString(), QString(), formatMoney(m_sale.discount), formatMoney(m_sale.total)},
+        .shaded = true,
+        .bold = {true, false, false, false, true},
+        .colour = Theme::formError,
+        .colourColumn = 3});
+    return table;
 }
 
 QWidget* SaleDetailsDialog::buildPaymentsTable()
 {
-    InfoTable table(nullptr, {0, 120});
-    table.addRow({QStringLiteral("Forma de Pagamento"), QStringLiteral("Valor")}, true, {true, true});
-    int index = 0;
+    SaleInfoTable* table = infoTable({0, 120}, QStringLiteral("salesInfoPaymentsTable"));
+    table->addRow({.cells = {QStringLiteral("Forma de Pagamento"), QStringLiteral("Valor")},
+        .shaded = true,
+        .bold = {true, true}});
     for (const SalePayment& payment : m_sale.salePayments) {
         QString name = payment.paymentMethodName;
         if (name == QStringLiteral("Cartão de Crédito"))
             name += QStringLiteral("  ") + QString::number(payment.parcels) + QLatin1Char('x');
         if (!payment.nsu.isEmpty())
             name += QStringLiteral("  NSU ") + payment.nsu;
-        table.addRow(
-            {name, formatMoney(payment.amount)}, false, {false, false}, QStringLiteral("paymentRow%1_").arg(index++));
+        table->addRow({.cells = {name, formatMoney(payment.amount)}, .bold = {false, false}});
     }
-    table.addRow({QStringLiteral("Total"), formatMoney(m_sale.total)}, true, {true, true});
-    return table.widget();
+    table->addRow(
+        {.cells = {QStringLiteral("Total"), formatMoney(m_sale.total)}, .shaded = true, .bold = {true, true}});
+    return table;
 }
 
 QWidget* SaleDetailsDialog::fiscalCard(bool nfce, bool withShare)

@@ -14,12 +14,17 @@
 #include "platform/ui/text_style.h"
 #include "platform/ui/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,8 +91,15 @@ void TabItemsSection::rebuildItems()
     if (open)
         headLayout->addSpacing(tabDetailsDeleteWidth + headLayout->spacing());
     m_itemsLayout->addWidget(head);
+    m_headHeight = head->sizeHint().height();
+    findScroll();
+    m_lineRows = lineWindow();
+    const auto [firstLine, lastLine] = m_lineRows;
+    // The lines not made keep their place, so the scroll bar spans the whole tab.
+    if (firstLine > 0)
+        m_itemsLayout->addSpacing(firstLine * m_linePitch);
 
-    for (size_t i = 0; i < m_dialog->order().items.size(); ++i) {
+    for (size_t i = std::size_t(firstLine); i < std::size_t(lastLine); ++i) {
         const TabItem& line = m_dialog->order().items[i];
         const int index = int(i);
         auto* rule = new QFrame(m_itemsBox);
@@ -155,7 +167,69 @@ void TabItemsSection::rebuildItems()
             layout->addWidget(remove);
         }
         m_itemsLayout->addWidget(row);
+        if (index == firstLine)
+            m_linePitch = rule->height() + row->sizeHint().height();
     }
+    const int count = int(m_dialog->order().items.size());
+    if (lastLine < count)
+        m_itemsLayout->addSpacing((count - lastLine) * m_linePitch);
+}
+
+std::pair<int, int> TabItemsSection::visibleLines() const
+{
+    const int count = int(m_dialog->order().items.size());
+    QScrollArea* scroll = m_scroll.data();
+    if (!scroll || !scroll->widget())
+        return {0, std::min(count, 8)};
+    const int top
+        = scroll->verticalScrollBar()->value() - m_itemsBox->mapTo(scroll->widget(), QPoint(0, 0)).y() - m_headHeight;
+    const int bottom = top + std::max(scroll->viewport()->height(), m_linePitch);
+    const int first = std::clamp(top / m_linePitch, 0, count);
+    const int last = std::clamp(bottom / m_linePitch + 1, first, count);
+    return {first, last};
+}
+
+std::pair<int, int> TabItemsSection::lineWindow() const
+{
+    // What is in view and a screenful either side: a long tab is never laid out whole.
+    const auto [first, last] = visibleLines();
+    const int count = int(m_dialog->order().items.size());
+    const int spare = std::max(8, last - first);
+    return {std::max(0, first - spare), std::min(count, last + spare)};
+}
+
+void TabItemsSection::findScroll()
+{
+    if (m_scroll)
+        return;
+    for (QWidget* up = m_itemsBox->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            m_scroll = scroll;
+            m_viewport = scroll->viewport();
+            connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
+            scroll->viewport()->installEventFilter(this);
+            return;
+        }
+    }
+}
+
+void TabItemsSection::followScroll()
+{
+    if (m_dialog->order().items.empty())
+        return;
+    const auto [first, last] = visibleLines();
+    if (first >= m_lineRows.first && last <= m_lineRows.second)
+        return;
+    rebuildItems();
+    m_dialog->updateEnabled();
+}
+
+bool TabItemsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // Compared by its own pointer: the scroll area may already be half destroyed when its viewport's events come.
+    if (event->type() == QEvent::Resize && m_viewport && watched == m_viewport)
+        QTimer::singleShot(0, this, [this] { followScroll(); });
+    return QObject::eventFilter(watched, event);
 }
 
 void TabItemsSection::addItem()

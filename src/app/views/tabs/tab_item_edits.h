@@ -3,10 +3,13 @@
 #include "app/models/catalogue_item.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QScrollArea>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 class TabDetailsDialog;
 class QVBoxLayout;
@@ -30,7 +33,15 @@ public:
     // Fills the table again from the dialog's tab.
     void rebuildItems();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The lines [first, last) in view, and those made for it: the view and some lines either side.
+    std::pair<int, int> visibleLines() const;
+    std::pair<int, int> lineWindow() const;
+    void findScroll();
+    void followScroll();
     QCoro::Task<void> addItemTask();
     QCoro::Task<std::optional<CatalogueItem>> pickItemDialog();
     QCoro::Task<void> changeQtyTask(qint64 lineId, qint64 quantity);
@@ -39,4 +50,9 @@ private:
     TabDetailsDialog* m_dialog;
     QWidget* m_itemsBox;
     QVBoxLayout* m_itemsLayout;
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_viewport;
+    std::pair<int, int> m_lineRows {0, 0};
+    int m_linePitch = 45; // a line and the rule over it
+    int m_headHeight = 0;
 };
