@@ -260,9 +260,14 @@ void TestHomePage::escapeAndAPressBesideCloseTheDrawer()
     QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, beside);
     QTRY_VERIFY(!home->isDrawerOpen());
     QCOMPARE(clicked.count(), 0);
-    // With the drawer closed, the same press reaches the button.
     // (The page maximises its window once shown: the button is placed again where the page now ends.)
     target->move(home->width() - 200, home->height() / 2);
+    // Nor does the second click of a double click there: it was aimed at the scrim as the first was.
+    home->openDrawer();
+    QTest::mouseDClick(m_root->windowHandle(), Qt::LeftButton, {}, target->mapTo(m_root, target->rect().center()));
+    QTRY_VERIFY(!home->isDrawerOpen());
+    QCOMPARE(clicked.count(), 0);
+    // With the drawer closed, the same press reaches the button.
     QTest::mouseClick(m_root->windowHandle(), Qt::LeftButton, {}, target->mapTo(m_root, target->rect().center()));
     QTRY_COMPARE(clicked.count(), 1);
 

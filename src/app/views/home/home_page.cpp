@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -281,6 +282,7 @@ void HomePage::openDrawer()
 void HomePage::closeDrawer()
 {
     qApp->removeEventFilter(this);
+    m_holdPressesUntil = 0;
     m_drawer->hide();
     m_scrim->hide();
 }
@@ -288,9 +290,19 @@ void HomePage::closeDrawer()
 bool HomePage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (m_holdPressesUntil && !isDrawerOpen() && target && (target == this || isAncestorOf(target))
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+            || type == QEvent::MouseButtonRelease)) {
+        // The rest of the double click whose first press closed the drawer: it was aimed at the scrim too.
+        if (static_cast<QMouseEvent*>(event)->timestamp() <= m_holdPressesUntil)
+            return true;
+        qApp->removeEventFilter(this);
+        m_holdPressesUntil = 0;
+        return QWidget::eventFilter(watched, event);
+    }
     if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress) || !isDrawerOpen())
         return QWidget::eventFilter(watched, event);
-    auto* target = qobject_cast<QWidget*>(watched);
     // Dialogs over the page keep their own keys and presses.
     if (!target || (target != this && !isAncestorOf(target)))
         return QWidget::eventFilter(watched, event);
@@ -307,6 +319,11 @@ bool HomePage::eventFilter(QObject* watched, QEvent* event)
     if (m_drawer->isAncestorOf(target))
         return QWidget::eventFilter(watched, event);
     closeDrawer();
+    // A press without a time stamp cannot be told from the next one: nothing is held after it.
+    if (const quint64 pressedAt = static_cast<QMouseEvent*>(event)->timestamp()) {
+        m_holdPressesUntil = pressedAt + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        qApp->installEventFilter(this);
+    }
     return true;
 }
 

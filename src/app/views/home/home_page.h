@@ -94,6 +94,8 @@ private:
     QWidget* m_footerSlot = nullptr;
     QWidget* m_scrim = nullptr;
     QFrame* m_drawer = nullptr;
+    // Until this event time, presses on the page are the rest of the double click that closed the drawer.
+    quint64 m_holdPressesUntil = 0;
     QVBoxLayout* m_drawerLayout = nullptr;
     std::vector<Entry> m_entries;
     std::function<void()> m_stopListening;
