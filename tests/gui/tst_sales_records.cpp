@@ -669,7 +669,6 @@ void TestSalesRecords::screenshots()
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("share_not_configured.png"))));
     GuiHelpers::layersWith(QStringLiteral("errorCard")).first()->close();
     QTRY_VERIFY(GuiHelpers::layersWith(QStringLiteral("errorCard")).isEmpty());
-    QTest::qWait(100); // screenshots only: the dialog under it is painted
     QVERIFY(m_root->grab().save(QDir(dir).filePath(QStringLiteral("sale_details.png"))));
 }
 
