@@ -21,6 +21,7 @@
 #include "platform/ui/root_window.h"
 #include "platform/ui/schedule_view.h"
 #include "platform/ui/theme.h"
+#include "process_status.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "support/gui_helpers.h"
@@ -67,18 +68,6 @@
 // report are instead shown over 30 rows and grabbed at 1400 x 800 into that folder.
 
 namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 qint64 heldKb()
 {

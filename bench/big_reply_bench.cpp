@@ -5,6 +5,7 @@
 #include "platform/secure_store.h"
 #include "platform/ui/brisanel_application.h"
 #include "platform/ui/theme.h"
+#include "process_status.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "test_helpers.h"
@@ -33,18 +34,6 @@
 // fetching the same body and parsing it with QJsonDocument on the GUI thread.
 
 namespace {
-
-qint64 residentKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 // Resident memory now, the heap trimmed first so what was freed does not count as held.
 qint64 heldKb()

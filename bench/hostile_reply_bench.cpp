@@ -10,6 +10,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
+#include "process_status.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -47,18 +48,6 @@
 // model); cases without one print nothing.
 
 namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 qint64 heldKb()
 {

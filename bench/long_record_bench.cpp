@@ -10,6 +10,7 @@
 #include "platform/ui/overlay_host.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
+#include "process_status.h"
 #include "services/api_core.h"
 #include "test_helpers.h"
 
@@ -39,18 +40,6 @@
 // "grab" saves the three dialogs on a normal record at 1400 x 800.
 
 namespace {
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Counts the paints of a widget once `ready` holds.
 class PaintWatch : public QObject {
@@ -114,7 +103,7 @@ Figure measure(const std::function<void()>& start, const std::function<bool()>& 
     while (settle.elapsed() < 60)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     beat.stop();
-    return Figure {longest, openMs, residentMiB(), finished};
+    return Figure {longest, openMs, double(residentKb()) / 1024.0, finished};
 }
 
 Sale saleOf(int items, int payments)

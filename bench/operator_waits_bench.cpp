@@ -14,6 +14,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_window.h"
 #include "platform/ui/theme.h"
+#include "process_status.h"
 #include "services/api_service.h"
 #include "services/store_keys.h"
 #include "support/gui_helpers.h"
@@ -59,18 +60,6 @@
 // replaces, the rows in a QListView over a QStringListModel, an error's head (2,000 characters) in a QLabel.
 
 namespace {
-
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 QByteArray n(int i) { return QByteArray::number(i); }
 
