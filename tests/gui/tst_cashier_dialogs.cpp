@@ -58,6 +58,25 @@ template <typename T> T* child(QWidget* root, const char* name)
 // meant for right after the pause starts can come a second late.
 constexpr std::chrono::milliseconds cashierWatchedPause {1500};
 
+// One of the register's writes on register 12, by its row's number: open, opening amount, close, an expense of
+// 5,00, the cancel of entry 3. What the controller answered.
+bool runRegisterOperation(int operation)
+{
+    switch (operation) {
+    case 0:
+        return await(CashierController::instance().createTask(10.0));
+    case 1:
+        return await(CashierController::instance().newStartAmountTask(12, 10.0));
+    case 2:
+        return await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
+    case 3:
+        return await(
+            CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
+    default:
+        return await(CashEntriesController::instance().cancelEntryTask(3));
+    }
+}
+
 } // namespace
 
 class TestCashierDialogs : public QObject {
@@ -270,25 +289,7 @@ void TestCashierDialogs::failuresShowTheFixedTextOnly()
     m_fixture->backend.on(method, path, FakeBackend::Reply(422, R"({"messages": "motivo do servidor"})"));
     LocalStore::instance().set(QString(StoreKey::cashierId), 12);
     ConsoleCapture console;
-    bool ok = true;
-    switch (operation) {
-    case 0:
-        ok = await(CashierController::instance().createTask(10.0));
-        break;
-    case 1:
-        ok = await(CashierController::instance().newStartAmountTask(12, 10.0));
-        break;
-    case 2:
-        ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
-        break;
-    case 3:
-        ok = await(
-            CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
-        break;
-    default:
-        ok = await(CashEntriesController::instance().cancelEntryTask(3));
-        break;
-    }
+    const bool ok = runRegisterOperation(operation);
     QVERIFY(!ok);
     // The operator sees the fixed text; the failure leaves a console line, where it used to leave nothing.
     const auto logged = std::count_if(console.lines().cbegin(), console.lines().cend(),
@@ -320,6 +321,7 @@ void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed_data()
     QTest::newRow("entry, no reply") << 3 << "/entries" << 0 << entries;
     QTest::newRow("entry, 503") << 3 << "/entries" << 503 << entries;
     QTest::newRow("entry, 204") << 3 << "/entries" << 204 << entries;
+    QTest::newRow("entry cancel, no reply") << 4 << "/entries/3" << 0 << entries;
 }
 
 void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed()
@@ -331,32 +333,18 @@ void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed()
     // Told "Não foi possivel ... Tente novamente!", the operator would post again what may have been stored.
     FakeBackend::Reply reply(status, status >= 500 ? QByteArray("<html>Bad Gateway</html>") : QByteArray());
     reply.drop = status == 0;
-    m_fixture->backend.on("POST", path, reply);
+    const QByteArray method = operation == 4 ? "DELETE" : "POST";
+    m_fixture->backend.on(method, path, reply);
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/check"), FakeBackend::Reply(200, openCheck));
     m_fixture->backend.on("GET", QStringLiteral("/cashiers/12/entries"), FakeBackend::Reply(200, "[]"));
     LocalStore::instance().set(QString(StoreKey::cashierId), 12);
-    if (operation == 3) {
-        // Posted from the register's entries, which had loaded before the reply.
+    if (operation >= 3) {
+        // Sent from the register's entries, which had loaded before the reply.
         Navigator::instance().showDialog(new CashierEntriesDialog(12));
         QTRY_COMPARE(m_fixture->backend.requestsTo("GET", reread).size(), 1);
     }
     const qsizetype readsBefore = m_fixture->backend.requestsTo("GET", reread).size();
-    bool ok = true;
-    switch (operation) {
-    case 0:
-        ok = await(CashierController::instance().createTask(10.0));
-        break;
-    case 1:
-        ok = await(CashierController::instance().newStartAmountTask(12, 10.0));
-        break;
-    case 2:
-        ok = await(CashierController::instance().closeCashierTask(12, QString(), 0.0));
-        break;
-    default:
-        ok = await(
-            CashEntriesController::instance().createTask(2, QStringLiteral("luz"), 12, QStringLiteral("D"), 5.0));
-        break;
-    }
+    const bool ok = runRegisterOperation(operation);
     QVERIFY(!ok);
     QTRY_VERIFY(!onlyDialogTitle().isEmpty());
     QVERIFY2(!onlyDialogTitle().contains(QStringLiteral("Tente novamente")), qPrintable(onlyDialogTitle()));
@@ -366,7 +354,7 @@ void TestCashierDialogs::unknownOutcomesAreNeverToldAsFailed()
     QVERIFY(layersWith(QStringLiteral("successCard")).isEmpty());
     // What the screen shows is read again, so the operator sees whether it went through.
     QTRY_VERIFY(m_fixture->backend.requestsTo("GET", reread).size() > readsBefore);
-    QCOMPARE(m_fixture->backend.requestsTo("POST", path).size(), 1);
+    QCOMPARE(m_fixture->backend.requestsTo(method, path).size(), 1);
     if (QTest::currentDataTag() == QLatin1String("entry, no reply")) {
         m_root->resize(1400, 800);
         GuiHelpers::saveScreenshotIfAsked(m_root, QStringLiteral("cashier_entry_unconfirmed"));

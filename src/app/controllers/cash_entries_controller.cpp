@@ -77,16 +77,25 @@ QCoro::Task<bool> CashEntriesController::cancelEntryTask(qint64 entryId)
     LifetimeGuard self {this};
     Q_EMIT changed();
     bool ok = false;
+    bool unknown = false;
     try {
         ok = co_await ApiService::cancelEntry(entryId);
     } catch (...) {
+        unknown = WriteOutcome::unknown(std::current_exception());
         Log::caught("Excluir o lançamento do caixa");
     }
     if (ok)
         succeedAndClose(QStringLiteral("Deletado com sucesso!"));
+    else if (unknown)
+        CashierCards::showUnconfirmed(QStringLiteral("Não foi possível confirmar a exclusão: o servidor não "
+                                                     "confirmou o resultado. Confira os lançamentos do caixa antes "
+                                                     "de excluí-lo novamente."));
     else
         CashierCards::showError(QStringLiteral("Não foi possivel deletar!"));
-    if (!self.gone())
+    if (!self.gone()) {
+        if (unknown)
+            Q_EMIT self->unconfirmed();
         Q_EMIT self->changed();
+    }
     co_return ok;
 }
